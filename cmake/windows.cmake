@@ -1,0 +1,73 @@
+# MinGW-w64 build: the three deliverables and the Windows-side tests, all linked
+# statically so they need no MinGW DLLs.
+enable_language(RC)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src")
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 user32 shell32 advapi32 winspool ole32 shlwapi)
+set(LCX_ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
+
+add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})
+target_include_directories(lcxcore_w PUBLIC ${LCX_INCLUDES})
+
+# The Win32 layer as a library, so the Windows-side tests create the real windows.
+add_library(lcxwin STATIC ${LCX_WIN_SOURCES})
+target_include_directories(lcxwin PUBLIC ${LCX_INCLUDES})
+target_link_libraries(lcxwin PUBLIC lcxcore_w ${LCX_WIN_LIBS} ${LCX_ZLIB})
+
+set(LCX_RC ${CMAKE_SOURCE_DIR}/src/resources/lectorix.rc)
+
+add_executable(lectorix WIN32 ${CMAKE_SOURCE_DIR}/src/shell/winmain_win.cpp ${LCX_RC})
+target_link_libraries(lectorix PRIVATE lcxwin)
+set_target_properties(lectorix PROPERTIES OUTPUT_NAME LECTORIX SUFFIX ".EXE")
+
+file(GLOB fmext_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/fmext/*.cpp ${CMAKE_SOURCE_DIR}/src/fmext/*.rc ${CMAKE_SOURCE_DIR}/src/fmext/*.def)
+if(fmext_sources)
+  add_library(lcxfmx SHARED ${fmext_sources})
+  target_include_directories(lcxfmx PRIVATE ${LCX_INCLUDES})
+  target_link_libraries(lcxfmx PRIVATE user32 gdi32 shell32)
+  set_target_properties(lcxfmx PROPERTIES PREFIX "" OUTPUT_NAME LCXFMX SUFFIX ".DLL")
+endif()
+
+file(GLOB unzip_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/unzip/*.cpp)
+if(unzip_sources)
+  add_executable(lcxzip ${unzip_sources})
+  target_include_directories(lcxzip PRIVATE ${LCX_INCLUDES})
+  target_link_libraries(lcxzip PRIVATE lcxcore_w ${LCX_ZLIB})
+  set_target_properties(lcxzip PROPERTIES OUTPUT_NAME LCXZIP SUFFIX ".EXE")
+endif()
+
+# GoogleTest from Debian's sources, built for Windows.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Every Wine run goes through one wrapper (prefix, timeout, display).
+set(LCX_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+
+foreach(dir ${LCX_TEST_DIRS})
+  if(NOT IS_DIRECTORY ${dir})
+    continue()
+  endif()
+  get_filename_component(name ${dir} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_wintest.cpp)
+  if(NOT tests)
+    continue()
+  endif()
+  file(GLOB helpers CONFIGURE_DEPENDS ${dir}/*_wintestutil.cpp)
+  add_executable(wintest_${name} ${tests} ${helpers} ${LCX_RC})
+  target_link_libraries(wintest_${name} PRIVATE lcxwin gtest gtest_main)
+  target_include_directories(wintest_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME wine_${name} COMMAND ${LCX_WINE_RUN} 600 $<TARGET_FILE:wintest_${name}> --gtest_brief=1)
+endforeach()
+
+# Test utilities: the probe that drives the real program, and the printer set-up.
+file(GLOB tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tools/*.cpp)
+foreach(t ${tools})
+  get_filename_component(name ${t} NAME_WE)
+  add_executable(${name} ${t})
+  target_include_directories(${name} PRIVATE ${LCX_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${LCX_WIN_LIBS})
+endforeach()

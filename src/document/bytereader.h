@@ -1,0 +1,34 @@
+// The narrow view of a file that identification and detail readers need: its size and
+// positioned reads. The document's file source implements it; tests use memory.
+#ifndef LECTORIX_DOCUMENT_BYTEREADER_H
+#define LECTORIX_DOCUMENT_BYTEREADER_H
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+struct ByteReader {
+    virtual ~ByteReader() = default;
+    // Size of the file in bytes as known to the reader.
+    virtual int64_t Size() const = 0;
+    // Reads up to n bytes at offset into dst; returns the count read, 0 at or past the
+    // end, -1 on a read error. Never reads past Size().
+    virtual int64_t ReadAt(int64_t offset, void* dst, int64_t n) = 0;
+};
+
+// A reader over bytes in memory (tests, fuzzing, archive members already loaded).
+struct MemoryReader final : ByteReader {
+    std::span<const uint8_t> bytes;
+    explicit MemoryReader(std::span<const uint8_t> b) : bytes(b) {}
+    int64_t Size() const override { return static_cast<int64_t>(bytes.size()); }
+    int64_t ReadAt(int64_t offset, void* dst, int64_t n) override {
+        if (offset < 0 || n < 0) return -1;
+        const int64_t size = Size();
+        if (offset >= size) return 0;
+        if (n > size - offset) n = size - offset;
+        std::memcpy(dst, bytes.data() + offset, static_cast<size_t>(n));
+        return n;
+    }
+};
+
+#endif
