@@ -16,6 +16,15 @@ struct ByteReader {
     virtual int64_t ReadAt(int64_t offset, void* dst, int64_t n) = 0;
 };
 
+// What a stat of the file tells: size, modification time (seconds since 1970, 0 when
+// negative) and the DOS attribute bits (0x01 read-only, 0x02 hidden, 0x04 system,
+// 0x20 archive).
+struct FileStat {
+    int64_t size = 0;
+    int64_t time = 0;
+    uint16_t attributes = 0;
+};
+
 // A reader over bytes in memory (tests, fuzzing, archive members already loaded).
 struct MemoryReader final : ByteReader {
     std::span<const uint8_t> bytes;

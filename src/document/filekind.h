@@ -1,0 +1,37 @@
+// What kind of file a document is: program, library, archive or compressed file.
+#ifndef LECTORIX_DOCUMENT_FILEKIND_H
+#define LECTORIX_DOCUMENT_FILEKIND_H
+
+#include <cstdint>
+#include "document/bytereader.h"
+
+// The display name of kind k is string-table text 141 + k.
+enum FileKind : uint16_t {
+    NotIdentified = 0,
+    Win16Program = 1,
+    Win16Dll = 2,
+    VxdDriver = 3,
+    Win32Dll = 4,
+    Win32Program = 5,
+    Os2Program1x = 6,
+    Os2Program2x = 7,
+    DosProgram = 8,
+    SelfExtractingZip = 9,
+    ZipArchive = 10,
+    CompressedFile = 11,
+};
+
+struct FileKindInfo {
+    uint16_t WantDetails = 0;   // 1: also gather the ProgramDetails of an NE program
+    int64_t Size = 0;
+    int64_t Time = 0;           // seconds since 1970, 0 when negative
+    int64_t ZipEndOffset = 0;   // offset of the ZIP end-of-central-directory record; 0 = none
+    uint16_t Kind = NotIdentified;
+    uint16_t Attributes = 0;    // DOS attribute bits
+};
+
+// Fills info from the file's stat (st is null when the stat failed: the other fields stay
+// as they were) and its first bytes and last 2 KB, read through file.
+void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info);
+
+#endif
