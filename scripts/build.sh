@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Configures and builds both trees: build/native (core, tests, benchmarks) and
+# build/mingw (LECTORIX.EXE, LCXFMX.DLL, LCXZIP.EXE, Windows-side tests).
+# With --fuzz also build/fuzz (libFuzzer targets, clang).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${LCX_JOBS:-$(nproc)}
+
+cmake -S "$top" -B "$top/build/native" -G Ninja >/dev/null
+cmake --build "$top/build/native" -j "$jobs"
+
+cmake -S "$top" -B "$top/build/mingw" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$top/build/mingw" -j "$jobs"
+if [ -d "$top/src/resources/help" ]; then
+    "$top/scripts/build-help.sh" "$top/build/mingw" >/dev/null
+fi
+
+if [ "${1:-}" = "--fuzz" ] && ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
+    CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DLCX_FUZZ=ON >/dev/null
+    cmake --build "$top/build/fuzz" -j "$jobs"
+fi

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The one test command: installs what is missing, builds both trees, runs the native
+# suite (sanitisers on), a bounded fuzz run, the Windows-side suite and the end-to-end
+# scripts under Wine, prints the runners' closing lines and a total, and stops every
+# process it started. Exits non-zero on any failure.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+"$top/scripts/setup.sh" || exit 1
+"$top/scripts/build.sh" --fuzz || { echo "test: build failed"; exit 1; }
+
+failures=0
+logs="$top/build/test-logs"
+rm -rf "$logs"; mkdir -p "$logs"
+
+echo "== native tests"
+ctest --test-dir "$top/build/native" --output-on-failure -j 2 -O "$logs/native.log" | tail -n 3
+[ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
+
+if compgen -G "$top/build/fuzz/fuzz_*" >/dev/null; then
+    echo "== fuzz targets (bounded run)"
+    "$top/scripts/fuzz.sh" "${LCX_FUZZ_SECONDS:-10}" > "$logs/fuzz.log" 2>&1
+    rc=$?
+    grep -E '^fuzz ' "$logs/fuzz.log"
+    [ $rc -eq 0 ] || { failures=$((failures + 1)); tail -n 40 "$logs/fuzz.log"; }
+fi
+
+echo "== Windows-side tests under Wine"
+source "$top/scripts/wine-env.sh"
+trap lcx_cleanup EXIT
+export LCX_OWN_DISPLAY=1
+lcx_start_xvfb
+lcx_wine_prefix
+lcx_start_wineserver
+lcx_wine_printer
+ctest --test-dir "$top/build/mingw" --output-on-failure -O "$logs/wine.log" | tail -n 3
+[ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
+
+e2e_pass=0; e2e_fail=0
+for t in "$top"/tests/e2e/*.sh; do
+    [ -e "$t" ] || continue
+    name=$(basename "$t" .sh)
+    if timeout 300 bash "$t" > "$logs/e2e-$name.log" 2>&1; then
+        e2e_pass=$((e2e_pass + 1)); echo "e2e $name: passed"
+    else
+        e2e_fail=$((e2e_fail + 1)); echo "e2e $name: FAILED"; tail -n 30 "$logs/e2e-$name.log"
+    fi
+done
+[ $e2e_fail -eq 0 ] || failures=$((failures + 1))
+
+# GoogleTest cases across every binary, plus the end-to-end scripts.
+passed=$(cat "$logs"/native.log "$logs"/wine.log 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
+failed=$(cat "$logs"/native.log "$logs"/wine.log 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
+passed=$((passed + e2e_pass)); failed=$((failed + e2e_fail))
+if [ $failures -ne 0 ] && [ $failed -eq 0 ]; then failed=1; fi
+echo "tests: $passed passed, $failed failed"
+[ $failures -eq 0 ]

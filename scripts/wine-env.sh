@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Sourced by run.sh, test.sh and wine-run.sh: the isolated Wine environment Lectorix is
+# run and tested in. Every process started here is recorded and stopped by lcx_cleanup.
+
+LCX_TOP=${LCX_TOP:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+LCX_WINE=/usr/lib/wine/wine64
+LCX_WINESERVER=/usr/lib/wine/wineserver
+export WINEPREFIX=${WINEPREFIX:-$LCX_TOP/build/wineprefix}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+export LANG=C.UTF-8
+export TZ=UTC
+LCX_PIDS=()
+
+# Creates the prefix once: fonts, one shared virtual desktop, no crash dialog.
+lcx_wine_prefix() {
+    [ -f "$WINEPREFIX/.lcx-ready" ] && return 0
+    echo "wine: creating prefix $WINEPREFIX" >&2
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    timeout 180 "$LCX_WINE" wineboot -i >/dev/null 2>&1 || true
+    timeout 60 "$LCX_WINESERVER" -w || true
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    local reg="$WINEPREFIX/lcx-setup.reg"
+    cat > "$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Printing\Spooler]
+"LPT1:"="c:\\lcxprint\\spool.ps"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Decorated"="Y"
+"Managed"="N"
+REG
+    timeout 60 "$LCX_WINE" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1
+    mkdir -p "$WINEPREFIX/drive_c/lcxprint"
+    timeout 60 "$LCX_WINESERVER" -w || true
+    touch "$WINEPREFIX/.lcx-ready"
+}
+
+winepath_w() { echo "Z:${1//\//\\}"; }
+
+# Adds the PostScript printer once the set-up tool is built.
+lcx_wine_printer() {
+    [ -f "$WINEPREFIX/.lcx-printer" ] && return 0
+    local tool="$LCX_TOP/build/mingw/addprinter.exe"
+    [ -x "$tool" ] || return 0
+    if timeout 60 "$LCX_WINE" "$tool" >/dev/null 2>&1; then
+        touch "$WINEPREFIX/.lcx-printer"
+    else
+        echo "wine: printer set-up failed (printing tests will say so)" >&2
+    fi
+}
+
+# Starts Xvfb on a free display unless one is given.
+lcx_start_xvfb() {
+    if [ -n "${DISPLAY:-}" ] && [ "${LCX_OWN_DISPLAY:-0}" != 1 ]; then return 0; fi
+    local n=90
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    LCX_PIDS+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+    done
+}
+
+# A persistent wineserver makes every later Wine start much faster.
+lcx_start_wineserver() {
+    "$LCX_WINESERVER" -p >/dev/null 2>&1 &
+    LCX_PIDS+=($!)
+    sleep 0.5
+}
+
+lcx_cleanup() {
+    "$LCX_WINESERVER" -k >/dev/null 2>&1 || true
+    local p
+    for p in "${LCX_PIDS[@]}"; do kill "$p" >/dev/null 2>&1 || true; done
+    for p in "${LCX_PIDS[@]}"; do wait "$p" >/dev/null 2>&1 || true; done
+    LCX_PIDS=()
+}

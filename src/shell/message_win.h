@@ -1,0 +1,16 @@
+// Message boxes from string-table texts, caption "Lectorix". Every message box of the
+// program goes through these two, so tests can answer them without a modal loop.
+#ifndef LECTORIX_SHELL_MESSAGE_WIN_H
+#define LECTORIX_SHELL_MESSAGE_WIN_H
+
+#include <windows.h>
+
+void ShowMessage(HWND owner, UINT textId, ...);
+int AskYesNo(HWND owner, UINT textId, ...);   // IDYES or IDNO; No is the default
+
+// A hook that replaces MessageBox: it receives the string number, the formatted text and
+// the MessageBox style, and returns the answer (IDOK, IDYES, IDNO).
+using MessageHook = int (*)(HWND owner, UINT textId, const char* text, UINT style);
+void SetMessageHook(MessageHook hook);
+
+#endif

@@ -1,0 +1,195 @@
+// lcxprobe: drives a running LECTORIX.EXE from a script the way a user would see it.
+// It finds windows by class or caption, reads their text, menus and the clipboard,
+// posts commands and hands files over with WM_COPYDATA. Output goes to stdout; the
+// exit code is 0 on success, 1 when the window was not found, 2 on a usage error.
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "shell/ids.h"
+
+static HWND FindTop(const char* cls, const char* title, int waitMs) {
+    for (int waited = 0;; waited += 100) {
+        HWND h = FindWindowA(cls && *cls ? cls : nullptr, title && *title ? title : nullptr);
+        if (h || waited >= waitMs) return h;
+        Sleep(100);
+    }
+}
+
+static HWND MainWindow(int waitMs = 5000) { return FindTop("Lectorix", nullptr, waitMs); }
+
+static std::string TextOf(HWND h) {
+    char buf[4096];
+    LRESULT n = SendMessageA(h, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+static void DumpMenu(HMENU menu, int depth) {
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        char text[256] = "";
+        MENUITEMINFOA mi{};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+        mi.dwTypeData = text;
+        mi.cch = sizeof text;
+        GetMenuItemInfoA(menu, i, TRUE, &mi);
+        if (mi.fType & MFT_SEPARATOR) {
+            std::printf("%*s-\n", depth * 2, "");
+            continue;
+        }
+        std::printf("%*s%u\t%s%s%s\t%s\n", depth * 2, "", mi.hSubMenu ? 0u : mi.wID,
+                    (mi.fState & MFS_GRAYED) ? "grayed" : "enabled",
+                    (mi.fState & MFS_CHECKED) ? ",checked" : "", "", text);
+        if (mi.hSubMenu) DumpMenu(mi.hSubMenu, depth + 1);
+    }
+}
+
+struct ChildDump { int depth; };
+static BOOL CALLBACK DumpChild(HWND h, LPARAM) {
+    char cls[64];
+    GetClassNameA(h, cls, sizeof cls);
+    RECT r;
+    GetWindowRect(h, &r);
+    std::printf("%d\t%s\t%s\t%ld,%ld,%ld,%ld\t%s\n", GetDlgCtrlID(h), cls,
+                IsWindowVisible(h) ? "visible" : "hidden", r.left, r.top, r.right - r.left,
+                r.bottom - r.top, TextOf(h).c_str());
+    return TRUE;
+}
+
+static BOOL CALLBACK DumpTop(HWND h, LPARAM pid) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (pid && owner != static_cast<DWORD>(pid)) return TRUE;
+    if (!IsWindowVisible(h)) return TRUE;
+    char cls[64];
+    GetClassNameA(h, cls, sizeof cls);
+    std::printf("%p\t%s\t%s\n", static_cast<void*>(h), cls, TextOf(h).c_str());
+    return TRUE;
+}
+
+static int Usage() {
+    std::fputs(
+        "usage: lcxprobe COMMAND ...\n"
+        "  wait [ms]                 wait for the main window\n"
+        "  title                     main window caption\n"
+        "  menu                      the main menu with ids and states\n"
+        "  sysmenu                   the system menu\n"
+        "  children                  child windows of the main window\n"
+        "  command ID                post WM_COMMAND ID to the main window\n"
+        "  send-command ID           send it (returns when done)\n"
+        "  key VK                    post WM_KEYDOWN VK to the main window\n"
+        "  text ID                   text of child ID of the main window\n"
+        "  clipboard                 CF_TEXT of the clipboard\n"
+        "  addfiles PATH...          hand files over as the File Manager extension does\n"
+        "  windows                   visible top-level windows\n"
+        "  dialog CAPTION            controls of the top-level window with that caption\n"
+        "  dlgtext CAPTION ID TEXT   set a control's text in that dialog\n"
+        "  dlgclick CAPTION ID       press a button of that dialog\n"
+        "  close                     post WM_CLOSE to the main window\n"
+        "  iconic | minimize | restore\n",
+        stderr);
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "wait") {
+        HWND h = MainWindow(argc > 2 ? std::atoi(argv[2]) : 10000);
+        if (!h) return 1;
+        std::printf("%p\n", static_cast<void*>(h));
+        return 0;
+    }
+    if (cmd == "clipboard") {
+        if (!OpenClipboard(nullptr)) return 1;
+        HANDLE data = GetClipboardData(CF_TEXT);
+        if (data) {
+            const char* p = static_cast<const char*>(GlobalLock(data));
+            if (p) std::fwrite(p, 1, std::strlen(p), stdout);
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return data ? 0 : 1;
+    }
+    if (cmd == "windows") {
+        EnumWindows(DumpTop, 0);
+        return 0;
+    }
+    if (cmd == "dialog" || cmd == "dlgtext" || cmd == "dlgclick") {
+        if (argc < 3) return Usage();
+        HWND dlg = FindTop(nullptr, argv[2], 5000);
+        if (!dlg) return 1;
+        if (cmd == "dialog") {
+            EnumChildWindows(dlg, DumpChild, 0);
+        } else if (cmd == "dlgtext" && argc >= 5) {
+            SendMessageA(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0,
+                         reinterpret_cast<LPARAM>(argv[4]));
+        } else if (cmd == "dlgclick" && argc >= 4) {
+            int id = std::atoi(argv[3]);
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+        } else {
+            return Usage();
+        }
+        return 0;
+    }
+
+    HWND main = MainWindow();
+    if (!main) {
+        std::fputs("lcxprobe: no Lectorix window\n", stderr);
+        return 1;
+    }
+    if (cmd == "title") {
+        std::printf("%s\n", TextOf(main).c_str());
+    } else if (cmd == "menu") {
+        HMENU m = GetMenu(main);
+        if (!m) {
+            std::puts("(no menu bar)");
+            return 0;
+        }
+        DumpMenu(m, 0);
+    } else if (cmd == "sysmenu") {
+        DumpMenu(GetSystemMenu(main, FALSE), 0);
+    } else if (cmd == "children") {
+        EnumChildWindows(main, DumpChild, 0);
+    } else if ((cmd == "command" || cmd == "send-command") && argc > 2) {
+        WPARAM id = static_cast<WPARAM>(std::atoi(argv[2]));
+        if (cmd == "command")
+            PostMessageA(main, WM_COMMAND, id, 0);
+        else
+            SendMessageA(main, WM_COMMAND, id, 0);
+    } else if (cmd == "key" && argc > 2) {
+        PostMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(std::strtol(argv[2], nullptr, 0)), 1);
+    } else if (cmd == "text" && argc > 2) {
+        std::printf("%s\n", TextOf(GetDlgItem(main, std::atoi(argv[2]))).c_str());
+    } else if (cmd == "addfiles" && argc > 2) {
+        for (int i = 2; i < argc; ++i) {
+            std::vector<char> data(4 + std::strlen(argv[i]) + 1);
+            uint32_t k = static_cast<uint32_t>(i - 2);
+            std::memcpy(data.data(), &k, 4);
+            std::memcpy(data.data() + 4, argv[i], std::strlen(argv[i]) + 1);
+            COPYDATASTRUCT cds{LCX_COPYDATA_ADDFILE, static_cast<DWORD>(data.size()), data.data()};
+            LRESULT stop = SendMessageA(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+            if (stop) {
+                std::printf("stopped at %d\n", i - 2);
+                if (i == 2) return 0;  // refused at once: no UM_ENDFILES
+                break;
+            }
+        }
+        PostMessageA(main, UM_ENDFILES, 0, 0);
+    } else if (cmd == "close") {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    } else if (cmd == "iconic") {
+        std::printf("%d\n", IsIconic(main) ? 1 : 0);
+    } else if (cmd == "minimize") {
+        PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (cmd == "restore") {
+        PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else {
+        return Usage();
+    }
+    return 0;
+}
