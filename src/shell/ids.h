@@ -88,9 +88,315 @@
 // data = 32-bit k followed by the NUL-terminated full path.
 #define LCX_COPYDATA_ADDFILE 0x4C435841   // 'LCXA'
 
+// ---- String table ----
+// Menu help on the status line: pop-ups by position, system commands by table,
+// every other command by its id - 200.
+#define IDS_HELP_SYSMENU        1
+#define IDS_HELP_FILEMENU       2
+#define IDS_HELP_EDITMENU       3
+#define IDS_HELP_SEARCHMENU     4
+#define IDS_HELP_VIEWMENU       5
+#define IDS_HELP_OPTIONSMENU    6
+#define IDS_HELP_HELPMENU       8
+#define IDS_HELP_SC_RESTORE     10
+#define IDS_HELP_SC_MOVE        11
+#define IDS_HELP_SC_SIZE        12
+#define IDS_HELP_SC_MINIMIZE    13
+#define IDS_HELP_SC_MAXIMIZE    14
+#define IDS_HELP_SC_CLOSE       15
+#define IDS_HELP_SC_TASKLIST    16
+#define IDS_HELP_HIDEMENU       17
+#define IDS_HELP_ICONONTOP      18
+#define IDS_HELP_CMDBASE        200   // help text of command c is c - IDS_HELP_CMDBASE
+#define IDS_HELP_OPEN           20
+#define IDS_HELP_SAVEAS         21
+#define IDS_HELP_CLOSE          22
+#define IDS_HELP_LAUNCH         23
+#define IDS_HELP_DELETE         24
+#define IDS_HELP_PREVIOUS       25
+#define IDS_HELP_NEXT           26
+#define IDS_HELP_PRINT          29
+#define IDS_HELP_PRINTERSETUP   30
+#define IDS_HELP_PAGESETUP      31
+#define IDS_HELP_FILEINFO       32
+#define IDS_HELP_EXIT           33
+#define IDS_HELP_RECENT         40    // every recent-file entry
+#define IDS_HELP_COPY           50
+#define IDS_HELP_SELECTALL      51
+#define IDS_HELP_EDITFILE       52
+#define IDS_HELP_FIND           60
+#define IDS_HELP_FINDNEXT       61
+#define IDS_HELP_FINDPREV       62
+#define IDS_HELP_GOTO           63
+#define IDS_HELP_TEXTMODE       70
+#define IDS_HELP_HEXMODE        71
+#define IDS_HELP_VIEWZIP        72
+#define IDS_HELP_REDISPLAYZIP   73
+#define IDS_HELP_LOCK           74
+#define IDS_HELP_FONTBIGGER     75
+#define IDS_HELP_FONTSMALLER    76
+#define IDS_HELP_SELECTFONT     80
+#define IDS_HELP_PREFERENCES    81
+#define IDS_HELP_CUSTOMIZEBAR   82
+#define IDS_HELP_COLOURS        83
+#define IDS_HELP_SETLINELEN     84
+#define IDS_HELP_SAVESETTINGS   85
+#define IDS_HELP_HELPINDEX      90
+#define IDS_HELP_HELPKEYBOARD   91
+#define IDS_HELP_HELPONHELP     92
+#define IDS_HELP_ABOUT          93
+
+// Messages, prompts and texts.
+#define IDS_OPENFILTER          100
+#define IDS_BADLINELEN          101
+#define IDS_NOCLIPMEMORY        102
+#define IDS_CLIPTRUNCATED       103
+#define IDS_BADGOTO             104
+#define IDS_BADCOMMANDLINE      105
+#define IDS_NOMATCHINGFILES     106
+#define IDS_NOBUFFERS           107
+#define IDS_CANTOPEN            108
+#define IDS_CANTSTAT            109
+#define IDS_FILECHANGED         110
+#define IDS_BADMARGINS          111
+#define IDS_NOPRINTER           112
+#define IDS_PRINTFAILED         113
+#define IDS_LOCKPROMPT          116
+#define IDS_NOTFOUND            117
+#define IDS_LISTTRUNCATED       118
+#define IDS_SELECTING           119
+#define IDS_READING             120
+#define IDS_ASSOCLAUNCHFAILED   122
+#define IDS_ZIPBADFORMAT        123
+#define IDS_ZIPNOMEMORY         124
+#define IDS_SAVEFAILED          125
+#define IDS_ZIPVERSION          126
+#define IDS_UNZIPNOSTART        127
+#define IDS_ZIPOVERWRITE        128
+#define IDS_ZIPDELETEFAILED     129
+#define IDS_UNZIPNOFILE         130
+#define IDS_UNZIPWAITING        131
+#define IDS_UNZIPSLOW           132
+#define IDS_PROGLAUNCHFAILED    133
+#define IDS_HELP_LAUNCHPROGRAM  134   // menu help of Launch for a Windows program
+#define IDS_DELETEFAILED        137
+#define IDS_EDITORFAILED        138
+#define IDS_BADTABSIZE          139
+#define IDS_CANTREOPEN          140
+#define IDS_FILEDELETED         141
+#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..11)
+#define IDS_KIND_WIN16PROGRAM   142
+#define IDS_KIND_WIN16DLL       143
+#define IDS_KIND_VXDDRIVER      144
+#define IDS_KIND_WIN32DLL       145
+#define IDS_KIND_WIN32PROGRAM   146
+#define IDS_KIND_OS2PROGRAM1X   147
+#define IDS_KIND_OS2PROGRAM2X   148
+#define IDS_KIND_DOSPROGRAM     149
+#define IDS_KIND_SELFEXTRACTZIP 150
+#define IDS_KIND_ZIPARCHIVE     151
+#define IDS_KIND_COMPRESSED     152
+#define IDS_REGION_OUTPUT       162   // colour regions 0..4: IDS_REGION_OUTPUT + region
+#define IDS_REGION_RULER        163
+#define IDS_REGION_MARKED       164
+#define IDS_REGION_STATUS       165
+#define IDS_REGION_LOCKED       166
+#define IDS_NOTAVAILABLE        167
+#define IDS_PROGVERSIONINFO     168
+#define IDS_IMPORTEDDLLS        169
+#define IDS_GOTOOFFSETPROMPT    170
+#define IDS_GOTOLINEPROMPT      171
+#define IDS_HIDEMENUBAR         172
+#define IDS_KEEPICONONTOP       173
+#define IDS_STATUSPOSITION      174
+#define IDS_STATUSFILECOUNT     175
+#define IDS_DETAILSSHOW         176
+#define IDS_DETAILSHIDE         177
+#define IDS_ATTR_READONLY       178
+#define IDS_ATTR_ARCHIVE        179
+#define IDS_ATTR_SYSTEM         180
+#define IDS_ATTR_HIDDEN         181
+#define IDS_HEADERFONTCAPTION   182
+#define IDS_INDICATORLINE       183
+#define IDS_INDICATOROFFSET     184
+#define IDS_BODYFONTCAPTION     185
+
+// Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
+#define IDS_BUBBLE_BASE         500
+#define IDS_BUBBLE_OPEN         500
+#define IDS_BUBBLE_PREVIOUS     501
+#define IDS_BUBBLE_NEXT         502
+#define IDS_BUBBLE_PRINT        503
+#define IDS_BUBBLE_FILEINFO     504
+#define IDS_BUBBLE_COPY         505
+#define IDS_BUBBLE_FIND         506
+#define IDS_BUBBLE_FINDNEXT     507
+#define IDS_BUBBLE_TEXTMODE     508
+#define IDS_BUBBLE_HEXMODE      509
+#define IDS_BUBBLE_VIEWZIP      510
+#define IDS_BUBBLE_SELECTFONT   511
+#define IDS_BUBBLE_COLOURS      512
+#define IDS_BUBBLE_HELPINDEX    513
+#define IDS_BUBBLE_LAUNCH       514
+#define IDS_BUBBLE_REDISPLAYZIP 515
+#define IDS_BUBBLE_CLOSE        516
+#define IDS_BUBBLE_EXIT         517
+#define IDS_BUBBLE_GOTO         518
+#define IDS_BUBBLE_EDITFILE     519
+#define IDS_BUBBLE_DELETE       520
+#define IDS_BUBBLE_LOCK         521
+#define IDS_BUBBLE_FONTBIGGER   522
+#define IDS_BUBBLE_FONTSMALLER  523
+#define IDS_BUBBLE_LAST         523
+
+// ---- Dialog controls (1 = OK, 2 = Cancel as usual) ----
+#define IDC_HELPBUTTON          998   // "&Help" of every dialog that has one
+
+// CONFIRMDEL
+#define IDC_DEL_PATH            330
+#define IDC_DEL_ICON            331
+
+// PRINTDLGBOX
+#define IDC_PRS_TITLE           340
+#define IDC_PRS_PAGE            341
+
+// FIND
+#define IDC_FIND_TEXT           350
+#define IDC_FIND_HEX            351
+#define IDC_FIND_FORWARDS       352
+#define IDC_FIND_BACKWARDS      353
+#define IDC_FIND_ENTIRE         354
+#define IDC_FIND_CURRENT        355
+#define IDC_FIND_MATCHCASE      356
+#define IDC_FIND_SCROLLTO       357
+#define IDC_FIND_TOP            358
+#define IDC_FIND_MIDDLE         359
+
+// PRINTIT
+#define IDC_PRT_ENTIRE          360
+#define IDC_PRT_SELECTION       361
+#define IDC_PRT_DEFFONT         362
+#define IDC_PRT_FORMFEEDS       363
+#define IDC_PRT_WRAP            364
+#define IDC_PRT_HEADERS         365
+#define IDC_PRT_PRINTERSETUP    366
+#define IDC_PRT_PAGESETUP       367
+#define IDC_PRT_PRINTER         368
+
+// COLOURS: colour buttons IDC_COL_FIRST + palette index
+#define IDC_COL_FIRST           300
+#define IDC_COL_LAST            315
+#define IDC_COL_REGION          320
+#define IDC_COL_SAMPLE          321
+#define IDC_COL_FOREGROUND      322
+#define IDC_COL_BACKGROUND      323
+
+// GOTO
+#define IDC_GOTO_PROMPT         380
+#define IDC_GOTO_TARGET         381
+
+// SETLEN
+#define IDC_SETLEN_VALUE        390
+
+// ZIPLIST
+#define IDC_ZIP_TOTALGROUP      103
+#define IDC_ZIP_COMPRESSED      400
+#define IDC_ZIP_UNCOMPRESSED    401
+#define IDC_ZIP_LISTGROUP       402
+#define IDC_ZIP_LIST            403
+#define IDC_ZIP_VERSION         404
+#define IDC_ZIP_VIEW            405
+
+// FINFO
+#define IDC_FI_PATH             410
+#define IDC_FI_SIZE             411
+#define IDC_FI_TYPE             412
+#define IDC_FI_LINES            413
+#define IDC_FI_DATE             414
+#define IDC_FI_TIME             415
+#define IDC_FI_ATTRIBUTES       416
+#define IDC_FI_CUTLINE          417
+#define IDC_FI_DESCRIPTION      418
+#define IDC_FI_VERSION          419
+#define IDC_FI_COMPANY          420
+#define IDC_FI_IMPORTS          421
+#define IDC_FI_MORE             422
+#define IDC_FI_GROUP            423
+
+// PAGESETUP
+#define IDC_PS_LEFT             430
+#define IDC_PS_TOP              431
+#define IDC_PS_BOTTOM           432
+#define IDC_PS_RIGHT            433
+#define IDC_PS_HEADER           434
+#define IDC_PS_FOOTER           435
+#define IDC_PS_USEHEADFONT      437
+#define IDC_PS_HEADFONT         438
+#define IDC_PS_USEBODYFONT      440
+#define IDC_PS_BODYFONT         441
+
+// SELECTLIST
+#define IDC_SEL_LIST            600
+#define IDC_SEL_PATH            601
+#define IDC_SEL_TYPE            602
+#define IDC_SEL_DATE            603
+#define IDC_SEL_SIZE            604
+#define IDC_SEL_ATTRIBUTES      605
+#define IDC_SEL_DETAILS         606
+#define IDC_SEL_CUTLINE         607
+
+// PREFER
+#define IDC_PREF_EBCDIC         800
+#define IDC_PREF_OEMTOANSI      801
+#define IDC_PREF_EXPANDTABS     810
+#define IDC_PREF_TABSIZE        811
+#define IDC_PREF_RULER          820
+#define IDC_PREF_SCROLLBARS     821
+#define IDC_PREF_STATUSLINE     822
+#define IDC_PREF_BUTTONBAR      823
+#define IDC_PREF_EDITOR         830
+#define IDC_PREF_MINONLAUNCH    831
+#define IDC_PREF_LOADONDELETE   832
+#define IDC_PREF_AUTOZIP        833
+#define IDC_PREF_MAXLAUNCH      834
+
+// BTNBAR
+#define IDC_BB_AVAILABLE        102
+#define IDC_BB_ONBAR            103
+#define IDC_BB_ADD              104
+#define IDC_BB_REMOVE           105
+#define IDC_BB_UP               106
+#define IDC_BB_DOWN             107
+#define IDC_BB_BUBBLES          108
+
+// ---- Help contexts (topics in helpmap.h) ----
+#define HELPCTX_PREFERENCES     100
+#define HELPCTX_CUSTOMIZEBAR    200
+#define HELPCTX_INDEX           290
+#define HELPCTX_KEYBOARD        291
+#define HELPCTX_HELPONHELP      292
+#define HELPCTX_PAGESETUP       300
+#define HELPCTX_PRINT           365
+
 // ---- Resource names ----
 #define LCX_ICON            "LECTORIX"
 #define LCX_MENU            "LECTORIX"
 #define LCX_ACCEL           "LECTORIX"
+#define LCX_BUTTONBITMAP    1           // the button strip: 24 pictures of 26 x 21
+#define LCX_DLG_ABOUT       "ABOUTBOX"
+#define LCX_DLG_BTNBAR      "BTNBAR"
+#define LCX_DLG_COLOURS     "COLOURS"
+#define LCX_DLG_CONFIRMDEL  "CONFIRMDEL"
+#define LCX_DLG_FIND        "FIND"
+#define LCX_DLG_FINFO       "FINFO"
+#define LCX_DLG_GOTO        "GOTO"
+#define LCX_DLG_PAGESETUP   "PAGESETUP"
+#define LCX_DLG_PREFER      "PREFER"
+#define LCX_DLG_PRINTSTATUS "PRINTDLGBOX"
+#define LCX_DLG_PRINTIT     "PRINTIT"
+#define LCX_DLG_SELECTLIST  "SELECTLIST"
+#define LCX_DLG_SETLEN      "SETLEN"
+#define LCX_DLG_ZIPLIST     "ZIPLIST"
+#define LCX_DLG_ZIPWAIT     "ZIPWAIT"
 
 #endif

@@ -1,0 +1,180 @@
+#include "shell/profile.h"
+
+#include <fstream>
+#include <vector>
+
+#include "shell/numtext.h"
+
+namespace {
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << l << "\r\n";
+}
+
+// The section a header line names, or false for any other line.
+bool SectionOf(std::string_view line, std::string_view& name)
+{
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') return false;
+    line.remove_prefix(1);
+    const size_t close = line.rfind(']');
+    name = Trim(close == std::string_view::npos ? line : line.substr(0, close));
+    return true;
+}
+
+// The key and value of a key line; comments and blank lines are none.
+bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value)
+{
+    line = Trim(line);
+    if (line.empty() || line.front() == ';') return false;
+    const size_t eq = line.find('=');
+    key = Trim(line.substr(0, eq));
+    value = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(eq + 1));
+    return true;
+}
+
+struct Location {
+    size_t header = std::string::npos;   // line of the section header
+    size_t end = 0;                      // first line after the section
+    size_t keyLine = std::string::npos;  // line of the key within it
+};
+
+Location Find(const std::vector<std::string>& lines, std::string_view section, std::string_view key)
+{
+    Location loc;
+    std::string_view name, k, v;
+    size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        if (SectionOf(lines[i], name) && SameText(name, section)) break;
+    }
+    if (i == lines.size()) return loc;
+    loc.header = i;
+    for (++i; i < lines.size() && !SectionOf(lines[i], name); ++i) {
+        if (loc.keyLine == std::string::npos && KeyOf(lines[i], k, v) && SameText(k, key)) loc.keyLine = i;
+    }
+    loc.end = i;
+    return loc;
+}
+
+std::string GetFrom(const std::string& path, std::string_view section, std::string_view key,
+                     std::string_view def)
+{
+    const std::vector<std::string> lines = ReadLines(path);
+    const Location loc = Find(lines, section, key);
+    if (loc.keyLine == std::string::npos) return std::string(def);
+    std::string_view k, v;
+    KeyOf(lines[loc.keyLine], k, v);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return std::string(v);
+}
+
+}  // namespace
+
+std::string IniFileStore::GetString(std::string_view section, std::string_view key,
+                                    std::string_view def)
+{
+    return GetFrom(path, section, key, def);
+}
+
+std::string IniFileStore::GetWinIniString(std::string_view section, std::string_view key,
+                                          std::string_view def)
+{
+    return GetFrom(winIniPath, section, key, def);
+}
+
+void IniFileStore::WriteString(std::string_view section, std::string_view key,
+                               std::string_view value)
+{
+    std::vector<std::string> lines = ReadLines(path);
+    const Location loc = Find(lines, section, key);
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    if (loc.header == std::string::npos) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(entry);
+    } else if (loc.keyLine != std::string::npos) {
+        std::string_view k, v;
+        KeyOf(lines[loc.keyLine], k, v);
+        lines[loc.keyLine] = std::string(k) + "=" + std::string(value);   // keeps the key's spelling
+    } else {
+        size_t at = loc.end;   // after the section's last non-blank line
+        while (at > loc.header + 1 && Trim(lines[at - 1]).empty()) --at;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    }
+    WriteLines(path, lines);
+}
+
+void IniFileStore::DeleteKey(std::string_view section, std::string_view key)
+{
+    std::vector<std::string> lines = ReadLines(path);
+    const Location loc = Find(lines, section, key);
+    if (loc.keyLine == std::string::npos) return;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(loc.keyLine));
+    WriteLines(path, lines);
+}
+
+std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::string_view def,
+                            size_t maxChars)
+{
+    std::string v = s.name.empty() ? std::string(def) : s.store->GetString(s.name, key, def);
+    if (v.size() > maxChars) v.resize(maxChars);
+    return v;
+}
+
+int32_t ReadSettingInt(const ProfileSection& s, std::string_view key, int32_t def)
+{
+    if (s.name.empty()) return def;
+    return ParseProfileInt(s.store->GetString(s.name, key, ""), def);
+}
+
+void WriteSettingText(const ProfileSection& s, std::string_view key, std::string_view text)
+{
+    if (s.name.empty()) return;   // never write a nameless "[]" section
+    s.store->WriteString(s.name, key, text);
+}
+
+void WriteSetting(const ProfileSection& s, std::string_view key, int32_t value)
+{
+    WriteSettingText(s, key, std::to_string(value));
+}
+
+void DeleteSetting(const ProfileSection& s, std::string_view key)
+{
+    if (s.name.empty()) return;
+    s.store->DeleteKey(s.name, key);
+}

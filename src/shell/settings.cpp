@@ -1,0 +1,149 @@
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "shell/numtext.h"
+#include "shell/startup.h"
+
+const std::array<SettingRow, 38> SettingsTable = {{
+    {"Fcolour", 7, &Settings::Fcolour},
+    {"Bcolour", 1, &Settings::Bcolour},
+    {"RlFcolour", 0, &Settings::RlFcolour},
+    {"RlBcolour", 6, &Settings::RlBcolour},
+    {"MkFcolour", 0, &Settings::MkFcolour},
+    {"MkBcolour", 6, &Settings::MkBcolour},
+    {"StFcolour", 0, &Settings::StFcolour},
+    {"StBcolour", 8, &Settings::StBcolour},
+    {"LkFcolour", 7, &Settings::LkFcolour},
+    {"LkBcolour", 9, &Settings::LkBcolour},
+    {"Ptabs", 0, &Settings::Ptabs},
+    {"Ruler", 0, &Settings::Ruler},
+    {"FontSize", -13, &Settings::FontSize},
+    {"FontWeight", 400, &Settings::FontWeight},
+    {"FontItalic", 0, &Settings::FontItalic},
+    {"UseHeadFont", 0, &Settings::UseHeadFont},
+    {"HdFontSize", 0, &Settings::HdFontSize},
+    {"HdFontWeight", 0, &Settings::HdFontWeight},
+    {"HdFontItalic", 0, &Settings::HdFontItalic},
+    {"UseBodyFont", 0, &Settings::UseBodyFont},
+    {"BdFontSize", 0, &Settings::BdFontSize},
+    {"BdFontWeight", 0, &Settings::BdFontWeight},
+    {"BdFontItalic", 0, &Settings::BdFontItalic},
+    {"StatusLine", 1, &Settings::StatusLine},
+    {"ButtonBar", 1, &Settings::ButtonBar},
+    {"ScrollBars", 1, &Settings::ScrollBars},
+    {"SuppressMenu", 0, &Settings::SuppressMenu},
+    {"IconOnTop", 0, &Settings::IconOnTop},
+    {"ExitOnEsc", 0, &Settings::ExitOnEsc},
+    {"OemToAnsi", 0, &Settings::OemToAnsi},
+    {"FixedLineLen", 75, &Settings::FixedLineLen},
+    {"AutoZip", 0, &Settings::AutoZip},
+    {"MaxTextSize", 12, &Settings::MaxTextSize},
+    {"TabSize", 8, &Settings::TabSize},
+    {"MinOnLaunch", 0, &Settings::MinOnLaunch},
+    {"MaxLaunchApp", 0, &Settings::MaxLaunchApp},
+    {"MaxLineLen", 512, &Settings::MaxLineLen},
+    {"LoadOnDelete", 0, &Settings::LoadOnDelete},
+}};
+
+namespace {
+
+constexpr size_t FontNameChars = 31;
+constexpr size_t FilterSpecChars = 127;
+
+// Font heights are held negative (a character height); the file may hold either sign.
+int16_t NegativeSize(int16_t v) { return static_cast<int16_t>(-std::min(std::abs(int32_t{v}), 32767)); }
+
+}  // namespace
+
+void ReadSettings(const ProfileSection& section, Settings& s)
+{
+    for (const SettingRow& row : SettingsTable) {
+        s.*row.value = static_cast<int16_t>(ClampInt(ReadSettingInt(section, row.key, row.def), -32768, 32767));
+    }
+    s.FontSize = NegativeSize(s.FontSize);
+    s.HdFontSize = s.HdFontSize != 0 ? NegativeSize(s.HdFontSize) : s.FontSize;
+    s.BdFontSize = s.BdFontSize != 0 ? NegativeSize(s.BdFontSize) : s.FontSize;
+    s.MaxLineLen = static_cast<int16_t>(ClampInt(s.MaxLineLen, 80, 1024));
+    // An edited file must not hand the line index a tab width or line length it cannot
+    // use, nor the palette an index past its 16 colours.
+    s.TabSize = static_cast<int16_t>(ClampInt(s.TabSize, 2, 16));
+    s.FixedLineLen = static_cast<int16_t>(ClampInt(s.FixedLineLen, 1, 255));
+    for (const SettingRow& row : SettingsTable) {
+        const std::string_view key = row.key;
+        const bool colour = key.size() > 6 && key.substr(key.size() - 6) == "colour";
+        if (colour && (s.*row.value < 0 || s.*row.value > 15)) s.*row.value = row.def;
+    }
+
+    s.FontName = ReadSettingText(section, "FontName", "System", FontNameChars);
+    s.FilterSpec = ReadSettingText(section, "FilterSpec", "", FilterSpecChars);
+    // A program path is never cut: one too long to be a path is not used.
+    s.EditorName = ReadSettingText(section, "EditorName", "notepad", MaxPathChars + 1);
+    if (s.EditorName.size() > MaxPathChars) s.EditorName = "notepad";
+    s.WindowSize = ReadSettingText(section, "WindowSize", "", MaxPathChars);
+
+    // Recent files: the non-empty slots move up in order; a path too long is dropped.
+    s.Recent = RecentFiles{};
+    for (int k = 1; k <= RecentFileSlots; ++k) {
+        std::string p = ReadSettingText(section, "SavedFile" + std::to_string(k), "", MaxPathChars + 1);
+        if (p.empty() || p.size() > MaxPathChars) continue;
+        s.Recent.path[static_cast<size_t>(s.Recent.count++)] = std::move(p);
+    }
+}
+
+std::string WindowSizeText(const SavedWindow& w)
+{
+    int32_t left = w.left, top = w.top, right = w.right, bottom = w.bottom;
+    if (w.show == WindowShow::Maximised) {
+        // A maximised window's frame need not reach past the screen (a task bar keeps
+        // it short), so make sure the text reads back as the whole screen.
+        left = std::min(left, 0);
+        top = std::min(top, 0);
+        right = std::max(right, w.screenWidth);
+        bottom = std::max(bottom, w.screenHeight);
+    }
+    return std::to_string(left) + " " + std::to_string(top) + " " +
+           std::to_string(int64_t{right} - left) + " " + std::to_string(int64_t{bottom} - top);
+}
+
+void SaveSettings(const ProfileSection& section, const Settings& s, const SavedWindow& window)
+{
+    for (const SettingRow& row : SettingsTable) {
+        int32_t v = s.*row.value;
+        if (row.value == &Settings::FontSize) v = std::abs(v);
+        WriteSetting(section, row.key, v);
+    }
+    WriteSettingText(section, "FontName", s.FontName);
+    WriteSettingText(section, "EditorName", s.EditorName);
+    WriteSettingText(section, "WindowSize", WindowSizeText(window));
+}
+
+void WriteRecentFiles(const ProfileSection& section, const RecentFiles& recent)
+{
+    const int count = ClampInt(recent.count, 0, RecentFileSlots);
+    for (int k = 1; k <= RecentFileSlots; ++k) {
+        const std::string key = "SavedFile" + std::to_string(k);
+        if (k <= count) {
+            WriteSettingText(section, key, recent.path[static_cast<size_t>(k - 1)]);
+        } else {
+            DeleteSetting(section, key);
+        }
+    }
+}
+
+void ReadIntl(ProfileStore& store, IntlSettings& intl)
+{
+    auto text = [&](const char* key, const char* def, size_t maxChars) {
+        std::string v = store.GetWinIniString("intl", key, def);
+        if (v.size() > maxChars) v.resize(maxChars);
+        return v;
+    };
+    intl.iTime = ParseProfileInt(store.GetWinIniString("intl", "iTime", ""), 0);
+    intl.iDate = ParseProfileInt(store.GetWinIniString("intl", "iDate", ""), 0);
+    intl.iMeasure = ParseProfileInt(store.GetWinIniString("intl", "iMeasure", ""), 0);
+    intl.sDate = text("sDate", "/", 1);
+    intl.sTime = text("sTime", ":", 1);
+    intl.s1159 = text("s1159", "AM", 4);
+    intl.s2359 = text("s2359", "PM", 4);
+}

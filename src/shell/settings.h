@@ -1,0 +1,77 @@
+// The program's options: the numeric settings table, the text settings, the recent
+// files, and WIN.INI's international formats.
+#ifndef LECTORIX_SHELL_SETTINGS_H
+#define LECTORIX_SHELL_SETTINGS_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "shell/intl.h"
+#include "shell/profile.h"
+
+constexpr int RecentFileSlots = 9;
+
+// Entry 1 (path[0]) is the most recent; paths are at most MAX_PATH characters.
+struct RecentFiles {
+    std::array<std::string, RecentFileSlots> path;
+    int count = 0;
+};
+
+struct Settings {
+    int16_t Fcolour = 0, Bcolour = 0, RlFcolour = 0, RlBcolour = 0, MkFcolour = 0,
+            MkBcolour = 0, StFcolour = 0, StBcolour = 0, LkFcolour = 0, LkBcolour = 0;
+    int16_t Ptabs = 0, Ruler = 0;
+    int16_t FontSize = 0, FontWeight = 0, FontItalic = 0;   // FontSize held negative
+    int16_t UseHeadFont = 0, HdFontSize = 0, HdFontWeight = 0, HdFontItalic = 0;
+    int16_t UseBodyFont = 0, BdFontSize = 0, BdFontWeight = 0, BdFontItalic = 0;
+    int16_t StatusLine = 0, ButtonBar = 0, ScrollBars = 0, SuppressMenu = 0, IconOnTop = 0;
+    int16_t ExitOnEsc = 0, OemToAnsi = 0, FixedLineLen = 0, AutoZip = 0, MaxTextSize = 0;
+    int16_t TabSize = 0, MinOnLaunch = 0, MaxLaunchApp = 0, MaxLineLen = 0, LoadOnDelete = 0;
+
+    std::string FontName;     // at most 31 characters
+    std::string FilterSpec;   // at most 127 characters; only read
+    std::string EditorName;   // a program path, at most MAX_PATH characters
+    std::string WindowSize;   // "x y width height"; empty when not stored
+    RecentFiles Recent;
+};
+
+struct SettingRow {
+    const char* key;
+    int16_t def;
+    int16_t Settings::*value;
+};
+
+// The order of reading and writing.
+extern const std::array<SettingRow, 38> SettingsTable;
+
+// Reads every setting of the section (defaults for an empty section), brings the sizes to
+// their negative form and the out-of-range values back into range, and compacts the
+// recent files.
+void ReadSettings(const ProfileSection& section, Settings& settings);
+
+enum class WindowShow { Normal, Maximised, Minimised };
+
+// The window SaveSettings records. For a normal or maximised window the rectangle is
+// GetWindowRect's; for a minimised one it is the restored rectangle (GetWindowPlacement's
+// rcNormalPosition). A window minimised from the maximised state is passed as Maximised.
+struct SavedWindow {
+    WindowShow show = WindowShow::Normal;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t screenWidth = 0, screenHeight = 0;
+};
+
+// The WindowSize text that brings the window back in the same state: a maximised window
+// is written covering the screen (the placement turns that into a maximised start), a
+// minimised one by its restored rectangle.
+std::string WindowSizeText(const SavedWindow& window);
+
+// Save Settings: the table in order (FontSize positive), FontName, EditorName, WindowSize.
+void SaveSettings(const ProfileSection& section, const Settings& settings, const SavedWindow& window);
+
+// Writes SavedFile1..count and removes the keys after them, so no stale entry comes back.
+void WriteRecentFiles(const ProfileSection& section, const RecentFiles& recent);
+
+void ReadIntl(ProfileStore& store, IntlSettings& intl);
+
+#endif

@@ -1,0 +1,60 @@
+// Start-up: what the command line asks for, and the main window's first placement.
+// Plain inputs and results, so WinMain only feeds them Windows' values.
+#ifndef LECTORIX_SHELL_STARTUP_H
+#define LECTORIX_SHELL_STARTUP_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr size_t MaxPathChars = 259;        // longest path we accept (MAX_PATH less the NUL)
+constexpr size_t MaxSectionChars = 19;
+constexpr const char* DefaultSectionName = "Lectorix";
+
+// The locked area asked for by -L, already in view terms: zero-based origin, never
+// negative, and counts within 0..32767.
+struct PendingLock {
+    int64_t firstColumn = 0;
+    int64_t firstLine = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+};
+
+struct CommandLine {
+    std::string StartFileSpec;       // empty when none (and after an error)
+    std::string SectionName;         // "Lectorix" by default; empty after an error
+    std::string PlacementText;       // "x y width height" from a switch such as -0; empty after an error
+    bool PrintAndExit = false;
+    bool CommandLineError = false;
+    PendingLock Lock;                // values read before an error stay in force
+};
+
+// Splits the line into tokens at spaces (double quotes group a token and are removed)
+// and applies the switches -I<section>, -P, -L c l w h and the placement switch.
+CommandLine ParseCommandLine(std::string_view line);
+
+// ShowWindow commands the placement reads and adjusts (the values Windows gives them).
+constexpr int ShowNormal = 1;      // SW_SHOWNORMAL
+constexpr int ShowMinimized = 2;   // SW_SHOWMINIMIZED
+constexpr int ShowMaximized = 3;   // SW_SHOWMAXIMIZED
+
+struct PlacementInput {
+    int32_t screenWidth = 0;       // SM_CXSCREEN
+    int32_t screenHeight = 0;      // SM_CYSCREEN
+    int32_t iconHeight = 0;        // SM_CYICON
+    int32_t captionHeight = 0;     // SM_CYCAPTION
+    std::string_view placementText;   // from the command line; wins over windowSize
+    std::string_view windowSize;      // WindowSize of the section; empty when no section
+    int showCommand = ShowNormal;     // nCmdShow
+};
+
+struct WindowPlacement {
+    int32_t x = 0, y = 0, width = 0, height = 0;   // the restored rectangle
+    bool maximise = false;      // add WS_MAXIMIZE
+    bool minimise = false;      // add WS_MINIMIZE
+    int showCommand = ShowNormal;
+};
+
+WindowPlacement ComputePlacement(const PlacementInput& in);
+
+#endif

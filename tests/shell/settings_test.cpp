@@ -1,0 +1,331 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/numtext.h"
+#include "shell/startup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DataDir = std::string(LCX_SOURCE_DIR) + "/tests/data/shell/";
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Spit(const fs::path& p, const std::string& text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// Each test works on copies in its own temporary directory.
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "lcxshellXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A store over a copy of fixture (or a new file when fixture is empty).
+    IniFileStore Store(const std::string& fixture, const std::string& winIni = "win.ini")
+    {
+        const fs::path own = dir / "LECTORIX.INI";
+        if (!fixture.empty()) fs::copy_file(DataDir + fixture, own, fs::copy_options::overwrite_existing);
+        return IniFileStore(own.string(), DataDir + winIni);
+    }
+    std::string OwnText() { return Slurp(dir / "LECTORIX.INI"); }
+
+    fs::path dir;
+};
+
+TEST(ProfileInt, SignsBlanksAndJunk)
+{
+    const struct { const char* text; int32_t expect; } cases[] = {
+        {"13", 13}, {"-13", -13}, {"+5", 5}, {"   7", 7}, {"\t-2", -2}, {"12abc", 12},
+        {"abc", 0}, {"-", 0}, {"", 99}, {"   ", 99}, {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseProfileInt(c.text, 99), c.expect);
+    }
+}
+
+// Every row at its default, as an empty file, a missing section or a nameless section
+// (after a command-line error) must give.
+void ExpectDefaults(const Settings& s)
+{
+    for (const SettingRow& row : SettingsTable) {
+        SCOPED_TRACE(row.key);
+        const std::string_view key = row.key;
+        const int16_t expect = (key == "HdFontSize" || key == "BdFontSize") ? -13 : row.def;
+        EXPECT_EQ(s.*row.value, expect);
+    }
+    EXPECT_EQ(s.FontName, "System");
+    EXPECT_EQ(s.EditorName, "notepad");
+    EXPECT_EQ(s.FilterSpec, "");
+    EXPECT_EQ(s.WindowSize, "");
+    EXPECT_EQ(s.Recent.count, 0);
+}
+
+TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName)
+{
+    const struct { const char* fixture; const char* section; } cases[] = {
+        {"empty.ini", "Lectorix"},
+        {"settings.ini", "Nowhere"},
+        {"settings.ini", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " [" + c.section + "]");
+        IniFileStore store = Store(c.fixture);
+        Settings s;
+        s.Recent.count = 5;   // must be reset
+        ReadSettings({&store, c.section}, s);
+        ExpectDefaults(s);
+    }
+    // The table keeps its order, first and last rows included.
+    EXPECT_STREQ(SettingsTable.front().key, "Fcolour");
+    EXPECT_STREQ(SettingsTable[12].key, "FontSize");
+    EXPECT_STREQ(SettingsTable.back().key, "LoadOnDelete");
+}
+
+TEST_F(SettingsFiles, SizesSignsClampsAndCompaction)
+{
+    IniFileStore store = Store("settings.ini");
+    Settings s;
+    ReadSettings({&store, "Lectorix"}, s);
+    EXPECT_EQ(s.FontSize, -13);
+    EXPECT_EQ(s.HdFontSize, -13);   // 0: takes FontSize
+    EXPECT_EQ(s.BdFontSize, -20);
+    EXPECT_EQ(s.MaxLineLen, 80);
+    EXPECT_EQ(s.TabSize, 2);
+    EXPECT_EQ(s.FixedLineLen, 255);
+    EXPECT_EQ(s.Fcolour, 7);        // 16 is no palette index: default
+    EXPECT_EQ(s.Bcolour, 1);        // -1 likewise
+    EXPECT_EQ(s.RlFcolour, 15);
+    EXPECT_EQ(s.FontWeight, 400);   // the second [Lectorix] section is never read
+    EXPECT_EQ(s.FontName, "Courier New");
+    EXPECT_EQ(s.EditorName, "c:\\tools\\edit.exe");
+    EXPECT_EQ(s.WindowSize, "100 50 640 480");
+    ASSERT_EQ(s.Recent.count, 3);
+    EXPECT_EQ(s.Recent.path[0], "c:\\a.txt");
+    EXPECT_EQ(s.Recent.path[1], "c:\\b.txt");
+    EXPECT_EQ(s.Recent.path[2], "c:\\c.txt");
+    for (int k = 3; k < RecentFileSlots; ++k) EXPECT_EQ(s.Recent.path[static_cast<size_t>(k)], "");
+}
+
+TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps)
+{
+    IniFileStore store = Store("settings.ini");
+    Settings s;
+    ReadSettings({&store, "work"}, s);   // section and keys compare without case
+    EXPECT_EQ(s.FontSize, -9);
+    EXPECT_EQ(s.MaxLineLen, 1024);
+    EXPECT_EQ(s.TabSize, 16);
+    EXPECT_EQ(s.FixedLineLen, 1);
+    EXPECT_EQ(s.Ptabs, 1);
+    EXPECT_EQ(s.Ruler, 1);
+    EXPECT_EQ(s.StatusLine, 0);      // not a number
+    EXPECT_EQ(s.ButtonBar, 1);       // empty: default
+    EXPECT_EQ(s.ScrollBars, 0);
+    EXPECT_EQ(s.FontWeight, 700);
+    EXPECT_EQ(s.FontName, "Lucida Console");
+    EXPECT_EQ(s.FilterSpec.size(), 127u);
+    EXPECT_EQ(s.FilterSpec.substr(0, 18), "Logs (*.log)|*.log");
+    EXPECT_EQ(s.HdFontSize, -9);
+}
+
+TEST_F(SettingsFiles, LongTextsAreCutOrRefused)
+{
+    const std::string longPath = "c:\\" + std::string(300, 'x') + ".txt";
+    const std::string okPath = "c:\\" + std::string(256, 'y');   // 259 characters
+    Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontName=" + std::string(40, 'F') + "\r\nEditorName=" +
+                                   longPath + "\r\nSavedFile1=" + longPath + "\r\nSavedFile2=" + okPath +
+                                   "\r\n");
+    IniFileStore store = Store("");
+    Settings s;
+    ReadSettings({&store, "Lectorix"}, s);
+    EXPECT_EQ(s.FontName, std::string(31, 'F'));
+    EXPECT_EQ(s.EditorName, "notepad");   // a cut program path would run something else
+    ASSERT_EQ(s.Recent.count, 1);
+    EXPECT_EQ(s.Recent.path[0], okPath);
+}
+
+TEST_F(SettingsFiles, SaveWritesTableInOrderAndReadsBackTheSame)
+{
+    IniFileStore store = Store("settings.ini");
+    const ProfileSection section{&store, "Lectorix"};
+    Settings s;
+    ReadSettings(section, s);
+    SavedWindow w;
+    w.left = 100; w.top = 50; w.right = 740; w.bottom = 530;
+    w.screenWidth = 1024; w.screenHeight = 768;
+    SaveSettings(section, s, w);
+
+    const std::string text = OwnText();
+    EXPECT_NE(text.find("FontSize=13\r\n"), std::string::npos);
+    EXPECT_NE(text.find("HdFontSize=-13\r\n"), std::string::npos);
+    EXPECT_NE(text.find("WindowSize=100 50 640 480\r\n"), std::string::npos);
+    // Keys new to the section follow in table order after the ones it held.
+    EXPECT_LT(text.find("RlBcolour=6"), text.find("MkFcolour=0"));
+    EXPECT_LT(text.find("MkFcolour=0"), text.find("LoadOnDelete=0"));
+    // The other section is untouched.
+    EXPECT_NE(text.find("[Work]\r\nfontsize = -9\r\n"), std::string::npos);
+
+    Settings back;
+    ReadSettings(section, back);
+    for (const SettingRow& row : SettingsTable) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(back.*row.value, s.*row.value);
+    }
+    EXPECT_EQ(back.FontName, s.FontName);
+    EXPECT_EQ(back.EditorName, s.EditorName);
+}
+
+TEST_F(SettingsFiles, SavedWindowComesBackInItsState)
+{
+    struct Case {
+        WindowShow show;
+        int32_t left, top, right, bottom;
+        const char* text;
+        bool maximise;
+        int32_t x, y, width, height;
+    };
+    const Case cases[] = {
+        {WindowShow::Normal, 100, 50, 740, 530, "100 50 640 480", false, 100, 50, 640, 480},
+        // Maximised over the whole screen, and over a work area that a task bar shortens.
+        {WindowShow::Maximised, -4, -4, 1028, 772, "-4 -4 1032 776", true, 0, 0, 1024, 696},
+        {WindowShow::Maximised, -8, -8, 1032, 736, "-8 -8 1040 776", true, 0, 0, 1024, 696},
+        // Minimised: the restored rectangle is what counts.
+        {WindowShow::Minimised, 30, 40, 530, 440, "30 40 500 400", false, 30, 40, 500, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        IniFileStore store = Store("empty.ini");
+        const ProfileSection section{&store, "Lectorix"};
+        Settings s;
+        ReadSettings(section, s);
+        SaveSettings(section, s, {c.show, c.left, c.top, c.right, c.bottom, 1024, 768});
+        ReadSettings(section, s);
+        EXPECT_EQ(s.WindowSize, c.text);
+        PlacementInput in;
+        in.screenWidth = 1024;
+        in.screenHeight = 768;
+        in.iconHeight = 32;
+        in.captionHeight = 20;
+        in.windowSize = s.WindowSize;
+        const WindowPlacement p = ComputePlacement(in);
+        EXPECT_EQ(p.maximise, c.maximise);
+        EXPECT_FALSE(p.minimise);
+        EXPECT_EQ(p.x, c.x);
+        EXPECT_EQ(p.y, c.y);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+    }
+}
+
+TEST_F(SettingsFiles, RecentFilesRoundTripRemovesStaleKeys)
+{
+    std::string nine = "[Lectorix]\r\n";
+    for (int k = 1; k <= 9; ++k) nine += "SavedFile" + std::to_string(k) + "=c:\\old" + std::to_string(k) + "\r\n";
+    nine += "TabSize=4\r\n";
+    Spit(dir / "LECTORIX.INI", nine);
+    IniFileStore store = Store("");
+    const ProfileSection section{&store, "Lectorix"};
+
+    RecentFiles recent;
+    recent.path[0] = "c:\\new.txt";
+    recent.path[1] = "c:\\old1";
+    recent.count = 2;
+    WriteRecentFiles(section, recent);
+
+    const std::string text = OwnText();
+    EXPECT_EQ(text.find("SavedFile3"), std::string::npos);
+    EXPECT_EQ(text.find("SavedFile9"), std::string::npos);
+    EXPECT_NE(text.find("TabSize=4"), std::string::npos);
+    Settings s;
+    ReadSettings(section, s);
+    ASSERT_EQ(s.Recent.count, 2);   // not 9 with old entries compacted in after them
+    EXPECT_EQ(s.Recent.path[0], "c:\\new.txt");
+    EXPECT_EQ(s.Recent.path[1], "c:\\old1");
+
+    // An emptied list removes every key.
+    WriteRecentFiles(section, RecentFiles{});
+    EXPECT_EQ(OwnText().find("SavedFile"), std::string::npos);
+}
+
+TEST_F(SettingsFiles, NamelessSectionNeverWrites)
+{
+    IniFileStore store = Store("settings.ini");
+    const std::string before = OwnText();
+    const ProfileSection nameless{&store, ""};
+    Settings s;
+    ReadSettings(nameless, s);
+    WriteSetting(nameless, "IconOnTop", 1);
+    SaveSettings(nameless, s, {WindowShow::Normal, 0, 0, 10, 10, 1024, 768});
+    RecentFiles r;
+    r.path[0] = "c:\\x";
+    r.count = 1;
+    WriteRecentFiles(nameless, r);
+    EXPECT_EQ(OwnText(), before);
+}
+
+TEST_F(SettingsFiles, WritesCreateUpdateInsertAndDelete)
+{
+    IniFileStore store = Store("");   // no file yet
+    store.WriteString("One", "A", "1");
+    store.WriteString("Two", "B", "2");
+    store.WriteString("one", "C", "3");    // into the existing section, before the blank line
+    store.WriteString("ONE", "a", "10");   // updates in place, keeps the key's spelling
+    EXPECT_EQ(OwnText(), "[One]\r\nA=10\r\nC=3\r\n\r\n[Two]\r\nB=2\r\n");
+    EXPECT_EQ(store.GetString("two", "b", "x"), "2");
+    EXPECT_EQ(store.GetString("Two", "Missing", "x"), "x");
+    store.DeleteKey("One", "A");
+    store.DeleteKey("One", "Nothing");
+    EXPECT_EQ(OwnText(), "[One]\r\nC=3\r\n\r\n[Two]\r\nB=2\r\n");
+    // A key line is found only in its own section.
+    EXPECT_EQ(store.GetString("Two", "C", "none"), "none");
+}
+
+TEST_F(SettingsFiles, IntlValuesTruncatedAndDefaults)
+{
+    IniFileStore store = Store("empty.ini");
+    IntlSettings intl;
+    ReadIntl(store, intl);
+    EXPECT_EQ(intl.iDate, 1);
+    EXPECT_EQ(intl.iTime, 1);
+    EXPECT_EQ(intl.iMeasure, 1);
+    EXPECT_EQ(intl.sDate, ".");
+    EXPECT_EQ(intl.sTime, ":");
+    EXPECT_EQ(intl.s1159, "morn");
+    EXPECT_EQ(intl.s2359, "");   // present but empty stays empty, as Windows gives it
+
+    IniFileStore bare = Store("empty.ini", "empty.ini");
+    IntlSettings def;
+    def.iDate = 2;
+    def.sDate = "x";
+    ReadIntl(bare, def);
+    EXPECT_EQ(def.iDate, 0);
+    EXPECT_EQ(def.iTime, 0);
+    EXPECT_EQ(def.iMeasure, 0);
+    EXPECT_EQ(def.sDate, "/");
+    EXPECT_EQ(def.sTime, ":");
+    EXPECT_EQ(def.s1159, "AM");
+    EXPECT_EQ(def.s2359, "PM");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GrammarCase {
+    const char* line;
+    const char* spec;
+    const char* section;
+    bool print;
+    bool error;
+    PendingLock lock;
+    const char* placement;
+};
+
+const std::string Chars19(19, 's');
+const std::string Chars20(20, 's');
+const std::string Path259 = "c:\\" + std::string(256, 'p');
+const std::string Path260 = "c:\\" + std::string(257, 'p');
+
+TEST(CommandLineGrammar, Table)
+{
+    const std::string i19 = "-I" + Chars19;
+    const std::string i20 = "-I" + Chars20;
+    const GrammarCase cases[] = {
+        {"", "", "Lectorix", false, false, {}, ""},
+        {"report.txt -Iwork", "report.txt", "work", false, false, {}, ""},
+        {"- P report.txt", "report.txt", "Lectorix", true, false, {}, ""},
+        {"-P report.txt", "report.txt", "Lectorix", true, false, {}, ""},
+        {"-L 1 1 0 2 data.txt", "data.txt", "Lectorix", false, false, {0, 0, 0, 2}, ""},
+        {"-l 3 7 2 5", "", "Lectorix", false, false, {2, 6, 2, 5}, ""},
+        {"- L 1 1 1 1", "", "Lectorix", false, false, {0, 0, 1, 1}, ""},
+        {"-I", "", "Lectorix", false, false, {}, ""},
+        {i19.c_str(), "", Chars19.c_str(), false, false, {}, ""},
+        {i20.c_str(), "", "", false, true, {}, ""},
+        {"-ix", "", "x", false, false, {}, ""},
+        {"-Px a.txt", "a.txt", "Lectorix", true, false, {}, ""},
+        {"a.txt -L2", "", "", false, true, {}, ""},
+        // Fewer than four lock numbers: an error, but the numbers read stay.
+        {"a.txt -L 1 2", "", "", false, true, {0, 1, 0, 0}, ""},
+        {"a.txt b.txt", "b.txt", "Lectorix", false, false, {}, ""},
+        {"a.txt -", "", "", false, true, {}, ""},
+        {"   a.txt    -Iw   ", "a.txt", "w", false, false, {}, ""},
+        // Parsing stops at the first error: -P after it is never seen.
+        {"-Iwork -L2 -P", "", "", false, true, {}, ""},
+        {"-P -I" "abcdefghijklmnopqrstu", "", "", true, true, {}, ""},
+        // A later error leaves the lock numbers read before it.
+        {"-L 2 3 4 5 -", "", "", false, true, {1, 2, 4, 5}, ""},
+        // Origins of 0 or below are the first line/column; counts are kept in 0..32767.
+        {"-L 0 -5 -3 40000", "", "Lectorix", false, false, {0, 0, 0, 32767}, ""},
+        {"-L 99999999999 1 1 1", "", "Lectorix", false, false, {2147483646, 0, 1, 1}, ""},
+        // Missing or non-numeric lock numbers are 0.
+        {"-L x 3 y 4", "", "Lectorix", false, false, {0, 2, 0, 4}, ""},
+        {"-L 5 6 7 8 -Iabc", "", "abc", false, false, {4, 5, 7, 8}, ""},
+        // Any other switch letter starts the placement text.
+        {"-0 0 640 480 a.txt", "a.txt", "Lectorix", false, false, {}, "0 0 640 480"},
+        {"-W10 20 300 200", "", "Lectorix", false, false, {}, "W10 20 300 200"},
+        {"-0 0 640", "", "", false, true, {}, ""},
+        // Quotes make one token and are removed.
+        {"\"c:\\my files\\a b.txt\" -P", "c:\\my files\\a b.txt", "Lectorix", true, false, {}, ""},
+        {"-I\"my sect\" x", "x", "my sect", false, false, {}, ""},
+        {Path259.c_str(), Path259.c_str(), "Lectorix", false, false, {}, ""},
+        {Path260.c_str(), "", "", false, true, {}, ""},
+    };
+    for (const GrammarCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CommandLine cl = ParseCommandLine(c.line);
+        EXPECT_EQ(cl.StartFileSpec, c.spec);
+        EXPECT_EQ(cl.SectionName, c.section);
+        EXPECT_EQ(cl.PrintAndExit, c.print);
+        EXPECT_EQ(cl.CommandLineError, c.error);
+        EXPECT_EQ(cl.Lock.firstColumn, c.lock.firstColumn);
+        EXPECT_EQ(cl.Lock.firstLine, c.lock.firstLine);
+        EXPECT_EQ(cl.Lock.columns, c.lock.columns);
+        EXPECT_EQ(cl.Lock.rows, c.lock.rows);
+        EXPECT_EQ(cl.PlacementText, c.placement);
+    }
+}
+
+struct PlacementCase {
+    const char* placementText;
+    const char* windowSize;
+    int showIn;
+    WindowPlacement expect;
+};
+
+TEST(WindowPlacement, Table)
+{
+    // 1024 x 768 screen, icons 32 high, captions 20: the default leaves 72 pixels free.
+    const WindowPlacement def{0, 0, 1024, 696, false, false, ShowNormal};
+    const PlacementCase cases[] = {
+        {"", "", ShowNormal, def},
+        {"", "100 50 640 480", ShowNormal, {100, 50, 640, 480, false, false, ShowNormal}},
+        {"", "0 0 0 0", ShowNormal, {0, 0, 1024, 696, false, true, ShowMinimized}},
+        {"", "-4 -4 1032 776", ShowNormal, {0, 0, 1024, 696, true, false, ShowMaximized}},
+        {"", "-4 -4 1032 776", 7, {0, 0, 1024, 696, true, false, 7}},
+        {"", "2000 10 500 300", ShowNormal, {1024, 10, 500, 300, false, false, ShowNormal}},
+        {"", "-32000 -32000 160 28", ShowNormal, {0, 0, 160, 28, false, false, ShowNormal}},
+        {"", "10 10 0 0", ShowNormal, def},
+        // Text that does not give four numbers: default placement, normal state.
+        {"", "abc", ShowNormal, def},
+        {"", "0 0", ShowNormal, def},
+        {"", "100x 0 640 480", ShowNormal, def},
+        // The command line's placement wins, with the same clamps.
+        {"50 60 700 500", "0 0 0 0", ShowNormal, {50, 60, 700, 500, false, false, ShowNormal}},
+        {"0 0 5000 5000", "", ShowNormal, {0, 0, 1024, 696, true, false, ShowMaximized}},
+        {"junk", "100 50 640 480", ShowNormal, def},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(std::string(c.placementText) + " | " + c.windowSize);
+        PlacementInput in;
+        in.screenWidth = 1024;
+        in.screenHeight = 768;
+        in.iconHeight = 32;
+        in.captionHeight = 20;
+        in.placementText = c.placementText;
+        in.windowSize = c.windowSize;
+        in.showCommand = c.showIn;
+        const WindowPlacement p = ComputePlacement(in);
+        EXPECT_EQ(p.x, c.expect.x);
+        EXPECT_EQ(p.y, c.expect.y);
+        EXPECT_EQ(p.width, c.expect.width);
+        EXPECT_EQ(p.height, c.expect.height);
+        EXPECT_EQ(p.maximise, c.expect.maximise);
+        EXPECT_EQ(p.minimise, c.expect.minimise);
+        EXPECT_EQ(p.showCommand, c.expect.showCommand);
+    }
+}
+
+}  // namespace
