@@ -1,0 +1,20 @@
+#include "viewer/layout.h"
+
+#include <algorithm>
+
+MainLayout LayoutMainWindow(const LayoutInput& in) {
+    const int32_t w = std::max(in.clientWidth, 0);
+    const int32_t h = std::max(in.clientHeight, 0);
+    const int32_t bar = in.buttonBar ? kButtonBarHeight : 0;
+    int32_t ruler = 0;
+    if (in.ruler && !in.hexMode) ruler = in.fixedPitch ? in.lineHeight : kInchRulerHeight;
+    const int32_t status = in.statusLine ? in.statusHeight : 0;
+
+    MainLayout out;
+    out.buttonBar = {0, 0, w, bar};
+    out.ruler = {0, bar, w, ruler};
+    out.status = {0, h - status, w, status};
+    // A window too small for its bars leaves the view empty rather than negative.
+    out.view = {0, bar + ruler, w, std::max(h - bar - ruler - status, 0)};
+    return out;
+}

@@ -1,0 +1,58 @@
+#include "viewer/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectRect(const ChildRect& r, int32_t x, int32_t y, int32_t w, int32_t h, const char* what) {
+    EXPECT_EQ(r.x, x) << what;
+    EXPECT_EQ(r.y, y) << what;
+    EXPECT_EQ(r.width, w) << what;
+    EXPECT_EQ(r.height, h) << what;
+}
+
+TEST(MainLayout, ChildrenStackFromTopAndBottom) {
+    struct Case {
+        bool bar, ruler, status, hex, fixed;
+        int32_t barH, rulerH, statusH;
+    } cases[] = {
+        {true, true, true, false, true, 34, 16, 22},    // character ruler: one view line
+        {true, true, true, false, false, 34, 21, 22},   // inch scale
+        {true, true, true, true, true, 34, 0, 22},      // no ruler in hex mode
+        {false, false, false, false, true, 0, 0, 0},
+        {false, true, true, false, true, 0, 16, 22},
+        {true, false, false, false, true, 34, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LayoutInput in;
+        in.clientWidth = 640;
+        in.clientHeight = 480;
+        in.buttonBar = c.bar;
+        in.ruler = c.ruler;
+        in.statusLine = c.status;
+        in.hexMode = c.hex;
+        in.fixedPitch = c.fixed;
+        in.lineHeight = 16;
+        in.statusHeight = 22;
+        const MainLayout l = LayoutMainWindow(in);
+        ExpectRect(l.buttonBar, 0, 0, 640, c.barH, "bar");
+        ExpectRect(l.ruler, 0, c.barH, 640, c.rulerH, "ruler");
+        ExpectRect(l.view, 0, c.barH + c.rulerH, 640, 480 - c.barH - c.rulerH - c.statusH, "view");
+        ExpectRect(l.status, 0, 480 - c.statusH, 640, c.statusH, "status");
+    }
+}
+
+TEST(MainLayout, TinyWindowLeavesTheViewEmpty) {
+    LayoutInput in;
+    in.clientWidth = 100;
+    in.clientHeight = 40;
+    in.buttonBar = in.statusLine = in.ruler = true;
+    in.fixedPitch = true;
+    in.lineHeight = 16;
+    in.statusHeight = 22;
+    const MainLayout l = LayoutMainWindow(in);
+    EXPECT_EQ(l.view.height, 0);
+    EXPECT_EQ(l.status.y, 18);
+}
+
+}  // namespace
