@@ -1,0 +1,181 @@
+#include "shell/filelist.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "shell/pathtext.h"
+#include "shell/startup.h"
+
+int CurrentEntry = 0;
+int EntryCount = 0;
+bool CurrentDeleted = false;
+
+namespace {
+
+// Records are: directory number (1 byte), name length (1 byte), the name, a zero byte.
+// Long file names reach 255 characters, so the blocks are sized for 2000 of the longest
+// records and 255 of the longest directories; the entry and directory counts are what
+// normally ends the filling.
+constexpr size_t MaxNameChars = 255;
+constexpr size_t MaxRecordBytes = 1 + 1 + MaxNameChars + 1;
+constexpr size_t NamesCapacity = FileListMaxEntries * MaxRecordBytes;
+constexpr size_t NamesFillLimit = NamesCapacity - MaxRecordBytes;   // room for one last record
+constexpr size_t DirsCapacity = FileListMaxDirectories * (MaxPathChars + 1) + 1;
+
+struct FileListStore {
+    std::vector<uint8_t> names;
+    std::string dirs;                    // texts, each followed by a zero byte
+    std::vector<uint32_t> dirOffsets;    // directory number -> offset in dirs
+    std::vector<uint32_t> index;         // entry k -> offset of its record in names
+    bool full = false;
+};
+
+FileListStore List;
+
+// ANSI (code page 1252) lower case, so both builds agree on the stored names.
+void LowerAnsi(std::string& s)
+{
+    for (char& ch : s) {
+        const auto c = static_cast<uint8_t>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            ch = static_cast<char>(c + 0x20);
+        } else if (c == 0x8A || c == 0x8C || c == 0x8E) {
+            ch = static_cast<char>(c + 0x10);
+        } else if (c == 0x9F) {
+            ch = static_cast<char>(0xFF);
+        }
+    }
+}
+
+std::string_view DirectoryText(size_t number)
+{
+    return std::string_view(List.dirs.c_str() + List.dirOffsets[number]);
+}
+
+// Directory number of dir, stored now if new; -1 when no room is left for it.
+int DirectoryNumber(const std::string& dir)
+{
+    for (size_t i = 0; i < List.dirOffsets.size(); ++i) {
+        if (DirectoryText(i) == dir) return static_cast<int>(i);
+    }
+    if (List.dirOffsets.size() >= FileListMaxDirectories ||
+        dir.size() + 1 + List.dirs.size() >= DirsCapacity) {
+        return -1;
+    }
+    List.dirOffsets.push_back(static_cast<uint32_t>(List.dirs.size()));
+    List.dirs.append(dir);
+    List.dirs.push_back('\0');
+    return static_cast<int>(List.dirOffsets.size() - 1);
+}
+
+}  // namespace
+
+bool FileListAdd(std::string_view dirOrPath, std::string_view name)
+{
+    if (List.full) return true;
+    std::string dir, file;
+    if (name.empty()) {
+        SplitPath(dirOrPath, dir, file);
+    } else {
+        dir = dirOrPath;
+        file = name;
+        if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    }
+    // A name that cannot be opened is no entry: never stored cut short.
+    if (file.empty() || file.size() > MaxNameChars || dir.size() + 1 + file.size() > MaxPathChars) {
+        return List.full;
+    }
+    LowerAnsi(dir);
+    LowerAnsi(file);
+    try {
+        const int number = DirectoryNumber(dir);
+        const size_t record = file.size() + 3;
+        // The record must fit before it is appended.
+        if (number < 0 || List.names.size() + record > NamesCapacity) {
+            List.full = true;
+            return true;
+        }
+        const uint32_t offset = static_cast<uint32_t>(List.names.size());
+        List.index.push_back(offset);
+        List.names.push_back(static_cast<uint8_t>(number));
+        List.names.push_back(static_cast<uint8_t>(file.size()));
+        List.names.insert(List.names.end(), file.begin(), file.end());
+        List.names.push_back(0);
+    } catch (const std::bad_alloc&) {
+        List.full = true;   // what was added so far stays
+        return true;
+    }
+    if (List.names.size() > NamesFillLimit || List.index.size() >= FileListMaxEntries) List.full = true;
+    return List.full;
+}
+
+void FileListClear()
+{
+    List = FileListStore{};
+}
+
+int FileListCount()
+{
+    return static_cast<int>(List.index.size());
+}
+
+bool FileListGet(int k, std::string& directory, std::string& name)
+{
+    if (k < 1 || k > FileListCount()) return false;
+    const uint32_t offset = List.index[static_cast<size_t>(k - 1)];
+    directory = DirectoryText(List.names[offset]);
+    name.assign(reinterpret_cast<const char*>(&List.names[offset + 2]), List.names[offset + 1]);
+    return true;
+}
+
+bool FileListGet(int k, std::string& path)
+{
+    std::string dir, name;
+    if (!FileListGet(k, dir, name)) return false;
+    // A directory that ends in a colon ("c:") is the drive's root in a qualified spec.
+    path = dir.empty() ? name : dir + "\\" + name;
+    return true;
+}
+
+bool FileListRemove(int k)
+{
+    if (k < 1 || k > FileListCount()) return false;
+    List.index.erase(List.index.begin() + (k - 1));
+    return true;
+}
+
+void FileListShrink()
+{
+    List.names.shrink_to_fit();
+    List.dirs.shrink_to_fit();
+}
+
+bool FileListFull()
+{
+    return List.full;
+}
+
+WildcardResult ExpandWildcardMatches(std::string& spec,
+                                     const std::function<bool(std::string& name)>& nextMatch)
+{
+    WildcardResult result;
+    std::string dir, pattern;
+    SplitPath(spec, dir, pattern);
+    const int before = FileListCount();
+    std::string name;
+    while (!result.listFull && nextMatch(name)) {
+        result.listFull = FileListAdd(dir, name);
+    }
+    FileListShrink();
+    result.matched = FileListCount() - before;
+    if (result.matched > 0) {
+        FileListGet(1, spec);
+        if (result.matched == 1) FileListClear();   // a single file needs no list
+        CurrentEntry = 1;
+        EntryCount = FileListCount();
+    } else {
+        spec.clear();
+    }
+    return result;
+}

@@ -1,0 +1,56 @@
+// The list of files Previous and Next walk: up to 2000 entries from at most 255
+// directories, each directory stored once. One list per running copy.
+#ifndef LECTORIX_SHELL_FILELIST_H
+#define LECTORIX_SHELL_FILELIST_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+constexpr int FileListMaxEntries = 2000;
+constexpr int FileListMaxDirectories = 255;
+
+// Adds one file. With a name, dirOrPath is its directory (a trailing backslash is
+// dropped); with an empty name, dirOrPath is a full path split here at its last
+// backslash or colon. Directory and name are kept lower-cased. A path that cannot be a
+// file name (longer than MAX_PATH, or an empty name) is not added.
+// Returns FileListFull() after the call: a caller with a window then shows message 118.
+bool FileListAdd(std::string_view dirOrPath, std::string_view name = {});
+void FileListClear();
+int FileListCount();
+// Entry k (1-based) as "directory\name", or as directory and name apart; false and
+// nothing written when k is not 1..FileListCount().
+bool FileListGet(int k, std::string& path);
+bool FileListGet(int k, std::string& directory, std::string& name);
+// Takes entry k out; the later entries move up one place. False when k is out of range.
+bool FileListRemove(int k);
+// Gives back the memory the filling did not use.
+void FileListShrink();
+// A limit was reached (or memory ran out): every addition is refused until FileListClear.
+bool FileListFull();
+
+// The browsing position.
+extern int CurrentEntry;      // 1-based entry shown
+extern int EntryCount;        // entries Previous and Next walk; 0 when no list is walked
+extern bool CurrentDeleted;   // the shown entry was deleted; CurrentEntry is the one before
+
+// The portable half of expanding a start-file wild-card. spec is the fully qualified
+// spec (the Windows layer qualifies it first, so "\*.txt" and "c:*.bat" name the right
+// directory); nextMatch yields the matching file names one by one, false at the end.
+// Adds them to the list until it is full, then: with matches, spec becomes the path of
+// entry 1 and a single match leaves no list; without, spec becomes empty.
+struct WildcardResult {
+    int matched = 0;        // names added
+    bool listFull = false;  // show message 118 (once)
+};
+WildcardResult ExpandWildcardMatches(std::string& spec,
+                                     const std::function<bool(std::string& name)>& nextMatch);
+
+#ifdef _WIN32
+// Finds the files (no directories, hidden or system files) with FindFirstFileA. The
+// caller shows message 118 when listFull is set and message 106 when nothing matched.
+WildcardResult ExpandWildcard(std::string& spec);
+#endif
+
+#endif

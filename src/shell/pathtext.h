@@ -1,0 +1,17 @@
+// Cutting paths apart and down to size.
+#ifndef LECTORIX_SHELL_PATHTEXT_H
+#define LECTORIX_SHELL_PATHTEXT_H
+
+#include <string>
+#include <string_view>
+
+// Splits at the last backslash or colon after the first character: a backslash is cut
+// off, a colon stays with the directory. No separator: an empty directory.
+void SplitPath(std::string_view path, std::string& directory, std::string& name);
+
+// Fits text into about width characters by putting "..." after its first separator
+// (slash or backslash) and keeping the tail from a separator on. Text no longer than
+// width comes back unchanged.
+std::string ShortenPath(std::string_view text, int width, bool useSlash);
+
+#endif

@@ -1,0 +1,123 @@
+#include "shell/menustate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Enabled whatever the state.
+const std::set<int> AlwaysItems = {220, 230, 231, 233, 270, 271, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
+const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17};
+const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233,
+                                250, 251, 252, 260, 261, 262, 263, 270, 271, 272, 273, 274,
+                                275, 276, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
+
+DocumentMenuInputs OpenText()
+{
+    DocumentMenuInputs in;
+    in.documentOpen = true;
+    in.isText = true;
+    in.launchable = true;
+    return in;
+}
+
+struct Case {
+    const char* name;
+    DocumentMenuInputs in;
+    std::set<int> items;     // enabled besides the always-enabled ones
+    std::set<int> buttons;
+};
+
+std::vector<Case> Cases()
+{
+    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 275, 276};
+    const std::set<int> openButtons = {3, 4, 6, 18, 22, 23};
+    auto plus = [](std::set<int> a, std::set<int> b) { a.insert(b.begin(), b.end()); return a; };
+    std::vector<Case> cases;
+    cases.push_back({"nothing open", {}, {}, {}});
+
+    cases.push_back({"text document in text mode", OpenText(),
+                     plus(openItems, {224, 252, 223, 274}), plus(openButtons, {20, 19, 14, 21})});
+
+    DocumentMenuInputs hex = OpenText();
+    hex.hexMode = true;
+    cases.push_back({"text document in hex mode", hex, plus(openItems, {224, 252, 223}),
+                     plus(openButtons, {20, 19, 14})});
+
+    DocumentMenuInputs binaryInText = OpenText();
+    binaryInText.isText = false;
+    cases.push_back({"non-text document shown as text", binaryInText, plus(openItems, {224, 252, 223}),
+                     plus(openButtons, {20, 19, 14})});
+
+    DocumentMenuInputs noEditor = OpenText();
+    noEditor.editorNameEmpty = true;
+    noEditor.launchable = false;
+    cases.push_back({"no editor, nothing to launch with", noEditor, plus(openItems, {224, 274}),
+                     plus(openButtons, {20, 21})});
+
+    DocumentMenuInputs zip = OpenText();
+    zip.isText = false;
+    zip.hexMode = true;
+    zip.isZip = true;
+    cases.push_back({"ZIP archive", zip, plus(openItems, {224, 252, 223, 272}),
+                     plus(openButtons, {20, 19, 14, 10})});
+
+    DocumentMenuInputs member = OpenText();
+    member.zipMemberShown = true;
+    cases.push_back({"extracted ZIP member", member, plus(openItems, {252, 223, 274, 273}),
+                     plus(openButtons, {19, 14, 21, 15})});
+
+    DocumentMenuInputs list = OpenText();
+    list.prevAvailable = true;
+    list.selectionExists = true;
+    list.matchExists = true;
+    cases.push_back({"previous, selection and match", list,
+                     plus(openItems, {224, 252, 223, 274, 225, 250, 221, 261, 262}),
+                     plus(openButtons, {20, 19, 14, 21, 1, 5, 7})});
+
+    DocumentMenuInputs next = OpenText();
+    next.nextAvailable = true;
+    cases.push_back({"next only", next, plus(openItems, {224, 252, 223, 274, 226}),
+                     plus(openButtons, {20, 19, 14, 21, 2})});
+
+    // Without a document nothing that needs one is enabled, whatever the other flags say.
+    DocumentMenuInputs closed;
+    closed.isText = true;
+    closed.launchable = true;
+    cases.push_back({"closed with stale flags", closed, {}, {}});
+    return cases;
+}
+
+TEST(MenuState, EnablingRules)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const MenuState s = ComputeMenuState(c.in);
+        std::set<int> seen;
+        for (const MenuItemState& item : s.items) {
+            seen.insert(item.id);
+            const bool expect = AlwaysItems.count(item.id) || c.items.count(item.id);
+            EXPECT_EQ(item.enabled, expect) << "item " << item.id;
+        }
+        EXPECT_EQ(seen, AllItems);
+        for (int b = 0; b < BarButtonCount; ++b) {
+            const bool expect = AlwaysButtons.count(b) || c.buttons.count(b);
+            EXPECT_EQ(s.buttons[static_cast<size_t>(b)], expect) << "button " << b;
+        }
+        EXPECT_EQ(s.textModeChecked, !c.in.hexMode);
+        EXPECT_EQ(s.hexModeChecked, c.in.hexMode);
+    }
+}
+
+TEST(MenuState, ItemLookup)
+{
+    const MenuState s = ComputeMenuState(OpenText());
+    EXPECT_TRUE(ItemEnabled(s, 222));
+    EXPECT_FALSE(ItemEnabled(s, 250));
+    EXPECT_FALSE(ItemEnabled(s, 240));   // recent files are not in the table
+}
+
+}  // namespace
