@@ -5,6 +5,8 @@
 #include <cstdint>
 #include "document/bytereader.h"
 
+struct ProgramDetails;
+
 // The display name of kind k is string-table text 141 + k.
 enum FileKind : uint16_t {
     NotIdentified = 0,
@@ -31,7 +33,18 @@ struct FileKindInfo {
 };
 
 // Fills info from the file's stat (st is null when the stat failed: the other fields stay
-// as they were) and its first bytes and last 2 KB, read through file.
+// as they were) and its first bytes and last 2 KB, read through file. With WantDetails
+// set, the details of an NE program go to the open document's record, DocumentDetails
+// (programdetails.h), which is emptied first.
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info);
+
+// The same, with the details of an NE program gathered into details (when WantDetails is
+// set and details is not null); details is not emptied here.
+void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
+                  ProgramDetails* details);
+
+// Offset of the ZIP end-of-central-directory record in the last 2 KB of a file of the
+// given size, or 0 when there is none (or the archive spans disks).
+int64_t FindZipEndRecord(ByteReader& file, int64_t size);
 
 #endif

@@ -1,0 +1,30 @@
+// The document's file, reached through one small interface so that the cache reads the
+// same way on Windows, natively and in tests (where a fake counts, fails, shrinks or
+// grows the file).
+#ifndef LECTORIX_DOCUMENT_FILESOURCE_H
+#define LECTORIX_DOCUMENT_FILESOURCE_H
+
+#include <cstdint>
+#include <memory>
+#include "document/bytereader.h"
+
+struct FileSource : ByteReader {
+    // Opens path read-only while letting other programs read, write, rename and delete
+    // it. An open source is closed first. False leaves it closed.
+    virtual bool Open(const char* path) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Size, modification time and DOS attributes of path; false when it cannot be read.
+    virtual bool Stat(const char* path, FileStat& out) = 0;
+    // ByteReader: Size() is the open file's size now (0 when closed); ReadAt() reads
+    // through the open handle and returns -1 when closed or on a read error.
+};
+
+// The platform's files: POSIX natively, CreateFileA in the Windows build.
+std::unique_ptr<FileSource> MakeFileSource();
+
+// Stat of a path with DOS attribute bits (0x01 read-only, 0x02 hidden, 0x04 system,
+// 0x10 directory, 0x20 archive). When the attribute query alone fails, every bit is set.
+bool StatFile(const char* path, FileStat& out);
+
+#endif

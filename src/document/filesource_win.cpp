@@ -1,0 +1,88 @@
+// Windows files for the document: CreateFileA sharing read, write and delete, so that
+// other programs can still write, rename or delete a file being viewed.
+#include "document/filesource.h"
+
+#include <windows.h>
+#include <sys/stat.h>
+
+namespace {
+
+struct WinFileSource final : FileSource {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+
+    ~WinFileSource() override { Close(); }
+
+    bool Open(const char* path) override {
+        Close();
+        if (!path) return false;
+        handle = CreateFileA(path, GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    }
+
+    void Close() override {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+
+    bool IsOpen() const override { return handle != INVALID_HANDLE_VALUE; }
+
+    bool Stat(const char* path, FileStat& out) override { return StatFile(path, out); }
+
+    int64_t Size() const override {
+        LARGE_INTEGER size;
+        if (handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle, &size)) return 0;
+        return size.QuadPart;
+    }
+
+    int64_t ReadAt(int64_t offset, void* dst, int64_t n) override {
+        if (handle == INVALID_HANDLE_VALUE || offset < 0 || n < 0) return -1;
+        int64_t done = 0;
+        auto* p = static_cast<char*>(dst);
+        while (done < n) {
+            LARGE_INTEGER pos;
+            pos.QuadPart = offset + done;
+            if (!SetFilePointerEx(handle, pos, nullptr, FILE_BEGIN))
+                return done > 0 ? done : -1;
+            DWORD want = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
+            DWORD got = 0;
+            if (!ReadFile(handle, p + done, want, &got, nullptr)) return done > 0 ? done : -1;
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+};
+
+// FILETIME counts 100 ns steps from 1601; the document keeps seconds from 1970.
+int64_t UnixSeconds(const FILETIME& ft) {
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    const int64_t secs = static_cast<int64_t>(t.QuadPart / 10000000ULL) - 11644473600LL;
+    return secs < 0 ? 0 : secs;
+}
+
+}  // namespace
+
+std::unique_ptr<FileSource> MakeFileSource() { return std::make_unique<WinFileSource>(); }
+
+bool StatFile(const char* path, FileStat& out) {
+    if (!path) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+        out.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        out.time = UnixSeconds(data.ftLastWriteTime);
+        out.attributes = static_cast<uint16_t>(data.dwFileAttributes & 0x37);
+        return true;
+    }
+    // The attribute query failed but the file may still be there: take size and time
+    // from the run-time's stat, and every attribute bit set as DOS reports a failure.
+    struct _stat64 st;
+    if (_stat64(path, &st) != 0) return false;
+    out.size = st.st_size;
+    out.time = st.st_mtime < 0 ? 0 : st.st_mtime;
+    out.attributes = 0xFFFF;
+    return true;
+}

@@ -1,0 +1,79 @@
+// The open document as numbered lines: counted once at open, block by block; lines are
+// fetched by number, raw bytes by offset. One Document at a time is open in the program.
+#ifndef LECTORIX_DOCUMENT_LINEINDEX_H
+#define LECTORIX_DOCUMENT_LINEINDEX_H
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+#include "document/blockcache.h"
+#include "document/filekind.h"
+
+constexpr int LineBufferSize = 1025;     // 1024 bytes of content and a zero
+constexpr int MaxLineChars = 1024;
+constexpr int ExpandBufferSize = 1041;   // 1024 characters plus the widest tab
+
+// The settings the document uses, copied in by the owner. Out-of-range values are
+// brought into range where they are used.
+struct DocumentSettings {
+    int FixedLineLen = 75;       // 1..255: line length of a non-text document
+    int MaxLineLen = 512;        // 80..1024: a longer line makes the document non-text
+    int64_t MaxTextSize = 12;    // megabytes counted for lines
+    bool Ptabs = false;          // expand tabs in GetLine
+    int TabSize = 8;             // 2..16
+    int Buffers = 5;             // spare block buffers, 0..5, taken once per run
+};
+
+struct LineIndex {
+    int64_t FileTime = 0;
+    bool IsText = true;
+    int64_t LineCount = 0;
+    int64_t LongestLine = 0;
+    // LineCounts[b]: line ends in block b (1 more in the last block for an unterminated
+    // last line); entry 0 is 0. LinesThrough[b] = LineCounts[1] + ... + LineCounts[b].
+    std::vector<uint32_t> LineCounts;
+    std::vector<int64_t> LinesThrough;
+
+    int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
+    int64_t BaseLine = 0;        // the line in progress at the start of the sought block
+
+    char LineBuffer[LineBufferSize] = {};
+    char ExpandBuffer[ExpandBufferSize] = {};
+};
+
+struct Document {
+    DocumentSettings Settings;
+    BlockCache Cache;
+    LineIndex Index;
+};
+
+// 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by
+// identification (its WantDetails is the caller's).
+int OpenDocument(Document& doc, const char* path, FileKindInfo& info);
+// Counts the lines of a text document up to SizeLimit bytes; may make it non-text.
+void CountLines(Document& doc);
+// Position at the first byte of line (clamped to 1; past LineCount: the end of the file).
+void SeekLine(Document& doc, int64_t line);
+void SkipLines(Document& doc, int64_t n);
+// Position at a byte offset (clamped to 0..FileSize); CurrentLine becomes 0.
+void SeekOffset(Document& doc, int64_t offset);
+// The line at the position without its line end, zero bytes as blanks, at most 1024
+// bytes, zero-terminated. Valid until the next call; callers may change it in place.
+char* NextLine(Document& doc, int& len);
+// The next n (1..1024) raw bytes at the position; fewer only at the end of the file.
+char* ReadBytes(Document& doc, int& len, int n);
+// Line number line (1..LineCount; any other gives an empty line), tabs expanded when
+// Ptabs is set. Reading lines in order never seeks.
+char* GetLine(Document& doc, int64_t line, int& len);
+// Hex row (16 bytes) that holds the first byte of line.
+int64_t HexRowOfLine(Document& doc, int64_t line);
+void SetFixedLineLength(Document& doc, int n);
+// After the file handle was released: 0 unchanged (handle open again), 1 changed since
+// it was opened (handle closed), 2 gone or unreadable (handle closed).
+int CheckFileChanged(Document& doc, const char* path);
+
+// The Set Line Length field: at most 4 characters, leading blanks and a sign allowed,
+// digits up to the first other character. False when the value is not 1..255.
+bool ParseLineLength(std::string_view field, int& value);
+
+#endif

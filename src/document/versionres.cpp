@@ -1,0 +1,167 @@
+// A 16-bit version resource is a tree of nodes: 16-bit length, 16-bit value length, a
+// zero-terminated key, the value, then the children, each start aligned to 4 bytes from
+// the start of the resource. Lengths come from the file, so every one is checked
+// against the enclosing node before it is followed.
+#include "document/versionres.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include "document/littleendian.h"
+#include "document/programdetails.h"
+
+namespace {
+
+struct Node {
+    size_t keyBegin, keyEnd;      // the key, without its terminator
+    size_t valueBegin, valueEnd;
+    size_t childrenBegin, end;
+};
+
+size_t Align4(size_t n) { return (n + 3) & ~size_t{3}; }
+
+// Parses the node at pos, which must lie inside [pos, limit). A length of 0, a length
+// that leaves the parent, an unterminated key or a value that leaves its node all fail.
+bool ParseNode(std::span<const uint8_t> res, size_t pos, size_t limit, Node& node) {
+    if (limit > res.size() || pos > limit || limit - pos < 4) return false;
+    const size_t length = Le16(res.data() + pos);
+    const size_t valueLength = Le16(res.data() + pos + 2);
+    if (length < 5 || length > limit - pos) return false;
+    node.end = pos + length;
+    node.keyBegin = pos + 4;
+    const uint8_t* zero = static_cast<const uint8_t*>(
+        std::memchr(res.data() + node.keyBegin, 0, node.end - node.keyBegin));
+    if (!zero) return false;
+    node.keyEnd = static_cast<size_t>(zero - res.data());
+    node.valueBegin = std::min(Align4(node.keyEnd + 1), node.end);
+    if (valueLength > node.end - node.valueBegin) return false;
+    node.valueEnd = node.valueBegin + valueLength;
+    node.childrenBegin = std::min(Align4(node.valueEnd), node.end);
+    return true;
+}
+
+bool KeyEquals(std::span<const uint8_t> res, const Node& node, std::string_view name) {
+    if (node.keyEnd - node.keyBegin != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        uint8_t a = res[node.keyBegin + i];
+        uint8_t b = static_cast<uint8_t>(name[i]);
+        if (a >= 'a' && a <= 'z') a = static_cast<uint8_t>(a - 32);
+        if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+bool FindChild(std::span<const uint8_t> res, const Node& parent, std::string_view name,
+               Node& child) {
+    size_t pos = parent.childrenBegin;
+    while (pos < parent.end) {
+        if (!ParseNode(res, pos, parent.end, child)) return false;
+        if (KeyEquals(res, child, name)) return true;
+        pos = Align4(child.end);
+    }
+    return false;
+}
+
+// lstrcpyn with a limit of min(length, field size + 1): at most limit - 1 characters,
+// ending early at a zero byte.
+void CopyValue(std::span<const uint8_t> value, size_t fieldMax, std::string& out) {
+    const size_t limit = std::min(value.size(), fieldMax + 1);
+    if (limit == 0) return;
+    size_t n = 0;
+    while (n < limit - 1 && value[n] != 0) ++n;
+    out.assign(reinterpret_cast<const char*>(value.data()), n);
+}
+
+constexpr int64_t ResourceTableMax = 65536;
+constexpr int64_t VersionResourceMax = 65536;
+constexpr uint16_t VersionResourceType = 0x8010;  // integer type 16
+constexpr unsigned AlignShiftMax = 24;
+
+}  // namespace
+
+bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
+                       std::span<const uint8_t>& value) {
+    Node node;
+    if (!ParseNode(resource, 0, resource.size(), node)) return false;
+    while (!path.empty()) {
+        if (path.front() == '\\') {
+            path.remove_prefix(1);
+            continue;
+        }
+        const size_t cut = std::min(path.find('\\'), path.size());
+        Node child;
+        if (!FindChild(resource, node, path.substr(0, cut), child)) return false;
+        node = child;
+        path.remove_prefix(cut);
+    }
+    value = resource.subspan(node.valueBegin, node.valueEnd - node.valueBegin);
+    return true;
+}
+
+void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details) {
+    char prefix[40] = "\\StringFileInfo\\040904E4\\";
+    std::span<const uint8_t> translation;
+    if (QueryVersionValue(resource, "\\VarFileInfo\\Translation", translation)) {
+        // An entry needs both words; a shorter value is as good as none.
+        if (translation.size() < 4) return;
+        const unsigned long langCodePage =
+            (static_cast<unsigned long>(Le16(translation.data())) << 16) |
+            Le16(translation.data() + 2);
+        std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%08lx\\", langCodePage);
+    }
+    struct Field {
+        const char* name;
+        std::string* out;
+        size_t max;
+    };
+    const Field fields[] = {
+        {"FileDescription", &details.Description, DescriptionMax},
+        {"FileVersion", &details.Version, VersionMax},
+        {"CompanyName", &details.Company, CompanyMax},
+    };
+    for (const Field& f : fields) {
+        std::span<const uint8_t> value;
+        const std::string path = std::string(prefix) + f.name;
+        if (QueryVersionValue(resource, path, value) && !value.empty())
+            CopyValue(value, f.max, *f.out);
+    }
+}
+
+void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header,
+                        int64_t headerOffset, ProgramDetails& details) {
+    if (header.size() < 0x40) return;
+    const int64_t tableOffset = headerOffset + Le16(header.data() + 0x24);
+    if (tableOffset >= fileSize) return;
+    std::vector<uint8_t> table(static_cast<size_t>(std::min(ResourceTableMax, fileSize - tableOffset)));
+    const int64_t got = file.ReadAt(tableOffset, table.data(), static_cast<int64_t>(table.size()));
+    if (got < 2) return;
+    table.resize(static_cast<size_t>(got));
+
+    const unsigned shift = Le16(table.data());
+    if (shift > AlignShiftMax) return;
+    size_t pos = 2;
+    int64_t offset = -1, length = 0;
+    while (pos + 2 <= table.size()) {
+        const uint16_t type = Le16(table.data() + pos);
+        if (type == 0 || pos + 8 > table.size()) return;
+        const size_t count = Le16(table.data() + pos + 2);
+        pos += 8;
+        if (type == VersionResourceType) {
+            if (count == 0 || pos + 12 > table.size()) return;
+            offset = static_cast<int64_t>(Le16(table.data() + pos)) << shift;
+            length = static_cast<int64_t>(Le16(table.data() + pos + 2)) << shift;
+            break;
+        }
+        if (count * 12 > table.size() - pos) return;
+        pos += count * 12;
+    }
+    if (offset < 0 || length <= 0 || offset >= fileSize || length > fileSize - offset) return;
+
+    std::vector<uint8_t> resource(static_cast<size_t>(std::min(length, VersionResourceMax)));
+    const int64_t read = file.ReadAt(offset, resource.data(), static_cast<int64_t>(resource.size()));
+    if (read <= 0) return;
+    resource.resize(static_cast<size_t>(read));
+    ReadVersionStringsFrom(resource, details);
+}

@@ -1,0 +1,177 @@
+#include "document/filekind.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "document/kindfixtures_testutil.h"
+#include "document/programdetails.h"
+
+namespace {
+
+FileKindInfo Identify(const Bytes& bytes, uint16_t wantDetails = 0) {
+    MemoryReader reader(bytes);
+    FileStat st;
+    st.size = static_cast<int64_t>(bytes.size());
+    st.time = 760000000;
+    st.attributes = 0x21;
+    FileKindInfo info;
+    info.WantDetails = wantDetails;
+    ProgramDetails details;
+    IdentifyFile(reader, &st, info, &details);
+    return info;
+}
+
+Bytes WithZip(Bytes b, const Bytes& zipTail = MakeZipEnd()) {
+    Append(b, zipTail);
+    return b;
+}
+
+struct KindCase {
+    const char* name;
+    Bytes bytes;
+    uint16_t kind;
+};
+
+Bytes Szdd() {
+    Bytes b(64, 0);
+    AppendText(b, "");
+    b[0] = 'S'; b[1] = 'Z'; b[2] = 'D'; b[3] = 'D';
+    return b;
+}
+
+Bytes NeWithOs(uint8_t os, uint16_t flags = 0) { return MakeNewExe("NE", os, flags); }
+
+TEST(IdentifyFile, KindTable) {
+    Bytes shortMz = MakeMz(0x40, 0x40, 64);
+    shortMz.resize(63);
+    Bytes farHeader = MakeMz(0x40, 0x100, 0x100 + 63);  // new header 1 byte short of 64
+    Bytes fitHeader = MakeNewExe("PE", 0, 0, 0x40 + 64);  // new header exactly at size - 64
+    Bytes highWord = MakeNewExe("PE");
+    Put16(highWord, 0x3E, 0x0001);  // upper half of the new-header offset is ignored
+
+    const std::vector<KindCase> cases = {
+        {"empty", {}, NotIdentified},
+        {"text", Bytes(200, 'a'), NotIdentified},
+        {"szdd", Szdd(), CompressedFile},
+        {"szdd shorter than 64 bytes", Bytes{'S', 'Z', 'D', 'D', 0x88, 0xF0}, NotIdentified},
+        {"mz shorter than 64 bytes", shortMz, NotIdentified},
+        {"mz with low relocation offset", MakeMz(0x3F, 0x80, 300), DosProgram},
+        {"mz with zero new header", MakeMz(0x40, 0, 300), DosProgram},
+        {"new header past size - 64", farHeader, NotIdentified},
+        {"new header exactly at size - 64", fitHeader, Win32Program},
+        {"new header word only", highWord, Win32Program},
+        {"ne windows program", NeWithOs(0x02), Win16Program},
+        {"ne windows library", NeWithOs(0x02, 0x8000), Win16Dll},
+        {"ne target 3 counts as windows", NeWithOs(0x03), Win16Program},
+        {"ne os/2", NeWithOs(0x01), Os2Program1x},
+        {"ne target 4 counts as dos", NeWithOs(0x04), DosProgram},
+        {"ne target 0", NeWithOs(0x00), DosProgram},
+        {"le", MakeNewExe("LE"), VxdDriver},
+        {"lx", MakeNewExe("LX"), Os2Program2x},
+        {"pe", MakeNewExe("PE"), Win32Program},
+        {"pe library", MakeNewExe("PE", 0, 0x2000), Win32Program},
+        {"unknown new header", MakeNewExe("QQ"), DosProgram},
+        {"zip", WithZip(Bytes(100, 'x')), ZipArchive},
+        // A record at offset 0 reads as "no record": an empty archive is not identified.
+        {"zip end only", MakeZipEnd(), NotIdentified},
+        {"dos program with zip", WithZip(MakeMz(0x1C, 0, 300)), SelfExtractingZip},
+        {"windows program with zip", WithZip(NeWithOs(0x02)), ZipArchive},
+        {"pe with zip", WithZip(MakeNewExe("PE")), ZipArchive},
+        {"szdd with zip", WithZip(Szdd()), ZipArchive},
+        {"spanned archive", WithZip(Bytes(100, 'x'), MakeZipEnd(1, 0)), NotIdentified},
+        {"spanned central directory", WithZip(Bytes(100, 'x'), MakeZipEnd(0, 2)), NotIdentified},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Identify(c.bytes).Kind, c.kind);
+    }
+}
+
+TEST(IdentifyFile, FillsStatFieldsAndClampsNegativeTime) {
+    Bytes b(10, 'a');
+    MemoryReader reader(b);
+    FileStat st{1234, -5, 0x07};
+    FileKindInfo info;
+    info.Kind = ZipArchive;
+    info.ZipEndOffset = 99;
+    IdentifyFile(reader, &st, info, nullptr);
+    EXPECT_EQ(info.Size, 1234);
+    EXPECT_EQ(info.Time, 0);
+    EXPECT_EQ(info.Attributes, 0x07);
+    EXPECT_EQ(info.Kind, NotIdentified);
+}
+
+TEST(IdentifyFile, FailedStatClearsKindOnly) {
+    Bytes b = WithZip(Bytes(10, 'a'));
+    MemoryReader reader(b);
+    FileKindInfo info;
+    info.Size = 77;
+    info.Time = 88;
+    info.Attributes = 0x20;
+    info.Kind = DosProgram;
+    info.ZipEndOffset = 5;
+    IdentifyFile(reader, nullptr, info, nullptr);
+    EXPECT_EQ(info.Kind, NotIdentified);
+    EXPECT_EQ(info.ZipEndOffset, 0);
+    EXPECT_EQ(info.Size, 77);
+    EXPECT_EQ(info.Time, 88);
+    EXPECT_EQ(info.Attributes, 0x20);
+}
+
+TEST(IdentifyFile, FileShorterThanItsStatHasNoZipRecord) {
+    // The file shrank after its stat: the 2 KB tail read comes up short and finds nothing.
+    Bytes b = WithZip(Bytes(100, 'x'));
+    MemoryReader reader(b);
+    FileStat st{static_cast<int64_t>(b.size()) + 5000, 0, 0};
+    FileKindInfo info;
+    IdentifyFile(reader, &st, info, nullptr);
+    EXPECT_EQ(info.Kind, NotIdentified);
+    EXPECT_EQ(info.ZipEndOffset, 0);
+}
+
+TEST(FindZipEndRecord, Window) {
+    struct Case {
+        const char* name;
+        size_t before;        // bytes in front of the record
+        std::string comment;  // the record's comment
+        int64_t offset;       // expected ZipEndOffset, 0 = none
+    };
+    const std::vector<Case> cases = {
+        {"record is the whole file", 0, "", 0},
+        {"small file", 10, "", 10},
+        {"comment of 2026 bytes still fits", 5000, std::string(2026, 'c'), 5000},
+        {"comment of 2027 bytes does not", 5000, std::string(2027, 'c'), 0},
+        {"record starts 2048 from the end", 3000, std::string(2026, 'c'), 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b(c.before, 'x');
+        Append(b, MakeZipEnd(0, 0, c.comment));
+        EXPECT_EQ(Identify(b).ZipEndOffset, c.offset);
+    }
+}
+
+TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
+    Bytes tiny = MakeZipEnd();
+    tiny.resize(21);
+    EXPECT_EQ(Identify(tiny).ZipEndOffset, 0);
+
+    // Two records: the one nearest the end is taken; if it is spanned the earlier one is
+    // not examined.
+    Bytes two(50, 'x');
+    Append(two, MakeZipEnd());
+    Append(two, MakeZipEnd());
+    EXPECT_EQ(Identify(two).ZipEndOffset, 72);
+    Bytes spannedLast(50, 'x');
+    Append(spannedLast, MakeZipEnd());
+    Append(spannedLast, MakeZipEnd(3, 3));
+    EXPECT_EQ(Identify(spannedLast).ZipEndOffset, 0);
+
+    // A signature closer than 22 bytes to the end is not a record.
+    Bytes late(100, 'x');
+    AppendText(late, "PK\x05\x06");
+    Append(late, Bytes(10, 0));
+    EXPECT_EQ(Identify(late).ZipEndOffset, 0);
+}
+
+}  // namespace
