@@ -1,0 +1,95 @@
+#include "document/format.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include "document/filekind.h"
+#include "document/texts.h"
+
+namespace {
+
+// The attribute words, loaded once on first use.
+struct AttributeWord {
+    uint16_t bit;
+    int text;
+};
+constexpr AttributeWord AttributeOrder[] = {
+    {0x01, TextAttrReadOnly},
+    {0x20, TextAttrArchive},
+    {0x04, TextAttrSystem},
+    {0x02, TextAttrHidden},
+};
+constexpr size_t AttributeWordMax = 9;
+
+}  // namespace
+
+std::string FormatThousands(int64_t value) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+    std::string text = digits;
+    // The sign stays in front of the separators.
+    const size_t sign = value < 0 ? 1 : 0;
+    if (text.size() - sign > 3) text.insert(text.size() - 3, ",");
+    if (text.size() - sign > 7) text.insert(text.size() - 7, ",");
+    return text;
+}
+
+std::string FormatAttributes(uint16_t attributes) {
+    static std::string words[std::size(AttributeOrder)];
+    static bool loaded = false;
+    if (!loaded) {
+        for (size_t i = 0; i < std::size(AttributeOrder); ++i)
+            words[i] = LoadText(AttributeOrder[i].text, AttributeWordMax);
+        loaded = true;
+    }
+    std::string out;
+    for (size_t i = 0; i < std::size(AttributeOrder); ++i) {
+        if (attributes & AttributeOrder[i].bit) {
+            out += words[i];
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+std::string FormatAttributes(const FileKindInfo& info) { return FormatAttributes(info.Attributes); }
+
+std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl) {
+    int first = month, second = day, third = year - 1900;
+    if (intl.iDate == 1) {
+        first = day;
+        second = month;
+    } else if (intl.iDate == 2) {
+        first = year - 1900;
+        second = month;
+        third = day;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", first, intl.sDate.c_str(), second,
+                  intl.sDate.c_str(), third);
+    return text;
+}
+
+std::string FormatTimeParts(int hour, int minute, const IntlSettings& intl) {
+    if (intl.iTime != 1) {
+        hour %= 12;
+        if (hour == 0) hour = 12;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d%s%02d", hour, intl.sTime.c_str(), minute);
+    return text;
+}
+
+void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date,
+                    std::string& clock) {
+    date.clear();
+    clock.clear();
+    const std::time_t t = static_cast<std::time_t>(time);
+    if (static_cast<int64_t>(t) != time) return;
+    // One UI thread: the shared result of localtime is copied at once.
+    const std::tm* local = std::localtime(&t);
+    if (!local) return;
+    const std::tm parts = *local;
+    date = FormatDateParts(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, intl);
+    clock = FormatTimeParts(parts.tm_hour, parts.tm_min, intl);
+}

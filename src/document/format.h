@@ -1,0 +1,29 @@
+// Numbers, DOS attributes and file dates as every dialog and status line shows them.
+#ifndef LECTORIX_DOCUMENT_FORMAT_H
+#define LECTORIX_DOCUMENT_FORMAT_H
+
+#include <cstdint>
+#include <string>
+#include "shell/intl.h"
+
+struct FileKindInfo;
+
+// value with "," before its last 3 and last 7 digits (1234567890 gives 1234,567,890).
+std::string FormatThousands(int64_t value);
+
+// The words of the set attribute bits in the order read-only, archive, system, hidden,
+// each followed by a blank.
+std::string FormatAttributes(const FileKindInfo& info);
+std::string FormatAttributes(uint16_t attributes);
+
+// A file time by the [intl] order and separators: a two-digit-field date whose year counts
+// from 1900, and the hour and minute. Both empty when the time cannot be converted.
+void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date,
+                    std::string& clock);
+
+// The same rules for broken-down parts (year as a full number, month 1-12), shared with
+// the ZIP member dates.
+std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl);
+std::string FormatTimeParts(int hour, int minute, const IntlSettings& intl);
+
+#endif

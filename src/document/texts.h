@@ -1,0 +1,33 @@
+// String-table texts the portable code shows. The core carries the default texts; the
+// Windows program installs a source that loads them from its string table instead.
+#ifndef LECTORIX_DOCUMENT_TEXTS_H
+#define LECTORIX_DOCUMENT_TEXTS_H
+
+#include <string>
+
+// String numbers (the same as the resource script's).
+constexpr int TextKindBase = 141;       // name of file kind k is TextKindBase + k, k 1..11
+constexpr int TextNotAvailable = 167;   // "N/A"
+constexpr int TextAttrReadOnly = 178;
+constexpr int TextAttrArchive = 179;
+constexpr int TextAttrSystem = 180;
+constexpr int TextAttrHidden = 181;
+
+// Texts of the program that have no string number.
+inline constexpr const char* TextUnknownType = "Unknown";
+inline constexpr const char* TextDateAndTime = "%s  %s";
+inline constexpr const char* TextSizeInBytes = "%s bytes";
+
+// Fills out with text id and returns true, or returns false for an unknown id.
+using TextSource = bool (*)(int id, std::string& out);
+
+// Installs the source LoadText uses (null: the defaults).
+void SetTextSource(TextSource source);
+
+// Text id, at most maxChars characters; empty when there is no such text.
+std::string LoadText(int id, size_t maxChars = 255);
+
+// The core's own copy of the texts, keyed by number.
+bool DefaultText(int id, std::string& out);
+
+#endif

@@ -1,0 +1,123 @@
+#include "statusline/statustext.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+struct FormatArg {
+    bool isText = false;
+    std::string_view text;
+    int64_t number = 0;
+};
+
+// A bounded wsprintf for the few directives the status formats use, so a format from the
+// string table can never read an argument that is not there or overflow the pane's text.
+std::string FormatBounded(std::string_view format, std::initializer_list<FormatArg> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size() && out.size() < kStatusTextMax; ++i) {
+        const char c = format[i];
+        if (c != '%' || i + 1 == format.size()) {
+            out += c;
+            continue;
+        }
+        const char d = format[++i];
+        if (d == '%') {
+            out += '%';
+        } else if (d == 's' || d == 'i' || d == 'd') {
+            if (next == args.end()) continue;
+            const FormatArg& a = *next++;
+            out += a.isText ? std::string(a.text) : std::to_string(a.number);
+        } else {
+            out += '%';
+            out += d;
+        }
+    }
+    if (out.size() > kStatusTextMax) out.resize(kStatusTextMax);
+    return out;
+}
+
+FormatArg Text(std::string_view s) { return {true, s, 0}; }
+FormatArg Number(int64_t n) { return {false, {}, n}; }
+
+}  // namespace
+
+int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount,
+                    int64_t fileSize) {
+    int64_t percent = 100;
+    if (hexMode) {
+        // The offset just past the last visible row.
+        const int64_t pos = (topLine + visibleRows + 1) * 16;
+        if (fileSize > 0) percent = pos / fileSize * 100 + pos % fileSize * 100 / fileSize;
+    } else if (lineCount > 0) {
+        const int64_t last = std::min(topLine + visibleRows + 1, lineCount);
+        percent = last * 100 / lineCount;
+    }
+    return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
+}
+
+std::string FormatPositionText(std::string_view format, std::string_view lineText, int64_t column,
+                               int64_t percent) {
+    return FormatBounded(format, {Text(lineText), Number(column), Number(percent)});
+}
+
+std::string FileCounterText(std::string_view format, int64_t current, int64_t count) {
+    if (count == 0) return {};
+    return FormatBounded(format, {Number(current), Number(count)});
+}
+
+std::string StatusPositionText(const StatusPosition& p, std::string_view lineText,
+                               std::string_view positionFormat, std::string_view counterFormat) {
+    if (!p.documentOpen) return {};
+    const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
+    std::string text = FormatPositionText(positionFormat, lineText, p.leftColumn + 1, percent);
+    text += FileCounterText(counterFormat, p.currentEntry, p.entryCount);
+    if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
+    return text;
+}
+
+MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram,
+                        bool launchInEditor) {
+    MenuHelp help;
+    if (flags == kMenuClosing) {
+        help.showPosition = true;
+        return help;
+    }
+    if (flags & kMenuFlagPopup) {
+        switch (popup) {
+        case MenuPopup::System: help.stringId = 1; break;
+        case MenuPopup::File: help.stringId = 2; break;
+        case MenuPopup::Edit: help.stringId = 3; break;
+        case MenuPopup::Search: help.stringId = 4; break;
+        case MenuPopup::View: help.stringId = 5; break;
+        case MenuPopup::Options: help.stringId = 6; break;
+        case MenuPopup::Help: help.stringId = 8; break;
+        case MenuPopup::Unknown: break;
+        }
+        return help;
+    }
+
+    // The recent files share one text.
+    if (itemId >= 240 && itemId <= 249) itemId = 240;
+    switch (itemId) {
+    case SysRestore: help.stringId = 10; break;
+    case SysMove: help.stringId = 11; break;
+    case SysSize: help.stringId = 12; break;
+    case SysMinimize: help.stringId = 13; break;
+    case SysMaximize: help.stringId = 14; break;
+    case SysClose: help.stringId = 15; break;
+    case SysTaskList: help.stringId = 16; break;
+    case 100: help.stringId = 17; break;
+    case 101: help.stringId = 18; break;
+    default:
+        // Other system commands have no text of ours.
+        if (itemId > 199 && itemId < SysSize) help.stringId = static_cast<int>(itemId - 200);
+        break;
+    }
+    if (help.stringId == 23) {
+        if (launchAsProgram) help.stringId = 134;
+        else if (launchInEditor) help.stringId = 52;
+    }
+    return help;
+}

@@ -1,0 +1,70 @@
+// What the status line says: the position in the document, the file counter and the
+// help text chosen for the menu item under the cursor.
+#ifndef LECTORIX_STATUSLINE_STATUSTEXT_H
+#define LECTORIX_STATUSLINE_STATUSTEXT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The two formats as the string table holds them (texts 174 and 175).
+inline constexpr std::string_view kPositionFormat = "Line %s Col %i  %i%%";
+inline constexpr std::string_view kFileCounterFormat = "  [File %i of %i]";
+inline constexpr size_t kStatusTextMax = 80;
+
+struct StatusPosition {
+    bool documentOpen = false;
+    bool hexMode = false;
+    int64_t topLine = 0;
+    int64_t visibleRows = 0;
+    int64_t leftColumn = 0;
+    int64_t lineCount = 0;
+    int64_t fileSize = 0;
+    int64_t currentEntry = 0;   // browsing position in the file list, from 1
+    int64_t entryCount = 0;     // 0: no list
+};
+
+// How far down the document the bottom of the window is, 0 to 100.
+int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount,
+                    int64_t fileSize);
+
+// format with %s, %i (or %d) and %% filled from the arguments; at most kStatusTextMax
+// characters. A directive without an argument is left out.
+std::string FormatPositionText(std::string_view format, std::string_view lineText, int64_t column,
+                               int64_t percent);
+// Empty when no file list is being browsed.
+std::string FileCounterText(std::string_view format, int64_t current, int64_t count);
+
+// The whole position text; lineText is topLine + 1 with thousands separators. Empty
+// without a document.
+std::string StatusPositionText(const StatusPosition& p, std::string_view lineText,
+                               std::string_view positionFormat = kPositionFormat,
+                               std::string_view counterFormat = kFileCounterFormat);
+
+// WM_MENUSELECT. Which pop-up the cursor is on, as the window procedure identifies it
+// from the menu handles it took.
+enum class MenuPopup { Unknown, System, File, Edit, Search, View, Options, Help };
+
+// System commands with help texts (the system's SC_* numbers).
+enum SystemCommand : uint32_t {
+    SysSize = 0xF000,
+    SysMove = 0xF010,
+    SysMinimize = 0xF020,
+    SysMaximize = 0xF030,
+    SysClose = 0xF060,
+    SysRestore = 0xF120,
+    SysTaskList = 0xF130,
+};
+
+inline constexpr uint32_t kMenuClosing = 0xFFFF;   // flags of the menu-closing selection
+inline constexpr uint32_t kMenuFlagPopup = 0x0010;
+
+struct MenuHelp {
+    bool showPosition = false;   // the menu closed: show the position text again
+    int stringId = 0;            // text to show; 0 = an empty pane
+};
+
+MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram,
+                        bool launchInEditor);
+
+#endif

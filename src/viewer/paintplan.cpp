@@ -1,0 +1,268 @@
+#include "viewer/paintplan.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int64_t kHexRowBytes = 16;
+constexpr int64_t kHexFirstPair = 10;   // column of the first hex pair in a formatted row
+
+bool HasSelection(const SelectionMarks& sel) { return sel.startLine != 0 && sel.endLine != 0; }
+
+// A span [start, start + count) of a line n characters long, cut to the line.
+void Clip(int64_t& start, int64_t& count, int64_t n) {
+    start = std::clamp<int64_t>(start, 0, n);
+    count = std::clamp<int64_t>(count, 0, n - start);
+}
+
+size_t AddRow(PaintPlan& plan, int64_t row, int64_t line) {
+    PlanRow& r = plan.rows.emplace_back();
+    r.row = row;
+    r.line = line;
+    return plan.rows.size() - 1;
+}
+
+void AddBlankRow(PaintPlan& plan, const ViewState& vs, int64_t row) {
+    PaintRun run;
+    run.planRow = AddRow(plan, row, 0);
+    run.x = run.left = 0;
+    run.right = vs.clientWidth;
+    plan.runs.push_back(run);
+}
+
+// A marked piece over already painted text, measured from the row's origin. A piece that
+// starts at the left margin also covers the margin.
+void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t start,
+                    int64_t count, int64_t left) {
+    if (count <= 0) return;
+    PaintRun run;
+    run.planRow = planRow;
+    run.start = start;
+    run.count = count;
+    run.origin = origin;
+    run.left = left;
+    run.region = PaintRegion::Marked;
+    plan.runs.push_back(run);
+}
+
+// Selection edge of line `line` (lo or hi of the selection), n characters long.
+void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const SelectionMarks& sel,
+                      int64_t line, int64_t n) {
+    const int64_t lo = std::min(sel.startLine, sel.endLine);
+    const int64_t hi = std::max(sel.startLine, sel.endLine);
+    const int64_t edge = line == sel.anchorLine ? sel.anchorColumn : sel.endColumn;
+    int64_t start = 0, count = 0;
+    if (lo == hi) {
+        start = std::min(sel.anchorColumn, sel.endColumn);
+        count = std::abs(int64_t{sel.anchorColumn} - sel.endColumn);
+    } else if (line == lo) {
+        start = std::min(edge, n);
+        count = n - start;
+    } else {
+        start = 0;
+        count = std::min(n, edge);
+    }
+    Clip(start, count, n);
+    AddMarkedPiece(plan, planRow, origin, start, count, kMeasuredOrZero);
+}
+
+void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row,
+                int64_t lineCount, LineSource& lines) {
+    const int64_t line = LineOfRow(vs, row);
+    if (line < 1 || line > lineCount) {
+        AddBlankRow(plan, vs, row);
+        return;
+    }
+    const size_t planRow = AddRow(plan, row, line);
+    PlanRow& pr = plan.rows[planRow];
+    pr.text.assign(lines.Line(line));
+    const int64_t n = static_cast<int64_t>(pr.text.size());
+
+    const bool locked = IsLockedRow(vs, row);
+    const bool selected = HasSelection(sel);
+    const int64_t lo = std::min(sel.startLine, sel.endLine);
+    const int64_t hi = std::max(sel.startLine, sel.endLine);
+    PaintRegion base = PaintRegion::Normal;
+    if (selected && lo < line && line < hi) base = PaintRegion::Marked;
+    else if (locked) base = PaintRegion::Locked;
+    const PaintRegion rest = locked ? PaintRegion::Locked : PaintRegion::Normal;
+    const int64_t cw = vs.charWidth;
+    const int64_t hlStart = vs.highlightColumn;
+    const int64_t hlEnd = hlStart + std::max<int64_t>(vs.highlightLength, 0);
+    const bool matched = vs.highlightLine != 0 && line == vs.highlightLine;
+
+    if (vs.lockedColumns <= 0) {
+        const int64_t x0 = ViewState::leftMargin - cw * vs.leftColumn;
+        // The whole line, its margin in the row's colours; a marked line is marked only
+        // as far as its text reaches, a heading row across the full width.
+        PaintRun text;
+        text.planRow = planRow;
+        text.count = n;
+        text.origin = x0;
+        text.left = 0;
+        text.region = base;
+        plan.runs.push_back(text);
+        PaintRun fill;
+        fill.planRow = planRow;
+        fill.start = n;
+        fill.origin = x0;
+        fill.right = vs.clientWidth;
+        fill.region = rest;
+        plan.runs.push_back(fill);
+
+        if (selected && (line == lo || line == hi)) AddSelectionEdge(plan, planRow, x0, sel, line, n);
+        if (matched) {
+            int64_t start = hlStart, count = hlEnd - hlStart;
+            Clip(start, count, n);
+            AddMarkedPiece(plan, planRow, x0, start, count, kMeasuredOrZero);
+        }
+        return;
+    }
+
+    // Locked columns (fixed pitch): the heading columns, then the scrolled rest of the row.
+    const int64_t lockedRight = cw * vs.lockedColumns + ViewState::leftMargin;
+    PaintRun head;
+    head.planRow = planRow;
+    head.start = vs.lockedFirstColumn;
+    head.count = vs.lockedColumns;
+    Clip(head.start, head.count, n);
+    head.origin = ViewState::leftMargin - cw * vs.lockedFirstColumn;
+    head.x = ViewState::leftMargin;
+    head.left = 0;
+    head.right = lockedRight;
+    head.region = PaintRegion::Locked;
+    plan.runs.push_back(head);
+
+    const int64_t scrolledFirst = int64_t{vs.leftColumn} + vs.lockedColumns;
+    PaintRun body;
+    body.planRow = planRow;
+    body.start = scrolledFirst;
+    body.count = n;
+    Clip(body.start, body.count, n);
+    body.origin = ViewState::leftMargin - cw * vs.leftColumn;
+    body.x = body.left = lockedRight;
+    body.right = vs.clientWidth;
+    body.region = rest;
+    plan.runs.push_back(body);
+
+    if (!matched) return;
+    // The match in up to two pieces, each from the line's own characters.
+    const int64_t lockedEnd = int64_t{vs.lockedFirstColumn} + vs.lockedColumns;
+    int64_t s = std::max<int64_t>(hlStart, vs.lockedFirstColumn);
+    int64_t e = std::min({hlEnd, lockedEnd, n});
+    if (e > s) {
+        PaintRun piece;
+        piece.planRow = planRow;
+        piece.start = s;
+        piece.count = e - s;
+        piece.origin = head.origin;
+        piece.x = piece.left = cw * (s - vs.lockedFirstColumn) + ViewState::leftMargin;
+        piece.right = piece.x + cw * (e - s);
+        piece.region = PaintRegion::Marked;
+        plan.runs.push_back(piece);
+    }
+    s = std::max(scrolledFirst, hlStart);
+    e = std::min(hlEnd, n);
+    if (e > s) {
+        PaintRun piece;
+        piece.planRow = planRow;
+        piece.start = s;
+        piece.count = e - s;
+        piece.origin = body.origin;
+        piece.x = piece.left = (s - vs.leftColumn) * cw + ViewState::leftMargin;
+        piece.right = piece.x + cw * (e - s);
+        piece.region = PaintRegion::Marked;
+        plan.runs.push_back(piece);
+    }
+}
+
+}  // namespace
+
+void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
+                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines) {
+    plan.rows.clear();
+    plan.runs.clear();
+    if (vs.lineHeight <= 0 || bottom < top) return;
+    const int64_t lh = vs.lineHeight;
+    const int64_t first = std::max<int32_t>(top, 0) / lh;
+    const int64_t last = (int64_t{bottom} + lh - 1) / lh;
+    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines);
+}
+
+void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
+                  int64_t fileSize, int32_t top, int32_t bottom, RowSource* source,
+                  const HexFormatter& format) {
+    plan.rows.clear();
+    plan.runs.clear();
+    if (vs.lineHeight <= 0) return;
+    const int64_t lh = vs.lineHeight;
+    const int64_t total = source && fileSize > 0 ? (fileSize + kHexRowBytes - 1) / kHexRowBytes : 0;
+    const bool selected = HasSelection(sel);
+    const int64_t lo = std::min(sel.startLine, sel.endLine);
+    const int64_t hi = std::max(sel.startLine, sel.endLine);
+
+    const int64_t hc = std::clamp<int64_t>(vs.highlightColumn, 0, kHexRowBytes - 1);
+    const int64_t hl = vs.highlightLength;
+    const bool matched = hl > 0 && vs.highlightLine > 0;
+    const int64_t matchLast = matched ? vs.highlightLine + (hl - (kHexRowBytes - hc) + 15) / kHexRowBytes : 0;
+
+    const int64_t first = std::max<int64_t>(top / lh + vs.topLine, 0);
+    const int64_t last = std::min<int64_t>(bottom / lh + vs.topLine, total);
+    // Only a row that exists is sought: the partial last row's end is never passed.
+    if (first < total) source->Seek(first * kHexRowBytes);
+
+    const int64_t x0 = (1 - int64_t{vs.leftColumn}) * vs.charWidth;
+    int64_t row = first;
+    uint8_t bytes[kHexRowBytes];
+    for (; row < std::min(total, last + 1); ++row) {
+        const int64_t got = std::clamp<int64_t>(source->Read(bytes, kHexRowBytes), 0, kHexRowBytes);
+        const size_t planRow = AddRow(plan, row - vs.topLine, row + 1);
+        std::string& text = plan.rows[planRow].text;
+        format(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), row, text);
+        const int64_t n = static_cast<int64_t>(text.size());
+
+        PaintRun run;
+        run.planRow = planRow;
+        run.count = n;
+        run.origin = x0;
+        run.left = 0;
+        run.right = vs.clientWidth;
+        run.region = selected && lo - 1 <= row && row <= hi - 1 ? PaintRegion::Marked : PaintRegion::Normal;
+        plan.runs.push_back(run);
+
+        if (matched && vs.highlightLine <= row + 1 && row + 1 <= matchLast) {
+            // Only the hex pairs and the blanks between them are marked, and only the
+            // bytes this row really holds.
+            const int64_t k = row + 1 - vs.highlightLine;
+            const int64_t firstByte = k == 0 ? hc : 0;
+            int64_t bytesMarked = k == 0 ? std::min(kHexRowBytes - hc, hl)
+                                         : std::min(hl - (kHexRowBytes - hc) - kHexRowBytes * (k - 1), kHexRowBytes);
+            bytesMarked = std::min(bytesMarked, got - firstByte);
+            if (bytesMarked > 0) {
+                int64_t start = kHexFirstPair + 3 * firstByte, count = bytesMarked * 3 - 1;
+                Clip(start, count, n);
+                AddMarkedPiece(plan, planRow, x0, start, count, kMeasured);
+            }
+        }
+    }
+    // Below the last row, down to the band's bottom: background.
+    for (int64_t y = (row - vs.topLine) * lh; y < bottom; y += lh) AddBlankRow(plan, vs, y / lh);
+}
+
+PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run,
+                    const TextExtent& extent) {
+    const std::string_view text = plan.rows[run.planRow].text;
+    PixelRun px;
+    px.y = plan.rows[run.planRow].row * vs.lineHeight;
+    px.top = px.y;
+    px.bottom = px.y + vs.lineHeight;
+    px.x = run.x == kMeasured ? run.origin + extent(text.substr(0, static_cast<size_t>(run.start))) : run.x;
+    if (run.left == kMeasured) px.left = px.x;
+    else if (run.left == kMeasuredOrZero) px.left = px.x == ViewState::leftMargin ? 0 : px.x;
+    else px.left = run.left;
+    px.right = run.right == kMeasured
+        ? px.x + extent(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)))
+        : run.right;
+    return px;
+}

@@ -1,0 +1,92 @@
+// What the view paints for a band of rows, as a list of text runs in region colours.
+// The window's painter fetches nothing itself: it issues one opaque text output per run.
+#ifndef LECTORIX_VIEWER_PAINTPLAN_H
+#define LECTORIX_VIEWER_PAINTPLAN_H
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/viewstate.h"
+
+// The colour pair a run is drawn in: Fcolour/Bcolour, MkFcolour/MkBcolour, LkFcolour/LkBcolour.
+enum class PaintRegion : uint8_t { Normal, Marked, Locked };
+
+// Run positions that depend on the font's text extents, resolved by ResolveRun.
+constexpr int64_t kMeasured = INT64_MIN;             // x: origin + extent of the text before start;
+                                                     // left: x; right: x + extent of the run
+constexpr int64_t kMeasuredOrZero = INT64_MIN + 1;   // left: x, or 0 when x is the left margin
+
+struct PaintRun {
+    size_t planRow = 0;        // index into PaintPlan::rows
+    int64_t start = 0;         // first character of the row's text drawn
+    int64_t count = 0;         // characters drawn; start + count never exceeds the text
+    int64_t origin = 0;        // pixel of the text's character 0
+    int64_t x = kMeasured;     // where the first character is drawn
+    int64_t left = kMeasured;  // the opaque rectangle's horizontal edges
+    int64_t right = kMeasured;
+    PaintRegion region = PaintRegion::Normal;
+};
+
+struct PlanRow {
+    int64_t row = 0;     // window row, counted from 0; drawn at y = row * lineHeight
+    int64_t line = 0;    // line (text) or hex row (from 1) shown; 0 for a blank row
+    std::string text;    // what the row shows, translated or formatted
+};
+
+struct PaintPlan {
+    std::vector<PlanRow> rows;
+    std::vector<PaintRun> runs;   // in drawing order
+};
+
+// The parts of the selection the painters need; both lines 0 when nothing is selected.
+struct SelectionMarks {
+    int64_t startLine = 0;
+    int64_t endLine = 0;
+    int64_t anchorLine = 0;
+    int32_t anchorColumn = 0;
+    int32_t endColumn = 0;
+};
+
+// Text of line n (from 1), translated for display, valid until the next call.
+struct LineSource {
+    virtual ~LineSource() = default;
+    virtual std::string_view Line(int64_t n) = 0;
+};
+
+// Raw bytes for hex rows: one positioning, then sequential reads (fewer bytes only at
+// the end of the file).
+struct RowSource {
+    virtual ~RowSource() = default;
+    virtual void Seek(int64_t offset) = 0;
+    virtual int64_t Read(uint8_t* dst, int64_t n) = 0;
+};
+
+// Formats the bytes of hex row `row` (counted from 0) into out.
+using HexFormatter = std::function<void(std::span<const uint8_t> bytes, int64_t row, std::string& out)>;
+
+// Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount.
+void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
+                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines);
+
+// Hex mode: the rows touching the band, then blank rows down to bottom. source may be
+// null (no document): the band is blanked.
+void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
+                  int64_t fileSize, int32_t top, int32_t bottom, RowSource* source,
+                  const HexFormatter& format);
+
+// Pixel width of some characters in the view font.
+using TextExtent = std::function<int64_t(std::string_view chars)>;
+
+struct PixelRun {
+    int64_t x = 0, y = 0;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run,
+                    const TextExtent& extent);
+
+#endif

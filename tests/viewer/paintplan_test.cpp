@@ -1,0 +1,414 @@
+#include "viewer/paintplan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Lines in memory; counts the fetches.
+struct MemoryLines : LineSource {
+    std::vector<std::string> lines;
+    std::vector<int64_t> fetched;
+    std::string_view Line(int64_t n) override {
+        fetched.push_back(n);
+        return lines.at(static_cast<size_t>(n - 1));
+    }
+};
+
+// Bytes in memory; records every positioning and refuses to go past the end.
+struct MemoryRows : RowSource {
+    std::vector<uint8_t> bytes;
+    int64_t pos = 0;
+    std::vector<int64_t> seeks;
+    int reads = 0;
+    void Seek(int64_t offset) override {
+        seeks.push_back(offset);
+        pos = offset;
+    }
+    int64_t Read(uint8_t* dst, int64_t n) override {
+        ++reads;
+        int64_t got = 0;
+        while (got < n && pos < static_cast<int64_t>(bytes.size())) dst[got++] = bytes[static_cast<size_t>(pos++)];
+        return got;
+    }
+};
+
+// Stands in for the real 76-character hex row: offset, 16 pairs from column 10, characters.
+void FakeHexRow(std::span<const uint8_t> b, int64_t row, std::string& out) {
+    out.assign(76, ' ');
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08llX", static_cast<unsigned long long>(row * 16));
+    out.replace(0, 8, buf);
+    for (size_t i = 0; i < b.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%02X", b[i]);
+        out.replace(10 + 3 * i, 2, buf);
+        out[60 + i] = '.';
+    }
+}
+
+ViewState View(int32_t width = 640, int32_t height = 160) {
+    ViewState vs;
+    vs.charWidth = 8;
+    vs.maxCharWidth = 8;
+    vs.lineHeight = 16;
+    vs.clientWidth = width;
+    vs.clientHeight = height;
+    return vs;
+}
+
+int64_t Fixed(std::string_view s) { return static_cast<int64_t>(s.size()) * 8; }
+
+// (line, region, start, count) of each run, in drawing order.
+using RunTuple = std::tuple<int64_t, PaintRegion, int64_t, int64_t>;
+std::vector<RunTuple> Runs(const PaintPlan& plan) {
+    std::vector<RunTuple> out;
+    for (const PaintRun& r : plan.runs) out.emplace_back(plan.rows[r.planRow].line, r.region, r.start, r.count);
+    return out;
+}
+std::vector<RunTuple> RunsOfLine(const PaintPlan& plan, int64_t line) {
+    std::vector<RunTuple> out;
+    for (const RunTuple& t : Runs(plan))
+        if (std::get<0>(t) == line) out.push_back(t);
+    return out;
+}
+
+constexpr PaintRegion N = PaintRegion::Normal;
+constexpr PaintRegion M = PaintRegion::Marked;
+constexpr PaintRegion L = PaintRegion::Locked;
+
+MemoryLines TenLines() {
+    MemoryLines src;
+    for (int i = 1; i <= 10; ++i) src.lines.push_back("line " + std::to_string(i) + " of the file");
+    return src;
+}
+
+TEST(TextPlan, RowsTextFillAndBlankRowsBelowTheFile) {
+    MemoryLines src;
+    src.lines = {"hello", "", "abc"};
+    ViewState vs = View();
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 3, 0, 64, src);
+    // Rows 0..4 touch the band; lines 1..3 then two blank rows.
+    ASSERT_EQ(plan.rows.size(), 5u);
+    EXPECT_EQ(src.fetched, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(Runs(plan), (std::vector<RunTuple>{{1, N, 0, 5}, {1, N, 5, 0}, {2, N, 0, 0}, {2, N, 0, 0},
+                                                 {3, N, 0, 3}, {3, N, 3, 0}, {0, N, 0, 0}, {0, N, 0, 0}}));
+    const PixelRun text = ResolveRun(vs, plan, plan.runs[0], Fixed);
+    EXPECT_EQ(text.x, 8);
+    EXPECT_EQ(text.left, 0);   // the margin takes the row's colour
+    EXPECT_EQ(text.right, 48);
+    const PixelRun fill = ResolveRun(vs, plan, plan.runs[1], Fixed);
+    EXPECT_EQ(fill.left, 48);
+    EXPECT_EQ(fill.right, 640);
+    const PixelRun blank = ResolveRun(vs, plan, plan.runs[6], Fixed);
+    EXPECT_EQ(blank.y, 48);
+    EXPECT_EQ(blank.left, 0);
+    EXPECT_EQ(blank.right, 640);
+}
+
+TEST(TextPlan, OnlyTheBandIsFetched) {
+    MemoryLines src = TenLines();
+    ViewState vs = View();
+    vs.topLine = 4;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 10, 16, 40, src);  // rows 1 to 3
+    EXPECT_EQ(src.fetched, (std::vector<int64_t>{6, 7, 8}));
+    EXPECT_EQ(plan.rows.front().row, 1);
+}
+
+TEST(TextPlan, SelectionDownwardsAndUpwards) {
+    MemoryLines src = TenLines();  // lines 1 to 9 are 18 characters
+    ViewState vs = View(640, 200);
+    PaintPlan plan;
+
+    SelectionMarks down{3, 6, 3, 5, 2};   // line 3 column 5 to line 6 column 2
+    BuildTextPlan(plan, vs, down, 10, 0, 160, src);
+    EXPECT_EQ(RunsOfLine(plan, 2), (std::vector<RunTuple>{{2, N, 0, 18}, {2, N, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 3), (std::vector<RunTuple>{{3, N, 0, 18}, {3, N, 18, 0}, {3, M, 5, 13}}));
+    EXPECT_EQ(RunsOfLine(plan, 4), (std::vector<RunTuple>{{4, M, 0, 18}, {4, N, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 5), (std::vector<RunTuple>{{5, M, 0, 18}, {5, N, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 6), (std::vector<RunTuple>{{6, N, 0, 18}, {6, N, 18, 0}, {6, M, 0, 2}}));
+
+    SelectionMarks up{9, 7, 9, 4, 6};     // dragged from line 9 column 4 up to line 7 column 6
+    BuildTextPlan(plan, vs, up, 10, 0, 160, src);
+    EXPECT_EQ(RunsOfLine(plan, 7), (std::vector<RunTuple>{{7, N, 0, 18}, {7, N, 18, 0}, {7, M, 6, 12}}));
+    EXPECT_EQ(RunsOfLine(plan, 8), (std::vector<RunTuple>{{8, M, 0, 18}, {8, N, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 9), (std::vector<RunTuple>{{9, N, 0, 18}, {9, N, 18, 0}, {9, M, 0, 4}}));
+}
+
+TEST(TextPlan, SpansAreClippedToTheLine) {
+    MemoryLines src;
+    src.lines = {"0123456789", "0123456789", "0123456789"};
+    ViewState vs = View();
+    PaintPlan plan;
+    struct Case {
+        const char* what;
+        SelectionMarks sel;
+        int64_t hlLine;
+        int32_t hlColumn, hlLength;
+        std::vector<RunTuple> marked;   // the pieces drawn over line 2
+    } cases[] = {
+        {"one-line selection past the end", {2, 2, 2, 5, 40}, 0, 0, 0, {{2, M, 5, 5}}},
+        {"one-line selection wholly past the end", {2, 2, 2, 40, 30}, 0, 0, 0, {}},
+        {"first line's edge past the end", {2, 3, 2, 50, 1}, 0, 0, 0, {}},
+        {"last line's edge past the end", {1, 2, 1, 0, 99}, 0, 0, 0, {{2, M, 0, 10}}},
+        {"match running past the end", {}, 2, 8, 10, {{2, M, 8, 2}}},
+        {"match beyond the line", {}, 2, 12, 3, {}},
+        {"match on another line", {}, 3, 0, 3, {}},
+        {"empty selection at column 0", {2, 2, 2, 0, 0}, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        vs.highlightLine = c.hlLine;
+        vs.highlightColumn = c.hlColumn;
+        vs.highlightLength = c.hlLength;
+        BuildTextPlan(plan, vs, c.sel, 3, 16, 16, src);  // row 1 only
+        // The first two runs are the line and the fill; what follows is drawn over them.
+        const std::vector<RunTuple> runs = RunsOfLine(plan, 2);
+        ASSERT_GE(runs.size(), 2u);
+        EXPECT_EQ(std::vector<RunTuple>(runs.begin() + 2, runs.end()), c.marked) << c.what;
+        for (const PaintRun& r : plan.runs) {
+            const int64_t n = static_cast<int64_t>(plan.rows[r.planRow].text.size());
+            EXPECT_GE(r.start, 0) << c.what;
+            EXPECT_LE(r.start + r.count, n) << c.what;
+        }
+    }
+}
+
+TEST(TextPlan, MatchAtTheStartCoversTheMargin) {
+    MemoryLines src;
+    src.lines = {"find me here"};
+    ViewState vs = View();
+    vs.highlightLine = 1;
+    vs.highlightColumn = 0;
+    vs.highlightLength = 4;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    ASSERT_EQ(plan.runs.size(), 3u);
+    PixelRun px = ResolveRun(vs, plan, plan.runs[2], Fixed);
+    EXPECT_EQ(px.x, 8);
+    EXPECT_EQ(px.left, 0);
+    EXPECT_EQ(px.right, 40);
+    // Further in, the rectangle starts at the text.
+    vs.highlightColumn = 5;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    px = ResolveRun(vs, plan, plan.runs[2], Fixed);
+    EXPECT_EQ(px.left, 48);
+    EXPECT_EQ(px.right, 80);
+}
+
+TEST(TextPlan, ProportionalExtentsPlaceTheMatch) {
+    MemoryLines src;
+    src.lines = {"iiWWii"};
+    ViewState vs = View();
+    vs.highlightLine = 1;
+    vs.highlightColumn = 2;
+    vs.highlightLength = 2;
+    auto extent = [](std::string_view s) {
+        int64_t w = 0;
+        for (char c : s) w += c == 'W' ? 12 : 3;
+        return w;
+    };
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    const PixelRun px = ResolveRun(vs, plan, plan.runs[2], extent);
+    EXPECT_EQ(px.x, 8 + 6);
+    EXPECT_EQ(px.right, 8 + 6 + 24);
+}
+
+TEST(TextPlan, LineShorterThanLeftColumnIsAnEmptyNormalRow) {
+    MemoryLines src;
+    src.lines = {"short"};
+    ViewState vs = View();
+    vs.leftColumn = 20;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    const PixelRun text = ResolveRun(vs, plan, plan.runs[0], Fixed);
+    const PixelRun fill = ResolveRun(vs, plan, plan.runs[1], Fixed);
+    EXPECT_LE(text.right, 0);            // nothing of the text is visible
+    EXPECT_LE(fill.left, 0);             // the fill covers the whole row
+    EXPECT_EQ(fill.right, 640);
+    EXPECT_EQ(plan.runs[1].region, N);
+}
+
+TEST(TextPlan, LockedRowsAndColumns) {
+    MemoryLines src;
+    for (int i = 1; i <= 40; ++i) src.lines.push_back("L" + std::to_string(i) + std::string(20, 'x'));
+    src.lines[12] = "ABCDEFGHIJKLMNOPQRST";  // line 13
+    src.lines[13] = "ABCDE";                 // line 14: shorter than the scrolled part
+    ViewState vs = View();
+    vs.lockedRows = 2;
+    vs.lockedColumns = 3;
+    vs.topLine = 10;
+    vs.leftColumn = 4;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 40, 0, 48, src);
+    EXPECT_EQ(plan.rows[0].line, 1);
+    EXPECT_EQ(plan.rows[2].line, 13);
+    // Heading row: both pieces in locked colours.
+    EXPECT_EQ(RunsOfLine(plan, 1), (std::vector<RunTuple>{{1, L, 0, 3}, {1, L, 7, 15}}));
+    // Scrolled row: characters 0-2 in the locked area, then from index 7.
+    EXPECT_EQ(RunsOfLine(plan, 13), (std::vector<RunTuple>{{13, L, 0, 3}, {13, N, 7, 13}}));
+    EXPECT_EQ(RunsOfLine(plan, 14), (std::vector<RunTuple>{{14, L, 0, 3}, {14, N, 5, 0}}));
+    const PaintRun& head = plan.runs[4];
+    const PaintRun& body = plan.runs[5];
+    const PixelRun h = ResolveRun(vs, plan, head, Fixed);
+    const PixelRun b = ResolveRun(vs, plan, body, Fixed);
+    EXPECT_EQ(h.x, 8);
+    EXPECT_EQ(h.left, 0);
+    EXPECT_EQ(h.right, 32);
+    EXPECT_EQ(b.x, 32);
+    EXPECT_EQ(b.left, 32);
+    EXPECT_EQ(b.right, 640);
+}
+
+TEST(TextPlan, LockedColumnsShorterLineAndTwoMatchPieces) {
+    MemoryLines src;
+    src.lines = {"ab", "0123456789ABCDEF"};
+    ViewState vs = View();
+    vs.lockedColumns = 3;
+    vs.lockedFirstColumn = 4;
+    vs.leftColumn = 4;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 2, 0, 0, src);
+    // A line shorter than the first locked column shows nothing in either part.
+    EXPECT_EQ(Runs(plan), (std::vector<RunTuple>{{1, L, 2, 0}, {1, N, 2, 0}}));
+
+    // A match straddling the locked columns' end and the scrolled part's start.
+    vs.highlightLine = 2;
+    vs.highlightColumn = 5;
+    vs.highlightLength = 6;   // columns 5 to 10
+    BuildTextPlan(plan, vs, {}, 2, 16, 16, src);
+    ASSERT_EQ(plan.runs.size(), 4u);
+    EXPECT_EQ(Runs(plan)[2], (RunTuple{2, M, 5, 2}));    // locked columns 5 and 6
+    EXPECT_EQ(Runs(plan)[3], (RunTuple{2, M, 7, 4}));    // scrolled columns 7 to 10
+    const PixelRun p1 = ResolveRun(vs, plan, plan.runs[2], Fixed);
+    const PixelRun p2 = ResolveRun(vs, plan, plan.runs[3], Fixed);
+    EXPECT_EQ(p1.x, 8 + 8);
+    EXPECT_EQ(p1.right, 8 + 24);
+    EXPECT_EQ(p2.x, 8 + 24);
+    EXPECT_EQ(p2.right, 8 + 56);
+    // A match running past the line is cut at its end.
+    vs.highlightLength = 100;
+    BuildTextPlan(plan, vs, {}, 2, 16, 16, src);
+    EXPECT_EQ(Runs(plan)[3], (RunTuple{2, M, 7, 9}));
+}
+
+std::vector<uint8_t> Bytes(size_t n) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i);
+    return b;
+}
+
+TEST(HexPlan, PartialLastRowAndBackgroundBelow) {
+    MemoryRows src;
+    src.bytes = Bytes(20);
+    ViewState vs = View();
+    PaintPlan plan;
+    BuildHexPlan(plan, vs, {}, 20, 0, 80, &src, FakeHexRow);
+    EXPECT_EQ(src.seeks, (std::vector<int64_t>{0}));
+    EXPECT_EQ(src.reads, 2);
+    ASSERT_EQ(plan.rows.size(), 5u);
+    EXPECT_EQ(plan.rows[0].line, 1);
+    EXPECT_EQ(plan.rows[1].line, 2);
+    EXPECT_EQ(plan.rows[1].text.substr(10, 12), "10 11 12 13 ");
+    EXPECT_EQ(plan.rows[1].text.substr(22, 3), "   ");   // blanks after the last byte
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_EQ(plan.rows[i].line, 0);
+        EXPECT_EQ(plan.rows[i].row, static_cast<int64_t>(i));
+    }
+    const PixelRun row = ResolveRun(vs, plan, plan.runs[0], Fixed);
+    EXPECT_EQ(row.x, 8);   // one average character from the edge
+    EXPECT_EQ(row.left, 0);
+    EXPECT_EQ(row.right, 640);
+}
+
+TEST(HexPlan, RepaintBelowThePartialLastRowNeverSeeksPastTheEnd) {
+    MemoryRows src;
+    src.bytes = Bytes(20);
+    ViewState vs = View();
+    PaintPlan plan;
+    BuildHexPlan(plan, vs, {}, 20, 32, 64, &src, FakeHexRow);  // rows 2 to 4: past the file
+    EXPECT_TRUE(src.seeks.empty());
+    EXPECT_EQ(src.reads, 0);
+    for (const PlanRow& r : plan.rows) EXPECT_EQ(r.line, 0);
+
+    BuildHexPlan(plan, vs, {}, 20, 16, 32, &src, FakeHexRow);  // the partial row itself
+    EXPECT_EQ(src.seeks, (std::vector<int64_t>{16}));
+}
+
+TEST(HexPlan, EmptyFileAndNoDocumentBlankTheBand) {
+    MemoryRows src;
+    ViewState vs = View();
+    PaintPlan plan;
+    BuildHexPlan(plan, vs, {}, 0, 0, 48, &src, FakeHexRow);
+    EXPECT_EQ(plan.rows.size(), 3u);
+    EXPECT_TRUE(src.seeks.empty());
+    BuildHexPlan(plan, vs, {}, 1000, 0, 48, nullptr, FakeHexRow);
+    EXPECT_EQ(plan.rows.size(), 3u);
+    for (const PaintRun& r : plan.runs) EXPECT_EQ(r.count, 0);
+}
+
+TEST(HexPlan, MatchMarksOnlyTheHexPairs) {
+    struct Case {
+        const char* what;
+        int64_t fileSize;
+        int64_t hlLine;
+        int32_t hlColumn, hlLength;
+        std::vector<RunTuple> marked;
+    } cases[] = {
+        {"5 bytes from byte 14 of row 3", 160, 3, 14, 5, {{3, M, 52, 5}, {4, M, 10, 8}}},
+        {"16 bytes from byte 0", 160, 2, 0, 16, {{2, M, 10, 47}}},
+        {"40 bytes over three rows", 160, 1, 8, 40, {{1, M, 34, 23}, {2, M, 10, 47}, {3, M, 10, 47}}},
+        {"one byte", 160, 5, 15, 1, {{5, M, 55, 2}}},
+        {"running past the end of a partial last row", 36, 3, 2, 10, {{3, M, 16, 5}}},
+    };
+    for (const Case& c : cases) {
+        MemoryRows src;
+        src.bytes = Bytes(static_cast<size_t>(c.fileSize));
+        ViewState vs = View();
+        vs.highlightLine = c.hlLine;
+        vs.highlightColumn = c.hlColumn;
+        vs.highlightLength = c.hlLength;
+        PaintPlan plan;
+        BuildHexPlan(plan, vs, {}, c.fileSize, 0, 144, &src, FakeHexRow);
+        std::vector<RunTuple> marked;
+        for (const RunTuple& t : Runs(plan))
+            if (std::get<1>(t) == M) marked.push_back(t);
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+}
+
+TEST(HexPlan, SelectedRowsAcrossTheWidthAndScrolledOrigin) {
+    MemoryRows src;
+    src.bytes = Bytes(160);
+    ViewState vs = View();
+    vs.leftColumn = 3;
+    PaintPlan plan;
+    BuildHexPlan(plan, vs, SelectionMarks{4, 2, 4, 0, 0}, 160, 0, 96, &src, FakeHexRow);
+    std::vector<PaintRegion> regions;
+    for (const PaintRun& r : plan.runs) regions.push_back(r.region);
+    EXPECT_EQ(regions, (std::vector<PaintRegion>{N, M, M, M, N, N, N}));
+    const PixelRun row = ResolveRun(vs, plan, plan.runs[1], Fixed);
+    EXPECT_EQ(row.x, -16);   // two average widths left of the edge
+    EXPECT_EQ(row.left, 0);
+    EXPECT_EQ(row.right, 640);
+}
+
+TEST(HexPlan, ScrolledBandSeeksOnceAndReadsRowByRow) {
+    MemoryRows src;
+    src.bytes = Bytes(100000);
+    ViewState vs = View();
+    vs.topLine = 1000;
+    PaintPlan plan;
+    BuildHexPlan(plan, vs, {}, 100000, 0, 160, &src, FakeHexRow);
+    EXPECT_EQ(src.seeks, (std::vector<int64_t>{16000}));
+    EXPECT_EQ(src.reads, 11);
+    EXPECT_EQ(plan.rows.front().line, 1001);
+    EXPECT_EQ(plan.rows.front().text.substr(0, 8), "00003E80");
+}
+
+}  // namespace
