@@ -1,0 +1,146 @@
+// Identification of files made by real tools: zip, mscompress, the MinGW-w64 linker and
+// the Windows libraries that Wine ships.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "document/filekind.h"
+#include "document/kindfixtures_testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Bytes ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+FileKindInfo IdentifyBytes(const Bytes& b) {
+    MemoryReader reader(b);
+    FileStat st{static_cast<int64_t>(b.size()), 0, 0};
+    FileKindInfo info;
+    IdentifyFile(reader, &st, info, nullptr);
+    return info;
+}
+
+FileKindInfo IdentifyPath(const fs::path& p) { return IdentifyBytes(ReadFile(p)); }
+
+int64_t Le16Of(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lcxkindsXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    int Run(const std::string& command) {
+        return std::system(("cd '" + dir_.string() + "' && " + command + " >/dev/null 2>&1").c_str());
+    }
+    fs::path dir_;
+};
+
+const fs::path Data = fs::path(LCX_SOURCE_DIR) / "tests/data/document";
+
+TEST(RealFiles, CommittedFixtures) {
+    EXPECT_EQ(IdentifyPath(Data / "tiny.exe").Kind, Win32Program);
+    EXPECT_EQ(IdentifyPath(Data / "tiny.dll").Kind, Win32Program);  // libraries too
+    EXPECT_EQ(IdentifyPath(Data / "sample.tx_").Kind, CompressedFile);
+}
+
+TEST(RealFiles, WineLibrariesArePrograms) {
+    const fs::path dir = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no Wine libraries here";
+    int seen = 0;
+    for (const char* name : {"kernel32.dll", "user32.dll", "notepad.exe", "winhlp32.exe"}) {
+        if (!fs::exists(dir / name)) continue;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(IdentifyPath(dir / name).Kind, Win32Program);
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST_F(TempDir, ZipArchivesMadeByZip) {
+    if (!HaveTool("zip")) GTEST_SKIP() << "zip is not installed";
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";
+    WriteFile(dir_ / "a.txt", Bytes(text.begin(), text.end()));
+    WriteFile(dir_ / "b.txt", Bytes(3000, 'b'));
+    ASSERT_EQ(Run("zip -q plain.zip a.txt b.txt"), 0);
+    const Bytes plain = ReadFile(dir_ / "plain.zip");
+    FileKindInfo info = IdentifyBytes(plain);
+    EXPECT_EQ(info.Kind, ZipArchive);
+    EXPECT_EQ(info.ZipEndOffset, static_cast<int64_t>(plain.size()) - 22);
+
+    // Comments: 2026 bytes still leave the record in the last 2 KB, 2027 do not. zip
+    // stores a comment read from standard input with CR LF line ends and no final one:
+    // 20 lines of 99 characters and a last line of k give 2020 + k bytes.
+    for (int64_t len : {2026, 2027}) {
+        std::string comment;
+        for (int i = 0; i < 20; ++i) comment += std::string(99, 'c') + "\n";
+        comment += std::string(static_cast<size_t>(len - 2020), 'c');
+        WriteFile(dir_ / "comment.txt", Bytes(comment.begin(), comment.end()));
+        const std::string name = "comment" + std::to_string(len) + ".zip";
+        ASSERT_EQ(Run("zip -q " + name + " a.txt && zip -q -z " + name + " < comment.txt"), 0);
+        const Bytes b = ReadFile(dir_ / name);
+        const int64_t size = static_cast<int64_t>(b.size());
+        ASSERT_EQ(Le16Of(b, b.size() - 2 - static_cast<size_t>(len)), len);  // stored length
+        FileKindInfo c = IdentifyBytes(b);
+        EXPECT_EQ(c.Kind, len == 2026 ? ZipArchive : NotIdentified) << len;
+        EXPECT_EQ(c.ZipEndOffset, len == 2026 ? size - 22 - len : 0);
+    }
+
+    // A DOS program with the archive appended is self-extracting; a Windows program
+    // with one is a ZIP file.
+    Bytes sfx = MakeMz(0x1C, 0, 512);
+    Append(sfx, plain);
+    WriteFile(dir_ / "sfx.exe", sfx);
+    ASSERT_EQ(Run("zip -q -A sfx.exe"), 0);  // let zip fix the offsets, as for a real one
+    EXPECT_EQ(IdentifyPath(dir_ / "sfx.exe").Kind, SelfExtractingZip);
+    Bytes pe = ReadFile(Data / "tiny.exe");
+    Append(pe, plain);
+    EXPECT_EQ(IdentifyBytes(pe).Kind, ZipArchive);
+}
+
+TEST_F(TempDir, SpannedArchiveIsNoArchive) {
+    if (!HaveTool("zip")) GTEST_SKIP() << "zip is not installed";
+    // Incompressible data, so zip must split the archive into several pieces.
+    Bytes noise(300000);
+    uint32_t x = 12345;
+    for (uint8_t& b : noise) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    WriteFile(dir_ / "noise.bin", noise);
+    ASSERT_EQ(Run("zip -q -s 64k split.zip noise.bin"), 0);
+    ASSERT_TRUE(fs::exists(dir_ / "split.z01"));
+    FileKindInfo info = IdentifyPath(dir_ / "split.zip");
+    EXPECT_EQ(info.Kind, NotIdentified);
+    EXPECT_EQ(info.ZipEndOffset, 0);
+}
+
+TEST_F(TempDir, SzddMadeByMscompress) {
+    if (!HaveTool("mscompress")) GTEST_SKIP() << "mscompress is not installed";
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "sample line " + std::to_string(i * 7919 % 1009) + "\n";
+    WriteFile(dir_ / "readme.txt", Bytes(text.begin(), text.end()));
+    ASSERT_EQ(Run("mscompress readme.txt"), 0);
+    EXPECT_EQ(IdentifyPath(dir_ / "readme.txt_").Kind, CompressedFile);
+}
+
+}  // namespace
