@@ -1,0 +1,4 @@
+#include "search/findsettings.h"
+
+FindSettings Find;
+SearchMatch LastMatch;

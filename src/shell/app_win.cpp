@@ -1,0 +1,122 @@
+// Start-up: window classes, the command line, the settings, the main window and the
+// message loop.
+#include "shell/app_win.h"
+
+#include <shellapi.h>
+#include <ctime>
+
+#include "shell/ctl3d_win.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+
+AppState App;
+
+// Window procedures of the children; each lives with its subsystem.
+LRESULT CALLBACK CHILDWNDPROC(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK RULERWNDPROC(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK STATUSWNDPROC(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK BUTTONWNDPROC(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK BUBBLEWNDPROC(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK SCROLLWNDPROC(HWND, UINT, WPARAM, LPARAM);
+
+void RegisterClasses(HINSTANCE instance) {
+    struct ClassRow {
+        const char* name;
+        WNDPROC proc;
+        UINT style;
+    };
+    static const ClassRow rows[] = {
+        {"Lectorix", MAINWNDPROC, CS_HREDRAW | CS_VREDRAW},
+        {"LctxMn", CHILDWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS},
+        {"LctxRl", RULERWNDPROC, CS_HREDRAW | CS_VREDRAW},
+        {"LctxSt", STATUSWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS},
+        {"LctxBt", BUTTONWNDPROC, CS_HREDRAW | CS_VREDRAW},
+        {"LctxBb", BUBBLEWNDPROC, 0},
+        {"LctxSb", SCROLLWNDPROC, 0},
+    };
+    WNDCLASSA probe;
+    if (GetClassInfoA(instance, "Lectorix", &probe)) return;   // a test registered them already
+    for (const ClassRow& row : rows) {
+        WNDCLASSA wc{};
+        wc.style = row.style;
+        wc.lpfnWndProc = row.proc;
+        wc.hInstance = instance;
+        wc.hCursor = App.arrowCursor;
+        if (row.proc == MAINWNDPROC) {
+            wc.hIcon = LoadIconA(instance, LCX_ICON);
+            wc.lpszMenuName = LCX_MENU;
+        }
+        if (row.proc == BUTTONWNDPROC) wc.hbrBackground = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        wc.lpszClassName = row.name;
+        RegisterClassA(&wc);
+    }
+}
+
+HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
+    App.instance = instance;
+    _tzset();
+
+    char module[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameA(instance, module, MAX_PATH);
+    module[n < MAX_PATH ? n : MAX_PATH] = '\0';
+    std::string dir(module);
+    dir.erase(dir.find_last_of('\\') + 1);
+    App.ProgramDirectory = dir;
+    App.HelpFilePath = dir + "LECTORIX.CHM";
+
+    App.startup = ParseCommandLine(commandLine ? commandLine : "");
+    Section.store = &WindowsProfile();
+    Section.name = App.startup.SectionName;   // empty after an error: defaults, no writes
+
+    PlacementInput in;
+    in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    in.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    in.iconHeight = GetSystemMetrics(SM_CYICON);
+    in.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    ReadSettings(Section, Options);
+    in.placementText = App.startup.PlacementText;
+    in.windowSize = Options.WindowSize;
+    in.showCommand = showCommand;
+    const WindowPlacement place = ComputePlacement(in);
+    LoadAssociations();
+
+    App.waitCursor = LoadCursor(nullptr, IDC_WAIT);
+    App.ibeamCursor = LoadCursor(nullptr, IDC_IBEAM);
+    App.ctl3dRegistered = Ctl3dRegister(instance);
+    if (App.ctl3dRegistered) Ctl3dAutoSubclass(instance);
+    DocumentKind.WantDetails = 1;
+
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    if (place.maximise) style |= WS_MAXIMIZE;
+    if (place.minimise) style |= WS_MINIMIZE;
+    HWND hwnd = CreateWindowA("Lectorix", "Lectorix", style, place.x, place.y, place.width,
+                              place.height, nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return nullptr;
+    if (Options.SuppressMenu) SetMenu(hwnd, nullptr);
+    DragAcceptFiles(hwnd, TRUE);
+    if (IsWindow(hwnd)) {   // a failed -P start has closed it already
+        ShowWindow(hwnd, place.showCommand);
+        UpdateWindow(hwnd);
+    }
+    return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (!App.mainWindow || !TranslateAcceleratorA(App.mainWindow, App.accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+int LectorixMain(HINSTANCE instance, const char* commandLine, int showCommand) {
+    App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClasses(instance);
+    Initialise(instance, commandLine, showCommand);
+    int code = RunMessageLoop();
+    if (App.ctl3dRegistered) Ctl3dUnregister(instance);
+    return code;
+}

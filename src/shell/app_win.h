@@ -1,0 +1,35 @@
+// Process-wide state of the running program and its start-up.
+#ifndef LECTORIX_SHELL_APP_WIN_H
+#define LECTORIX_SHELL_APP_WIN_H
+
+#include <windows.h>
+#include <string>
+#include "shell/startup.h"
+
+struct AppState {
+    HINSTANCE instance = nullptr;
+    HWND mainWindow = nullptr;
+    HACCEL accelerators = nullptr;
+    HCURSOR arrowCursor = nullptr;
+    HCURSOR waitCursor = nullptr;
+    HCURSOR ibeamCursor = nullptr;
+    bool ctl3dRegistered = false;
+    std::string ProgramDirectory;   // with its trailing backslash
+    std::string HelpFilePath;
+    CommandLine startup;            // StartFileSpec, SectionName, PrintAndExit, ...
+};
+
+extern AppState App;
+
+// Registers the seven window classes (once per process).
+void RegisterClasses(HINSTANCE instance);
+// Everything between the classes and the message loop; returns the main window.
+HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand);
+// The loop with the accelerator table; returns the WM_QUIT code.
+int RunMessageLoop();
+// The whole program, as WinMain runs it.
+int LectorixMain(HINSTANCE instance, const char* commandLine, int showCommand);
+
+LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

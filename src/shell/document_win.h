@@ -1,0 +1,32 @@
+// Opening and closing the document, and the files that reach the main window from
+// outside: dropped, handed over by the File Manager extension, or changed while the
+// window was an icon.
+#ifndef LECTORIX_SHELL_DOCUMENT_WIN_H
+#define LECTORIX_SHELL_DOCUMENT_WIN_H
+
+#include <windows.h>
+#include <shellapi.h>
+#include <string>
+
+extern bool DocumentOpen;
+extern std::string CurrentPath;      // the file to open; after an open its full path, lower case
+extern std::string DisplayName;      // file-name part of the open document; empty when none
+extern std::string PreviousZipPath;  // the archive the shown member came from
+extern bool ViewingZipMember;
+
+// Opens name for viewing, or asks for a file with the Open dialog when name is null.
+void BrowseFile(HWND owner, const char* name);
+void CloseDocument();
+
+// The file check after a restore from an icon (posted from WM_QUERYOPEN).
+void CheckReopen(HWND owner);
+void OnDropFiles(HWND owner, HDROP drop);
+// WM_COPYDATA: one UM_ADDFILE of a hand-over; non-zero tells the sender to stop.
+LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data);
+// UM_ADDFILE itself: k is the name's number in the hand-over (0 for the first).
+LRESULT AddHandedOverFile(int k, const char* path);
+void OnEndFiles(HWND owner);
+// A drop starts a new list: a hand-over left hanging is forgotten.
+void HandOverReset();
+
+#endif

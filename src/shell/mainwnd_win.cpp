@@ -1,0 +1,229 @@
+// WNDPROC: the frame of class Lectorix. It owns the four children and lays them out,
+// keeps the busy cursor, turns keys into scrolling, and hands commands to Dispatch.
+#include "shell/mainwnd_win.h"
+
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/document_win.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/match_win.h"
+#include "shell/message_win.h"
+#include "statusline/statusline_win.h"
+#include "viewer/layout.h"
+#include "viewer/palette_win.h"
+#include "viewer/view_win.h"
+
+MainWindowState Frame;
+
+void Relayout(HWND main) {
+    SendMessageA(main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Frame.clientWidth, Frame.clientHeight));
+}
+
+namespace {
+
+void AppendSystemItems(HWND hwnd) {
+    Frame.systemMenu = GetSystemMenu(hwnd, FALSE);
+    char text[64];
+    AppendMenuA(Frame.systemMenu, MF_SEPARATOR, 0, nullptr);
+    LoadStringA(App.instance, IDS_HIDEMENUBAR, text, sizeof text);
+    AppendMenuA(Frame.systemMenu, MF_STRING | (Options.SuppressMenu ? MF_CHECKED : 0), IDM_TOGGLEMENU, text);
+    LoadStringA(App.instance, IDS_KEEPICONONTOP, text, sizeof text);
+    AppendMenuA(Frame.systemMenu, MF_STRING | (Options.IconOnTop ? MF_CHECKED : 0), IDM_ICONONTOP, text);
+}
+
+// The item that Esc stands for shows "Esc" as its key.
+void MarkEscapeItem() {
+    const UINT item = Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE;
+    char text[128];
+    GetMenuStringA(Frame.mainMenu, item, text, sizeof text - 8, MF_BYCOMMAND);
+    lstrcatA(text, "\tEsc");
+    ModifyMenuA(Frame.mainMenu, item, MF_BYCOMMAND | MF_STRING | (Options.ExitOnEsc ? MF_ENABLED : MF_GRAYED),
+                item, text);
+}
+
+void OnCreate(HWND hwnd) {
+    App.mainWindow = hwnd;
+    Frame = MainWindowState{};
+    Frame.mainMenu = GetMenu(hwnd);
+
+    HDC dc = GetDC(hwnd);
+    MatchPaletteToDisplay(dc);
+    Frame.logPixelsX = GetDeviceCaps(dc, LOGPIXELSX);
+    Frame.logPixelsY = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(hwnd, dc);
+
+    App.accelerators = LoadAcceleratorsA(App.instance, LCX_ACCEL);
+    CreateViewFont(hwnd, false);
+    CreateColourObjects();
+    AppendSystemItems(hwnd);
+    MarkEscapeItem();
+    BuildRecentFilesMenu(hwnd);
+    ReadIntl(*Section.store, Intl);
+
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    Frame.view = CreateWindowA("LctxMn", nullptr, child | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
+                               reinterpret_cast<HMENU>(ID_VIEW), App.instance, nullptr);
+    Frame.ruler = CreateWindowA("LctxRl", nullptr, child, 0, 0, 0, 0, hwnd,
+                                reinterpret_cast<HMENU>(ID_RULER), App.instance, nullptr);
+    Frame.status = CreateStatusLine(hwnd);
+    Frame.buttonBar = CreateWindowA("LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
+                                    reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
+
+    if (!App.startup.StartFileSpec.empty()) BrowseFile(hwnd, App.startup.StartFileSpec.c_str());
+    if (App.startup.PrintAndExit) {
+        if (DocumentOpen)
+            PostMessageA(hwnd, WM_COMMAND, IDM_PRINT, 0);
+        else
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
+    if (App.startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
+}
+
+void OnSize(HWND hwnd, WPARAM type, int width, int height) {
+    Frame.clientWidth = width;
+    Frame.clientHeight = height;
+
+    if (Options.IconOnTop && type == SIZE_MINIMIZED) {
+        SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Frame.topmost = true;
+    } else if (type != SIZE_MINIMIZED && Frame.topmost) {
+        SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Frame.topmost = false;
+    }
+    if (type == SIZE_MINIMIZED && DocumentOpen && FileHandleOpen(Doc)) {
+        ReleaseFileHandle(Doc);
+        Frame.ReopenPending = true;
+    }
+
+    LayoutInput in;
+    in.clientWidth = width;
+    in.clientHeight = height;
+    in.buttonBar = Options.ButtonBar != 0;
+    in.ruler = Options.Ruler != 0;
+    in.statusLine = Options.StatusLine != 0;
+    in.hexMode = HexMode;
+    in.fixedPitch = ViewFont.fixedPitch;
+    in.lineHeight = View.lineHeight;
+    in.statusHeight = StatusHeight();
+    const MainLayout lay = LayoutMainWindow(in);
+    auto place = [](HWND child, const ChildRect& r) {
+        MoveWindow(child, r.x, r.y, r.width, r.height, TRUE);
+    };
+    place(Frame.buttonBar, lay.buttonBar);
+    place(Frame.ruler, lay.ruler);
+    place(Frame.status, lay.status);
+    place(Frame.view, lay.view);
+    if (lay.ruler.height) {
+        InvalidateRect(Frame.ruler, nullptr, TRUE);
+        UpdateWindow(Frame.ruler);
+    }
+    if (lay.status.height) {
+        InvalidateRect(Frame.status, nullptr, TRUE);
+        UpdateWindow(Frame.status);
+    }
+    SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+}
+
+void OnKeyDown(HWND hwnd, WPARAM key) {
+    struct KeyRow {
+        WPARAM key;
+        UINT message;
+        WPARAM code;
+    };
+    static const KeyRow rows[] = {
+        {VK_PRIOR, WM_VSCROLL, SB_PAGEUP},   {VK_NEXT, WM_VSCROLL, SB_PAGEDOWN},
+        {VK_HOME, WM_VSCROLL, SB_TOP},       {VK_END, WM_VSCROLL, SB_BOTTOM},
+        {VK_UP, WM_VSCROLL, SB_LINEUP},      {VK_DOWN, WM_VSCROLL, SB_LINEDOWN},
+        {VK_LEFT, WM_HSCROLL, SB_PAGELEFT},  {VK_RIGHT, WM_HSCROLL, SB_PAGERIGHT},
+    };
+    if (key == VK_ESCAPE) {
+        SendMessageA(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
+        return;
+    }
+    for (const KeyRow& row : rows) {
+        if (row.key == key) {
+            SendMessageA(Frame.view, row.message, row.code, 0);
+            return;
+        }
+    }
+}
+
+void OnDestroy() {
+    DeleteColourObjects();
+    DeleteViewFont();
+    if (Options.SuppressMenu && Frame.mainMenu) DestroyMenu(Frame.mainMenu);
+    if (Frame.helpUsed) CloseHelp();
+    CloseDocument();
+    WriteRecentFiles(Section, Options.Recent);
+    App.mainWindow = nullptr;
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(hwnd);
+        return 0;
+    case WM_SIZE:
+        OnSize(hwnd, wParam, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_QUERYOPEN:
+        // No dialog may be shown inside WM_QUERYOPEN: the check runs right after the restore.
+        if (DocumentOpen && Frame.ReopenPending) PostMessageA(hwnd, UM_REOPENCHECK, 0, 0);
+        return TRUE;
+    case UM_REOPENCHECK:
+        CheckReopen(hwnd);
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(hwnd, wParam);
+        return 0;
+    case WM_COMMAND:
+        return Dispatch(hwnd, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (wParam == IDM_TOGGLEMENU || wParam == IDM_ICONONTOP) return Dispatch(hwnd, message, wParam, lParam);
+        break;
+    case WM_MENUSELECT:
+        if (Options.StatusLine) SendMessageA(Frame.status, WM_MENUSELECT, wParam, lParam);
+        break;
+    case WM_SETCURSOR:
+        if (Frame.Busy) {
+            SetCursor(App.waitCursor);
+            return TRUE;
+        }
+        break;
+    case UM_BUSY:
+        SetCursor(App.waitCursor);
+        Frame.Busy = true;
+        return 0;
+    case UM_READY:
+        SetCursor(App.arrowCursor);
+        Frame.Busy = false;
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        break;
+    case WM_SETTINGCHANGE:
+        ReadIntl(*Section.store, Intl);
+        break;
+    case WM_DROPFILES:
+        OnDropFiles(hwnd, reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_COPYDATA:
+        return OnCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case UM_ENDFILES:
+        OnEndFiles(hwnd);
+        return 0;
+    case UM_SHOWMATCH:
+        ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam));
+        return 0;
+    case UM_CLEARMATCH:
+        ClearMatch(static_cast<int64_t>(lParam));
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}

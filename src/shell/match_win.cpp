@@ -1,0 +1,79 @@
+// UM_SHOWMATCH and UM_CLEARMATCH: the main window shows a search match in the view,
+// scrolling so it is seen, and takes the highlight away again.
+#include "shell/match_win.h"
+
+#include <algorithm>
+
+#include "search/findsettings.h"
+#include "shell/commands_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/selection.h"
+#include "viewer/view_win.h"
+
+namespace {
+
+// The rows the match covers, from the match's line down; a hex match longer than the
+// rest of its row runs into the rows below.
+RECT MatchRect(int64_t line, int32_t column, int32_t length) {
+    RECT r;
+    r.left = 0;
+    r.right = View.clientWidth;
+    const int64_t top = (line - View.topLine - 1) * static_cast<int64_t>(View.lineHeight);
+    int64_t bottom = top + View.lineHeight;
+    if (HexMode && column + length > 16)
+        bottom += (static_cast<int64_t>(length - (16 - column) + 15) * View.lineHeight) / 16;
+    r.top = static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2));
+    r.bottom = static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN / 2, INT32_MAX / 2));
+    return r;
+}
+
+}  // namespace
+
+void ShowMatch(int64_t column, int64_t line) {
+    const int32_t n = LastMatch.length;
+    View.highlightLine = line;
+    View.highlightColumn = static_cast<int32_t>(column);
+    View.highlightLength = n;
+    if (Sel.startLine) {
+        ClearSelection(Sel.startLine, Sel.endLine);
+        SetSelectionMenuState(false);
+    }
+
+    // Horizontal: bring the match's end into view.
+    const int64_t end = HexMode ? std::min<int64_t>(3 * column + n + 10, 76) : column + n + 1;
+    const int64_t visibleColumns = View.charWidth > 0 ? View.clientWidth / View.charWidth : 0;
+    const int64_t first = View.leftColumn;
+    if (end > first + visibleColumns || end < first) {
+        const int64_t pos = std::max<int64_t>(end - visibleColumns / 2, 0);
+        SendMessageA(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
+    }
+
+    // Vertical.
+    const int64_t t = View.topLine;
+    const int64_t h = View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0;
+    const int64_t locked = View.lockedRows;
+    const int64_t maxTop = View.maxTopLine;
+    if (Find.scrollTo) {
+        int64_t target = Find.middle ? line - h / 2 : line - 1 - locked;
+        target = std::clamp<int64_t>(target, 0, std::max<int64_t>(maxTop, 0));
+        if (target != t) SendMessageA(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(target));
+    } else if (!(t < line && line <= t + h)) {
+        SendMessageA(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(std::max<int64_t>(line - 2 - locked, 0)));
+    }
+
+    RECT r = MatchRect(line, static_cast<int32_t>(column), n);
+    InvalidateRect(Frame.view, &r, FALSE);
+}
+
+void ClearMatch(int64_t line) {
+    View.highlightLine = 0;
+    const int64_t t = View.topLine;
+    const int64_t h = View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0;
+    if (t < line && line <= t + h) {
+        RECT r = MatchRect(line, View.highlightColumn, View.highlightLength);
+        View.highlightLength = 0;
+        InvalidateRect(Frame.view, &r, TRUE);
+        UpdateWindow(Frame.view);
+    }
+}

@@ -1,0 +1,10 @@
+// Dialogs still being built. Their commands stay grayed (see NotYetAvailable) until each
+// one lands in its own subsystem and this file loses it.
+#include "shell/dialogs_win.h"
+
+bool RunOpenDialog(HWND) { return false; }
+void RunFileInfoDialog(HWND) {}
+bool RunSetLineLengthDialog(HWND) { return false; }
+void RunSearchCommand(HWND, UINT) {}
+void ClearGotoText() {}
+const char* HelpTopicFor(DWORD) { return "index.htm"; }

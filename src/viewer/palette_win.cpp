@@ -1,0 +1,102 @@
+#include "viewer/palette_win.h"
+
+#include "shell/globals_win.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/view_win.h"
+
+ViewFontState ViewFont;
+bool HexFontSubstituted = false;
+HBRUSH RegionBrush[4] = {};
+HPEN RulerPen = nullptr;
+
+namespace {
+
+int16_t Settings::*const Foregrounds[RegionCount] = {&Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour,
+                                                     &Settings::StFcolour, &Settings::LkFcolour};
+int16_t Settings::*const Backgrounds[RegionCount] = {&Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour,
+                                                     &Settings::StBcolour, &Settings::LkBcolour};
+
+COLORREF PaletteColourRef(int16_t option, int def) {
+    return static_cast<COLORREF>(ColourRef(Palette[PaletteIndexOr(option, def)]));
+}
+
+}  // namespace
+
+COLORREF RegionForeground(int region) {
+    return PaletteColourRef(Options.*Foregrounds[region], ColourRegions()[region].foregroundDefault);
+}
+
+COLORREF RegionBackground(int region) {
+    return PaletteColourRef(Options.*Backgrounds[region], ColourRegions()[region].backgroundDefault);
+}
+
+void MatchPaletteToDisplay(HDC screen) {
+    const PaletteTable& defaults = DefaultPalette();
+    for (size_t i = 0; i < Palette.size(); ++i) {
+        const PaletteColour& c = defaults[i];
+        COLORREF nearest = GetNearestColor(screen, RGB(c.red, c.green, c.blue));
+        if (nearest == CLR_INVALID) nearest = RGB(c.red, c.green, c.blue);
+        Palette[i] = PaletteColour{GetRValue(nearest), GetGValue(nearest), GetBValue(nearest)};
+    }
+}
+
+void MeasureViewFont(HDC dc) {
+    HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    const FontMetrics m = MeasuredMetrics(tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmHeight, tm.tmExternalLeading);
+    View.charWidth = m.charWidth;
+    View.maxCharWidth = m.maxCharWidth;
+    View.lineHeight = m.lineHeight;
+    // TMPF_FIXED_PITCH set means variable pitch: the name is historical.
+    ViewFont.fixedPitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
+    ViewFont.ansiCharset = tm.tmCharSet == ANSI_CHARSET;
+}
+
+void DeleteViewFont() {
+    if (ViewFont.viewFont && !ViewFont.isStock) DeleteObject(ViewFont.viewFont);
+    ViewFont.viewFont = nullptr;
+    ViewFont.isStock = false;
+}
+
+void CreateViewFont(HWND mainWindow, bool useStock) {
+    DeleteViewFont();
+    if (useStock) {
+        ViewFont.viewFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+        ViewFont.isStock = true;
+    } else {
+        LOGFONTA lf{};
+        lf.lfHeight = Options.FontSize;
+        lf.lfWeight = Options.FontWeight;
+        lf.lfItalic = Options.FontItalic ? 1 : 0;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
+        ViewFont.viewFont = CreateFontIndirectA(&lf);
+        if (!ViewFont.viewFont) {
+            ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+            ViewFont.isStock = true;
+        }
+    }
+    HDC dc = GetDC(mainWindow);
+    MeasureViewFont(dc);
+    ReleaseDC(mainWindow, dc);
+    if (Frame.view) {
+        Relayout(mainWindow);
+        InvalidateRect(Frame.view, nullptr, TRUE);
+    }
+}
+
+void CreateColourObjects() {
+    for (int r = 0; r < 4; ++r) RegionBrush[r] = CreateSolidBrush(RegionBackground(r));
+    RulerPen = CreatePen(PS_SOLID, 1, RegionForeground(RegionTextRuler));
+}
+
+void DeleteColourObjects() {
+    for (HBRUSH& b : RegionBrush) {
+        if (b) DeleteObject(b);
+        b = nullptr;
+    }
+    if (RulerPen) DeleteObject(RulerPen);
+    RulerPen = nullptr;
+}

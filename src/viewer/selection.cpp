@@ -1,0 +1,3 @@
+#include "viewer/selection.h"
+
+Selection Sel;

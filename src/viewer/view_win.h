@@ -1,0 +1,16 @@
+// The view window (class LctxMn): scrolling, keys forwarded by the frame, the mouse,
+// and painting the document as text or hex rows.
+#ifndef LECTORIX_VIEWER_VIEW_WIN_H
+#define LECTORIX_VIEWER_VIEW_WIN_H
+
+#include <windows.h>
+#include "viewer/viewstate.h"
+
+extern ViewState View;
+
+// Takes the selection away and repaints the visible rows between lines a and b.
+void ClearSelection(int64_t a, int64_t b);
+
+LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif
