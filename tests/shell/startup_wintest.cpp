@@ -1,0 +1,182 @@
+// The real main window started in-process: command line, settings section, Save
+// Settings and the saved placement.
+#include <gtest/gtest.h>
+
+#include "shell/document_win.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+struct StartupTest : ::testing::Test {
+    void SetUp() override { SetIni(""); }
+    void TearDown() override { StopApp(); }
+};
+
+std::vector<std::string> KeysInOrder(const std::string& ini, const std::string& section) {
+    std::vector<std::string> keys;
+    std::istringstream in(ini);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inside = _stricmp(line.c_str(), ("[" + section + "]").c_str()) == 0;
+            continue;
+        }
+        if (inside && line.find('=') != std::string::npos) keys.push_back(line.substr(0, line.find('=')));
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST_F(StartupTest, MalformedCommandLineReportsOnceAndUsesEveryDefault) {
+    SetIni("[Lectorix]\r\nFcolour=3\r\nTabSize=4\r\nWindowSize=10 10 300 200\r\n");
+    MessageRecorder rec;
+    const std::string file = TempFile("cmdline.txt", "one\r\ntwo\r\n");
+    HWND hwnd = StartApp("-L 1 2 " + file);   // fewer than four lock numbers
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(rec.Count(IDS_BADCOMMANDLINE), 1);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].text, "Error in command line construction has been ignored");
+    EXPECT_EQ(Options.Fcolour, 7);
+    EXPECT_EQ(Options.TabSize, 8);
+    EXPECT_FALSE(DocumentOpen) << "no file is opened after a command-line error";
+    char title[64];
+    GetWindowTextA(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Lectorix");
+    // The default placement: the full screen width, not the stored 300 pixels.
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+}
+
+TEST_F(StartupTest, SectionSwitchReadsAndWritesOnlyThatSection) {
+    const std::string before = "[Lectorix]\r\nFcolour=3\r\n[work]\r\nFcolour=5\r\nTabSize=4\r\n";
+    SetIni(before);
+    MessageRecorder rec;
+    HWND hwnd = StartApp("-Iwork");
+    ASSERT_TRUE(hwnd);
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(Options.Fcolour, 5);
+    EXPECT_EQ(Options.TabSize, 4);
+    SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+    StopApp();
+    const std::string after = ReadFile(IniPath());
+    EXPECT_EQ(after.substr(0, after.find("[work]")), "[Lectorix]\r\nFcolour=3\r\n");
+    char value[32];
+    GetPrivateProfileStringA("work", "Fcolour", "", value, sizeof value, IniPath().c_str());
+    EXPECT_STREQ(value, "5");
+    GetPrivateProfileStringA("work", "FontSize", "", value, sizeof value, IniPath().c_str());
+    EXPECT_STREQ(value, "13");
+}
+
+TEST_F(StartupTest, SaveSettingsWritesTheTableInOrderWithFontSizePositive) {
+    SetIni("[Other]\r\nFontSize=16\r\n");
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    ASSERT_TRUE(hwnd);
+    Options.FontSize = -16;   // as a larger font would leave it
+    SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+    StopApp();
+    const std::vector<std::string> keys = KeysInOrder(ReadFile(IniPath()), "Lectorix");
+    std::vector<std::string> expected;
+    for (const SettingRow& row : SettingsTable) expected.push_back(row.key);
+    expected.push_back("FontName");
+    expected.push_back("EditorName");
+    expected.push_back("WindowSize");
+    EXPECT_EQ(keys, expected);
+    char value[32];
+    GetPrivateProfileStringA("Lectorix", "FontSize", "", value, sizeof value, IniPath().c_str());
+    EXPECT_STREQ(value, "16");
+    GetPrivateProfileStringA("Lectorix", "HdFontSize", "", value, sizeof value, IniPath().c_str());
+    EXPECT_STREQ(value, "-13") << "held negative, as read at start-up";
+}
+
+TEST_F(StartupTest, MaximisedWindowSavedStartsMaximised) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    ASSERT_TRUE(hwnd);
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    Pump();
+    ASSERT_TRUE(IsZoomed(hwnd));
+    SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+    StopApp();
+
+    hwnd = StartApp("");
+    ASSERT_TRUE(hwnd);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(StartupTest, NormalWindowComesBackWhereItWas) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    ASSERT_TRUE(hwnd);
+    ShowWindow(hwnd, SW_RESTORE);
+    MoveWindow(hwnd, 40, 30, 600, 400, TRUE);
+    Pump();
+    SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+    StopApp();
+    char value[32];
+    GetPrivateProfileStringA("Lectorix", "WindowSize", "", value, sizeof value, IniPath().c_str());
+    EXPECT_STREQ(value, "40 30 600 400");
+
+    hwnd = StartApp("");
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right - r.left, 600);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    EXPECT_FALSE(IsZoomed(hwnd));
+}
+
+TEST_F(StartupTest, FrameHasItsMenuChildrenAndSystemItems) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    ASSERT_TRUE(hwnd);
+    char cls[32];
+    GetClassNameA(hwnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, "Lectorix");
+    HMENU menu = GetMenu(hwnd);
+    ASSERT_TRUE(menu);
+    const char* popups[] = {"&File", "&Edit", "&Search", "&View", "&Options", "&Help"};
+    ASSERT_EQ(GetMenuItemCount(menu), 6);
+    for (int i = 0; i < 6; ++i) {
+        char text[32];
+        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, popups[i]);
+    }
+    char text[64];
+    GetMenuStringA(menu, IDM_CLOSE, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Close &File\tEsc");
+    const struct { int id; const char* cls; } children[] = {
+        {ID_VIEW, "LctxMn"}, {ID_RULER, "LctxRl"}, {ID_STATUS, "LctxSt"}, {ID_BUTTONBAR, "LctxBt"}};
+    for (const auto& c : children) {
+        HWND child = GetDlgItem(hwnd, c.id);
+        ASSERT_TRUE(child) << c.cls;
+        GetClassNameA(child, cls, sizeof cls);
+        EXPECT_STREQ(cls, c.cls);
+    }
+    HMENU sys = GetSystemMenu(hwnd, FALSE);
+    GetMenuStringA(sys, IDM_TOGGLEMENU, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Hide menu bar");
+    GetMenuStringA(sys, IDM_ICONONTOP, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Keep icon on &Top");
+}
+
+TEST_F(StartupTest, CtrlMHidesAndShowsTheMenuBar) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    ASSERT_TRUE(GetMenu(hwnd));
+    SendMessageA(hwnd, WM_COMMAND, IDM_TOGGLEMENU, 0);
+    EXPECT_EQ(GetMenu(hwnd), nullptr);
+    EXPECT_TRUE(MenuChecked(GetSystemMenu(hwnd, FALSE), IDM_TOGGLEMENU));
+    SendMessageA(hwnd, WM_COMMAND, IDM_TOGGLEMENU, 0);
+    EXPECT_NE(GetMenu(hwnd), nullptr);
+}

@@ -1,0 +1,170 @@
+// Support for Windows-side tests: a private profile folder, a recorder that answers
+// every message box, and starting and stopping the real main window in-process.
+#ifndef LECTORIX_TESTS_WINTEST_SUPPORT_H
+#define LECTORIX_TESTS_WINTEST_SUPPORT_H
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/app_win.h"
+#include "shell/message_win.h"
+
+namespace wintest {
+
+// A folder of this test program's own under %TEMP%, made once; APPDATA points into it
+// before anything reads the profile, so LECTORIX.INI lives there.
+inline const std::string& TempRoot() {
+    static const std::string root = [] {
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        std::string dir = std::string(tmp) + "lcxtest-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(dir.c_str(), nullptr);
+        std::string appdata = dir + "\\appdata";
+        CreateDirectoryA(appdata.c_str(), nullptr);
+        SetEnvironmentVariableA("APPDATA", appdata.c_str());
+        return dir;
+    }();
+    return root;
+}
+
+inline std::string IniPath() { return TempRoot() + "\\appdata\\Lectorix\\LECTORIX.INI"; }
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Writes the INI file (creating its folder) or removes it for an empty text.
+inline void SetIni(const std::string& text) {
+    std::string dir = TempRoot() + "\\appdata\\Lectorix";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    // The profile API caches the file; flush it before the file changes under it.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
+    if (text.empty())
+        DeleteFileA(IniPath().c_str());
+    else
+        WriteFile(IniPath(), text);
+}
+
+inline std::string TempFile(const std::string& name, const std::string& contents) {
+    std::string path = TempRoot() + "\\" + name;
+    WriteFile(path, contents);
+    return path;
+}
+
+struct RecordedMessage {
+    UINT textId;
+    std::string text;
+    UINT style;
+};
+
+// Answers every message box: records it and gives the answer set for it (IDOK, or
+// IDNO for questions unless told otherwise).
+struct MessageRecorder {
+    std::vector<RecordedMessage> messages;
+    int yesNoAnswer = IDNO;
+
+    static MessageRecorder*& Current() {
+        static MessageRecorder* current = nullptr;
+        return current;
+    }
+    MessageRecorder() {
+        Current() = this;
+        SetMessageHook([](HWND, UINT id, const char* text, UINT style) {
+            MessageRecorder* r = Current();
+            r->messages.push_back({id, text, style});
+            return (style & MB_YESNO) ? r->yesNoAnswer : IDOK;
+        });
+    }
+    ~MessageRecorder() {
+        SetMessageHook(nullptr);
+        Current() = nullptr;
+    }
+    bool Saw(UINT id) const {
+        for (const auto& m : messages)
+            if (m.textId == id) return true;
+        return false;
+    }
+    int Count(UINT id) const {
+        int n = 0;
+        for (const auto& m : messages) n += m.textId == id;
+        return n;
+    }
+};
+
+// Dispatches what is queued (for at most ms milliseconds of quiet).
+inline void Pump(int ms = 50) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            if (!App.mainWindow || !TranslateAcceleratorA(App.mainWindow, App.accelerators, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        Sleep(5);
+    } while (GetTickCount() < end);
+}
+
+// Starts the program's main window in this process with a command line.
+inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
+    TempRoot();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClasses(instance);
+    HWND hwnd = Initialise(instance, commandLine.c_str(), show);
+    Pump();
+    return hwnd;
+}
+
+// Closes the main window the way the user does, and eats the WM_QUIT it posts.
+inline void StopApp() {
+    if (App.mainWindow && IsWindow(App.mainWindow)) SendMessageA(App.mainWindow, WM_CLOSE, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) break;
+        DispatchMessageA(&msg);
+    }
+    // The profile API may keep the file cached; flush it so tests read what was written.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
+}
+
+// Text of menu item id of the main menu, and whether it is grayed or checked.
+inline bool MenuGrayed(HMENU menu, UINT id) {
+    return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+inline bool MenuChecked(HMENU menu, UINT id) {
+    return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+// Runs fn from a timer while a modal dialog or message loop is running, so a test never
+// blocks on one: fn finds the dialog (by caption) and drives it.
+inline void AfterDelay(int ms, std::function<void()> fn) {
+    static std::function<void()> pending;
+    pending = std::move(fn);
+    SetTimer(nullptr, 0, static_cast<UINT>(ms), [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        auto f = std::move(pending);
+        pending = nullptr;
+        if (f) f();
+    });
+}
+
+}  // namespace wintest
+
+#endif
