@@ -387,3 +387,36 @@ TEST(Version, DescribesTheProgramInUkEnglish) {
 }
 
 }  // namespace
+
+#include "shell/helpmap.h"
+
+namespace {
+
+// Every context a dialog or menu asks for opens a topic that exists, is compiled into
+// the help file and is reachable by its number from the project's map.
+TEST(HelpMap, EveryContextOpensACompiledTopic) {
+    const std::string hhp = ReadFile(kSrc + "/resources/help/lectorix.hhp");
+    for (int ctx : {100, 200, 290, 291, 292, 300, 365}) {
+        SCOPED_TRACE(ctx);
+        const std::string file = HelpTopicFile(ctx);
+        bool mapped = false;
+        for (auto& t : HelpTopics) mapped |= t.context == ctx;
+        EXPECT_TRUE(mapped);
+        EXPECT_FALSE(ReadFile(kSrc + "/resources/help/" + file).empty()) << file;
+        EXPECT_NE(hhp.find("\n" + file + "\n"), std::string::npos) << file << " not in [FILES]";
+        EXPECT_NE(hhp.find("=" + file + "\n"), std::string::npos) << file << " has no alias";
+        EXPECT_NE(hhp.find(" " + std::to_string(ctx) + "\n"), std::string::npos) << "context not mapped";
+    }
+    EXPECT_STREQ(HelpTopicFile(12345), "index.htm");
+}
+
+// The keyboard topic must describe every key of the accelerator table.
+TEST(HelpMap, KeyboardTopicNamesEveryAcceleratorKey) {
+    const std::string topic = ReadFile(kSrc + "/resources/help/" + HelpTopicFile(291));
+    for (const char* key : {"Ctrl+O", "Ctrl+P", "Ctrl+Page Up", "Ctrl+Page Down", "Ctrl+C", "Ctrl+Insert",
+                            "Ctrl+F", "F3", "Shift+F3", "Ctrl+T", "Ctrl+H", "numeric keypad", "Ctrl+S",
+                            "Ctrl+M", "F1", "Esc"})
+        EXPECT_NE(topic.find(key), std::string::npos) << key;
+}
+
+}  // namespace
