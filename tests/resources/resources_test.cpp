@@ -420,3 +420,65 @@ TEST(HelpMap, KeyboardTopicNamesEveryAcceleratorKey) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FmExtResources {
+    std::map<std::string, long> defs;
+    Script script;
+    FmExtResources() {
+        defs = LoadDefines(ReadFile(kSrc + "/fmext/fmext_ids.h"));
+        script = ParseScript(ReadFile(kSrc + "/fmext/lcxfmx.rc"), defs);
+    }
+};
+
+// File Manager asks the extension for help by command number (and 100 for its
+// pop-up) and shows the menu under "&Browse".
+TEST(FileManagerExtension, MenuHelpDialogAndVersion) {
+    FmExtResources r;
+    EXPECT_TRUE(r.script.unresolved.empty());
+    auto text = [&](long id) {
+        for (auto& s : r.script.strings)
+            if (s.id == id) return s.text;
+        return std::string("<missing>");
+    };
+    EXPECT_EQ(text(1), "Browse the Selected file(s) with Lectorix");
+    EXPECT_EQ(text(2), "Display Lectorix Extension version information");
+    EXPECT_EQ(text(100), "Commands for Lectorix Extension");
+    EXPECT_EQ(text(r.defs.at("IDS_FMX_CAPTION")), "Lectorix File Manager Extention");
+    EXPECT_EQ(text(r.defs.at("IDS_FMX_CANTSTART")), "Unable to start a copy of Lectorix");
+    EXPECT_EQ(text(r.defs.at("IDS_FMX_STARTING")),
+              "Lectorix is being started.Repeat the browse operation once the startup has completed");
+
+    auto& menu = r.script.menus.at("LCXFMX");
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_EQ(menu[0].id, 1);
+    EXPECT_EQ(menu[0].text, "&Browse Selected File(s)");
+    EXPECT_EQ(menu[1].id, 0);
+    EXPECT_EQ(menu[2].id, 2);
+    EXPECT_EQ(menu[2].text, "&About Extension...");
+    for (auto& m : menu)
+        if (m.id) {
+            EXPECT_NE(text(m.id), "<missing>") << m.text;
+        }
+
+    auto& about = r.script.dialogs.at("ABOUT");
+    EXPECT_EQ(about.caption, "About Browse Extension");
+    bool name = false, version = false, ok = false;
+    for (auto& c : about.controls) {
+        name |= c.text == "Lectorix File Manager Extension" && c.type == "CTEXT";
+        version |= c.text == "Version 3.8";
+        ok |= c.id == 1 && c.type == "DEFPUSHBUTTON" && c.text == "OK";
+    }
+    EXPECT_TRUE(name && version && ok);
+
+    EXPECT_EQ(r.script.versionBlock, "080904E4");
+    EXPECT_EQ(r.script.translation, "0x0809, 1252");
+    EXPECT_EQ(r.script.versionValues.at("FileDescription"), "Lectorix File Manager Extension");
+    EXPECT_EQ(r.script.versionValues.at("ProductName"), "Lectorix File Manager Extension");
+    EXPECT_EQ(r.script.versionValues.at("InternalName"), "LCXFMX");
+    EXPECT_EQ(r.script.versionValues.at("OriginalFilename"), "LCXFMX.DLL");
+    EXPECT_EQ(r.script.versionValues.at("FileVersion"), "3.8");
+}
+
+}  // namespace
