@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the program icon and the button-bar strip and writes them as .ico and
-16-colour .bmp. The pictures are simple pixel drawings kept as code, so a change is
-a reviewable diff. Usage: make-art.py OUTDIR (writes lectorix.ico, buttons.bmp)."""
+"""Draws the program icon, the button-bar strip and the File Manager toolbar button and
+writes them as .ico and 16-colour .bmp. The pictures are simple pixel drawings kept as
+code, so a change is a reviewable diff.
+Usage: make-art.py RESDIR [FMEXTDIR]  (writes lectorix.ico and buttons.bmp into RESDIR,
+fmbutton.bmp into FMEXTDIR)."""
 import struct, sys, os
 
 # The 16 colours of the standard VGA palette, the only ones a 4-bit strip can hold.
@@ -349,6 +351,16 @@ def main():
             strip.px[y][i * BW:(i + 1) * BW] = cell.px[y]
     write_bmp4(os.path.join(out, 'buttons.bmp'), strip)
     write_ico(os.path.join(out, 'lectorix.ico'), [32, 16])
+    if len(sys.argv) > 2:
+        # File Manager's toolbar takes 16 x 15 button pictures: a page under a lens.
+        fm = Canvas(16, 15, SILVER)
+        page(fm, 1, 0, 10, 13, lines=False, fold=3)
+        for j in (5, 7, 9):
+            fm.line(3, j, 7, j, NAVY)
+        fm.disc(10, 8, 2, AQUA)
+        fm.disc(10, 8, 3, K, ring=True)
+        fm.line(12, 11, 14, 13, MAROON); fm.line(13, 11, 15, 13, MAROON)
+        write_bmp4(os.path.join(sys.argv[2], 'fmbutton.bmp'), fm)
 
 if __name__ == '__main__':
     main()
