@@ -9,6 +9,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
+#include "shell/helpmap.h"
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
@@ -291,9 +292,9 @@ HWND CallHtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data) {
 
 void ShowHelp(HWND owner, UINT command, DWORD context) {
     Frame.helpUsed = true;
-    std::string target = App.HelpFilePath;
-    if (command == HELP_CONTEXT) target += "::/" + std::string(HelpTopicFor(context));
-    else if (command == HELP_HELPONHELP) target += "::/" + std::string(HelpTopicFor(IDM_HELPONHELP));
+    // The index, a context topic and help on help are all topics of the one help file.
+    (void)command;
+    const std::string target = App.HelpFilePath + "::/" + HelpTopicFile(static_cast<int>(context));
     CallHtmlHelp(owner, target.c_str(), HH_DISPLAY_TOPIC, 0);
 }
 

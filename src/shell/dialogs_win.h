@@ -15,7 +15,5 @@ bool RunSetLineLengthDialog(HWND owner);
 void RunSearchCommand(HWND owner, UINT command);
 // Forgets the Goto dialog's text (the view mode changed).
 void ClearGotoText();
-// The help topic of a help command or dialog context number.
-const char* HelpTopicFor(DWORD context);
 
 #endif

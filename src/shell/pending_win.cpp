@@ -7,4 +7,3 @@ void RunFileInfoDialog(HWND) {}
 bool RunSetLineLengthDialog(HWND) { return false; }
 void RunSearchCommand(HWND, UINT) {}
 void ClearGotoText() {}
-const char* HelpTopicFor(DWORD) { return "index.htm"; }
