@@ -67,6 +67,9 @@ struct ScrollBarSetup {
 };
 
 int64_t VisibleRows(const ViewState& vs);
+// Width in characters of a file's widest hex row: 76, one more for every hex digit its
+// last offset needs beyond eight.
+int64_t HexRowWidth(int64_t fileSize);
 int64_t ContentRows(const ViewContent& doc);
 
 // The size message: stores the client size and recomputes maxTopLine, scrollScale,

@@ -412,3 +412,22 @@ TEST(Mouse, ColumnFromXProportional) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewGeometry, HexRowsWidenPastFourGigabytes) {
+    struct Case {
+        int64_t size, width;
+    } cases[] = {{0, 76}, {20, 76}, {0x100000000, 76}, {0x100000001, 77}, {0x1000000001, 78}};
+    for (const Case& c : cases) EXPECT_EQ(HexRowWidth(c.size), c.width) << c.size;
+    ViewState vs;
+    vs.charWidth = vs.maxCharWidth = 8;
+    vs.lineHeight = 16;
+    ViewContent d;
+    d.hexMode = true;
+    d.fileSize = 0x100000001;
+    ResizeView(vs, d, 500, 400, true);
+    EXPECT_EQ(vs.maxLeftColumn, 14);   // (77 * 8 - 500) / 8
+}
+
+}  // namespace
