@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "document/format.h"
+
 namespace {
 
 struct FormatArg {
@@ -67,11 +69,12 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
     return FormatBounded(format, {Number(current), Number(count)});
 }
 
-std::string StatusPositionText(const StatusPosition& p, std::string_view lineText,
-                               std::string_view positionFormat, std::string_view counterFormat) {
+std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat,
+                               std::string_view counterFormat) {
     if (!p.documentOpen) return {};
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
-    std::string text = FormatPositionText(positionFormat, lineText, p.leftColumn + 1, percent);
+    std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
+                                          p.leftColumn + 1, percent);
     text += FileCounterText(counterFormat, p.currentEntry, p.entryCount);
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;

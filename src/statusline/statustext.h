@@ -35,9 +35,9 @@ std::string FormatPositionText(std::string_view format, std::string_view lineTex
 // Empty when no file list is being browsed.
 std::string FileCounterText(std::string_view format, int64_t current, int64_t count);
 
-// The whole position text; lineText is topLine + 1 with thousands separators. Empty
-// without a document.
-std::string StatusPositionText(const StatusPosition& p, std::string_view lineText,
+// The whole position text, topLine + 1 with thousands separators. Empty without a
+// document.
+std::string StatusPositionText(const StatusPosition& p,
                                std::string_view positionFormat = kPositionFormat,
                                std::string_view counterFormat = kFileCounterFormat);
 

@@ -33,18 +33,18 @@ TEST(StatusText, PositionAndFileCounter) {
     struct Case {
         const char* what;
         StatusPosition p;
-        const char* lineText;
         std::string expected;
     } cases[] = {
-        {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0}, "1", ""},
-        {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0}, "1", "Line 1 Col 1  2%"},
-        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0}, "1,234",
-         "Line 1,234 Col 8  1%"},
-        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5}, "1",
-         "Line 1 Col 1  100%  [File 2 of 5]"},
-        {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0}, "1", "Line 1 Col 1  96%"},
+        {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0}, ""},
+        {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0}, "Line 1 Col 1  2%"},
+        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0}, "Line 1,234 Col 8  1%"},
+        {"millions", {true, false, 1233999, 25, 0, 2000000, 0, 0, 0}, "Line 1,234,000 Col 1  61%"},
+        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5}, "Line 1 Col 1  100%  [File 2 of 5]"},
+        {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0}, "Line 1 Col 1  96%"},
+        {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1},
+         "Line 3000,000,001 Col 3  75%  [File 1 of 1]"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p, c.lineText), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }
 
 TEST(StatusText, FormatsFromTheStringTableAreBounded) {
@@ -58,7 +58,7 @@ TEST(StatusText, FormatsFromTheStringTableAreBounded) {
     const std::string text = FormatPositionText(kPositionFormat, longLine, 1, 1);
     EXPECT_EQ(text.size(), kStatusTextMax);
     StatusPosition p{true, false, 0, 25, 0, 10, 0, 2, 5};
-    EXPECT_EQ(StatusPositionText(p, std::string(70, '1')).size(), kStatusTextMax);
+    EXPECT_EQ(StatusPositionText(p, std::string(70, 'x') + "%s").size(), kStatusTextMax);
 }
 
 TEST(MenuHelp, PopupsItemsAndSystemCommands) {
