@@ -80,6 +80,33 @@ std::string StatusPositionText(const StatusPosition& p, std::string_view positio
     return text;
 }
 
+int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externalLeading) {
+    return 8 * borderUnit + fontHeight + externalLeading;
+}
+
+StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth,
+                            int backgroundIndex) {
+    const int32_t b = borderUnit;
+    StatusPane p;
+    p.textX = 8 * b + aveWidth;
+    p.textY = 4 * b;
+    p.clipLeft = 10 * b;
+    p.clipTop = 4 * b;
+    p.clipRight = width - 9 * b;
+    p.clipBottom = height - 3 * b;
+    // The sunken look belongs to the light grey of the system's buttons only.
+    p.frame = backgroundIndex == 8;
+    p.topEdge[0] = {0, 0};
+    p.topEdge[1] = {width, 0};
+    p.light[0] = {8 * b, height - 3 * b};
+    p.light[1] = {width - 8 * b, height - 3 * b};
+    p.light[2] = {width - 8 * b, 3 * b};
+    p.shadow[0] = {width - 8 * b, 3 * b};
+    p.shadow[1] = {8 * b, 3 * b};
+    p.shadow[2] = {8 * b, height - 3 * b};
+    return p;
+}
+
 MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram,
                         bool launchInEditor) {
     MenuHelp help;

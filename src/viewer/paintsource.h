@@ -43,4 +43,10 @@ struct ColumnCache {
 
 std::string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line);
 
+// The column of `line` whose left boundary is nearest to pixel x: 0 in hex mode and for a
+// line beyond the document; the line's text comes through the cache and is measured with
+// the view font's extents.
+int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x,
+                  ColumnCache& cache, LineSource& lines, const TextExtent& extent);
+
 #endif

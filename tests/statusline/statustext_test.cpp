@@ -61,6 +61,27 @@ TEST(StatusText, FormatsFromTheStringTableAreBounded) {
     EXPECT_EQ(StatusPositionText(p, std::string(70, 'x') + "%s").size(), kStatusTextMax);
 }
 
+TEST(StatusPane, HeightTextPlaceAndFrame) {
+    EXPECT_EQ(StatusLineHeight(1, 13, 0), 21);
+    EXPECT_EQ(StatusLineHeight(2, 16, 1), 33);
+
+    const StatusPane p = LayoutStatusPane(640, 21, 1, 5, 8);
+    EXPECT_EQ(p.textX, 13);
+    EXPECT_EQ(p.textY, 4);
+    EXPECT_EQ(p.clipLeft, 10);
+    EXPECT_EQ(p.clipTop, 4);
+    EXPECT_EQ(p.clipRight, 631);
+    EXPECT_EQ(p.clipBottom, 18);
+    EXPECT_TRUE(p.frame);
+    EXPECT_EQ(p.light[1].x, 632);
+    EXPECT_EQ(p.light[1].y, 18);
+    EXPECT_EQ(p.shadow[1].x, 8);
+    EXPECT_EQ(p.shadow[1].y, 3);
+    // Any other background: no frame.
+    EXPECT_FALSE(LayoutStatusPane(640, 21, 1, 5, 7).frame);
+    EXPECT_FALSE(LayoutStatusPane(640, 21, 1, 5, 0).frame);
+}
+
 TEST(MenuHelp, PopupsItemsAndSystemCommands) {
     struct Case {
         const char* what;

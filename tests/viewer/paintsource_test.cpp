@@ -118,4 +118,32 @@ TEST(DocumentPaint, ColumnCacheFetchesALineOnce) {
     EXPECT_EQ(cache.line, 0);
 }
 
+TEST(DocumentPaint, ColumnAtXMeasuresTheTranslatedLine) {
+    OpenFile f("\xC1\xC2\xC3\n0123456789\n");
+    DocumentLines lines(f.doc, {true, false});   // line 1 is "ABC" after EBCDIC
+    ColumnCache cache;
+    ViewState vs = View();
+    // 'A' and 'B' are 20 pixels wide, everything else 4.
+    auto extent = [](std::string_view s) {
+        int64_t w = 0;
+        for (char c : s) w += c == 'A' || c == 'B' ? 20 : 4;
+        return w;
+    };
+    struct Case {
+        bool hex;
+        int64_t line;
+        int32_t x;
+        int32_t column;
+    } cases[] = {
+        {false, 1, 8 + 25, 1},    // 5 pixels into 'B'
+        {false, 1, 8 + 30, 2},    // its second half
+        {false, 1, 8 + 42, 3},    // past the end of "ABC"
+        {false, 2, 8 + 42, 10},   // a different line: fetched anew
+        {false, 3, 8 + 42, 0},    // beyond the document
+        {true, 1, 8 + 30, 0},     // hex mode
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnAtX(vs, c.hex, 2, c.line, c.x, cache, lines, extent), c.column) << c.line << " " << c.x;
+}
+
 }  // namespace
