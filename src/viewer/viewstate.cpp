@@ -164,6 +164,20 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
     return step;
 }
 
+KeyScroll ScrollForKey(unsigned virtualKey) {
+    switch (virtualKey) {
+    case 0x21: return {true, true, ScrollPageUp};      // Page Up
+    case 0x22: return {true, true, ScrollPageDown};    // Page Down
+    case 0x23: return {true, true, ScrollBottom};      // End
+    case 0x24: return {true, true, ScrollTop};         // Home
+    case 0x25: return {true, false, ScrollPageUp};     // Left: 8 columns
+    case 0x26: return {true, true, ScrollLineUp};      // Up
+    case 0x27: return {true, false, ScrollPageDown};   // Right: 8 columns
+    case 0x28: return {true, true, ScrollLineDown};    // Down
+    default: return {};
+    }
+}
+
 bool IsLockedRow(const ViewState& vs, int64_t row) {
     return row >= 0 && row < vs.lockedRows;
 }

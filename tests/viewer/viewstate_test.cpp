@@ -431,3 +431,38 @@ TEST(ViewGeometry, HexRowsWidenPastFourGigabytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Keys, NavigationKeysBecomeScrollMessages) {
+    struct Case {
+        unsigned vk;
+        bool handled, vertical;
+        int code;
+    } cases[] = {
+        {0x26, true, true, 0}, {0x28, true, true, 1}, {0x21, true, true, 2}, {0x22, true, true, 3},
+        {0x24, true, true, 6}, {0x23, true, true, 7}, {0x25, true, false, 2}, {0x27, true, false, 3},
+        {0x1B, false, false, 0},   // Escape is the main window's command
+        {0x41, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        const KeyScroll k = ScrollForKey(c.vk);
+        EXPECT_EQ(k.handled, c.handled) << c.vk;
+        EXPECT_EQ(k.vertical, c.vertical) << c.vk;
+        EXPECT_EQ(k.code, c.code) << c.vk;
+    }
+    // Right moves 8 columns; the scroll bar's arrow moves one.
+    ViewState vs;
+    vs.charWidth = vs.maxCharWidth = 8;
+    vs.lineHeight = 16;
+    ViewContent d;
+    d.lineCount = 10;
+    d.longestLine = 200;
+    ResizeView(vs, d, 400, 400, true);
+    HorizontalScroll(vs, ScrollForKey(0x27).code, 0);
+    EXPECT_EQ(vs.leftColumn, 8);
+    HorizontalScroll(vs, ScrollLineDown, 0);
+    EXPECT_EQ(vs.leftColumn, 9);
+}
+
+}  // namespace
