@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "document/format.h"
+
 namespace {
 
 struct FormatArg {
@@ -67,14 +69,42 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
     return FormatBounded(format, {Number(current), Number(count)});
 }
 
-std::string StatusPositionText(const StatusPosition& p, std::string_view lineText,
-                               std::string_view positionFormat, std::string_view counterFormat) {
+std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat,
+                               std::string_view counterFormat) {
     if (!p.documentOpen) return {};
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
-    std::string text = FormatPositionText(positionFormat, lineText, p.leftColumn + 1, percent);
+    std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
+                                          p.leftColumn + 1, percent);
     text += FileCounterText(counterFormat, p.currentEntry, p.entryCount);
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;
+}
+
+int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externalLeading) {
+    return 8 * borderUnit + fontHeight + externalLeading;
+}
+
+StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth,
+                            int backgroundIndex) {
+    const int32_t b = borderUnit;
+    StatusPane p;
+    p.textX = 8 * b + aveWidth;
+    p.textY = 4 * b;
+    p.clipLeft = 10 * b;
+    p.clipTop = 4 * b;
+    p.clipRight = width - 9 * b;
+    p.clipBottom = height - 3 * b;
+    // The sunken look belongs to the light grey of the system's buttons only.
+    p.frame = backgroundIndex == 8;
+    p.topEdge[0] = {0, 0};
+    p.topEdge[1] = {width, 0};
+    p.light[0] = {8 * b, height - 3 * b};
+    p.light[1] = {width - 8 * b, height - 3 * b};
+    p.light[2] = {width - 8 * b, 3 * b};
+    p.shadow[0] = {width - 8 * b, 3 * b};
+    p.shadow[1] = {8 * b, 3 * b};
+    p.shadow[2] = {8 * b, height - 3 * b};
+    return p;
 }
 
 MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram,

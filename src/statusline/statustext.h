@@ -35,11 +35,32 @@ std::string FormatPositionText(std::string_view format, std::string_view lineTex
 // Empty when no file list is being browsed.
 std::string FileCounterText(std::string_view format, int64_t current, int64_t count);
 
-// The whole position text; lineText is topLine + 1 with thousands separators. Empty
-// without a document.
-std::string StatusPositionText(const StatusPosition& p, std::string_view lineText,
+// The whole position text, topLine + 1 with thousands separators. Empty without a
+// document.
+std::string StatusPositionText(const StatusPosition& p,
                                std::string_view positionFormat = kPositionFormat,
                                std::string_view counterFormat = kFileCounterFormat);
+
+// 8 border units, the font's height and its external leading.
+int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externalLeading);
+
+struct StatusPoint {
+    int32_t x = 0, y = 0;
+};
+
+// Where the pane's parts go in a status window width x height; b is the border unit.
+struct StatusPane {
+    int32_t textX = 0, textY = 0;               // text origin
+    int32_t clipLeft = 0, clipTop = 0;          // the text's opaque, clipping rectangle
+    int32_t clipRight = 0, clipBottom = 0;
+    bool frame = false;                         // a sunken frame on the light grey background
+    StatusPoint topEdge[2];                     // highlight: the window's top edge
+    StatusPoint light[3];                       // highlight: bottom and right of the pane
+    StatusPoint shadow[3];                      // shadow: top and left of the pane
+};
+
+StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth,
+                            int backgroundIndex);
 
 // WM_MENUSELECT. Which pop-up the cursor is on, as the window procedure identifies it
 // from the menu handles it took.

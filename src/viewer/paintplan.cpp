@@ -6,7 +6,8 @@
 namespace {
 
 constexpr int64_t kHexRowBytes = 16;
-constexpr int64_t kHexFirstPair = 10;   // column of the first hex pair in a formatted row
+constexpr int64_t kHexFirstPair = 10;   // column of the first hex pair in a 76-character row
+constexpr int64_t kHexRowChars = 76;    // wider rows have a wider offset column
 
 bool HasSelection(const SelectionMarks& sel) { return sel.startLine != 0 && sel.endLine != 0; }
 
@@ -240,7 +241,8 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
                                          : std::min(hl - (kHexRowBytes - hc) - kHexRowBytes * (k - 1), kHexRowBytes);
             bytesMarked = std::min(bytesMarked, got - firstByte);
             if (bytesMarked > 0) {
-                int64_t start = kHexFirstPair + 3 * firstByte, count = bytesMarked * 3 - 1;
+                const int64_t pairs = kHexFirstPair + std::max<int64_t>(n - kHexRowChars, 0);
+                int64_t start = pairs + 3 * firstByte, count = bytesMarked * 3 - 1;
                 Clip(start, count, n);
                 AddMarkedPiece(plan, planRow, x0, start, count, kMeasured);
             }

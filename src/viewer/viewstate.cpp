@@ -11,6 +11,7 @@ constexpr int64_t kScrollUnits = 32000;
 // moving the text live.
 constexpr int64_t kLiveThumbLimit = 5000;
 constexpr int64_t kHexRowChars = 76;
+constexpr int64_t kHexOffsetDigits = 8;
 
 // A refused scroll beeps once; the latch stays until a scroll bar ends its scroll.
 void Refuse(ViewState& vs, ScrollStep& step) {
@@ -27,6 +28,13 @@ void Refuse(ViewState& vs, ScrollStep& step) {
 int64_t VisibleRows(const ViewState& vs) {
     if (vs.lineHeight <= 0) return 0;
     return vs.clientHeight / vs.lineHeight;
+}
+
+int64_t HexRowWidth(int64_t fileSize) {
+    int64_t width = kHexRowChars;
+    const int64_t lastOffset = (std::max<int64_t>(fileSize, 1) - 1) / 16 * 16;
+    for (int64_t rest = lastOffset >> (4 * kHexOffsetDigits); rest > 0; rest >>= 4) ++width;
+    return width;
 }
 
 int64_t ContentRows(const ViewContent& doc) {
@@ -47,7 +55,7 @@ ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, 
     // A font not measured yet has no width: no horizontal extent rather than a division by 0.
     int64_t maxLeft = 0;
     if (vs.maxCharWidth > 0) {
-        const int64_t chars = doc.hexMode ? kHexRowChars : doc.longestLine;
+        const int64_t chars = doc.hexMode ? HexRowWidth(doc.fileSize) : doc.longestLine;
         const int64_t over = (chars * vs.maxCharWidth - width) / vs.maxCharWidth;
         maxLeft = doc.hexMode ? over : over + 2;
     }
@@ -154,6 +162,20 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
     vs.leftColumn = static_cast<int32_t>(vs.leftColumn + delta);
     step.barPos = vs.leftColumn;
     return step;
+}
+
+KeyScroll ScrollForKey(unsigned virtualKey) {
+    switch (virtualKey) {
+    case 0x21: return {true, true, ScrollPageUp};      // Page Up
+    case 0x22: return {true, true, ScrollPageDown};    // Page Down
+    case 0x23: return {true, true, ScrollBottom};      // End
+    case 0x24: return {true, true, ScrollTop};         // Home
+    case 0x25: return {true, false, ScrollPageUp};     // Left: 8 columns
+    case 0x26: return {true, true, ScrollLineUp};      // Up
+    case 0x27: return {true, false, ScrollPageDown};   // Right: 8 columns
+    case 0x28: return {true, true, ScrollLineDown};    // Down
+    default: return {};
+    }
 }
 
 bool IsLockedRow(const ViewState& vs, int64_t row) {

@@ -52,6 +52,15 @@ enum ScrollCode : int {
     ScrollAbsolute = 99,
 };
 
+// The navigation keys the main window forwards to the view (virtual-key numbers in,
+// scroll message out). Left and Right move 8 columns, not one.
+struct KeyScroll {
+    bool handled = false;
+    bool vertical = false;   // WM_VSCROLL, else WM_HSCROLL
+    int code = 0;
+};
+KeyScroll ScrollForKey(unsigned virtualKey);
+
 // What the view shows, as far as its geometry cares.
 struct ViewContent {
     bool hexMode = false;
@@ -67,6 +76,9 @@ struct ScrollBarSetup {
 };
 
 int64_t VisibleRows(const ViewState& vs);
+// Width in characters of a file's widest hex row: 76, one more for every hex digit its
+// last offset needs beyond eight.
+int64_t HexRowWidth(int64_t fileSize);
 int64_t ContentRows(const ViewContent& doc);
 
 // The size message: stores the client size and recomputes maxTopLine, scrollScale,

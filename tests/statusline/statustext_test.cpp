@@ -33,18 +33,18 @@ TEST(StatusText, PositionAndFileCounter) {
     struct Case {
         const char* what;
         StatusPosition p;
-        const char* lineText;
         std::string expected;
     } cases[] = {
-        {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0}, "1", ""},
-        {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0}, "1", "Line 1 Col 1  2%"},
-        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0}, "1,234",
-         "Line 1,234 Col 8  1%"},
-        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5}, "1",
-         "Line 1 Col 1  100%  [File 2 of 5]"},
-        {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0}, "1", "Line 1 Col 1  96%"},
+        {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0}, ""},
+        {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0}, "Line 1 Col 1  2%"},
+        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0}, "Line 1,234 Col 8  1%"},
+        {"millions", {true, false, 1233999, 25, 0, 2000000, 0, 0, 0}, "Line 1,234,000 Col 1  61%"},
+        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5}, "Line 1 Col 1  100%  [File 2 of 5]"},
+        {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0}, "Line 1 Col 1  96%"},
+        {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1},
+         "Line 3000,000,001 Col 3  75%  [File 1 of 1]"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p, c.lineText), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }
 
 TEST(StatusText, FormatsFromTheStringTableAreBounded) {
@@ -58,7 +58,28 @@ TEST(StatusText, FormatsFromTheStringTableAreBounded) {
     const std::string text = FormatPositionText(kPositionFormat, longLine, 1, 1);
     EXPECT_EQ(text.size(), kStatusTextMax);
     StatusPosition p{true, false, 0, 25, 0, 10, 0, 2, 5};
-    EXPECT_EQ(StatusPositionText(p, std::string(70, '1')).size(), kStatusTextMax);
+    EXPECT_EQ(StatusPositionText(p, std::string(70, 'x') + "%s").size(), kStatusTextMax);
+}
+
+TEST(StatusPane, HeightTextPlaceAndFrame) {
+    EXPECT_EQ(StatusLineHeight(1, 13, 0), 21);
+    EXPECT_EQ(StatusLineHeight(2, 16, 1), 33);
+
+    const StatusPane p = LayoutStatusPane(640, 21, 1, 5, 8);
+    EXPECT_EQ(p.textX, 13);
+    EXPECT_EQ(p.textY, 4);
+    EXPECT_EQ(p.clipLeft, 10);
+    EXPECT_EQ(p.clipTop, 4);
+    EXPECT_EQ(p.clipRight, 631);
+    EXPECT_EQ(p.clipBottom, 18);
+    EXPECT_TRUE(p.frame);
+    EXPECT_EQ(p.light[1].x, 632);
+    EXPECT_EQ(p.light[1].y, 18);
+    EXPECT_EQ(p.shadow[1].x, 8);
+    EXPECT_EQ(p.shadow[1].y, 3);
+    // Any other background: no frame.
+    EXPECT_FALSE(LayoutStatusPane(640, 21, 1, 5, 7).frame);
+    EXPECT_FALSE(LayoutStatusPane(640, 21, 1, 5, 0).frame);
 }
 
 TEST(MenuHelp, PopupsItemsAndSystemCommands) {

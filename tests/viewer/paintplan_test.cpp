@@ -412,3 +412,26 @@ TEST(HexPlan, ScrolledBandSeeksOnceAndReadsRowByRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HexPlan, WideOffsetColumnShiftsTheMarkedPairs) {
+    // Rows past 4 GiB carry a ninth offset digit, so the pairs start one column later.
+    auto wide = [](std::span<const uint8_t> b, int64_t row, std::string& out) {
+        FakeHexRow(b, row, out);
+        out.insert(0, 1, '1');
+    };
+    MemoryRows src;
+    src.bytes = Bytes(32);
+    ViewState vs = View();
+    vs.highlightLine = 1;
+    vs.highlightColumn = 2;
+    vs.highlightLength = 2;
+    PaintPlan plan;
+    BuildHexPlan(plan, vs, {}, 32, 0, 16, &src, wide);
+    ASSERT_EQ(plan.runs.size(), 3u);
+    EXPECT_EQ(plan.runs[1].start, 17);
+    EXPECT_EQ(plan.runs[1].count, 5);
+}
+
+}  // namespace

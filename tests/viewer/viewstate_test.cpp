@@ -412,3 +412,57 @@ TEST(Mouse, ColumnFromXProportional) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewGeometry, HexRowsWidenPastFourGigabytes) {
+    struct Case {
+        int64_t size, width;
+    } cases[] = {{0, 76}, {20, 76}, {0x100000000, 76}, {0x100000001, 77}, {0x1000000001, 78}};
+    for (const Case& c : cases) EXPECT_EQ(HexRowWidth(c.size), c.width) << c.size;
+    ViewState vs;
+    vs.charWidth = vs.maxCharWidth = 8;
+    vs.lineHeight = 16;
+    ViewContent d;
+    d.hexMode = true;
+    d.fileSize = 0x100000001;
+    ResizeView(vs, d, 500, 400, true);
+    EXPECT_EQ(vs.maxLeftColumn, 14);   // (77 * 8 - 500) / 8
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Keys, NavigationKeysBecomeScrollMessages) {
+    struct Case {
+        unsigned vk;
+        bool handled, vertical;
+        int code;
+    } cases[] = {
+        {0x26, true, true, 0}, {0x28, true, true, 1}, {0x21, true, true, 2}, {0x22, true, true, 3},
+        {0x24, true, true, 6}, {0x23, true, true, 7}, {0x25, true, false, 2}, {0x27, true, false, 3},
+        {0x1B, false, false, 0},   // Escape is the main window's command
+        {0x41, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        const KeyScroll k = ScrollForKey(c.vk);
+        EXPECT_EQ(k.handled, c.handled) << c.vk;
+        EXPECT_EQ(k.vertical, c.vertical) << c.vk;
+        EXPECT_EQ(k.code, c.code) << c.vk;
+    }
+    // Right moves 8 columns; the scroll bar's arrow moves one.
+    ViewState vs;
+    vs.charWidth = vs.maxCharWidth = 8;
+    vs.lineHeight = 16;
+    ViewContent d;
+    d.lineCount = 10;
+    d.longestLine = 200;
+    ResizeView(vs, d, 400, 400, true);
+    HorizontalScroll(vs, ScrollForKey(0x27).code, 0);
+    EXPECT_EQ(vs.leftColumn, 8);
+    HorizontalScroll(vs, ScrollLineDown, 0);
+    EXPECT_EQ(vs.leftColumn, 9);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The open document as the painters read it: lines through GetLine, translated for
+// display, and hex rows through SeekOffset and ReadBytes.
+#ifndef LECTORIX_VIEWER_PAINTSOURCE_H
+#define LECTORIX_VIEWER_PAINTSOURCE_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "viewer/paintplan.h"
+
+struct Document;
+
+struct TextTranslation {
+    bool ebcdic = false;      // EbcdicToAscii
+    bool oemToAnsi = false;   // OemToAnsi, and the view font uses the ANSI character set
+};
+
+// Line n translated in place in the document's buffer: EBCDIC first, then OEM to ANSI.
+struct DocumentLines final : LineSource {
+    Document& doc;
+    TextTranslation translation;
+    DocumentLines(Document& d, TextTranslation t) : doc(d), translation(t) {}
+    std::string_view Line(int64_t n) override;
+};
+
+struct DocumentRows final : RowSource {
+    Document& doc;
+    explicit DocumentRows(Document& d) : doc(d) {}
+    void Seek(int64_t offset) override;
+    int64_t Read(uint8_t* dst, int64_t n) override;
+};
+
+// Formats hex rows as the view shows them (characters EBCDIC-translated when asked).
+HexFormatter HexRowFormatter(bool ebcdic);
+
+// The line ColumnFromX measured last, kept so that a drag over one line fetches it once.
+// Emptied at every left button press.
+struct ColumnCache {
+    int64_t line = 0;   // 0: none
+    std::string text;
+};
+
+std::string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line);
+
+// The column of `line` whose left boundary is nearest to pixel x: 0 in hex mode and for a
+// line beyond the document; the line's text comes through the cache and is measured with
+// the view font's extents.
+int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x,
+                  ColumnCache& cache, LineSource& lines, const TextExtent& extent);
+
+#endif
