@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -482,6 +485,40 @@ TEST_F(RealFile, StatFileGivesDosAttributes) {
     EXPECT_EQ(st.attributes, 0x21);
     EXPECT_FALSE(StatFile((dir / "missing").c_str(), st));
     EXPECT_FALSE(source->Open(dir.c_str())) << "a directory is not a document";
+}
+
+TEST_F(RealFile, BeyondFourGigabytesEveryOffsetIsSixtyFourBit) {
+    // A sparse file of 5 GB and a little: non-text, lines and rows past 2^32 bytes.
+    const std::string path = (dir / "big.bin").string();
+    const int64_t size = 5LL * 1024 * 1024 * 1024 + 123;
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    const int64_t mark = 4600000000LL;
+    ASSERT_EQ(pwrite(fd, "MARK", 4, mark), 4);
+    ASSERT_EQ(pwrite(fd, "END", 3, size - 3), 3);
+    close(fd);
+
+    doc.Settings.FixedLineLen = 75;
+    ASSERT_TRUE(PrepareCache(doc));
+    FileKindInfo info;
+    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+    EXPECT_FALSE(doc.Index.IsText);
+    EXPECT_EQ(doc.Cache.FileSize, size);
+    EXPECT_EQ(doc.Cache.BlockCount, (size + BlockSize - 1) / BlockSize);
+    EXPECT_EQ(doc.Index.LineCount, (size + 74) / 75);
+    int len = 0;
+    const char* last = GetLine(doc, doc.Index.LineCount, len);
+    EXPECT_EQ(len, static_cast<int>(size % 75));
+    EXPECT_EQ(std::string(last + len - 3, 3), "END");
+    SeekOffset(doc, mark);
+    EXPECT_EQ(std::string(ReadBytes(doc, len, 4), 4), "MARK");
+    const char* line = GetLine(doc, mark / 75 + 1, len);
+    EXPECT_EQ(std::string(line + mark % 75, 4), "MARK");
+    EXPECT_EQ(HexRowOfLine(doc, mark / 75 + 1), mark / 75 * 75 / 16);
+    char buf[4];
+    EXPECT_EQ(ReadAt(doc, mark, buf, 4), 4);
+    EXPECT_EQ(std::memcmp(buf, "MARK", 4), 0);
 }
 
 }  // namespace
