@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "document/programdetails.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -228,6 +229,7 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     c.FileSize = st.size < 0 ? 0 : st.size;
     x.FileTime = st.time < 0 ? 0 : st.time;
     x.IsText = true;
+    ClearProgramDetails(DocumentDetails);
     x.LineCount = 0;
     x.LongestLine = 0;
     x.LineCounts.clear();
@@ -316,6 +318,8 @@ void SeekLine(Document& doc, int64_t line) {
         x.CurrentLine = x.BaseLine + known;
     }
     if (line > x.CurrentLine) SkipLines(doc, line - x.CurrentLine);
+    // A line that starts right after the block's last byte lies in the next block.
+    if (c.BlockOffset >= BlockSize && c.CurrentBlock < c.BlockCount) LoadBlock(doc, c.CurrentBlock + 1);
 }
 
 void SkipLines(Document& doc, int64_t n) {

@@ -1,0 +1,112 @@
+// Small helpers shared by the document benchmarks: test files in a temporary directory,
+// a clock, a reference tool run on the same file, and the process's peak memory.
+#ifndef LECTORIX_BENCH_BENCHUTIL_H
+#define LECTORIX_BENCH_BENCHUTIL_H
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        char tmpl[] = "/tmp/lcxbenchXXXXXX";
+        if (!mkdtemp(tmpl)) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        path = tmpl;
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+// Ordinary log lines, 60 to 140 bytes, LF-terminated, until the file has size bytes.
+inline void WriteLogFile(const std::string& path, int64_t size) {
+    static const char* levels[] = {"INFO ", "DEBUG", "WARN ", "ERROR"};
+    static const char* paths[] = {"/api/v1/items", "/api/v1/users/42", "/static/app.js",
+                                  "/health", "/api/v2/search?q=viewer&page=3"};
+    std::mt19937 rng(12345);
+    std::string buf;
+    buf.reserve(1 << 20);
+    std::ofstream out(path, std::ios::binary);
+    int64_t written = 0;
+    char line[256];
+    int64_t n = 0;
+    while (written < size) {
+        const int len = std::snprintf(
+            line, sizeof line,
+            "2026-12-12 15:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took=%ums\n",
+            static_cast<int>(n / 60000 % 60), static_cast<int>(n / 1000 % 60), static_cast<int>(n % 1000),
+            levels[rng() % 4], static_cast<unsigned>(rng() % 16), static_cast<unsigned>(rng()),
+            paths[rng() % 5], (rng() % 10) ? 200 : 404, static_cast<unsigned>(rng() % 900));
+        buf.append(line, static_cast<size_t>(len));
+        written += len;
+        ++n;
+        if (buf.size() > (1 << 20) - 256) {
+            out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+            buf.clear();
+        }
+    }
+    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+}
+
+// Seconds a shell command takes (output discarded), best of runs.
+inline double TimeCommand(const std::string& cmd, int runs = 3) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = Now();
+        if (std::system((cmd + " >/dev/null 2>&1").c_str()) != 0) return -1;
+        best = std::min(best, Now() - t0);
+    }
+    return best;
+}
+
+// First number a shell command prints (for checking counts against a reference tool).
+inline int64_t CommandNumber(const std::string& cmd) {
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    long long v = -1;
+    if (std::fscanf(p, "%lld", &v) != 1) v = -1;
+    pclose(p);
+    return v;
+}
+
+// Peak and current resident set of this process, in kB.
+inline int64_t StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0) return std::atoll(line.c_str() + n + 1);
+    return -1;
+}
+
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    return v[i];
+}
+
+inline int64_t ArgOr(int argc, char** argv, int i, int64_t fallback) {
+    return argc > i ? std::atoll(argv[i]) : fallback;
+}
+
+}  // namespace bench
+
+#endif

@@ -1,0 +1,58 @@
+// Fetching random lines of a 100 MB log file by number: median and 99th percentile of
+// one GetLine, beside one pread of a 30000-byte block at a random place of the same file
+// (what fetching a block not in memory costs at least). Usage:
+// bench_doc_getline [megabytes=100] [calls=100000]
+#include <cinttypes>
+#include <fcntl.h>
+#include <unistd.h>
+#include "benchutil.h"
+#include "document/lineindex.h"
+
+int main(int argc, char** argv) {
+    const int64_t mb = bench::ArgOr(argc, argv, 1, 100);
+    const int64_t calls = bench::ArgOr(argc, argv, 2, 100000);
+    bench::TempDir dir;
+    const std::string path = (dir.path / "log.txt").string();
+    bench::WriteLogFile(path, mb * 1048576);
+    bench::TimeCommand("cat '" + path + "'", 1);
+
+    auto source = MakeFileSource();
+    Document doc;
+    doc.Settings.MaxTextSize = 114;
+    doc.Cache.Source = source.get();
+    FileKindInfo info;
+    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != 0 || !doc.Index.IsText) return 1;
+    const int64_t n = doc.Index.LineCount;
+
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int64_t> anyLine(1, n);
+    std::vector<double> ours;
+    ours.reserve(static_cast<size_t>(calls));
+    int64_t sum = 0;
+    for (int64_t i = 0; i < calls; ++i) {
+        const int64_t l = anyLine(rng);
+        int len = 0;
+        const double t0 = bench::Now();
+        const char* text = GetLine(doc, l, len);
+        ours.push_back(bench::Now() - t0);
+        sum += len + text[0];
+    }
+
+    const int fd = open(path.c_str(), O_RDONLY);
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(path));
+    std::uniform_int_distribution<int64_t> anyBlock(0, size / 30000 - 1);
+    std::vector<char> block(30000);
+    std::vector<double> ref;
+    for (int64_t i = 0; i < calls; ++i) {
+        const double t0 = bench::Now();
+        sum += pread(fd, block.data(), block.size(), anyBlock(rng) * 30000);
+        ref.push_back(bench::Now() - t0);
+    }
+    close(fd);
+    std::printf("file %" PRId64 " MB, %" PRId64 " lines, %" PRId64 " random GetLine calls (checksum %" PRId64 ")\n",
+                mb, n, calls, sum);
+    std::printf("bench getline: ours median %.2f us p99 %.2f us, reference pread 30000 B median %.2f us p99 %.2f us\n",
+                bench::Percentile(ours, 0.5) * 1e6, bench::Percentile(ours, 0.99) * 1e6,
+                bench::Percentile(ref, 0.5) * 1e6, bench::Percentile(ref, 0.99) * 1e6);
+    return 0;
+}

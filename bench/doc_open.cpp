@@ -1,0 +1,50 @@
+// Opening a text document: counting its lines block by block, against `wc -l` on the
+// same file. Usage: bench_doc_open [megabytes=100] [runs=5]
+#include <cinttypes>
+#include "benchutil.h"
+#include "document/lineindex.h"
+
+int main(int argc, char** argv) {
+    const int64_t mb = bench::ArgOr(argc, argv, 1, 100);
+    const int runs = static_cast<int>(bench::ArgOr(argc, argv, 2, 5));
+    bench::TempDir dir;
+    const std::string path = (dir.path / "log.txt").string();
+    bench::WriteLogFile(path, mb * 1048576);
+    const double size = static_cast<double>(std::filesystem::file_size(path));
+
+    // Warm the page cache so both sides read from memory.
+    bench::TimeCommand("cat '" + path + "'", 1);
+    const double spawn = bench::TimeCommand("wc -l /dev/null", runs);
+    const double wc = bench::TimeCommand("wc -l '" + path + "'", runs) - spawn;
+
+    auto source = MakeFileSource();
+    Document doc;
+    doc.Settings.MaxTextSize = 114;
+    doc.Cache.Source = source.get();
+    double best = 1e30;
+    int64_t lines = 0;
+    for (int i = 0; i < runs; ++i) {
+        ReleaseCache(doc);
+        const double t0 = bench::Now();
+        if (!PrepareCache(doc)) return 1;
+        FileKindInfo info;
+        if (OpenDocument(doc, path.c_str(), info) != 0) return 1;
+        best = std::min(best, bench::Now() - t0);
+        lines = doc.Index.LineCount;
+        if (!doc.Index.IsText) {
+            std::printf("not text\n");
+            return 1;
+        }
+    }
+    const int64_t wcLines = bench::CommandNumber("wc -l < '" + path + "'");
+    if (wcLines != lines) {
+        std::printf("line counts differ: ours %" PRId64 ", wc -l %" PRId64 "\n", lines, wcLines);
+        return 1;
+    }
+    const double ours = size / best / 1e6, ref = size / wc / 1e6;
+    std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " blocks\n", size / 1048576, lines,
+                doc.Cache.BlockCount);
+    std::printf("bench open: ours %.0f MB/s, reference wc -l %.0f MB/s (process start %.1f ms "
+                "taken off), ratio %.2f\n", ours, ref, spawn * 1e3, ours / ref);
+    return 0;
+}
