@@ -1,6 +1,5 @@
 #include "viewer/translate.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -125,15 +124,17 @@ char HexCharOf(uint8_t byte) {
 size_t FormatHexLine(uint8_t* bytes, size_t count, int64_t row, bool ebcdic,
                      std::span<char> dst) {
     if (count > 16) count = 16;
-    char offset[24];
-    const int digits = std::snprintf(offset, sizeof offset, "%.8llX",
-                                     static_cast<unsigned long long>(row) << 4);
-    const size_t wide = static_cast<size_t>(digits) - 8;  // extra offset digits, usually 0
+    // The offset in upper-case hex, at least 8 digits, more once it passes 4 GiB.
+    const uint64_t offset = static_cast<uint64_t>(row) << 4;
+    size_t digits = 8;
+    while (digits < 16 && (offset >> (4 * digits)) != 0) ++digits;
+    const size_t wide = digits - 8;  // extra offset digits, usually 0
     const size_t length = HexLineWidth + wide;
     if (dst.size() < length) return 0;
 
-    std::memcpy(dst.data(), offset, static_cast<size_t>(digits));
-    std::memset(dst.data() + digits, ' ', length - static_cast<size_t>(digits));
+    for (size_t i = 0; i < digits; ++i)
+        dst[i] = HexDigits[(offset >> (4 * (digits - 1 - i))) & 0x0F];
+    std::memset(dst.data() + digits, ' ', length - digits);
     char* hex = dst.data() + 10 + wide;
     for (size_t k = 0; k < count; ++k) {
         hex[3 * k] = HexDigits[bytes[k] >> 4];

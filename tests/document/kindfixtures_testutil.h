@@ -31,4 +31,28 @@ Bytes MakeZipEnd(uint16_t thisDisk = 0, uint16_t cdDisk = 0, const std::string& 
 Bytes VersionNode(const std::string& key, const Bytes& value, const std::vector<Bytes>& children);
 Bytes VersionString(const std::string& key, const std::string& text);
 
+// A 16-bit Windows program built piece by piece: NE header at 0x40, resource table,
+// module references, imported names, non-resident names and a version resource.
+constexpr size_t NeAt = 0x40;
+constexpr size_t ResTableAt = 0x80;   // NE + 0x40
+constexpr size_t ModRefAt = 0xC0;     // NE + 0x80
+constexpr size_t ImpNamesAt = 0xD0;   // NE + 0x90
+constexpr size_t NonResAt = 0x140;
+constexpr size_t VersionAt = 0x200;   // shift 4: resource offset 0x20
+
+struct NeProgram {
+    uint8_t targetOs = 0x02;
+    std::vector<std::string> imports = {"KERNEL", "USER", "GDI"};
+    std::string moduleDescription = "Sample Program Editor";
+    Bytes version;                    // empty: no version resource
+    uint16_t shift = 4;
+};
+
+Bytes StringTable(const std::string& key, const std::string& description,
+                  const std::string& version, const std::string& company);
+Bytes Translation(uint16_t lang, uint16_t codePage);
+Bytes VersionResource(const std::vector<Bytes>& children);
+Bytes UsEnglishVersion();   // "Sample Editor", "3.10.042", "Sample Company"
+Bytes BuildNeProgram(const NeProgram& p);
+
 #endif

@@ -10,99 +10,6 @@
 
 namespace {
 
-// Places of the pieces of the NE program the tests build (file offsets).
-constexpr size_t NeAt = 0x40;
-constexpr size_t ResTableAt = 0x80;   // NE + 0x40
-constexpr size_t ModRefAt = 0xC0;     // NE + 0x80
-constexpr size_t ImpNamesAt = 0xD0;   // NE + 0x90
-constexpr size_t NonResAt = 0x140;
-constexpr size_t VersionAt = 0x200;   // shift 4: resource offset 0x20
-
-struct NeProgram {
-    uint8_t targetOs = 0x02;
-    std::vector<std::string> imports = {"KERNEL", "USER", "GDI"};
-    std::string moduleDescription = "Sample Program Editor";
-    Bytes version;                    // empty: no version resource
-    uint16_t shift = 4;
-};
-
-Bytes StringTable(const std::string& key, const std::string& description,
-                  const std::string& version, const std::string& company) {
-    return VersionNode(key, {},
-                       {VersionString("FileDescription", description),
-                        VersionString("FileVersion", version),
-                        VersionString("CompanyName", company)});
-}
-
-Bytes Translation(uint16_t lang, uint16_t codePage) {
-    Bytes v;
-    Put16(v, 0, lang);
-    Put16(v, 2, codePage);
-    return VersionNode("VarFileInfo", {}, {VersionNode("Translation", v, {})});
-}
-
-Bytes VersionResource(const std::vector<Bytes>& children) {
-    Bytes fixed(52, 0);  // the fixed file info, not read
-    Put32(fixed, 0, 0xFEEF04BD);
-    return VersionNode("VS_VERSION_INFO", fixed, children);
-}
-
-Bytes UsEnglishVersion() {
-    return VersionResource({VersionNode("StringFileInfo", {},
-                                        {StringTable("040904E4", "Sample Editor", "3.10.042",
-                                                     "Sample Company")}),
-                            Translation(0x0409, 0x04E4)});
-}
-
-Bytes Build(const NeProgram& p) {
-    Bytes b = MakeNewExe("NE", p.targetOs, 0, VersionAt);
-    uint8_t* ne = b.data() + NeAt;
-    (void)ne;
-    Put16(b, NeAt + 0x1E, static_cast<uint16_t>(p.imports.size()));
-    Put16(b, NeAt + 0x24, ResTableAt - NeAt);
-    Put16(b, NeAt + 0x26, ModRefAt - NeAt);  // resident names, not read
-    Put16(b, NeAt + 0x28, ModRefAt - NeAt);
-    Put16(b, NeAt + 0x2A, ImpNamesAt - NeAt);
-
-    // Resource table: an icon entry first, then the version entry.
-    Put16(b, ResTableAt, p.shift);
-    Put16(b, ResTableAt + 2, 0x8003);
-    Put16(b, ResTableAt + 4, 1);
-    Put16(b, ResTableAt + 10, 0x0001);  // icon: offset 16, never read
-    Put16(b, ResTableAt + 12, 0x0001);
-    size_t at = ResTableAt + 2 + 8 + 12;
-    if (!p.version.empty()) {
-        Put16(b, at, 0x8010);
-        Put16(b, at + 2, 1);
-        Put16(b, at + 8, static_cast<uint16_t>(VersionAt >> p.shift));
-        Put16(b, at + 10, static_cast<uint16_t>((p.version.size() + 15) >> p.shift));
-        at += 8 + 12;
-    }
-    Put16(b, at, 0);
-
-    // Module references and imported names: offset 0 of the names table is its empty
-    // first entry, as linkers write it.
-    size_t name = 1;
-    for (size_t i = 0; i < p.imports.size(); ++i) {
-        Put16(b, ModRefAt + 2 * i, static_cast<uint16_t>(name));
-        b[ImpNamesAt + name] = static_cast<uint8_t>(p.imports[i].size());
-        for (size_t k = 0; k < p.imports[i].size(); ++k)
-            b[ImpNamesAt + name + 1 + k] = static_cast<uint8_t>(p.imports[i][k]);
-        name += 1 + p.imports[i].size();
-    }
-
-    // Non-resident names: the description, then a module entry point name.
-    const std::string& d = p.moduleDescription;
-    b[NonResAt] = static_cast<uint8_t>(d.size());
-    std::copy(d.begin(), d.end(), b.begin() + NonResAt + 1);
-    Put16(b, NeAt + 0x20, static_cast<uint16_t>(d.size() + 3 + 8));
-    Put32(b, NeAt + 0x2C, NonResAt);
-
-    Append(b, p.version);
-    b.resize(VersionAt + ((p.version.size() + 15) & ~size_t{15}) + 16, 0);
-    return b;
-}
-
 ProgramDetails Gather(const Bytes& b, std::vector<std::string>* imports = nullptr) {
     MemoryReader reader(b);
     FileStat st{static_cast<int64_t>(b.size()), 0, 0};
@@ -119,7 +26,7 @@ TEST(ProgramDetails, VersionStringsAndImportsOfWindowsProgram) {
     p.version = UsEnglishVersion();
     p.imports = {"KERNEL", "USER", "GDI", "KERNEL"};
     std::vector<std::string> imports;
-    ProgramDetails d = Gather(Build(p), &imports);
+    ProgramDetails d = Gather(BuildNeProgram(p), &imports);
     EXPECT_EQ(d.Description, "Sample Editor");
     EXPECT_EQ(d.Version, "3.10.042");
     EXPECT_EQ(d.Company, "Sample Company");
@@ -137,7 +44,7 @@ TEST(ProgramDetails, TranslationChoosesStringTable) {
                      {StringTable("040904E4", "English", "1.0", "English Co"),
                       StringTable("040704E4", "Deutsch", "2.0", "Deutsche Firma")}),
          Translation(0x0407, 0x04E4)});
-    ProgramDetails d = Gather(Build(p));
+    ProgramDetails d = Gather(BuildNeProgram(p));
     EXPECT_EQ(d.Description, "Deutsch");
     EXPECT_EQ(d.Version, "2.0");
     EXPECT_EQ(d.Company, "Deutsche Firma");
@@ -146,14 +53,14 @@ TEST(ProgramDetails, TranslationChoosesStringTable) {
     p.version = VersionResource({VersionNode(
         "StringFileInfo", {}, {StringTable("040704E4", "Deutsch", "2.0", "Deutsche Firma"),
                                StringTable("040904e4", "English", "1.0", "English Co")})});
-    d = Gather(Build(p));
+    d = Gather(BuildNeProgram(p));
     EXPECT_EQ(d.Description, "English");
 
     // A translation of length 0 means no strings; the module description stands in.
     p.version = VersionResource(
         {VersionNode("StringFileInfo", {}, {StringTable("040904E4", "English", "1.0", "Co")}),
          VersionNode("VarFileInfo", {}, {VersionNode("Translation", {}, {})})});
-    d = Gather(Build(p));
+    d = Gather(BuildNeProgram(p));
     EXPECT_EQ(d.Description, "Sample Program Editor");
     EXPECT_EQ(d.Version, "");
 }
@@ -168,7 +75,7 @@ TEST(ProgramDetails, ValuesAreCutToTheirFields) {
                                   std::string(60, 'c'))}),
          Translation(0x0409, 0x04E4)});
     std::vector<std::string> imports;
-    ProgramDetails d = Gather(Build(p), &imports);
+    ProgramDetails d = Gather(BuildNeProgram(p), &imports);
     EXPECT_EQ(d.Description, std::string(79, 'd'));
     EXPECT_EQ(d.Version, std::string(29, '9'));
     EXPECT_EQ(d.Company, std::string(39, 'c'));
@@ -201,7 +108,7 @@ TEST(ProgramDetails, ModuleDescriptionFallback) {
         p.targetOs = c.targetOs;
         p.moduleDescription = c.module;
         if (c.withVersion) p.version = UsEnglishVersion();
-        ProgramDetails d = Gather(Build(p));
+        ProgramDetails d = Gather(BuildNeProgram(p));
         EXPECT_EQ(d.Description, c.description);
         EXPECT_EQ(d.ImportCount, 3);
     }
@@ -210,7 +117,7 @@ TEST(ProgramDetails, ModuleDescriptionFallback) {
 TEST(ProgramDetails, OnlyForWantedDetailsAndDocumentRecordIsEmptiedFirst) {
     NeProgram p;
     p.version = UsEnglishVersion();
-    Bytes b = Build(p);
+    Bytes b = BuildNeProgram(p);
     MemoryReader reader(b);
     FileStat st{static_cast<int64_t>(b.size()), 0, 0};
 
@@ -282,7 +189,7 @@ TEST(ProgramDetails, CorruptHeadersEndQuietly) {
         SCOPED_TRACE(c.name);
         NeProgram p;
         if (c.withVersion) p.version = UsEnglishVersion();
-        Bytes b = Build(p);
+        Bytes b = BuildNeProgram(p);
         c.corrupt(b);
         std::vector<std::string> imports;
         ProgramDetails d = Gather(b, &imports);
@@ -294,7 +201,7 @@ TEST(ProgramDetails, CorruptHeadersEndQuietly) {
 
 TEST(ProgramDetails, ImportCountIsLimitedTo256) {
     NeProgram p;
-    Bytes b = Build(p);
+    Bytes b = BuildNeProgram(p);
     Put16(b, NeAt + 0x1E, 0xFFFF);
     std::vector<std::string> imports;
     ProgramDetails d = Gather(b, &imports);
