@@ -8,11 +8,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 "$top/scripts/setup.sh" || exit 1
-"$top/scripts/build.sh" --fuzz || { echo "test: build failed"; exit 1; }
-
 failures=0
 logs="$top/build/test-logs"
 rm -rf "$logs"; mkdir -p "$logs"
+echo "== build (log in build/test-logs/build.log)"
+"$top/scripts/build.sh" --fuzz > "$logs/build.log" 2>&1 || { tail -n 60 "$logs/build.log"; echo "test: build failed"; exit 1; }
 
 echo "== native tests"
 ctest --test-dir "$top/build/native" --output-on-failure -j 2 -O "$logs/native.log" | tail -n 3
