@@ -59,6 +59,7 @@ void Show(HWND hwnd, HDC dc) {
     SetBkColor(dc, RegionBackground(RegionStatusLine));
     RECT clip{pane.clipLeft, pane.clipTop, pane.clipRight, pane.clipBottom};
     if (clip.right < clip.left) clip.right = clip.left;
+    if (clip.bottom < clip.top) clip.bottom = clip.top;
     ExtTextOutA(dc, pane.textX, pane.textY, ETO_CLIPPED | ETO_OPAQUE, &clip, statusText.data(),
                 static_cast<UINT>(statusText.size()), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "shell/mainwnd_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
+#include "viewer/translate.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -247,6 +248,29 @@ TEST_F(ViewTest, LongFileScrollBarIsScaledAndItsLastUnitReachesTheEnd) {
     EXPECT_EQ(View.topLine, (hi - 1) * 4);
 }
 
+TEST_F(ViewTest, ResizingKeepsGeometryAndBarsInStepWithTheClientArea) {
+    HWND hwnd = Open("resize.txt", NumberedLines(40, std::string(70, '*')));
+    const SIZE sizes[] = {{800, 600}, {400, 600}, {400, 250}, {900, 900}, {250, 200}, {800, 600}};
+    for (const SIZE& sz : sizes) {
+        MoveWindow(hwnd, 0, 0, sz.cx, sz.cy, TRUE);
+        Pump();
+        RECT r;
+        GetClientRect(Frame.view, &r);
+        EXPECT_EQ(View.clientWidth, r.right) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(View.clientHeight, r.bottom) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(View.maxTopLine, std::max<int64_t>(40 - VisibleRows(View), 0));
+        int lo = -1, hi = -1;
+        GetScrollRange(Frame.view, SB_HORZ, &lo, &hi);
+        EXPECT_EQ(hi, View.maxLeftColumn) << sz.cx << "x" << sz.cy;
+        GetScrollRange(Frame.view, SB_VERT, &lo, &hi);
+        EXPECT_EQ(hi, View.maxTopLine) << sz.cx << "x" << sz.cy;
+        // A bar is there exactly when there is somewhere to scroll.
+        const LONG style = GetWindowLongA(Frame.view, GWL_STYLE);
+        EXPECT_EQ((style & WS_HSCROLL) != 0, View.maxLeftColumn > 0);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, View.maxTopLine > 0);
+    }
+}
+
 TEST_F(ViewTest, WithoutScrollBarsKeysStillScroll) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nScrollBars=0\r\n");
     Open("nobars.txt", NumberedLines(200, std::string(300, '-')));
@@ -339,6 +363,20 @@ TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
     EXPECT_EQ(marked[0], (std::pair<int64_t, std::string>{4, "4B 4C"}));       // bytes 62, 63
     EXPECT_EQ(marked[1], (std::pair<int64_t, std::string>{5, "4D 4E 4F"}));    // bytes 64..66
     EXPECT_GT(CountPixels(RowRect(3, 0, View.clientWidth), kYellow), 10);
+}
+
+TEST_F(ViewTest, TranslationsApplyToTheTextAndTheHexCharacterColumn) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nOemToAnsi=1\r\n");
+    Open("ebcdic.txt", "\xC8\x85\x93\x93\x96\r\n\x82t\x82\r\n");
+    ASSERT_TRUE(ViewFont.ansiCharset) << "the system font has the ANSI character set";
+    EXPECT_EQ(RowAt(RepaintAll(), 1)->text, "\xE9t\xE9") << "OEM 82 is ANSI E9";
+    EbcdicToAscii = true;
+    EXPECT_EQ(RowAt(RepaintAll(), 0)->text, "Hello");
+    SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
+    const std::string row = RowAt(RepaintAll(), 0)->text;
+    EbcdicToAscii = false;
+    EXPECT_EQ(row.substr(10, 14), "C8 85 93 93 96") << "the pairs show the raw bytes";
+    EXPECT_EQ(row.substr(60, 5), "Hello");
 }
 
 TEST_F(ViewTest, ProgramFileOpensInHexMode) {
