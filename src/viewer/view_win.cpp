@@ -24,6 +24,7 @@ namespace {
 constexpr UINT_PTR RightClickTimerId = 2;
 
 PaintPlan plan;              // the last paint's rows and runs, reused between paints
+ColumnCache columnCache;     // the line ColumnFromX measured last
 unsigned sizeGeneration = 0; // counts size messages, so a nested one can be noticed
 
 ViewContent Content() {
@@ -190,6 +191,20 @@ void PaintView(HWND hwnd) {
 }  // namespace
 
 const PaintPlan& LastViewPaint() { return plan; }
+
+int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
+    if (HexMode || !DocumentOpen) return 0;
+    WindowDC dc(hwnd);
+    SelectedObject font(dc.dc, ViewFont.viewFont);
+    DocumentLines lines(Doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
+    return ColumnAtX(View, HexMode, Doc.Index.LineCount, line, x, columnCache, lines, [&](std::string_view s) -> int64_t {
+        SIZE size{};
+        if (!s.empty()) GetTextExtentPoint32A(dc.dc, s.data(), static_cast<int>(s.size()), &size);
+        return size.cx;
+    });
+}
+
+void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
 
 void ClearSelection(int64_t a, int64_t b) {
     const int64_t lo = std::min(a, b), hi = std::max(a, b);

@@ -16,6 +16,13 @@ void ClearSelection(int64_t a, int64_t b);
 // view shows).
 const PaintPlan& LastViewPaint();
 
+// The character column of line (from 1) whose left boundary is nearest to pixel x of
+// the view, measured in the view font; 0 in hex mode.
+int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x);
+// Empties ColumnFromX's one-line cache (at every left button press: the line may have
+// been scrolled or translated differently since).
+void ForgetMeasuredLine();
+
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -407,6 +407,25 @@ TEST_F(ViewTest, LongLineFileShowsFixedLengthLinesInTextMode) {
     EXPECT_EQ(Doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
 }
 
+TEST_F(ViewTest, ColumnFromXFindsTheNearestCharacterBoundary) {
+    Open("columns.txt", "iiiiWWWW\r\nshort\r\n");
+    HDC dc = GetDC(Frame.view);
+    HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
+    SIZE i4{}, w1{};
+    GetTextExtentPoint32A(dc, "iiii", 4, &i4);
+    GetTextExtentPoint32A(dc, "W", 1, &w1);
+    SelectObject(dc, old);
+    ReleaseDC(Frame.view, dc);
+    const int text0 = ViewState::leftMargin;   // where the unscrolled text starts
+    ForgetMeasuredLine();
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, 5), 0) << "left of the text";
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, text0 + i4.cx + 1), 4) << "just into the first W";
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, text0 + i4.cx + w1.cx - 1), 5) << "most of the way across it";
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, 700), 8) << "right of the line";
+    EXPECT_EQ(ColumnFromX(Frame.view, 2, 700), 5) << "another line is fetched";
+    EXPECT_EQ(ColumnFromX(Frame.view, 9, 700), 0) << "beyond the file";
+}
+
 TEST_F(ViewTest, ViewGivesTheFocusBackToTheFrame) {
     HWND hwnd = Open("focus.txt", NumberedLines(3));
     SetFocus(Frame.view);
