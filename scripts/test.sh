@@ -50,8 +50,10 @@ done
 [ $e2e_fail -eq 0 ] || failures=$((failures + 1))
 
 # GoogleTest cases across every binary, plus the end-to-end scripts.
-passed=$(cat "$logs"/native.log "$logs"/wine.log 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
-failed=$(cat "$logs"/native.log "$logs"/wine.log 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
+# ctest keeps every test program's whole output in its LastTest.log.
+runlogs=("$top/build/native/Testing/Temporary/LastTest.log" "$top/build/mingw/Testing/Temporary/LastTest.log")
+passed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
+failed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
 passed=$((passed + e2e_pass)); failed=$((failed + e2e_fail))
 if [ $failures -ne 0 ] && [ $failed -eq 0 ]; then failed=1; fi
 echo "tests: $passed passed, $failed failed"
