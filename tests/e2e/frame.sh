@@ -25,7 +25,7 @@ second=$(probe title)
 probe command 271 >/dev/null
 sleep 1
 mkdir -p "$LCX_TOP/build/screenshots"
-import -display "$DISPLAY" -window root "$LCX_TOP/build/screenshots/e2e-hex.png" || true
+import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-hex.png" || true
 probe command 270 >/dev/null
 sleep 1
 
