@@ -86,7 +86,7 @@ void ToggleImportList(HWND dialog) {
         RECT r;
         GetWindowRect(child, &r);
         const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        if (child != list && PtInRect(&area, centre))
+        if (child != list && GetDlgCtrlID(child) != IDC_FI_GROUP && PtInRect(&area, centre))
             ShowWindow(child, ImportListShown ? SW_HIDE : SW_SHOW);
     }
     ShowWindow(list, ImportListShown ? SW_SHOW : SW_HIDE);

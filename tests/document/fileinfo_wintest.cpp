@@ -38,6 +38,7 @@ struct Seen {
     std::string groupAfterMore;
     bool listShownAfterMore = false;
     bool descriptionHiddenAfterMore = false;
+    bool groupShownAfterMore = false;
     std::string groupAfterSecondMore;
     bool listShownAfterSecondMore = true;
 };
@@ -74,6 +75,7 @@ Seen LookAtFileInfo(HWND main) {
             s.groupAfterMore = ItemText(d, IDC_FI_GROUP);
             s.listShownAfterMore = IsWindowVisible(list) != 0;
             s.descriptionHiddenAfterMore = !IsWindowVisible(GetDlgItem(d, IDC_FI_DESCRIPTION));
+            s.groupShownAfterMore = IsWindowVisible(GetDlgItem(d, IDC_FI_GROUP)) != 0;
             Press(d, IDC_FI_MORE);
             s.groupAfterSecondMore = ItemText(d, IDC_FI_GROUP);
             s.listShownAfterSecondMore = IsWindowVisible(list) != 0;
@@ -163,6 +165,7 @@ TEST_F(FileInfoTest, WindowsProgramShowsVersionAndSortedImports) {
     EXPECT_EQ(s.imports, (std::vector<std::string>{"commdlg.dll", "gdi.dll", "kernel.dll", "user.dll"}));
     EXPECT_TRUE(s.listShownAfterMore);
     EXPECT_TRUE(s.descriptionHiddenAfterMore);
+    EXPECT_TRUE(s.groupShownAfterMore) << "the group box frames the list";
     EXPECT_EQ(s.groupAfterMore, "Imported DLL Libraries");
     EXPECT_FALSE(s.listShownAfterSecondMore);
     EXPECT_EQ(s.groupAfterSecondMore, "Program Version Information");
