@@ -213,7 +213,9 @@ bool ChooseSaveFile(HWND owner, std::string& path) {
     r.nMaxFileTitle = 0;
     r.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     r.lpfnHook = nullptr;
-    if (!GetSaveFileNameA(&r)) {
+    const BOOL chosen = GetSaveFileNameA(&r);
+    r.lpstrFile = nullptr;   // the buffer is ours only for this call
+    if (!chosen) {
         ReportDialogFailure(owner, "");
         return false;
     }
