@@ -4,6 +4,7 @@
 
 #include <htmlhelp.h>
 
+#include "print/print_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
@@ -35,8 +36,7 @@ DocumentMenuInputs MenuInputs;
 // whatever the document's state.
 bool NotYetAvailable(UINT id) {
     switch (id) {
-    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
-    case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
+    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
     case IDM_FIND: case IDM_FINDNEXT:
@@ -331,6 +331,19 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (NextAvailable) return Dispatch(hwnd, WM_COMMAND, IDM_NEXT, 0);
         MessageBeep(0);
         return 0;
+    case IDM_PRINT:
+        if (DocumentOpen) PrintDocument(hwnd, DisplayName, ViewFont.viewFont, HexMode, Sel.startLine, Sel.endLine);
+        if (App.startup.PrintAndExit) {
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        } else if (PrintInProgress) {
+            PrintInProgress = false;
+            InvalidateRect(Frame.view, nullptr, TRUE);
+        }
+        return 0;
+    case IDM_PRINTERSETUP:
+        if (PrinterSetup(hwnd)) CreateViewFont(hwnd, HexFontSubstituted);
+        return 0;
+    case IDM_PAGESETUP: PageSetup(hwnd, nullptr); return 0;
     case IDM_FILEINFO: RunFileInfoDialog(hwnd); return 0;
     case IDM_EXIT: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
     case IDM_FIND: case IDM_FINDNEXT: case IDM_FINDPREV: case IDM_GOTO:

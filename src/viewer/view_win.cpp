@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "print/print_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/filelist.h"
@@ -165,6 +166,7 @@ void DrawPlan(HDC dc) {
 
 void PaintView(HWND hwnd) {
     PaintDC paint(hwnd);
+    if (PrintInProgress) return;   // the document is being read for the printer
     HDC dc = paint.dc;
     const RECT band = paint.ps.rcPaint;
     // Without a document the text painter draws nothing: the background is filled here.
