@@ -100,6 +100,7 @@ struct PrinterSurface final : PrintSurface {
             wsprintfA(text, "Page %d", page);
             SetDlgItemTextA(Job.statusDialog, IDC_PRS_PAGE, text);
         }
+        LetOthersRun();
         if (PrintOptions.PrintHF && !PrintOptions.Header.empty()) DrawBand(Job.header, true, page);
     }
     void WriteRow(int32_t y, std::string_view text) override {
@@ -110,7 +111,15 @@ struct PrinterSurface final : PrintSurface {
         if (::EndPage(Job.dc) <= 0) return false;
         // The printer DC may forget its font at each page.
         if (Job.jobFont) SelectObject(Job.dc, Job.jobFont);
+        LetOthersRun();
         return true;
+    }
+
+    // Some GDIs call the abort procedure only when the document starts, never between
+    // pages; without these calls the status dialog would neither repaint nor take Cancel
+    // until the job is over. Where GDI calls it too, an extra call only empties the queue.
+    static void LetOthersRun() {
+        if (!Job.cancelled) PRINTABORTPROC(Job.dc, 0);
     }
     bool Cancelled() override { return Job.cancelled; }
     void EndDocument() override { EndDoc(Job.dc); }

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "dialog_driver.h"
@@ -168,26 +169,42 @@ TEST_F(PrintTest, HexRowsOfA32ByteFileMakeOnePage) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
+// Presses Cancel in the status dialog once it shows page `from` or a later one, checking
+// at every chance the job gives other windows to run; shown gets the page number and the
+// title the dialog showed then.
+struct StatusCancel {
+    int from = 0;
+    int shown = 0;
+    std::string title;
+};
+
+void CancelFromPage(StatusCancel& c) {
+    AfterDelay(1, [&c] {
+        HWND status = FindDialog("Print Status");
+        const std::string page = status ? ItemText(status, IDC_PRS_PAGE) : std::string();
+        const int n = page.rfind("Page ", 0) == 0 ? std::atoi(page.c_str() + 5) : 0;
+        if (n >= c.from) {
+            c.shown = n;
+            c.title = ItemText(status, IDC_PRS_TITLE);
+            Press(status, IDCANCEL);
+        } else {
+            CancelFromPage(c);
+        }
+    });
+}
+
 TEST_F(PrintTest, CancelInTheStatusDialogStopsAfterThePage) {
     MessageRecorder rec;
     HWND hwnd = Open("long.txt", Numbered(6000));
-    bool statusSeen = false;
-    std::string statusTitle;
-    Print(hwnd, [&](HWND) {
-        // Timers run while the abort procedure lets messages through between pages.
-        AfterDelay(1, [&] {
-            if (HWND status = FindDialog("Print Status")) {
-                statusSeen = true;
-                statusTitle = ItemText(status, IDC_PRS_TITLE);
-                Press(status, IDCANCEL);
-            }
-        });
-    });
-    EXPECT_TRUE(statusSeen);
-    EXPECT_EQ(statusTitle, "long.txt");
-    const int pages = SpooledPages(Spool());
-    EXPECT_LT(pages, 10) << "the job went on after Cancel";
-    EXPECT_FALSE(rec.Saw(IDS_PRINTFAILED));
+    StatusCancel cancel;
+    cancel.from = 3;
+    Print(hwnd, [&](HWND) { CancelFromPage(cancel); });
+    ASSERT_GE(cancel.shown, 3) << "Cancel was never pressed";
+    EXPECT_EQ(cancel.title, "long.txt");
+    // The page being written is finished and the document still ended.
+    EXPECT_EQ(SpooledPages(Spool()), cancel.shown);
+    EXPECT_LT(cancel.shown, 20);
+    EXPECT_TRUE(rec.messages.empty());
     EXPECT_TRUE(IsWindowEnabled(hwnd));
     EXPECT_FALSE(FindDialog("Print Status"));
     EXPECT_FALSE(PrintInProgress);
