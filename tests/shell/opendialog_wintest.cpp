@@ -22,7 +22,7 @@ namespace {
 
 // A folder of its own under the test root holding the given files.
 std::string MakeFolder(const std::string& name, const std::vector<std::string>& files) {
-    const std::string dir = TempRoot() + "\\" + name;
+    const std::string dir = TempRoot() + "\\opendlg-" + name;
     CreateDirectoryA(dir.c_str(), nullptr);
     for (const std::string& f : files) WriteFile(dir + "\\" + f, "line of " + f + "\r\n");
     return dir;

@@ -19,7 +19,7 @@ struct SelectFileTest : ::testing::Test {
 
     void SetUp() override {
         SetIni("");
-        dir = TempRoot() + "\\select";
+        dir = TempRoot() + "\\selectdlg";
         CreateDirectoryA(dir.c_str(), nullptr);
         WriteFile(dir + "\\first.txt", "1\r\n");
         WriteFile(dir + "\\second.log", "twelve bytes");
