@@ -189,3 +189,21 @@ TEST_F(CommandsTest, PreviousAndNextBeepAtTheEndsOfTheList) {
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix-single.txt");
 }
+
+TEST_F(CommandsTest, F1OpensTheHelpWindowOnTheIndex) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    SendMessageA(hwnd, WM_COMMAND, IDM_HELPINDEX, 0);
+    HWND help = nullptr;
+    for (int i = 0; i < 100 && !help; ++i) {
+        Pump(50);
+        help = FindWindowA("HH Parent", nullptr);
+    }
+    ASSERT_TRUE(help) << "no help window";
+    char title[256];
+    GetWindowTextA(help, title, sizeof title);
+    EXPECT_TRUE(IsWindowVisible(help));
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);   // closing the program closes its help
+    Pump(200);
+    EXPECT_FALSE(IsWindow(help));
+}
