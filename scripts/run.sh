@@ -44,7 +44,7 @@ if [ $own_display -eq 1 ]; then
     sleep 2
     mkdir -p "$top/build/screenshots"
     shot="$top/build/screenshots/run-$(date +%Y%m%d-%H%M%S).png"
-    import -display "$DISPLAY" -window root "$shot" && echo "run: screenshot saved to $shot"
+    import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shot" && echo "run: screenshot saved to $shot"
     echo "run: Lectorix is running on the private display $DISPLAY; press Ctrl+C to stop it."
 fi
 wait $prog

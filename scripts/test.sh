@@ -8,11 +8,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 "$top/scripts/setup.sh" || exit 1
-"$top/scripts/build.sh" --fuzz || { echo "test: build failed"; exit 1; }
-
 failures=0
 logs="$top/build/test-logs"
 rm -rf "$logs"; mkdir -p "$logs"
+echo "== build (log in build/test-logs/build.log)"
+"$top/scripts/build.sh" --fuzz > "$logs/build.log" 2>&1 || { tail -n 60 "$logs/build.log"; echo "test: build failed"; exit 1; }
 
 echo "== native tests"
 ctest --test-dir "$top/build/native" --output-on-failure -j 2 -O "$logs/native.log" | tail -n 3
@@ -50,8 +50,10 @@ done
 [ $e2e_fail -eq 0 ] || failures=$((failures + 1))
 
 # GoogleTest cases across every binary, plus the end-to-end scripts.
-passed=$(cat "$logs"/native.log "$logs"/wine.log 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
-failed=$(cat "$logs"/native.log "$logs"/wine.log 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
+# ctest keeps every test program's whole output in its LastTest.log.
+runlogs=("$top/build/native/Testing/Temporary/LastTest.log" "$top/build/mingw/Testing/Temporary/LastTest.log")
+passed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
+failed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
 passed=$((passed + e2e_pass)); failed=$((failed + e2e_fail))
 if [ $failures -ne 0 ] && [ $failed -eq 0 ]; then failed=1; fi
 echo "tests: $passed passed, $failed failed"

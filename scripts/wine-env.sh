@@ -82,6 +82,9 @@ lcx_start_wineserver() {
     "$LCX_WINESERVER" -p >/dev/null 2>&1 &
     LCX_PIDS+=($!)
     sleep 0.5
+    # Wine's own services start with the first program and keep its output open; start
+    # them now, on /dev/null, so no test runner waits on them for its pipes to close.
+    timeout 60 "$LCX_WINE" cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 lcx_cleanup() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/app_win.h"
+#include "shell/filelist.h"
 #include "shell/message_win.h"
 
 namespace wintest {
@@ -124,6 +125,11 @@ inline void Pump(int ms = 50) {
 // Starts the program's main window in this process with a command line.
 inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
     TempRoot();
+    // Each start stands for a new process: nothing of the last run's file list remains.
+    FileListClear();
+    EntryCount = 0;
+    CurrentEntry = 0;
+    CurrentDeleted = false;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClasses(instance);

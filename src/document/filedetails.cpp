@@ -42,7 +42,7 @@ FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, con
     IdentifyFile(*file, st, info);
 
     if (info.Kind != NotIdentified) {
-        out.Type = LoadText(TextKindBase + info.Kind, KindNameMax);
+        out.Type = LoadText(IDS_KIND_BASE + info.Kind, KindNameMax);
     } else {
         const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
         const size_t dot = name.find_last_of('.');

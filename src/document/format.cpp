@@ -14,10 +14,10 @@ struct AttributeWord {
     int text;
 };
 constexpr AttributeWord AttributeOrder[] = {
-    {0x01, TextAttrReadOnly},
-    {0x20, TextAttrArchive},
-    {0x04, TextAttrSystem},
-    {0x02, TextAttrHidden},
+    {0x01, IDS_ATTR_READONLY},
+    {0x20, IDS_ATTR_ARCHIVE},
+    {0x04, IDS_ATTR_SYSTEM},
+    {0x02, IDS_ATTR_HIDDEN},
 };
 constexpr size_t AttributeWordMax = 9;
 

@@ -104,7 +104,9 @@ int TextLine(Document& doc, bool copy) {
             // A file changed after counting may hold a longer line: keep 1024 bytes.
             const int take = static_cast<int>(std::min<int64_t>(q - p, MaxLineChars - len));
             char* out = x.LineBuffer + len;
-            for (int i = 0; i < take; ++i) out[i] = p[i] ? static_cast<char>(p[i]) : ' ';
+            std::memcpy(out, p, static_cast<size_t>(take));
+            for (char* z = out; (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
+                *z++ = ' ';
             len += take;
         }
         c.BlockOffset = q - d;

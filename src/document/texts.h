@@ -5,13 +5,7 @@
 
 #include <string>
 
-// String numbers (the same as the resource script's).
-constexpr int TextKindBase = 141;       // name of file kind k is TextKindBase + k, k 1..11
-constexpr int TextNotAvailable = 167;   // "N/A"
-constexpr int TextAttrReadOnly = 178;
-constexpr int TextAttrArchive = 179;
-constexpr int TextAttrSystem = 180;
-constexpr int TextAttrHidden = 181;
+#include "shell/ids.h"   // the string numbers
 
 // Texts of the program that have no string number.
 inline constexpr const char* TextUnknownType = "Unknown";

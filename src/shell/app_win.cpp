@@ -7,6 +7,7 @@
 
 #include "shell/ctl3d_win.h"
 #include "shell/globals_win.h"
+#include "document/texts_win.h"
 #include "shell/ids.h"
 
 AppState App;
@@ -54,6 +55,7 @@ void RegisterClasses(HINSTANCE instance) {
 
 HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.instance = instance;
+    UseStringTableTexts(instance);
     _tzset();
 
     char module[MAX_PATH + 1];

@@ -39,7 +39,7 @@ bool NotYetAvailable(UINT id) {
     case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
-    case IDM_OPEN: case IDM_FILEINFO: case IDM_SETLINELEN: case IDM_FIND: case IDM_FINDNEXT:
+    case IDM_FIND: case IDM_FINDNEXT:
     case IDM_FINDPREV: case IDM_GOTO:
         return true;
     default:

@@ -3,10 +3,16 @@
 #define LECTORIX_SHELL_DIALOGS_WIN_H
 
 #include <windows.h>
+#include <string>
 
 // The Open dialog: sets CurrentPath, DisplayName, the FileList and CurrentEntry; false
 // when cancelled.
 bool RunOpenDialog(HWND owner);
+// Save As: path gets the chosen full path. False when cancelled, and when the name is the
+// file being viewed (message 125: the program never writes that file).
+bool ChooseSaveFile(HWND owner, std::string& path);
+// "Select a file" over the main window; opens the entry chosen.
+void RunSelectFileDialog(HWND owner);
 // File Information (FINFO).
 void RunFileInfoDialog(HWND owner);
 // Set Line Length (SETLEN): true when a new length was set.

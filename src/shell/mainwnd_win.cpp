@@ -57,6 +57,7 @@ void OnCreate(HWND hwnd) {
     CreateViewFont(hwnd, false);
     CreateColourObjects();
     AppendSystemItems(hwnd);
+    SetFileMenuState(false, nullptr);   // features this build lacks start grayed too
     MarkEscapeItem();
     BuildRecentFilesMenu(hwnd);
     ReadIntl(*Section.store, Intl);

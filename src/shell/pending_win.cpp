@@ -2,8 +2,5 @@
 // one lands in its own subsystem and this file loses it.
 #include "shell/dialogs_win.h"
 
-bool RunOpenDialog(HWND) { return false; }
-void RunFileInfoDialog(HWND) {}
-bool RunSetLineLengthDialog(HWND) { return false; }
 void RunSearchCommand(HWND, UINT) {}
 void ClearGotoText() {}

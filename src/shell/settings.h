@@ -47,7 +47,8 @@ extern const std::array<SettingRow, 38> SettingsTable;
 
 // Reads every setting of the section (defaults for an empty section), brings the sizes to
 // their negative form and the out-of-range values back into range, and compacts the
-// recent files.
+// recent files. ReadSettings({nullptr, ""}, s) gives every default.
+// WindowSize is read here too: read the settings before ComputePlacement.
 void ReadSettings(const ProfileSection& section, Settings& settings);
 
 enum class WindowShow { Normal, Maximised, Minimised };

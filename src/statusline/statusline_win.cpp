@@ -1,27 +1,206 @@
-// STATUSWNDPROC: position, file counter, prompts and menu help.
+// STATUSWNDPROC: position, file counter, prompts and menu help, in one sunken pane.
 #include "statusline/statusline_win.h"
 
+#include <string>
+
 #include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/document_win.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
 #include "shell/ids.h"
+#include "statusline/statustext.h"
+#include "viewer/gdiobject_win.h"
+#include "viewer/palette_win.h"
+#include "viewer/view_win.h"
 
 namespace {
+
+HFONT statusFont = nullptr;
+int borderUnit = 1;
+int statusAveWidth = 0;
 int statusHeight = 0;
+int width = 0, height = 0;
+std::string statusText;
+char positionFormat[30];
+char counterFormat[30];
+// The system menu, then File, Edit, Search, View, Options and Help.
+HMENU menus[7] = {};
+
+void Show(HWND hwnd, HDC dc);
+
+int BackgroundIndex() {
+    return PaletteIndexOr(Options.StBcolour, ColourRegions()[RegionStatusLine].backgroundDefault);
 }
 
+// The pane's text changes here only; the window text carries it too, so tools that read
+// windows (WM_GETTEXT) see what the pane says.
+void SetText(HWND hwnd, std::string text) {
+    if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
+    statusText = std::move(text);
+    SetWindowTextA(hwnd, statusText.c_str());
+    Show(hwnd, nullptr);
+}
+
+std::string LoadText(int id) {
+    char text[kStatusTextMax + 1] = {};
+    if (id > 0) LoadStringA(App.instance, static_cast<UINT>(id), text, sizeof text);
+    return text;
+}
+
+// ShowStatusText: clipped and opaque inside the pane, so a new text wipes the old one.
+void Show(HWND hwnd, HDC dc) {
+    WindowDC own(dc ? nullptr : hwnd);
+    if (!dc) dc = own.dc;
+    if (!dc) return;
+    const StatusPane pane = LayoutStatusPane(width, height, borderUnit, statusAveWidth, BackgroundIndex());
+    SelectedObject font(dc, statusFont);
+    SetTextColor(dc, RegionForeground(RegionStatusLine));
+    SetBkColor(dc, RegionBackground(RegionStatusLine));
+    RECT clip{pane.clipLeft, pane.clipTop, pane.clipRight, pane.clipBottom};
+    if (clip.right < clip.left) clip.right = clip.left;
+    if (clip.bottom < clip.top) clip.bottom = clip.top;
+    ExtTextOutA(dc, pane.textX, pane.textY, ETO_CLIPPED | ETO_OPAQUE, &clip, statusText.data(),
+                static_cast<UINT>(statusText.size()), nullptr);
+}
+
+void ShowPosition(HWND hwnd) {
+    StatusPosition p;
+    p.documentOpen = DocumentOpen;
+    p.hexMode = HexMode;
+    p.topLine = View.topLine;
+    p.visibleRows = VisibleRows(View);
+    p.leftColumn = View.leftColumn;
+    p.lineCount = Doc.Index.LineCount;
+    p.fileSize = Doc.Cache.FileSize;
+    p.currentEntry = CurrentEntry;
+    p.entryCount = EntryCount;
+    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat));
+}
+
+void Line(HDC dc, StatusPoint a, StatusPoint b) {
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+}
+
+void Paint(HWND hwnd) {
+    PaintDC paint(hwnd);
+    const StatusPane pane = LayoutStatusPane(width, height, borderUnit, statusAveWidth, BackgroundIndex());
+    if (pane.frame) {
+        {
+            OwnedObject pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)));
+            SelectedObject use(paint.dc, pen.object);
+            Line(paint.dc, pane.topEdge[0], pane.topEdge[1]);
+            Line(paint.dc, pane.light[0], pane.light[1]);
+            LineTo(paint.dc, pane.light[2].x, pane.light[2].y);
+        }
+        OwnedObject pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+        SelectedObject use(paint.dc, pen.object);
+        Line(paint.dc, pane.shadow[0], pane.shadow[1]);
+        LineTo(paint.dc, pane.shadow[2].x, pane.shadow[2].y);
+    }
+    Show(hwnd, paint.dc);
+}
+
+// Which of the menus taken at creation a WM_MENUSELECT pop-up is: the pop-up at
+// position item of the menu in lParam.
+MenuPopup PopupOf(HMENU parent, UINT item, UINT flags) {
+    HMENU popup = parent ? GetSubMenu(parent, static_cast<int>(item)) : nullptr;
+    static const MenuPopup order[7] = {MenuPopup::System, MenuPopup::File,    MenuPopup::Edit, MenuPopup::Search,
+                                       MenuPopup::View,   MenuPopup::Options, MenuPopup::Help};
+    for (int i = 0; i < 7; ++i)
+        if (popup && popup == menus[i]) return order[i];
+    if (parent && parent == menus[0]) return MenuPopup::System;
+    // The system menu's own pop-up belongs to a menu of the system's.
+    if (flags & MF_SYSMENU) return MenuPopup::System;
+    return MenuPopup::Unknown;
+}
+
+LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    const UINT item = LOWORD(wParam);
+    const UINT flags = HIWORD(wParam);
+    HMENU menu = reinterpret_cast<HMENU>(lParam);
+    const bool closing = flags == kMenuClosing;
+    const MenuPopup popup = !closing && (flags & MF_POPUP) ? PopupOf(menu, item, flags) : MenuPopup::Unknown;
+    const MenuHelp help = ChooseMenuHelp(flags, item, popup, LaunchAsProgram, LaunchInEditor);
+    if (help.showPosition)
+        ShowPosition(hwnd);
+    else
+        SetText(hwnd, LoadText(help.stringId));
+    return DefWindowProcA(hwnd, WM_MENUSELECT, wParam, lParam);
+}
+
+}  // namespace
+
 HWND CreateStatusLine(HWND mainWindow) {
-    HDC dc = GetDC(mainWindow);
-    TEXTMETRICA tm{};
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(mainWindow, dc);
-    statusHeight = 8 * GetSystemMetrics(SM_CYBORDER) + tm.tmHeight + tm.tmExternalLeading;
+    borderUnit = GetSystemMetrics(SM_CYBORDER);
+    if (borderUnit < 1) borderUnit = 1;
+    {
+        WindowDC screen(nullptr);
+        LOGFONTA lf{};
+        lf.lfHeight = MulDiv(-10, GetDeviceCaps(screen.dc, LOGPIXELSY), 72);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = ANSI_CHARSET;
+        lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        lstrcpynA(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE);
+        if (statusFont) DeleteObject(statusFont);
+        statusFont = CreateFontIndirectA(&lf);
+        SelectedObject font(screen.dc, statusFont);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(screen.dc, &tm);
+        statusAveWidth = tm.tmAveCharWidth;
+        statusHeight = StatusLineHeight(borderUnit, tm.tmHeight, tm.tmExternalLeading);
+    }
     return CreateWindowA("LctxSt", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, mainWindow,
                          reinterpret_cast<HMENU>(ID_STATUS), App.instance, nullptr);
 }
 
 int StatusHeight() { return statusHeight; }
 
+const std::string& StatusLineText() { return statusText; }
+
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: {
+        LoadStringA(App.instance, IDS_STATUSPOSITION, positionFormat, sizeof positionFormat);
+        LoadStringA(App.instance, IDS_STATUSFILECOUNT, counterFormat, sizeof counterFormat);
+        HWND main = GetParent(hwnd);
+        menus[0] = GetSystemMenu(main, FALSE);
+        HMENU bar = GetMenu(main);
+        for (int i = 0; i < 6; ++i) menus[i + 1] = bar ? GetSubMenu(bar, i) : nullptr;
+        statusText.clear();
+        break;
+    }
+    case WM_DESTROY:
+        if (statusFont) DeleteObject(statusFont);
+        statusFont = nullptr;
+        return 0;
+    case WM_SIZE:
+        width = LOWORD(lParam);
+        height = HIWORD(lParam);
+        break;
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, RegionBrush[RegionStatusLine]);
+        return 1;
+    }
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case WM_MENUSELECT:
+        return OnMenuSelect(hwnd, wParam, lParam);
+    case UM_STATUSREFRESH:
+        ShowPosition(hwnd);
+        return 0;
+    case UM_STATUSTEXT:
+        SetText(hwnd, LoadText(static_cast<int>(wParam)));
+        // The position replaces "Reading..." once the reading is done.
+        if (wParam == IDS_READING) PostMessageA(hwnd, UM_STATUSREFRESH, 0, 0);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (DocumentOpen) SendMessageA(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
+        return 0;
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -1,21 +1,268 @@
 // CHILDWNDPROC: the view. Geometry and scrolling come from the portable ViewState
-// arithmetic; this file applies them with scroll bars and GDI.
+// arithmetic, what a band of rows shows from the paint plan; this file applies them with
+// scroll bars and GDI.
 #include "viewer/view_win.h"
 
+#include <algorithm>
+
+#include "shell/commands_win.h"
+#include "shell/document_win.h"
+#include "shell/filelist.h"
 #include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/gdiobject_win.h"
+#include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
+#include "viewer/selection.h"
+#include "viewer/translate.h"
 
 ViewState View;
 
-void ClearSelection(int64_t, int64_t) {}
+namespace {
+
+constexpr UINT_PTR RightClickTimerId = 2;
+
+PaintPlan plan;              // the last paint's rows and runs, reused between paints
+ColumnCache columnCache;     // the line ColumnFromX measured last
+unsigned sizeGeneration = 0; // counts size messages, so a nested one can be noticed
+
+ViewContent Content() {
+    ViewContent c;
+    c.hexMode = HexMode;
+    if (DocumentOpen) {
+        c.lineCount = Doc.Index.LineCount;
+        c.fileSize = Doc.Cache.FileSize;
+        c.longestLine = Doc.Index.LongestLine;
+    }
+    return c;
+}
+
+void RefreshStatus() {
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+}
+
+int ClampInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+void OnSize(HWND hwnd, int width, int height) {
+    const unsigned generation = ++sizeGeneration;
+    const bool bars = Options.ScrollBars != 0;
+    const ScrollBarSetup s = ResizeView(View, Content(), width, height, bars);
+    // Showing or hiding a bar changes the client area: the size message that causes has
+    // already set everything from the new size, so this one stops.
+    SetScrollRange(hwnd, SB_VERT, s.vMin, s.vMax, FALSE);
+    if (generation != sizeGeneration) return;
+    if (bars) SetScrollPos(hwnd, SB_VERT, s.vPos, TRUE);
+    SetScrollRange(hwnd, SB_HORZ, s.hMin, s.hMax, FALSE);
+    if (generation != sizeGeneration) return;
+    if (bars) SetScrollPos(hwnd, SB_HORZ, s.hPos, TRUE);
+    RefreshStatus();
+}
+
+// Moves the rows below the headings after a vertical step: by pixels when most of the
+// window stays, by a repaint otherwise.
+void MoveRows(HWND hwnd, const ScrollStep& step) {
+    RECT area{step.areaLeft, step.areaTop, View.clientWidth, View.clientHeight};
+    if (step.scrollPixels)
+        ScrollWindow(hwnd, 0, ClampInt(step.pixels), &area, &area);
+    else
+        InvalidateRect(hwnd, &area, TRUE);
+    if (Options.ScrollBars) SetScrollPos(hwnd, SB_VERT, step.barPos, TRUE);
+    UpdateWindow(hwnd);
+    RefreshStatus();
+}
+
+void OnVerticalScroll(HWND hwnd, int code, int64_t arg) {
+    const ScrollStep step = VerticalScroll(View, code, arg);
+    switch (step.outcome) {
+    case ScrollOutcome::Beep:
+        MessageBeep(0);
+        return;
+    case ScrollOutcome::Moved:
+        break;
+    default:
+        // ShowIndicator: the position indicator is not built yet; the text moves when
+        // the thumb is released.
+        return;
+    }
+    MoveRows(hwnd, step);
+    // A selection being dragged follows the text that moved under the mouse.
+    if (Sel.dragging) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(hwnd, &p);
+        SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    }
+}
+
+void OnHorizontalScroll(HWND hwnd, int code, int64_t arg) {
+    const ScrollStep step = HorizontalScroll(View, code, arg);
+    if (step.outcome == ScrollOutcome::Beep) MessageBeep(0);
+    if (step.outcome != ScrollOutcome::Moved) return;
+    RECT area{step.areaLeft, 0, View.clientWidth, View.clientHeight};
+    ScrollWindow(hwnd, ClampInt(step.pixels), 0, &area, &area);
+    if (Options.ScrollBars) SetScrollPos(hwnd, SB_HORZ, step.barPos, TRUE);
+    if (Options.Ruler && ViewFont.fixedPitch && Frame.ruler) InvalidateRect(Frame.ruler, nullptr, TRUE);
+    RefreshStatus();
+}
+
+void OnLeftDoubleClick(HWND hwnd, int y) {
+    if (!DocumentOpen) return;
+    const ScrollStep step = DoubleClickRow(View, y);
+    if (step.outcome == ScrollOutcome::Beep) MessageBeep(0);
+    if (step.outcome == ScrollOutcome::Moved) MoveRows(hwnd, step);
+}
+
+void OnRightClickTimer(HWND hwnd) {
+    KillTimer(hwnd, RightClickTimerId);
+    switch (RightClickTimer(View.rightDoubleClicked, EntryCount)) {
+    case RightClickAction::None:
+        break;
+    case RightClickAction::SelectFile:
+        // The "Select a file" dialog is not built yet: until it is, a beep says the
+        // click was heard.
+    case RightClickAction::Beep:
+        MessageBeep(0);
+        break;
+    }
+}
+
+void SetRegionColours(HDC dc, PaintRegion region) {
+    int r = RegionOutputWindow;
+    if (region == PaintRegion::Marked) r = RegionMarkedText;
+    if (region == PaintRegion::Locked) r = RegionLockedText;
+    SetTextColor(dc, RegionForeground(r));
+    SetBkColor(dc, RegionBackground(r));
+}
+
+// One opaque text output per run of the plan, in its region's colours; afterwards the
+// colours are the view's own again.
+void DrawPlan(HDC dc) {
+    const TextExtent extent = [dc](std::string_view s) -> int64_t {
+        SIZE size{};
+        if (!s.empty()) GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size);
+        return size.cx;
+    };
+    // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
+    const UINT options = ETO_OPAQUE | (!HexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0);
+    PaintRegion current = PaintRegion::Normal;
+    for (const PaintRun& run : plan.runs) {
+        const PixelRun px = ResolveRun(View, plan, run, extent);
+        if (run.region != current) {
+            SetRegionColours(dc, run.region);
+            current = run.region;
+        }
+        RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
+        if (r.right < r.left) r.right = r.left;
+        const std::string& text = plan.rows[run.planRow].text;
+        ExtTextOutA(dc, ClampInt(px.x), ClampInt(px.y), options, &r, text.data() + run.start,
+                    static_cast<UINT>(run.count), nullptr);
+    }
+    if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
+}
+
+void PaintView(HWND hwnd) {
+    PaintDC paint(hwnd);
+    HDC dc = paint.dc;
+    const RECT band = paint.ps.rcPaint;
+    // Without a document the text painter draws nothing: the background is filled here.
+    if (paint.ps.fErase && !DocumentOpen) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
+
+    SelectedObject font(dc, ViewFont.viewFont);
+    SetRegionColours(dc, PaintRegion::Normal);
+    const SelectionMarks marks{Sel.startLine, Sel.endLine, Sel.anchorLine, Sel.anchorColumn, Sel.endColumn};
+    if (HexMode) {
+        DocumentRows rows(Doc);
+        BuildHexPlan(plan, View, marks, DocumentOpen ? Doc.Cache.FileSize : 0, band.top, band.bottom,
+                     DocumentOpen ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
+    } else if (DocumentOpen) {
+        // OEM to ANSI means nothing to a font with an OEM character set.
+        DocumentLines lines(Doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
+        BuildTextPlan(plan, View, marks, Doc.Index.LineCount, band.top, band.bottom, lines);
+    } else {
+        plan.rows.clear();
+        plan.runs.clear();
+    }
+    DrawPlan(dc);
+}
+
+}  // namespace
+
+const PaintPlan& LastViewPaint() { return plan; }
+
+int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
+    if (HexMode || !DocumentOpen) return 0;
+    WindowDC dc(hwnd);
+    SelectedObject font(dc.dc, ViewFont.viewFont);
+    DocumentLines lines(Doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
+    return ColumnAtX(View, HexMode, Doc.Index.LineCount, line, x, columnCache, lines, [&](std::string_view s) -> int64_t {
+        SIZE size{};
+        if (!s.empty()) GetTextExtentPoint32A(dc.dc, s.data(), static_cast<int>(s.size()), &size);
+        return size.cx;
+    });
+}
+
+void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
+
+void ClearSelection(int64_t a, int64_t b) {
+    const int64_t lo = std::min(a, b), hi = std::max(a, b);
+    const int64_t first = View.topLine + 1;
+    const int64_t last = View.topLine + VisibleRows(View) + 1;
+    Sel.startLine = 0;
+    Sel.endLine = 0;
+    if (!Frame.view || lo > last || hi < first) return;
+    const int64_t lh = View.lineHeight;
+    RECT r{0, ClampInt((std::max(lo, first) - View.topLine - 1) * lh), View.clientWidth,
+           ClampInt((std::min(hi, last) - View.topLine) * lh)};
+    InvalidateRect(Frame.view, &r, TRUE);
+}
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND: {
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, RegionBrush[0]);
-        return 1;
+    case WM_CREATE:
+        return 0;
+    case WM_ERASEBKGND:
+        // Never erased here: the painters fill every pixel (see PaintView).
+        return 0;
+    case WM_SETFOCUS:
+        // Keys belong to the frame, which forwards the navigation keys as scrolling.
+        if (HWND frame = GetParent(hwnd)) SetFocus(frame);
+        return 0;
+    case WM_SIZE:
+        OnSize(hwnd, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_PAINT:
+        PaintView(hwnd);
+        return 0;
+    case WM_VSCROLL:
+        OnVerticalScroll(hwnd, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case UM_SCROLLTO:
+        // Code 99 carries the new top line itself; any other code is a scroll-bar code.
+        OnVerticalScroll(hwnd, static_cast<int>(wParam),
+                         wParam == ScrollAbsolute ? static_cast<int64_t>(lParam) : LOWORD(lParam));
+        return 0;
+    case WM_HSCROLL:
+        OnHorizontalScroll(hwnd, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == RightClickTimerId) OnRightClickTimer(hwnd);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnLeftDoubleClick(hwnd, HIWORD(lParam));
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (!Sel.dragging) {
+            View.rightDoubleClicked = false;
+            SetTimer(hwnd, RightClickTimerId, GetDoubleClickTime(), nullptr);
+        }
+        return 0;
+    case WM_RBUTTONDBLCLK: {
+        const int64_t line = RightDoubleClick(View, DocumentOpen);
+        if (line >= 0) SendMessageA(hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(line));
+        return 0;
     }
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -4,12 +4,24 @@
 #define LECTORIX_VIEWER_VIEW_WIN_H
 
 #include <windows.h>
+#include "viewer/paintplan.h"
 #include "viewer/viewstate.h"
 
 extern ViewState View;
 
 // Takes the selection away and repaints the visible rows between lines a and b.
 void ClearSelection(int64_t a, int64_t b);
+
+// The rows and runs the last WM_PAINT drew (for tests and tools that check what the
+// view shows).
+const PaintPlan& LastViewPaint();
+
+// The character column of line (from 1) whose left boundary is nearest to pixel x of
+// the view, measured in the view font; 0 in hex mode.
+int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x);
+// Empties ColumnFromX's one-line cache (at every left button press: the line may have
+// been scrolled or translated differently since).
+void ForgetMeasuredLine();
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -196,6 +196,22 @@ TEST_F(SettingsFiles, SaveWritesTableInOrderAndReadsBackTheSame)
     EXPECT_EQ(back.EditorName, s.EditorName);
 }
 
+TEST_F(SettingsFiles, SaveIntoEmptyFileWritesKeysInTableOrder)
+{
+    IniFileStore store = Store("empty.ini");
+    const ProfileSection section{&store, "Lectorix"};
+    Settings s;
+    ReadSettings(section, s);
+    SaveSettings(section, s, {WindowShow::Normal, 0, 0, 640, 480, 1024, 768});
+    std::string expect = "[Lectorix]\r\n";
+    for (const SettingRow& row : SettingsTable) {
+        const int value = std::string_view(row.key) == "FontSize" ? 13 : s.*row.value;
+        expect += std::string(row.key) + "=" + std::to_string(value) + "\r\n";
+    }
+    expect += "FontName=System\r\nEditorName=notepad\r\nWindowSize=0 0 640 480\r\n";
+    EXPECT_EQ(OwnText(), expect);
+}
+
 TEST_F(SettingsFiles, SavedWindowComesBackInItsState)
 {
     struct Case {

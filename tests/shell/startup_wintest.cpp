@@ -180,3 +180,24 @@ TEST_F(StartupTest, CtrlMHidesAndShowsTheMenuBar) {
     SendMessageA(hwnd, WM_COMMAND, IDM_TOGGLEMENU, 0);
     EXPECT_NE(GetMenu(hwnd), nullptr);
 }
+
+TEST_F(StartupTest, IconOnTopKeepsOnlyTheMinimisedWindowTopmost) {
+    SetIni("[Lectorix]\r\nIconOnTop=1\r\n");
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    auto topmost = [&] { return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    EXPECT_TRUE(MenuChecked(GetSystemMenu(hwnd, FALSE), IDM_ICONONTOP));
+    EXPECT_FALSE(topmost());
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump();
+    EXPECT_TRUE(topmost());
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump();
+    EXPECT_FALSE(topmost());
+
+    // The system-menu item turns it off and writes the key at once.
+    SendMessageA(hwnd, WM_SYSCOMMAND, IDM_ICONONTOP, 0);
+    EXPECT_FALSE(MenuChecked(GetSystemMenu(hwnd, FALSE), IDM_ICONONTOP));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
+    EXPECT_EQ(GetPrivateProfileIntA("Lectorix", "IconOnTop", -1, IniPath().c_str()), 0);
+}

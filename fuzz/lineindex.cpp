@@ -1,0 +1,124 @@
+// The line index over arbitrary bytes: settings from the first bytes, the rest laid over
+// a block seam, read forwards, backwards and at random, then changed behind its back.
+// Every line must match a plain splitter and no read may leave its buffer.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "document/lineindex.h"
+
+namespace {
+
+struct MemorySource final : FileSource {
+    std::string bytes;
+    bool open = false;
+    bool Open(const char*) override { return open = true; }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    bool Stat(const char*, FileStat& out) override {
+        out.size = static_cast<int64_t>(bytes.size());
+        out.time = 1;
+        return true;
+    }
+    int64_t Size() const override { return static_cast<int64_t>(bytes.size()); }
+    int64_t ReadAt(int64_t offset, void* dst, int64_t n) override {
+        if (!open || offset < 0 || n < 0) return -1;
+        if (offset >= Size()) return 0;
+        n = std::min<int64_t>(n, Size() - offset);
+        std::memcpy(dst, bytes.data() + offset, static_cast<size_t>(n));
+        return n;
+    }
+};
+
+std::vector<std::string> Split(const std::string& b) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == '\r' || b[i] == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ++i;
+        } else {
+            cur += b[i] ? b[i] : ' ';
+        }
+    }
+    if (b.empty() || (b.back() != '\r' && b.back() != '\n')) lines.push_back(cur);
+    return lines;
+}
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const int newFixedLen = data[2] ^ data[0];
+    MemorySource src;
+    Document doc;
+    doc.Cache.Source = &src;
+    doc.Settings.Buffers = data[0] % 7 - 1;
+    doc.Settings.MaxLineLen = 80 + data[1] % 4 * 300;
+    doc.Settings.FixedLineLen = data[2];
+    doc.Settings.Ptabs = data[3] & 1;
+    doc.Settings.TabSize = data[3] >> 4;
+    doc.Settings.MaxTextSize = (data[3] & 2) ? 0 : 114;
+    data += 4;
+    size -= 4;
+
+    // The first half at the start; the second half across the seam of blocks 1 and 2.
+    const size_t half = size / 2;
+    std::string file(reinterpret_cast<const char*>(data), half);
+    const size_t tail = size - half;
+    if (tail > 0) {
+        while (file.size() + tail / 2 < static_cast<size_t>(BlockSize)) file += (file.size() % 64 == 63) ? '\n' : 'p';
+        file.append(reinterpret_cast<const char*>(data + half), tail);
+    }
+    src.bytes = file;
+
+    if (!PrepareCache(doc)) return 0;
+    FileKindInfo info;
+    if (OpenDocument(doc, "mem", info) != 0) return 0;
+    const int64_t n = doc.Index.LineCount;
+    Check(n >= 1);
+    const std::vector<std::string> ref = Split(file);
+    const bool compare = doc.Index.IsText && !doc.Settings.Ptabs;
+    if (doc.Index.IsText) Check(n == static_cast<int64_t>(ref.size()));
+
+    int len = 0;
+    for (int64_t l = 1; l <= n; ++l) {
+        const char* t = GetLine(doc, l, len);
+        Check(len >= 0 && len <= MaxLineChars && t[len] == 0);
+        if (compare) Check(std::string(t, static_cast<size_t>(len)) == ref[static_cast<size_t>(l - 1)]);
+    }
+    for (int64_t l = n; l >= 1; --l) {
+        const char* t = GetLine(doc, l, len);
+        if (compare) Check(std::string(t, static_cast<size_t>(len)) == ref[static_cast<size_t>(l - 1)]);
+    }
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        const int64_t l = (static_cast<int64_t>(data[i]) << 8 | data[i + 1]) % (n + 2) - 1;
+        GetLine(doc, l, len);
+        Check(len <= MaxLineChars);
+        SeekOffset(doc, l * 7);
+        const char* raw = ReadBytes(doc, len, data[i]);
+        const int64_t at = std::clamp<int64_t>(l * 7, 0, static_cast<int64_t>(file.size()));
+        Check(len == std::min<int64_t>(std::min<int>(data[i], MaxLineChars), static_cast<int64_t>(file.size()) - at));
+        Check(std::memcmp(raw, file.data() + at, static_cast<size_t>(len)) == 0);
+        HexRowOfLine(doc, l);
+    }
+    // The file changes without a new time; lines fetched afterwards stay in bounds.
+    std::string changed = file;
+    for (char& c : changed) c = (c == '\n' || c == '\r') ? 'z' : c;
+    src.bytes = changed + changed;
+    ReleaseFileHandle(doc);
+    CheckFileChanged(doc, "mem");
+    for (int64_t l = n; l >= 1 && l > n - 50; --l) {
+        const char* t = GetLine(doc, l, len);
+        Check(len >= 0 && len <= MaxLineChars && t[len] == 0);
+    }
+    SetFixedLineLength(doc, newFixedLen);
+    GetLine(doc, doc.Index.LineCount, len);
+    ReleaseCache(doc);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# bench.sh [NAME...]: builds and runs the benchmarks (all, or the named ones). Each
+# prints its figure beside a reference tool run on the same generated file in the same
+# run; files are made in a temporary folder and removed afterwards.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh" || exit 1
+cmake -S "$top" -B "$top/build/native" -G Ninja >/dev/null || exit 1
+cmake --build "$top/build/native" || exit 1
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+    for b in "$top"/build/native/bench_*; do names+=("${b##*/bench_}"); done
+fi
+rc=0
+for n in "${names[@]}"; do
+    echo "== bench $n"
+    "$top/build/native/bench_$n" || rc=1
+done
+exit $rc

@@ -1,0 +1,29 @@
+// Opens one file-list entry just long enough to describe it in the details panel.
+#include "document/filedetails_win.h"
+
+#include <memory>
+#include <string>
+
+#include "document/filedetails.h"
+#include "document/filesource.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+
+void ShowFileDetails(HWND dialog, int index) {
+    std::string path;
+    FileDetailsText text;
+    if (FileListGet(index + 1, path)) {
+        std::unique_ptr<FileSource> file = MakeFileSource();
+        FileStat st;
+        const bool opened = file->Open(path.c_str());
+        const bool statted = opened && file->Stat(path.c_str(), st);
+        text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr, Intl);
+        file->Close();
+    }
+    SetDlgItemTextA(dialog, IDC_SEL_PATH, text.Path.c_str());
+    SetDlgItemTextA(dialog, IDC_SEL_TYPE, text.Type.c_str());
+    SetDlgItemTextA(dialog, IDC_SEL_DATE, text.LastChange.c_str());
+    SetDlgItemTextA(dialog, IDC_SEL_SIZE, text.Size.c_str());
+    SetDlgItemTextA(dialog, IDC_SEL_ATTRIBUTES, text.Attributes.c_str());
+}

@@ -1,0 +1,11 @@
+// The details panel of the Select-a-file dialog.
+#ifndef LECTORIX_DOCUMENT_FILEDETAILS_WIN_H
+#define LECTORIX_DOCUMENT_FILEDETAILS_WIN_H
+
+#include <windows.h>
+
+// Fills controls 601 to 605 of dialog for the file-list entry with 0-based list index
+// index. An index that names no entry empties all five.
+void ShowFileDetails(HWND dialog, int index);
+
+#endif

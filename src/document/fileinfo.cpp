@@ -1,0 +1,69 @@
+#include "document/fileinfo.h"
+
+#include <ctime>
+
+#include "document/format.h"
+#include "document/programdetails.h"
+#include "document/texts.h"
+#include "shell/pathtext.h"
+#include "viewer/translate.h"
+
+namespace {
+
+constexpr size_t KindNameMax = 39;
+constexpr size_t NotAvailableMax = 29;
+constexpr int PathWidth = 32;
+constexpr size_t DateFieldMax = 20;
+
+// The dialog's own words, which have no string number.
+constexpr const char* TypeText = "Text";
+constexpr const char* TypeNonText = "Non-Text";
+constexpr const char* ZippedSuffix = " (Zipped)";
+
+// strftime into a field of at most DateFieldMax characters; empty when it does not fit.
+std::string FormatTm(const char* format, const std::tm& parts) {
+    char text[DateFieldMax + 1];
+    const size_t n = std::strftime(text, sizeof text, format, &parts);
+    return n == 0 ? std::string() : std::string(text, n);
+}
+
+}  // namespace
+
+FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details) {
+    FileInfoText out;
+    const std::string notAvailable = LoadText(TextNotAvailable, NotAvailableMax);
+
+    std::string path = in.Path;
+    AnsiLower(path);
+    out.Path = ShortenPath(path, PathWidth, false);
+
+    if (in.Kind != 0)
+        out.Type = LoadText(TextKindBase + in.Kind, KindNameMax);
+    else if (!in.DocumentTypeText.empty())
+        out.Type = in.DocumentTypeText;
+    else
+        out.Type = in.IsText ? TypeText : TypeNonText;
+    if (in.ViewingZipMember) out.Type += ZippedSuffix;
+
+    // 513, not 512: 511 bytes already count as 1K.
+    out.Size = FormatThousands(in.FileSize) + " Bytes (" + FormatThousands((in.FileSize + 513) / 1024) + "K)";
+    out.Lines = in.IsText ? FormatThousands(in.LineCount) : notAvailable;
+
+    // English names whatever the [intl] settings: the C library's own locale.
+    const std::time_t t = static_cast<std::time_t>(in.FileTime);
+    const std::tm* local = static_cast<int64_t>(t) == in.FileTime ? std::localtime(&t) : nullptr;
+    if (local) {
+        const std::tm parts = *local;
+        out.Date = FormatTm("%a %d %b, %Y", parts);
+        out.Time = FormatTm("at %I:%M:%S %p", parts);
+    }
+
+    out.Attributes = FormatAttributes(in.Attributes);
+
+    out.ProgramPart = !details.Description.empty() || details.ImportCount != 0;
+    if (out.ProgramPart) {
+        for (std::string* field : {&details.Description, &details.Version, &details.Company})
+            if (field->empty()) *field = notAvailable;
+    }
+    return out;
+}

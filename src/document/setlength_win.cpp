@@ -1,0 +1,42 @@
+// The Set Line Length dialog (SETLEN): the length non-text documents are cut into.
+#include <windows.h>
+
+#include "document/lineindex.h"
+#include "shell/app_win.h"
+#include "shell/dialogs_win.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/message_win.h"
+
+INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetDlgItemInt(dialog, IDC_SETLEN_VALUE, static_cast<UINT>(Options.FixedLineLen), TRUE);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            char field[5];   // at most 4 characters are taken
+            GetDlgItemTextA(dialog, IDC_SETLEN_VALUE, field, sizeof field);
+            int value = 0;
+            if (!ParseLineLength(field, value)) {
+                ShowMessage(dialog, IDS_BADLINELEN);
+                return TRUE;
+            }
+            SetFixedLineLength(Doc, value);
+            Options.FixedLineLen = static_cast<int16_t>(value);   // kept by Save Settings
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+bool RunSetLineLengthDialog(HWND owner) {
+    return DialogBoxParamA(App.instance, LCX_DLG_SETLEN, owner, SETLENDLGPROC, 0) == 1;
+}

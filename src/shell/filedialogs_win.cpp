@@ -1,0 +1,287 @@
+// The Open and Save As common dialogs, and the "Select a file" dialog over the file list.
+//
+// The Open dialog is the Explorer-style common dialog with a hook: it works the same on
+// current Windows and under Wine, where the old Windows 3.1 style would show 8.3 names
+// and no network places. That dialog has no file list box to read, so on
+// "commdlg_FileNameOK" the hook lists the chosen file's directory under the chosen
+// filter itself, in the dialog's order, and makes that the file list.
+#include <windows.h>
+#include <commdlg.h>
+#include <cderr.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/filedetails_win.h"
+#include "shell/app_win.h"
+#include "shell/dialogs_win.h"
+#include "shell/document_win.h"
+#include "shell/filedialogs.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "shell/message_win.h"
+
+namespace {
+
+// One record for both dialogs, so Save As starts with the filter chosen in Open.
+OPENFILENAMEA FileDialogRecord;
+bool FileDialogReady = false;
+std::string FilterText;           // prepared: pairs of zero-terminated texts
+UINT FileNameOkMessage = 0;       // "commdlg_FileNameOK"
+bool HookMadeList = false;        // the hook saw the confirmation of this Open
+char FileBuffer[MAX_PATH];
+char TitleBuffer[MAX_PATH];
+std::string SaveAsName;           // the last name chosen, offered by the next Save As
+
+// The Select-a-file dialog.
+bool DetailsShown = false;
+std::string SelectedPath;
+int SelectFullHeight = 0, SelectWidth = 0, SelectShortHeight = 0;
+
+std::string LoadResourceText(UINT id) {
+    char text[256];
+    const int n = LoadStringA(App.instance, id, text, sizeof text);
+    return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+}
+
+void PrepareFileDialogs() {
+    if (FileDialogReady) return;
+    FilterText = PrepareFilterText(Options.FilterSpec.empty() ? LoadResourceText(IDS_OPENFILTER) : Options.FilterSpec);
+    FileNameOkMessage = RegisterWindowMessageA(FILEOKSTRINGA);
+    FileDialogRecord = OPENFILENAMEA{};
+    FileDialogRecord.lStructSize = sizeof FileDialogRecord;
+    FileDialogRecord.lpstrFilter = FilterText.c_str();
+    FileDialogRecord.nFilterIndex = 1;
+    FileDialogRecord.nMaxFile = MAX_PATH;
+    FileDialogRecord.nMaxFileTitle = MAX_PATH;
+    FileDialogRecord.lpstrDefExt = "TXT";
+    FileDialogReady = true;
+}
+
+// The files (no folders, hidden or system files) of directory that match the filter,
+// in the order the dialog lists them.
+std::vector<std::string> ListDirectory(const std::string& directory, const std::string& patterns) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((directory + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+        if ((found.dwFileAttributes & skip) == 0 && MatchesFilter(found.cFileName, patterns))
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    SortListing(names);
+    return names;
+}
+
+// Makes the file list from the chosen file's directory; message 118 goes over owner.
+void ListChosenDirectory(HWND owner, const OPENFILENAMEA& record) {
+    const std::string chosen = record.lpstrFile ? record.lpstrFile : "";
+    const size_t slash = chosen.find_last_of('\\');
+    std::vector<std::string> listing;
+    if (slash != std::string::npos)
+        listing = ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
+    const DirectoryListResult r = FillListFromDirectory(chosen, listing);
+    if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
+    CurrentEntry = r.entry;
+}
+
+std::string Lower(std::string s) {
+    if (!s.empty()) CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
+    return s;
+}
+
+// The long, fully qualified form of path, for comparing two names of one file.
+std::string CanonicalPath(const std::string& path) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return path;
+    char longer[MAX_PATH];
+    n = GetLongPathNameA(full, longer, MAX_PATH);
+    return (n == 0 || n >= MAX_PATH) ? std::string(full) : std::string(longer, n);
+}
+
+// The common dialog refused a name too long for our buffer: say so rather than cut it.
+void ReportDialogFailure(HWND owner, const char* name) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowMessage(owner, IDS_CANTOPEN, name);
+}
+
+void ResizeSelectDialog(HWND dialog, bool repaint) {
+    SetWindowPos(dialog, nullptr, 0, 0, SelectWidth, DetailsShown ? SelectFullHeight : SelectShortHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+void SetDetailsButton(HWND dialog) {
+    SetDlgItemTextA(dialog, IDC_SEL_DETAILS, LoadResourceText(DetailsShown ? IDS_DETAILSHIDE : IDS_DETAILSSHOW).c_str());
+}
+
+int SelectedItem(HWND dialog) {
+    const LRESULT item = SendDlgItemMessageA(dialog, IDC_SEL_LIST, LB_GETCURSEL, 0, 0);
+    return item == LB_ERR ? -1 : static_cast<int>(item);
+}
+
+void SelectInit(HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_SEL_LIST);
+    const int count = std::min(EntryCount, FileListCount());
+    for (int k = 1; k <= count; ++k) {
+        std::string directory, name;
+        FileListGet(k, directory, name);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+
+    RECT whole, line;
+    GetWindowRect(dialog, &whole);
+    GetWindowRect(GetDlgItem(dialog, IDC_SEL_CUTLINE), &line);
+    SelectFullHeight = whole.bottom - whole.top;
+    SelectWidth = whole.right - whole.left;
+    SelectShortHeight = line.top - whole.top;
+    if (!DetailsShown) {
+        SetWindowPos(dialog, nullptr, line.left, whole.top, SelectWidth, SelectShortHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    SetDetailsButton(dialog);
+
+    // The file shown, or after a delete the one that followed it; kept inside the list
+    // whatever the counters say.
+    if (count > 0) {
+        const int item = std::clamp(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, 0, count - 1);
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
+        if (DetailsShown) ShowFileDetails(dialog, item);
+    }
+}
+
+}  // namespace
+
+UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != 0 && message == FileNameOkMessage && lParam) {
+        // In the Explorer style the hook is a child of the dialog the user sees.
+        HWND dialog = GetParent(hook) ? GetParent(hook) : hook;
+        ListChosenDirectory(dialog, *reinterpret_cast<const OPENFILENAMEA*>(lParam));
+        HookMadeList = true;
+        return 0;   // accept the file
+    }
+    return 0;
+}
+
+bool RunOpenDialog(HWND owner) {
+    PrepareFileDialogs();
+    OPENFILENAMEA& r = FileDialogRecord;
+    FileBuffer[0] = '\0';
+    TitleBuffer[0] = '\0';
+    r.hwndOwner = owner;
+    r.lpstrFile = FileBuffer;
+    r.nMaxFile = MAX_PATH;
+    r.lpstrFileTitle = TitleBuffer;
+    r.nMaxFileTitle = MAX_PATH;
+    r.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER |
+              OFN_ENABLESIZING;
+    r.lpfnHook = FILEOPENHOOK;
+    HookMadeList = false;
+    if (!GetOpenFileNameA(&r)) {
+        ReportDialogFailure(owner, TitleBuffer);
+        if (HookMadeList) {
+            // The old list was already replaced: leave no half-made one behind.
+            FileListClear();
+            EntryCount = 0;
+            CurrentDeleted = false;
+        }
+        return false;
+    }
+    // A dialog that did not send the confirmation to the hook still gets its list.
+    if (!HookMadeList) ListChosenDirectory(owner, r);
+    CurrentPath = FileBuffer;
+    DisplayName = Lower(TitleBuffer[0] ? std::string(TitleBuffer)
+                                       : CurrentPath.substr(CurrentPath.find_last_of('\\') + 1));
+    return true;
+}
+
+bool ChooseSaveFile(HWND owner, std::string& path) {
+    PrepareFileDialogs();
+    OPENFILENAMEA& r = FileDialogRecord;
+    char buffer[MAX_PATH];
+    lstrcpynA(buffer, SaveAsName.c_str(), MAX_PATH);
+    r.hwndOwner = owner;
+    r.lpstrFile = buffer;
+    r.nMaxFile = MAX_PATH;
+    r.lpstrFileTitle = nullptr;
+    r.nMaxFileTitle = 0;
+    r.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    r.lpfnHook = nullptr;
+    const BOOL chosen = GetSaveFileNameA(&r);
+    r.lpstrFile = nullptr;   // the buffer is ours only for this call
+    if (!chosen) {
+        ReportDialogFailure(owner, "");
+        return false;
+    }
+    SaveAsName = buffer;
+    // The program never writes the file it shows.
+    if (DocumentOpen && lstrcmpiA(CanonicalPath(buffer).c_str(), CanonicalPath(CurrentPath).c_str()) == 0) {
+        ShowMessage(owner, IDS_SAVEFAILED);
+        return false;
+    }
+    path = buffer;
+    return true;
+}
+
+INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SelectInit(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_SEL_LIST:
+            if (HIWORD(wParam) == LBN_SELCHANGE) {
+                const int item = SelectedItem(dialog);
+                if (DetailsShown && item >= 0) ShowFileDetails(dialog, item);
+                return TRUE;
+            }
+            if (HIWORD(wParam) == LBN_DBLCLK) {
+                SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+                return TRUE;
+            }
+            return FALSE;
+        case IDC_SEL_DETAILS: {
+            DetailsShown = !DetailsShown;
+            ResizeSelectDialog(dialog, true);
+            SetDetailsButton(dialog);
+            const int item = SelectedItem(dialog);
+            if (DetailsShown && item >= 0) ShowFileDetails(dialog, item);
+            SetFocus(GetDlgItem(dialog, IDC_SEL_LIST));
+            return TRUE;
+        }
+        case IDOK: {
+            const int item = SelectedItem(dialog);
+            if (item < 0) {
+                MessageBeep(0);
+                return TRUE;
+            }
+            CurrentEntry = item + 1;
+            CurrentDeleted = false;
+            SelectedPath.clear();
+            FileListGet(CurrentEntry, SelectedPath);
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void RunSelectFileDialog(HWND owner) {
+    HWND main = App.mainWindow ? App.mainWindow : owner;
+    if (DialogBoxParamA(App.instance, LCX_DLG_SELECTLIST, main, SELECTPROC, 0) != 1) return;
+    if (SelectedPath.empty()) return;
+    BrowseFile(main, SelectedPath.c_str());
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+}

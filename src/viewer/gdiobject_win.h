@@ -1,0 +1,52 @@
+// Scoped device contexts and GDI objects, so every early return gives them back.
+#ifndef LECTORIX_VIEWER_GDIOBJECT_WIN_H
+#define LECTORIX_VIEWER_GDIOBJECT_WIN_H
+
+#include <windows.h>
+
+struct PaintDC {
+    HWND hwnd;
+    PAINTSTRUCT ps{};
+    HDC dc;
+    explicit PaintDC(HWND w) : hwnd(w), dc(BeginPaint(w, &ps)) {}
+    ~PaintDC() { EndPaint(hwnd, &ps); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+};
+
+// GetDC/ReleaseDC; a null window gives the screen.
+struct WindowDC {
+    HWND hwnd;
+    HDC dc;
+    explicit WindowDC(HWND w) : hwnd(w), dc(GetDC(w)) {}
+    ~WindowDC() {
+        if (dc) ReleaseDC(hwnd, dc);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+};
+
+// Selects an object into a DC and puts the previous one back.
+struct SelectedObject {
+    HDC dc;
+    HGDIOBJ old;
+    SelectedObject(HDC d, HGDIOBJ obj) : dc(d), old(obj ? SelectObject(d, obj) : nullptr) {}
+    ~SelectedObject() {
+        if (old) SelectObject(dc, old);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+};
+
+// An object this scope created and deletes (after it has been deselected).
+struct OwnedObject {
+    HGDIOBJ object;
+    explicit OwnedObject(HGDIOBJ o) : object(o) {}
+    ~OwnedObject() {
+        if (object) DeleteObject(object);
+    }
+    OwnedObject(const OwnedObject&) = delete;
+    OwnedObject& operator=(const OwnedObject&) = delete;
+};
+
+#endif

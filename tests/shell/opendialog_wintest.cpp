@@ -1,0 +1,235 @@
+// The Open and Save As dialogs on the real main window: the chosen file is opened and
+// its directory becomes the file list; Cancel changes nothing; Save As never names the
+// file being viewed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <dlgs.h>
+
+#include "dialog_driver.h"
+#include "shell/commands_win.h"
+#include "shell/dialogs_win.h"
+#include "shell/document_win.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+// A folder of its own under the test root holding the given files.
+std::string MakeFolder(const std::string& name, const std::vector<std::string>& files) {
+    const std::string dir = TempRoot() + "\\" + name;
+    CreateDirectoryA(dir.c_str(), nullptr);
+    for (const std::string& f : files) WriteFile(dir + "\\" + f, "line of " + f + "\r\n");
+    return dir;
+}
+
+std::string Lower(std::string s) {
+    CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
+    return s;
+}
+
+// The file-name field of the common dialog: an edit of its own, or the edit inside the
+// file-name combo box.
+HWND FileNameField(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
+    HWND combo = GetDlgItem(dialog, cmb13);
+    if (!combo) return nullptr;
+    if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
+    HWND inner = FindWindowExA(combo, nullptr, "ComboBox", nullptr);
+    return inner ? FindWindowExA(inner, nullptr, "Edit", nullptr) : nullptr;
+}
+
+// Types name into the dialog with this caption and confirms it (or cancels).
+void AnswerFileDialog(const char* caption, const std::string& name, bool ok = true) {
+    WhenDialogOpens(caption, [name, ok](HWND dialog) {
+        HWND field = FileNameField(dialog);
+        EXPECT_TRUE(field) << "no file-name field";
+        if (field) SetWindowTextA(field, name.c_str());
+        PostMessageA(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    });
+}
+
+struct OpenDialogTest : ::testing::Test {
+    void SetUp() override { SetIni(""); }
+    void TearDown() override {
+        StopApp();
+        FileListClear();
+        EntryCount = CurrentEntry = 0;
+    }
+};
+
+TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
+    MessageRecorder rec;
+    const std::string dir = MakeFolder("three", {"a.txt", "b.txt", "c.txt"});
+    HWND hwnd = StartApp("");
+    ASSERT_TRUE(hwnd);
+    EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_OPEN)) << "Open is offered with no document";
+
+    AnswerFileDialog("Open", dir + "\\b.txt");
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+    Pump();
+
+    ASSERT_TRUE(DocumentOpen);
+    EXPECT_EQ(CurrentPath, Lower(dir + "\\b.txt"));
+    EXPECT_EQ(DisplayName, "b.txt");
+    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_EQ(EntryCount, 3);
+    std::string entry;
+    ASSERT_TRUE(FileListGet(1, entry));
+    EXPECT_EQ(entry, Lower(dir + "\\a.txt"));
+    ASSERT_TRUE(FileListGet(3, entry));
+    EXPECT_EQ(entry, Lower(dir + "\\c.txt"));
+    EXPECT_TRUE(PrevAvailable);
+    EXPECT_TRUE(NextAvailable);
+    EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
+    EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
+    char title[128];
+    GetWindowTextA(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Lectorix-b.txt");
+    EXPECT_TRUE(rec.messages.empty());
+
+    // Next walks on through the directory the dialog listed.
+    SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
+    EXPECT_EQ(CurrentPath, Lower(dir + "\\c.txt"));
+    EXPECT_EQ(CurrentEntry, 3);
+}
+
+TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
+    MessageRecorder rec;
+    const std::string dir = MakeFolder("cancel", {"one.txt", "two.txt"});
+    HWND hwnd = StartApp("\"" + dir + "\\*.txt\"");
+    ASSERT_TRUE(hwnd);
+    ASSERT_TRUE(DocumentOpen);
+    const std::string before = CurrentPath;
+    ASSERT_EQ(EntryCount, 2);
+
+    AnswerFileDialog("Open", dir + "\\two.txt", false);
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+    Pump();
+
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_EQ(CurrentPath, before);
+    EXPECT_EQ(EntryCount, 2);
+    EXPECT_EQ(FileListCount(), 2);
+    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
+    MessageRecorder rec;
+    const std::string many = MakeFolder("many", {"x.txt", "y.txt"});
+    const std::string single = MakeFolder("single", {"alone.txt"});
+    HWND hwnd = StartApp("\"" + many + "\\*.txt\"");
+    ASSERT_EQ(EntryCount, 2);
+
+    AnswerFileDialog("Open", single + "\\alone.txt");
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+    Pump();
+
+    ASSERT_TRUE(DocumentOpen);
+    EXPECT_EQ(CurrentPath, Lower(single + "\\alone.txt"));
+    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(FileListCount(), 0) << "the old list is replaced, not kept";
+    EXPECT_FALSE(PrevAvailable);
+    EXPECT_FALSE(NextAvailable);
+}
+
+TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
+    MessageRecorder rec;
+    const std::string dir = MakeFolder("filtered", {"a.txt", "b.ini", "c.txt", "d.zip"});
+    HWND hwnd = StartApp("");
+
+    // The second filter of the standard list, "Text Files (*.TXT)", picked in the dialog.
+    WhenDialogOpens("Open", [dir](HWND dialog) {
+        HWND types = GetDlgItem(dialog, cmb1);
+        ASSERT_TRUE(types);
+        EXPECT_EQ(SendMessageA(types, CB_GETCOUNT, 0, 0), 4);
+        SendMessageA(types, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        SetWindowTextA(FileNameField(dialog), (dir + "\\c.txt").c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+    Pump();
+
+    ASSERT_TRUE(DocumentOpen);
+    EXPECT_EQ(EntryCount, 2);
+    EXPECT_EQ(CurrentEntry, 2);
+    std::string entry;
+    FileListGet(1, entry);
+    EXPECT_EQ(entry, Lower(dir + "\\a.txt"));
+
+    // The dialogs keep the last filter: put the first one back for the other tests.
+    WhenDialogOpens("Open", [](HWND dialog) {
+        HWND types = GetDlgItem(dialog, cmb1);
+        SendMessageA(types, CB_SETCURSEL, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+}
+
+// The common dialog asks before replacing a file; answer Yes to its box.
+void AnswerReplaceYes() {
+    AfterDelay(100, [] {
+        struct Found {
+            HWND box = nullptr;
+        } found;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM p) -> BOOL {
+                if (IsWindowVisible(w) && GetDlgItem(w, IDYES)) {
+                    reinterpret_cast<Found*>(p)->box = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found.box)
+            PostMessageA(found.box, WM_COMMAND, IDYES, 0);
+        else
+            AnswerReplaceYes();
+    });
+}
+
+TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
+    MessageRecorder rec;
+    const std::string dir = MakeFolder("saveas", {"shown.txt", "other.txt"});
+    const std::string shown = dir + "\\shown.txt";
+    const std::string before = ReadFile(shown);
+    HWND hwnd = StartApp("\"" + shown + "\"");
+    ASSERT_TRUE(DocumentOpen);
+
+    // The same file named in other case.
+    WhenDialogOpens("Save As", [dir](HWND dialog) {
+        SetWindowTextA(FileNameField(dialog), (dir + "\\SHOWN.TXT").c_str());
+        AnswerReplaceYes();
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    std::string path = "unchanged";
+    EXPECT_FALSE(ChooseSaveFile(hwnd, path));
+    EXPECT_EQ(path, "unchanged");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_SAVEFAILED));
+    EXPECT_EQ(rec.messages[0].text, "Save of selected text failed or was incomplete");
+    EXPECT_EQ(ReadFile(shown), before);
+
+    // Another name is handed back whole.
+    rec.messages.clear();
+    WhenDialogOpens("Save As", [dir](HWND dialog) {
+        SetWindowTextA(FileNameField(dialog), (dir + "\\new.txt").c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(ChooseSaveFile(hwnd, path));
+    EXPECT_EQ(Lower(path), Lower(dir + "\\new.txt"));
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Files reaching the main window: wild-cards, drops, hand-overs from another process,
+// and the check of the file after the window comes back from an icon.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include "shell/document_win.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+struct OpeningTest : ::testing::Test {
+    void SetUp() override { SetIni(""); }
+    void TearDown() override { StopApp(); }
+};
+
+std::string MakeDir(const std::string& name) {
+    std::string dir = TempRoot() + "\\" + name;
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+std::string Title(HWND hwnd) {
+    char text[MAX_PATH + 16];
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+// An HDROP as the shell makes it: a DROPFILES header and the names, double-terminated.
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const auto& p : paths) bytes += p.size() + 1;
+    HGLOBAL mem = GlobalAlloc(GHND, bytes);
+    auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+    df->pFiles = sizeof(DROPFILES);
+    char* out = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
+    for (const auto& p : paths) {
+        memcpy(out, p.c_str(), p.size() + 1);
+        out += p.size() + 1;
+    }
+    *out = '\0';
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
+}
+
+std::string ProbePath() {
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string dir(exe);
+    return dir.substr(0, dir.find_last_of('\\') + 1) + "lcxprobe.exe";
+}
+
+// Runs the probe as a second process while this one keeps answering messages.
+DWORD RunProbe(const std::string& args) {
+    std::string line = "\"" + ProbePath() + "\" " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+        return 999;
+    for (int i = 0; i < 600 && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; ++i) Pump(25);
+    DWORD code = 998;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    Pump(100);
+    return code;
+}
+
+}  // namespace
+
+TEST_F(OpeningTest, WildcardOfThreeFilesShowsTheFirstAndWalksThem) {
+    const std::string dir = MakeDir("three");
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(dir + "\\" + n, std::string("file ") + n + "\r\n");
+    WriteFile(dir + "\\skip.log", "not matched\r\n");
+    MessageRecorder rec;
+    HWND hwnd = StartApp(dir + "\\*.txt");
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(CurrentEntry, 1);
+    const std::string first = Title(hwnd);
+    EXPECT_TRUE(first == "Lectorix-a.txt" || first == "Lectorix-b.txt" || first == "Lectorix-c.txt") << first;
+    EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
+    EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
+    SendMessageA(hwnd, WM_COMMAND, IDM_NEXTKEY, 0);
+    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_NE(Title(hwnd), first);
+    EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
+}
+
+TEST_F(OpeningTest, WildcardOfOneFileNeedsNoList) {
+    const std::string dir = MakeDir("one");
+    WriteFile(dir + "\\only.txt", "x\r\n");
+    MessageRecorder rec;
+    HWND hwnd = StartApp(dir + "\\*.txt");
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Title(hwnd), "Lectorix-only.txt");
+    EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
+}
+
+TEST_F(OpeningTest, WildcardWithNoMatchSaysSoAndOpensNothing) {
+    const std::string dir = MakeDir("none");
+    MessageRecorder rec;
+    HWND hwnd = StartApp(dir + "\\*.nothing");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].text, "No files were found that matched the command line file spec");
+    EXPECT_FALSE(DocumentOpen);
+    EXPECT_EQ(Title(hwnd), "Lectorix");
+}
+
+TEST_F(OpeningTest, MoreThan2000MatchesGive2000EntriesAndOneMessage) {
+    const std::string dir = MakeDir("many");
+    for (int i = 0; i < 2005; ++i) WriteFile(dir + "\\f" + std::to_string(i) + ".dat", "x");
+    MessageRecorder rec;
+    StartApp(dir + "\\*.dat");
+    EXPECT_EQ(rec.Count(IDS_LISTTRUNCATED), 1);
+    EXPECT_EQ(EntryCount, 2000);
+    EXPECT_TRUE(DocumentOpen);
+}
+
+TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp(TempRoot() + "\\does-not-exist.txt");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
+    EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\ndoes-not-exist.txt");
+    EXPECT_FALSE(DocumentOpen);
+    EXPECT_EQ(Title(hwnd), "Lectorix");
+
+    rec.messages.clear();
+    const std::string longPath = TempRoot() + "\\" + std::string(250, 'x') + ".txt";
+    BrowseFile(hwnd, longPath.c_str());
+    EXPECT_EQ(rec.Count(IDS_CANTOPEN), 1);
+    EXPECT_FALSE(DocumentOpen);
+}
+
+TEST_F(OpeningTest, DroppingThreeFilesMakesAList) {
+    const std::string dir = MakeDir("drop");
+    std::vector<std::string> paths;
+    for (const char* n : {"one.txt", "two.txt", "three.txt"}) {
+        paths.push_back(dir + "\\" + n);
+        WriteFile(paths.back(), n);
+    }
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Title(hwnd), "Lectorix-one.txt");
+    EXPECT_TRUE(rec.messages.empty());
+
+    // A single dropped file opens without a list.
+    SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({paths[2]})), 0);
+    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Title(hwnd), "Lectorix-three.txt");
+    EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
+}
+
+TEST_F(OpeningTest, HandOverFromAnotherProcessMakesAList) {
+    const std::string dir = MakeDir("handover");
+    std::string args = "addfiles";
+    for (const char* n : {"h1.txt", "h2.txt", "h3.txt"}) {
+        WriteFile(dir + "\\" + n, n);
+        args += " \"" + dir + "\\" + n + "\"";
+    }
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    ASSERT_EQ(RunProbe(args), 0u);
+    Pump(200);
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Title(hwnd), "Lectorix-h1.txt");
+    EXPECT_EQ(Frame.HandOverState, 0);
+}
+
+TEST_F(OpeningTest, HandOverMessagesAreCheckedAndASecondHandOverIsRefused) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp("");
+    auto send = [&](DWORD tag, const std::string& bytes) {
+        COPYDATASTRUCT cds{tag, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
+        return SendMessageA(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    };
+    auto addFile = [](uint32_t k, const std::string& path) {
+        std::string data(reinterpret_cast<const char*>(&k), 4);
+        return data + path + '\0';
+    };
+    const std::string path = TempFile("ho.txt", "hello");
+    // Malformed: wrong tag, no terminator, too short.
+    EXPECT_EQ(send(0x1234, addFile(0, path)), 1);
+    std::string unterminated = addFile(0, path);
+    unterminated.pop_back();
+    EXPECT_EQ(send(LCX_COPYDATA_ADDFILE, unterminated), 1);
+    EXPECT_EQ(send(LCX_COPYDATA_ADDFILE, std::string("\0\0", 2)), 1);
+    EXPECT_EQ(Frame.HandOverState, 0);
+
+    EXPECT_EQ(send(LCX_COPYDATA_ADDFILE, addFile(0, path)), 0);
+    EXPECT_EQ(Frame.HandOverState, 1);
+    EXPECT_EQ(send(LCX_COPYDATA_ADDFILE, addFile(0, path)), 1) << "a hand-over is in progress";
+    SendMessageA(hwnd, UM_ENDFILES, 0, 0);
+    EXPECT_EQ(Frame.HandOverState, 0);
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_EQ(EntryCount, 0) << "one file needs no list";
+}
+
+namespace {
+
+// A file of several 30000-byte blocks, so the handle stays open and is given up on minimise.
+std::string MultiBlockFile() {
+    std::string text;
+    for (int i = 0; text.size() < 100000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return TempFile("multiblock.txt", text);
+}
+
+void Minimise(HWND hwnd) {
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump(100);
+}
+
+void Restore(HWND hwnd) {
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump(200);
+}
+
+}  // namespace
+
+TEST_F(OpeningTest, FileChangedWhileIconicIsReopened) {
+    const std::string path = MultiBlockFile();
+    MessageRecorder rec;
+    HWND hwnd = StartApp(path);
+    ASSERT_TRUE(DocumentOpen);
+    Minimise(hwnd);
+    ASSERT_TRUE(IsIconic(hwnd));
+    EXPECT_TRUE(Frame.ReopenPending);
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    FILETIME later;
+    SYSTEMTIME st{2030, 1, 0, 1, 12, 0, 0, 0};
+    SystemTimeToFileTime(&st, &later);
+    SetFileTime(f, nullptr, nullptr, &later);
+    CloseHandle(f);
+    Restore(hwnd);
+    EXPECT_EQ(rec.Count(IDS_FILECHANGED), 1);
+    EXPECT_TRUE(DocumentOpen);
+    EXPECT_FALSE(Frame.ReopenPending);
+}
+
+TEST_F(OpeningTest, FileDeletedWhileIconicClosesTheDocument) {
+    const std::string path = MultiBlockFile();
+    MessageRecorder rec;
+    HWND hwnd = StartApp(path);
+    ASSERT_TRUE(DocumentOpen);
+    Minimise(hwnd);
+    ASSERT_TRUE(DeleteFileA(path.c_str())) << "the handle was given up, so the file can go";
+    Restore(hwnd);
+    EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
+    EXPECT_FALSE(DocumentOpen);
+    EXPECT_EQ(Title(hwnd), "Lectorix");
+}
+
+TEST_F(OpeningTest, UnchangedFileComesBackQuietly) {
+    const std::string path = MultiBlockFile();
+    MessageRecorder rec;
+    HWND hwnd = StartApp(path);
+    Minimise(hwnd);
+    Restore(hwnd);
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_TRUE(DocumentOpen);
+}

@@ -1,0 +1,451 @@
+// The view window in the real main window: what it paints (pixels and the rows it drew),
+// scrolling by keys, scroll bars, UM_SCROLLTO and the mouse, and the two modes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search/findsettings.h"
+#include "shell/commands_win.h"
+#include "shell/document_win.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/palette_win.h"
+#include "viewer/selection.h"
+#include "viewer/translate.h"
+#include "viewer/view_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kDarkBlue = RGB(0, 0, 128);
+
+std::string NumberedLines(int count, const std::string& tail = " of some text") {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += "Line " + std::to_string(i) + tail + "\r\n";
+    return s;
+}
+
+// Paints the whole view now and gives back what it drew.
+const PaintPlan& RepaintAll() {
+    InvalidateRect(Frame.view, nullptr, FALSE);
+    UpdateWindow(Frame.view);
+    return LastViewPaint();
+}
+
+const PlanRow* RowAt(const PaintPlan& plan, int64_t row) {
+    for (const PlanRow& r : plan.rows)
+        if (r.row == row) return &r;
+    return nullptr;
+}
+
+// How many pixels of the view's rectangle have colour c.
+int CountPixels(RECT r, COLORREF c) {
+    HDC dc = GetDC(Frame.view);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == c;
+    ReleaseDC(Frame.view, dc);
+    return n;
+}
+
+COLORREF PixelAt(int x, int y) {
+    HDC dc = GetDC(Frame.view);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(Frame.view, dc);
+    return c;
+}
+
+// Window row r as a rectangle from x0 to x1.
+RECT RowRect(int64_t row, int x0, int x1) {
+    const int lh = View.lineHeight;
+    return RECT{x0, static_cast<LONG>(row * lh), x1, static_cast<LONG>((row + 1) * lh)};
+}
+
+// Every third pixel of the view, row by row.
+std::vector<COLORREF> Snapshot() {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(Frame.view);
+    for (int y = 0; y < View.clientHeight; y += 3)
+        for (int x = 0; x < View.clientWidth; x += 3) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(Frame.view, dc);
+    return pixels;
+}
+
+struct ViewTest : ::testing::Test {
+    MessageRecorder rec;
+    void SetUp() override {
+        SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
+        View = ViewState{};
+        Sel = Selection{};
+    }
+    void TearDown() override {
+        StopApp();
+        LastMatch = SearchMatch{};
+    }
+    HWND Open(const std::string& name, const std::string& contents) {
+        HWND hwnd = StartApp(TempFile(name, contents));
+        EXPECT_TRUE(hwnd);
+        EXPECT_TRUE(DocumentOpen);
+        Pump();
+        return hwnd;
+    }
+    void Key(WPARAM vk) { SendMessageA(App.mainWindow, WM_KEYDOWN, vk, 0); }
+};
+
+TEST_F(ViewTest, TextIsWhiteOnBlueInTheDefaultColours) {
+    Open("colours.txt", NumberedLines(5));
+    const PaintPlan& plan = RepaintAll();
+    ASSERT_TRUE(RowAt(plan, 0));
+    EXPECT_EQ(RowAt(plan, 0)->text, "Line 1 of some text");
+    const int w = View.clientWidth;
+    EXPECT_GT(CountPixels(RowRect(0, 0, w / 2), kWhite), 20) << "the glyphs of line 1";
+    EXPECT_EQ(PixelAt(w - 5, View.lineHeight / 2), kBlue) << "right of the text";
+    EXPECT_EQ(PixelAt(w / 2, View.lineHeight * 8 + 2), kBlue) << "below the last line";
+    EXPECT_EQ(PixelAt(2, 2), kBlue) << "the left margin";
+    EXPECT_EQ(CountPixels(RowRect(7, 0, w), kWhite), 0) << "rows beyond the file are background only";
+}
+
+TEST_F(ViewTest, SearchMatchIsBlackOnYellowAndOnlyOverItsCharacters) {
+    Open("match.txt", NumberedLines(5));
+    LastMatch = SearchMatch{true, 2, 5, 2};   // "2 " of "Line 2 of some text"
+    SendMessageA(App.mainWindow, UM_SHOWMATCH, 5, 2);
+    Pump();
+    const PaintPlan& plan = RepaintAll();
+    int marked = 0;
+    for (const PaintRun& run : plan.runs) {
+        if (run.region != PaintRegion::Marked) continue;
+        ++marked;
+        EXPECT_EQ(plan.rows[run.planRow].line, 2);
+        EXPECT_EQ(run.start, 5);
+        EXPECT_EQ(run.count, 2);
+    }
+    EXPECT_EQ(marked, 1);
+    const int w = View.clientWidth;
+    EXPECT_GT(CountPixels(RowRect(1, 0, w), kYellow), 20);
+    EXPECT_GT(CountPixels(RowRect(1, 0, w), kBlack), 5) << "the matched glyphs";
+    EXPECT_EQ(CountPixels(RowRect(0, 0, w), kYellow), 0);
+    EXPECT_EQ(CountPixels(RowRect(2, 0, w), kYellow), 0);
+
+    // The match goes away with UM_CLEARMATCH.
+    SendMessageA(App.mainWindow, UM_CLEARMATCH, 0, 2);
+    Pump();
+    EXPECT_EQ(CountPixels(RowRect(1, 0, w), kYellow), 0);
+}
+
+TEST_F(ViewTest, MatchAtColumnZeroCoversTheMargin) {
+    Open("match0.txt", NumberedLines(5));
+    View.highlightLine = 3;
+    View.highlightColumn = 0;
+    View.highlightLength = 4;
+    RepaintAll();
+    EXPECT_EQ(PixelAt(1, View.lineHeight * 2 + 1), kYellow);
+}
+
+TEST_F(ViewTest, LockedRowsAreWhiteOnDarkBlueAcrossTheWidthAndStayWhileScrolling) {
+    Open("locked.txt", NumberedLines(300));
+    View.lockedRows = 2;
+    SendMessageA(Frame.view, WM_SIZE, 0, MAKELPARAM(View.clientWidth, View.clientHeight));
+    const int w = View.clientWidth;
+    const int64_t visible = VisibleRows(View);
+    ASSERT_GT(visible, 5);
+
+    Key(VK_NEXT);
+    EXPECT_EQ(View.topLine, visible - 2) << "a page is the rows below the headings";
+    Key(VK_DOWN);
+    EXPECT_EQ(View.topLine, visible - 1);
+    Key(VK_UP);
+    Key(VK_UP);
+    EXPECT_EQ(View.topLine, visible - 3);
+
+    const PaintPlan& plan = RepaintAll();
+    EXPECT_EQ(RowAt(plan, 0)->line, 1);
+    EXPECT_EQ(RowAt(plan, 1)->line, 2);
+    EXPECT_EQ(RowAt(plan, 2)->line, View.topLine + 3);
+    EXPECT_EQ(RowAt(plan, 2)->text, "Line " + std::to_string(View.topLine + 3) + " of some text");
+    EXPECT_EQ(PixelAt(w - 5, 2), kDarkBlue);
+    EXPECT_EQ(PixelAt(w - 5, View.lineHeight + 2), kDarkBlue);
+    EXPECT_EQ(PixelAt(w - 5, View.lineHeight * 2 + 2), kBlue);
+    EXPECT_GT(CountPixels(RowRect(0, 0, w / 2), kWhite), 20);
+
+    Key(VK_END);
+    EXPECT_EQ(View.topLine, View.maxTopLine);
+    EXPECT_EQ(View.maxTopLine, 300 - visible);
+    Key(VK_HOME);
+    EXPECT_EQ(View.topLine, 0);
+    Key(VK_UP);
+    EXPECT_EQ(View.topLine, 0) << "refused at the top";
+    EXPECT_TRUE(View.beepLatch);
+}
+
+TEST_F(ViewTest, ScrolledPixelsAreWhatAFullRepaintDraws) {
+    Open("scrollpx.txt", NumberedLines(300, std::string(120, '#')));
+    View.lockedRows = 2;
+    SendMessageA(Frame.view, WM_SIZE, 0, MAKELPARAM(View.clientWidth, View.clientHeight));
+    RepaintAll();
+    for (WPARAM vk : {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT}) Key(vk);
+    UpdateWindow(Frame.view);
+    const std::vector<COLORREF> scrolled = Snapshot();
+    RepaintAll();
+    EXPECT_TRUE(scrolled == Snapshot());
+    SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, View.lineHeight * 6 + 1));
+    UpdateWindow(Frame.view);
+    const std::vector<COLORREF> clicked = Snapshot();
+    RepaintAll();
+    EXPECT_TRUE(clicked == Snapshot());
+}
+
+TEST_F(ViewTest, LockedColumnsShowTheirPieceAndTheScrolledRest) {
+    Open("lockcols.txt", "0123456789ABCDEFGHIJ\r\nabcdefghijklmnopqrst\r\n");
+    View.lockedColumns = 3;
+    View.leftColumn = 4;
+    View.highlightLine = 2;
+    View.highlightColumn = 1;
+    View.highlightLength = 8;   // "bcdefghi": b, c in the heading; h, i after it
+    const PaintPlan& plan = RepaintAll();
+    std::vector<std::string> pieces;
+    for (const PaintRun& run : plan.runs)
+        if (plan.rows[run.planRow].line == 2)
+            pieces.push_back(plan.rows[run.planRow].text.substr(run.start, run.count));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"abc", "hijklmnopqrst", "bc", "hi"}));
+}
+
+TEST_F(ViewTest, ScrollToMessageSetsTheTopLineWithinItsLimits) {
+    Open("scrollto.txt", NumberedLines(1000));
+    SendMessageA(Frame.view, UM_SCROLLTO, 99, 50);
+    EXPECT_EQ(View.topLine, 50);
+    EXPECT_EQ(RowAt(RepaintAll(), 0)->line, 51);
+    SendMessageA(Frame.view, UM_SCROLLTO, 99, 5000);
+    EXPECT_EQ(View.topLine, View.maxTopLine);
+    EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), View.maxTopLine);
+    SendMessageA(Frame.view, UM_SCROLLTO, 99, -3);
+    EXPECT_EQ(View.topLine, 0);
+}
+
+TEST_F(ViewTest, LongFileScrollBarIsScaledAndItsLastUnitReachesTheEnd) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "x\r\n";
+    Open("long.txt", text);
+    int lo = -1, hi = -1;
+    GetScrollRange(Frame.view, SB_VERT, &lo, &hi);
+    EXPECT_EQ(View.maxTopLine, 100000 - VisibleRows(View));
+    EXPECT_EQ(View.scrollScale, 4);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, View.maxTopLine / 4);
+    SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, hi), 0);
+    EXPECT_EQ(View.topLine, View.maxTopLine);
+    SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, hi - 1), 0);
+    EXPECT_EQ(View.topLine, (hi - 1) * 4);
+    EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), hi - 1);
+    // A dragged thumb over so long a file moves nothing until it is released.
+    SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 10), 0);
+    EXPECT_EQ(View.topLine, (hi - 1) * 4);
+}
+
+TEST_F(ViewTest, ResizingKeepsGeometryAndBarsInStepWithTheClientArea) {
+    HWND hwnd = Open("resize.txt", NumberedLines(40, std::string(70, '*')));
+    const SIZE sizes[] = {{800, 600}, {400, 600}, {400, 250}, {900, 900}, {250, 200}, {800, 600}};
+    for (const SIZE& sz : sizes) {
+        MoveWindow(hwnd, 0, 0, sz.cx, sz.cy, TRUE);
+        Pump();
+        RECT r;
+        GetClientRect(Frame.view, &r);
+        EXPECT_EQ(View.clientWidth, r.right) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(View.clientHeight, r.bottom) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(View.maxTopLine, std::max<int64_t>(40 - VisibleRows(View), 0));
+        int lo = -1, hi = -1;
+        GetScrollRange(Frame.view, SB_HORZ, &lo, &hi);
+        EXPECT_EQ(hi, View.maxLeftColumn) << sz.cx << "x" << sz.cy;
+        GetScrollRange(Frame.view, SB_VERT, &lo, &hi);
+        EXPECT_EQ(hi, View.maxTopLine) << sz.cx << "x" << sz.cy;
+        // A bar is there exactly when there is somewhere to scroll.
+        const LONG style = GetWindowLongA(Frame.view, GWL_STYLE);
+        EXPECT_EQ((style & WS_HSCROLL) != 0, View.maxLeftColumn > 0);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, View.maxTopLine > 0);
+    }
+}
+
+TEST_F(ViewTest, WithoutScrollBarsKeysStillScroll) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nScrollBars=0\r\n");
+    Open("nobars.txt", NumberedLines(200, std::string(300, '-')));
+    EXPECT_EQ(GetWindowLongA(Frame.view, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    Key(VK_NEXT);
+    EXPECT_EQ(View.topLine, VisibleRows(View));
+    Key(VK_RIGHT);
+    EXPECT_EQ(View.leftColumn, 8);
+}
+
+TEST_F(ViewTest, ArrowKeysMoveEightColumnsAndTheBarArrowOne) {
+    Open("wide.txt", NumberedLines(10, std::string(300, '=')));
+    ASSERT_GT(View.maxLeftColumn, 20);
+    Key(VK_RIGHT);
+    EXPECT_EQ(View.leftColumn, 8);
+    SendMessageA(Frame.view, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(View.leftColumn, 9);
+    EXPECT_EQ(GetScrollPos(Frame.view, SB_HORZ), 9);
+    const PaintPlan& plan = RepaintAll();
+    ASSERT_FALSE(plan.runs.empty());
+    EXPECT_EQ(plan.runs[0].origin, ViewState::leftMargin - 9 * View.charWidth);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    EXPECT_EQ(View.leftColumn, 0);
+    SendMessageA(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, View.maxLeftColumn + 50), 0);
+    EXPECT_EQ(View.leftColumn, View.maxLeftColumn);
+}
+
+TEST_F(ViewTest, DoubleClicksSetTheBookmarkAndRightDoubleClicksAlternate) {
+    Open("marks.txt", NumberedLines(500));
+    const int y = View.lineHeight * 4 + 1;   // the fifth row
+    SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, y));
+    EXPECT_EQ(View.topLine, 4);
+    EXPECT_EQ(View.bookmarkLine, 4);
+    SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 1));
+    EXPECT_EQ(View.topLine, 4) << "the top row is already at the top";
+
+    SendMessageA(Frame.view, UM_SCROLLTO, 99, 200);
+    SendMessageA(Frame.view, WM_RBUTTONDBLCLK, MK_RBUTTON, 0);
+    EXPECT_EQ(View.topLine, 4) << "to the bookmark";
+    SendMessageA(Frame.view, WM_RBUTTONDBLCLK, MK_RBUTTON, 0);
+    EXPECT_EQ(View.topLine, 200) << "back where the bookmark was reached from";
+    SendMessageA(Frame.view, WM_RBUTTONDBLCLK, MK_RBUTTON, 0);
+    EXPECT_EQ(View.topLine, 4);
+}
+
+TEST_F(ViewTest, RightClickWithoutAListOpensNothing) {
+    Open("rclick.txt", NumberedLines(5));
+    SendMessageA(Frame.view, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    Pump(static_cast<int>(GetDoubleClickTime()) + 200);
+    EXPECT_FALSE(View.rightDoubleClicked);
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_TRUE(DocumentOpen);
+}
+
+TEST_F(ViewTest, HexModeShowsSixteenBytesARowAndThePartialLastRow) {
+    Open("hex.txt", "Hello, hex world!\r\nsecond line");   // 30 bytes
+    SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
+    Pump();
+    ASSERT_TRUE(HexMode);
+    const PaintPlan& plan = RepaintAll();
+    ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
+    EXPECT_EQ(RowAt(plan, 0)->text,
+              "00000000  48 65 6C 6C 6F 2C 20 68-65 78 20 77 6F 72 6C 64   Hello, hex world");
+    EXPECT_EQ(RowAt(plan, 1)->text,
+              "00000010  21 0D 0A 73 65 63 6F 6E-64 20 6C 69 6E 65         !..second line  ");
+    EXPECT_EQ(RowAt(plan, 0)->text.size(), 76u);
+    EXPECT_EQ(RowAt(plan, 2)->line, 0) << "background below the last row";
+    // The fixed font stands in for the proportional system font in hex mode.
+    EXPECT_TRUE(ViewFont.fixedPitch);
+    const int w = View.clientWidth;
+    EXPECT_GT(CountPixels(RowRect(0, 0, w), kWhite), 50);
+    EXPECT_EQ(PixelAt(w - 5, 2), kBlue);
+}
+
+TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
+    std::string bytes;
+    for (int i = 0; i < 96; ++i) bytes += static_cast<char>('A' + i % 26);
+    Open("hexmatch.txt", bytes);
+    SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
+    View.highlightLine = 4;     // row 4 counted from 1
+    View.highlightColumn = 14;
+    View.highlightLength = 5;
+    const PaintPlan& plan = RepaintAll();
+    std::vector<std::pair<int64_t, std::string>> marked;
+    for (const PaintRun& run : plan.runs)
+        if (run.region == PaintRegion::Marked)
+            marked.emplace_back(plan.rows[run.planRow].line, plan.rows[run.planRow].text.substr(run.start, run.count));
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(marked[0], (std::pair<int64_t, std::string>{4, "4B 4C"}));       // bytes 62, 63
+    EXPECT_EQ(marked[1], (std::pair<int64_t, std::string>{5, "4D 4E 4F"}));    // bytes 64..66
+    EXPECT_GT(CountPixels(RowRect(3, 0, View.clientWidth), kYellow), 10);
+}
+
+TEST_F(ViewTest, TranslationsApplyToTheTextAndTheHexCharacterColumn) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nOemToAnsi=1\r\n");
+    Open("ebcdic.txt", "\xC8\x85\x93\x93\x96\r\n\x82t\x82\r\n");
+    ASSERT_TRUE(ViewFont.ansiCharset) << "the system font has the ANSI character set";
+    EXPECT_EQ(RowAt(RepaintAll(), 1)->text, "\xE9t\xE9") << "OEM 82 is ANSI E9";
+    EbcdicToAscii = true;
+    EXPECT_EQ(RowAt(RepaintAll(), 0)->text, "Hello");
+    SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
+    const std::string row = RowAt(RepaintAll(), 0)->text;
+    EbcdicToAscii = false;
+    EXPECT_EQ(row.substr(10, 14), "C8 85 93 93 96") << "the pairs show the raw bytes";
+    EXPECT_EQ(row.substr(60, 5), "Hello");
+}
+
+TEST_F(ViewTest, ProgramFileOpensInHexMode) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    HWND hwnd = StartApp(self);
+    ASSERT_TRUE(hwnd && DocumentOpen);
+    Pump();
+    EXPECT_TRUE(HexMode);
+    EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
+    const PaintPlan& plan = RepaintAll();
+    ASSERT_TRUE(RowAt(plan, 0));
+    EXPECT_EQ(RowAt(plan, 0)->text.substr(0, 16), "00000000  4D 5A ");
+    EXPECT_EQ(RowAt(plan, 0)->text.substr(60, 2), "MZ");
+}
+
+TEST_F(ViewTest, LongLineFileShowsFixedLengthLinesInTextMode) {
+    const std::string line(600, 'w');
+    Open("long600.txt", "first\r\n" + line + "\r\nlast\r\n");
+    EXPECT_TRUE(HexMode) << "a 600-character line makes the file non-text";
+    SendMessageA(App.mainWindow, WM_COMMAND, IDM_TEXTMODE, 0);
+    Pump();
+    ASSERT_FALSE(HexMode);
+    const PaintPlan& plan = RepaintAll();
+    ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
+    EXPECT_EQ(RowAt(plan, 0)->text, "first\r\n" + std::string(68, 'w'));
+    EXPECT_EQ(RowAt(plan, 1)->text, std::string(75, 'w'));
+    EXPECT_EQ(Doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
+}
+
+TEST_F(ViewTest, ColumnFromXFindsTheNearestCharacterBoundary) {
+    Open("columns.txt", "iiiiWWWW\r\nshort\r\n");
+    HDC dc = GetDC(Frame.view);
+    HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
+    SIZE i4{}, w1{};
+    GetTextExtentPoint32A(dc, "iiii", 4, &i4);
+    GetTextExtentPoint32A(dc, "W", 1, &w1);
+    SelectObject(dc, old);
+    ReleaseDC(Frame.view, dc);
+    const int text0 = ViewState::leftMargin;   // where the unscrolled text starts
+    ForgetMeasuredLine();
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, 5), 0) << "left of the text";
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, text0 + i4.cx + 1), 4) << "just into the first W";
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, text0 + i4.cx + w1.cx - 1), 5) << "most of the way across it";
+    EXPECT_EQ(ColumnFromX(Frame.view, 1, 700), 8) << "right of the line";
+    EXPECT_EQ(ColumnFromX(Frame.view, 2, 700), 5) << "another line is fetched";
+    EXPECT_EQ(ColumnFromX(Frame.view, 9, 700), 0) << "beyond the file";
+}
+
+TEST_F(ViewTest, ViewGivesTheFocusBackToTheFrame) {
+    HWND hwnd = Open("focus.txt", NumberedLines(3));
+    SetFocus(Frame.view);
+    EXPECT_EQ(GetFocus(), hwnd);
+}
+
+TEST_F(ViewTest, ClearSelectionEmptiesItAndRepaintsItsRows) {
+    Open("sel.txt", NumberedLines(20));
+    Sel.startLine = 2;
+    Sel.endLine = 4;
+    Sel.anchorLine = 2;
+    Sel.anchorColumn = 5;
+    Sel.endColumn = 3;
+    RepaintAll();
+    const int w = View.clientWidth;
+    EXPECT_GT(CountPixels(RowRect(2, 0, w), kYellow), 20) << "line 3 lies inside the selection";
+    ClearSelection(Sel.startLine, Sel.endLine);
+    EXPECT_EQ(Sel.startLine, 0);
+    UpdateWindow(Frame.view);
+    EXPECT_EQ(CountPixels(RowRect(2, 0, w), kYellow), 0);
+}
+
+}  // namespace
