@@ -8,6 +8,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
+#include "shell/document_win.h"
 #include "shell/globals_win.h"
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
