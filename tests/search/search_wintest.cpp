@@ -10,6 +10,7 @@
 #include "shell/commands_win.h"
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
+#include "viewer/selection.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -25,6 +26,9 @@ struct SearchTest : ::testing::Test {
     }
     void TearDown() override { StopApp(); }
 };
+
+// What the Find dialog's text field held when it opened, the last time it ran.
+std::string InitialFindText;
 
 // Runs the Find command, filling the dialog as a user would (typing enables OK).
 // Returns the texts the dialog's two lists held when it opened.
@@ -48,6 +52,9 @@ std::vector<std::string> RunFind(HWND main, const std::string& text, const std::
                 out.push_back(t);
             }
         };
+        char initial[64] = {};
+        GetDlgItemTextA(dlg, IDC_FIND_TEXT, initial, sizeof initial);
+        InitialFindText = initial;
         read(IDC_FIND_TEXT, list);
         read(IDC_FIND_HEX, hexes);
         const int field = typedHex.empty() ? IDC_FIND_TEXT : IDC_FIND_HEX;
@@ -166,6 +173,34 @@ TEST_F(SearchTest, HistoriesKeepTheNineNewestAndHexTextIsValidated) {
     EXPECT_EQ(Find.hexText, "0A1B");
     RunFind(hwnd, "s1", "", &hexes);
     EXPECT_EQ(hexes, std::vector<std::string>{"0A1B"});
+}
+
+TEST_F(SearchTest, SelectionOnOneLineBecomesTheFindText) {
+    MessageRecorder rec;
+    const std::string line1 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";   // 46 characters
+    HWND hwnd = StartApp(TempFile("sel.txt", line1 + "\r\nshort\r\n"));
+    ASSERT_TRUE(hwnd);
+    struct Case {
+        int64_t startLine, endLine;
+        int32_t anchor, end;
+        const char* expected;
+    } cases[] = {
+        {1, 1, 2, 42, "23456789abcdefghijklmnopqrstu"},   // 40 selected: the first 29
+        {1, 1, 42, 2, "23456789abcdefghijklmnopqrstu"},   // dragged leftwards
+        {2, 2, 3, 40, "rt"},                               // no more than the line has
+        {2, 2, 80, 90, ""},                                // beyond the line's end: nothing
+        {2, 2, 4, 4, ""},                                  // empty
+        {1, 2, 0, 3, "rt"},                                // two lines: the last search string
+    };
+    Find.lastSearch = "rt";
+    for (const Case& c : cases) {
+        Sel.startLine = Sel.anchorLine = c.startLine;
+        Sel.endLine = c.endLine;
+        Sel.anchorColumn = c.anchor;
+        Sel.endColumn = c.end;
+        RunFind(hwnd, "rt");
+        EXPECT_EQ(InitialFindText, c.expected) << c.anchor << ".." << c.end;
+    }
 }
 
 TEST_F(SearchTest, HexModeFindsBytesAcrossALineEnd) {
