@@ -2,7 +2,8 @@
 //   text mode, Match case off, an absent pattern, forwards and backwards over a log file of
 //   short lines opened with MaxTextSize 114, against `grep -c -i`;
 //   hex mode, an absent 8-byte pattern over a large file, against `grep -c -F`;
-//   Goto to the last line of a text file (one SeekLine on a freshly opened document).
+//   Goto to the last line of a text file (one SeekLine from the top of a freshly opened
+//   document), beside `tail -n 1`.
 // Usage: bench_search [text MB=100] [hex MB=1024] [goto MB=114]
 #include <cinttypes>
 #include "benchutil.h"
@@ -104,11 +105,13 @@ void GotoLastLine(const std::string& path) {
         }
         lines = o.doc.Index.LineCount;
         const std::string typed = std::to_string(lines);
+        // The view at the top of the file, as after opening it: the last block is not current.
+        int len = 0;
+        GetLine(o.doc, 1, len);
         const double t0 = bench::Now();
         int64_t index = 0;
         GotoIndex(typed, false, lines, o.doc.Cache.FileSize, index);
         SeekLine(o.doc, index + 1);
-        int len = 0;
         GetLine(o.doc, index + 1, len);
         best = std::min(best, bench::Now() - t0);
     }
