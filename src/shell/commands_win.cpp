@@ -39,8 +39,6 @@ bool NotYetAvailable(UINT id) {
     case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
-    case IDM_FIND: case IDM_FINDNEXT:
-    case IDM_FINDPREV: case IDM_GOTO:
         return true;
     default:
         return false;
@@ -232,6 +230,12 @@ void SetListMenuState() {
     MenuInputs.prevAvailable = PrevAvailable;
     MenuInputs.nextAvailable = NextAvailable;
     MenuInputs.isZip = DocumentOpen && DocumentKind.ZipEndOffset != 0;
+    ApplyMenuState();
+}
+
+void SetMatchMenuState(bool exists) {
+    MatchExists = exists;
+    MenuInputs.matchExists = exists;
     ApplyMenuState();
 }
 
