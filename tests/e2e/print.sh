@@ -85,6 +85,23 @@ assert float(title[0][0]) < width * 0.2, title
 assert float(footer[0][1]) > float(title[0][1]), 'footer above the header'
 PY
 
+# "&l" draws a rule under the header band: a dark row across most of the page, just
+# below the title and well above the first body line.
+pdftoppm -gray -r 100 -f 1 -l 1 "$work/job.pdf" "$work/gray"
+python3 - "$work"/gray-1.pgm <<'PY' || fail "no rule under the header"
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(maxsplit=4)
+assert parts[0] == b'P5'
+w, h = int(parts[1]), int(parts[2])
+pixels = parts[4]
+def dark(y):
+    row = pixels[y * w:(y + 1) * w]
+    return sum(1 for p in row if p < 128)
+rows = [y for y in range(h // 4) if dark(y) > w * 0.6]
+assert rows, 'no long dark row in the top quarter'
+PY
+
 pdftoppm -png -r 50 -f 1 -l 1 "$work/job.pdf" "$work/page" || true
 mkdir -p "$LCX_TOP/build/screenshots"
 cp "$work"/page-1.png "$LCX_TOP/build/screenshots/e2e-print-page1.png" 2>/dev/null || true

@@ -159,6 +159,37 @@ TEST_F(PrintTest, SelectionPrintsItsLinesUnderItsTitle) {
     Sel = Selection{};
 }
 
+TEST_F(PrintTest, TheBodyFontSetsTheLinesPerPage) {
+    // 170 lines in the 10-point view font fit two pages; the body font, chosen at twice
+    // the size, needs twice the height; the printer's own font overrides both.
+    struct Case {
+        const char* ini;
+        int pages;
+    };
+    const Case cases[] = {
+        {"", 2},
+        {"UseBodyFont=1\r\nBdFontName=Liberation Mono\r\nBdFontSize=20\r\n", 4},
+        {"UseBodyFont=0\r\nBdFontName=Liberation Mono\r\nBdFontSize=20\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder rec;
+        HWND hwnd = Open("fontsize.txt", Numbered(170), std::string(BaseIni) + c.ini);
+        Print(hwnd);
+        EXPECT_EQ(SpooledPages(Spool()), c.pages) << c.ini;
+        EXPECT_TRUE(rec.messages.empty()) << c.ini;
+        StopApp();
+        PrintOptions = PrintSettings{};
+        DeleteFileA(SpoolPath);
+    }
+    MessageRecorder rec;
+    HWND hwnd = Open("default.txt", Numbered(170),
+                     std::string(BaseIni) + "PrintDefFont=1\r\nUseBodyFont=1\r\nBdFontSize=20\r\n");
+    Print(hwnd);
+    EXPECT_GE(SpooledPages(Spool()), 1);
+    EXPECT_NE(SpooledPages(Spool()), 4);
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST_F(PrintTest, HexRowsOfA32ByteFileMakeOnePage) {
     MessageRecorder rec;
     HWND hwnd = Open("bytes.dat", "0123456789abcdef0123456789ABCDEF");
