@@ -17,6 +17,7 @@
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
+#include "zip/zip_win.h"
 
 bool HexMode = false;
 bool LaunchAsProgram = false;
@@ -36,8 +37,8 @@ DocumentMenuInputs MenuInputs;
 bool NotYetAvailable(UINT id) {
     switch (id) {
     case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
-    case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
-    case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
+    case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE:
+    case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
     case IDM_FIND: case IDM_FINDNEXT:
     case IDM_FINDPREV: case IDM_GOTO:
@@ -235,6 +236,11 @@ void SetListMenuState() {
     ApplyMenuState();
 }
 
+void SetZipMemberMenuState(bool shown) {
+    MenuInputs.zipMemberShown = shown;
+    ApplyMenuState();
+}
+
 void SetSelectionMenuState(bool on) {
     MenuInputs.selectionExists = on;
     if (!on) {
@@ -335,6 +341,12 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case IDM_EXIT: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
     case IDM_FIND: case IDM_FINDNEXT: case IDM_FINDPREV: case IDM_GOTO:
         RunSearchCommand(hwnd, id);
+        return 0;
+    case IDM_VIEWZIP:
+        if (DocumentOpen && DocumentKind.ZipEndOffset != 0) ExtractZipMember(hwnd, DocumentKind);
+        return 0;
+    case IDM_REDISPLAYZIP:
+        if (ViewingZipMember) RedisplayZipFile(hwnd);
         return 0;
     case IDM_TEXTMODE: SwitchMode(hwnd, false); return 0;
     case IDM_HEXMODE: SwitchMode(hwnd, true); return 0;
