@@ -395,10 +395,14 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     EXPECT_TRUE(ViewingZipMember);
     Redisplay(main);
 
-    // A damaged member: the tool fails, message 130, and the archive comes back.
+    // A damaged member: the tool fails, message 130, and the archive comes back. An older
+    // file of its name (the user agreed to replace it) is not taken for the member.
     rec.messages.clear();
+    WriteFile(temp + "\\bad.txt", "stale");
     ShowContents(main, 1);
+    EXPECT_EQ(rec.Count(IDS_ZIPOVERWRITE), 1);
     EXPECT_EQ(rec.Count(IDS_UNZIPNOFILE), 1);
+    EXPECT_EQ(ReadFile(temp + "\\bad.txt"), "stale");
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
     EXPECT_FALSE(ViewingZipMember);
 
@@ -481,4 +485,35 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
     EXPECT_TRUE(DocumentOpen);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
     WriteFile(flag, "go");   // lets the tool that runs on finish
+}
+
+TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
+    MessageRecorder rec;
+    const std::string inner = zipbuild::Build({M("deeper.txt", "inside\r\n")}).bytes;
+    HWND main = Open(Archive("outer.zip", zipbuild::Build({M("box/inner.zip", inner)}).bytes),
+                     "[Lectorix]\r\nAutoZip=1\r\n");
+    // One member: AutoZip takes it without the dialog.
+    SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
+    Pump(300);
+    ASSERT_TRUE(ViewingZipMember);
+    ASSERT_EQ(Title(main), "Lectorix-inner.zip");
+    EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_VIEWZIP)) << "the member is an archive too";
+
+    // Its contents are listed even with AutoZip on, and View is off; a double click beeps.
+    bool viewEnabled = true;
+    std::vector<std::string> lines;
+    WhenDialogOpens("ZIP File Contents", [&](HWND d) {
+        viewEnabled = IsWindowEnabled(GetDlgItem(d, IDC_ZIP_VIEW)) != 0;
+        lines = ReadList(d).lines;
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_ZIP_LIST, LBN_DBLCLK),
+                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_ZIP_LIST)));
+        Press(d, IDCANCEL);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
+    Pump(300);
+    EXPECT_FALSE(viewEnabled);
+    EXPECT_EQ(lines, std::vector<std::string>{"03/07/94  02:25  deeper.txt"});
+    EXPECT_EQ(Title(main), "Lectorix-inner.zip");
+    EXPECT_FALSE(Exists(temp + "\\deeper.txt"));
+    EXPECT_TRUE(rec.messages.empty());
 }
