@@ -40,8 +40,6 @@ bool NotYetAvailable(UINT id) {
     case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE:
     case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
-    case IDM_FIND: case IDM_FINDNEXT:
-    case IDM_FINDPREV: case IDM_GOTO:
         return true;
     default:
         return false;
@@ -238,6 +236,12 @@ void SetListMenuState() {
 
 void SetZipMemberMenuState(bool shown) {
     MenuInputs.zipMemberShown = shown;
+    ApplyMenuState();
+}
+
+void SetMatchMenuState(bool exists) {
+    MatchExists = exists;
+    MenuInputs.matchExists = exists;
     ApplyMenuState();
 }
 
