@@ -90,9 +90,9 @@ TEST(ZipDirectory, DateAndTimeFollowTheIntlSettings) {
         int iDate, iTime;
         const char *sDate, *sTime, *line;
     } cases[] = {
-        {0, 0, "/", ":", "11/04/105  12:07  a.txt"},
-        {1, 1, ".", ".", "04.11.105  00.07  a.txt"},
-        {2, 1, "-", ":", "105-11-04  00:07  a.txt"},
+        {0, 0, "/", ":", "11/04/05  12:07  a.txt"},
+        {1, 1, ".", ".", "04.11.05  00.07  a.txt"},
+        {2, 1, "-", ":", "05-11-04  00:07  a.txt"},
     };
     for (const Case& c : cases) {
         IntlSettings intl;
