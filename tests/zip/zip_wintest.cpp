@@ -517,3 +517,26 @@ TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
     EXPECT_FALSE(Exists(temp + "\\deeper.txt"));
     EXPECT_TRUE(rec.messages.empty());
 }
+
+TEST_F(ZipTest, RedisplayReturnsToTheArchivesPlaceInTheFileList) {
+    MessageRecorder rec;
+    const std::string dir = MakeDir("ziplist");
+    WriteFile(dir + "\\a.zip", SourceFixture("fifth.zip"));
+    WriteFile(dir + "\\b.zip", SourceFixture("mixed.zip"));
+    HWND main = StartApp("\"" + dir + "\\*.zip\"");
+    ASSERT_EQ(Title(main), "Lectorix-a.zip");
+    ASSERT_EQ(EntryCount, 2);
+    EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
+
+    ShowContents(main, 0);
+    ASSERT_TRUE(ViewingZipMember);
+    EXPECT_EQ(EntryCount, 0) << "the member is no entry of the list";
+    EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
+
+    Redisplay(main);
+    EXPECT_EQ(Title(main), "Lectorix-a.zip");
+    EXPECT_EQ(EntryCount, 2);
+    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
+    EXPECT_TRUE(rec.messages.empty());
+}
