@@ -312,6 +312,13 @@ TEST(ZipExtractRules, LocatingAMemberChecksItsHeaders) {
             EXPECT_EQ(a.bytes.substr(static_cast<size_t>(data.dataOffset), data.entry.compressedSize), "hello");
         }
     }
+    // A self-extracting program: the archive follows the program's code.
+    const zipbuild::Archive sfx = zipbuild::Build({M("setup/readme.txt", "hello")}, "MZ" + std::string(5000, '\0'));
+    MemoryReader sfxReader(Bytes(sfx.bytes));
+    ZipMemberData sfxData;
+    ASSERT_EQ(LocateZipMember(sfxReader, "setup/readme.txt", sfxData), UnzipOk);
+    EXPECT_EQ(sfx.bytes.substr(static_cast<size_t>(sfxData.dataOffset), 5), "hello");
+
     const std::string text(100, 'x');
     MemoryReader notZip(Bytes(text));
     ZipMemberData data;
