@@ -199,10 +199,8 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     std::string commandLine = UnzipCommandLine(program, archive, temp, member);
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWMINNOACTIVE;
     PROCESS_INFORMATION pi{};
-    // A console program: no console window of its own while it works.
+    // A console program: it works without any window of its own.
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                         nullptr, &si, &pi)) {
         ShowMessage(owner, IDS_UNZIPNOSTART, program.c_str());
