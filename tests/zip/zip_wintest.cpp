@@ -31,9 +31,18 @@ std::string SourceFixture(const char* name) {
     return ReadFile(std::string(LCX_SOURCE_DIR) + "/tests/data/zip/" + name);
 }
 
+// An empty directory under the test's folder (a later run may get the same folder).
 std::string MakeDir(const std::string& name) {
     std::string dir = TempRoot() + "\\" + name;
     CreateDirectoryA(dir.c_str(), nullptr);
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((dir + "\\" + fd.cFileName).c_str());
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
     return dir;
 }
 
@@ -484,7 +493,11 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
     EXPECT_FALSE(ViewingZipMember);
     EXPECT_TRUE(DocumentOpen);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
-    WriteFile(flag, "go");   // lets the tool that runs on finish
+    // The tool left running is let go, and what it writes is cleared away.
+    WriteFile(flag, "go");
+    for (int i = 0; i < 50 && !Exists(temp + "\\f4.txt"); ++i) Sleep(100);
+    Sleep(100);
+    DeleteFileA((temp + "\\f4.txt").c_str());
 }
 
 TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
