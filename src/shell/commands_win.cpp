@@ -18,6 +18,7 @@
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
+#include "zip/zip_win.h"
 
 bool HexMode = false;
 bool LaunchAsProgram = false;
@@ -36,8 +37,8 @@ DocumentMenuInputs MenuInputs;
 // whatever the document's state.
 bool NotYetAvailable(UINT id) {
     switch (id) {
-    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
-    case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
+    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_COPY: case IDM_SELECTALL:
+    case IDM_EDITFILE: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
         return true;
     default:
@@ -233,6 +234,11 @@ void SetListMenuState() {
     ApplyMenuState();
 }
 
+void SetZipMemberMenuState(bool shown) {
+    MenuInputs.zipMemberShown = shown;
+    ApplyMenuState();
+}
+
 void SetMatchMenuState(bool exists) {
     MatchExists = exists;
     MenuInputs.matchExists = exists;
@@ -352,6 +358,12 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case IDM_EXIT: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
     case IDM_FIND: case IDM_FINDNEXT: case IDM_FINDPREV: case IDM_GOTO:
         RunSearchCommand(hwnd, id);
+        return 0;
+    case IDM_VIEWZIP:
+        if (DocumentOpen && DocumentKind.ZipEndOffset != 0) ExtractZipMember(hwnd, DocumentKind);
+        return 0;
+    case IDM_REDISPLAYZIP:
+        if (ViewingZipMember) RedisplayZipFile(hwnd);
         return 0;
     case IDM_TEXTMODE: SwitchMode(hwnd, false); return 0;
     case IDM_HEXMODE: SwitchMode(hwnd, true); return 0;

@@ -24,6 +24,9 @@ void SetWindowTitle(HWND window);
 void BuildRecentFilesMenu(HWND window);
 void AddRecentFile(HWND window);
 
+// An expanded ZIP member is shown (Redisplay on, Delete off) or no longer shown.
+void SetZipMemberMenuState(bool shown);
+
 // Enables or grays a main-menu item and the bar button that does the same.
 void EnableCommand(UINT item, bool enabled);
 

@@ -9,6 +9,7 @@
 #include "shell/commands_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
+#include "shell/handover.h"
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
@@ -16,6 +17,7 @@
 #include "statusline/statusline_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "zip/zip_win.h"
 
 Settings Options;
 ProfileSection Section;
@@ -161,6 +163,12 @@ void CloseDocument() {
     View.lockedRows = lock.rows;
     lock = PendingLock{};
     if (App.mainWindow) SetWindowTitle(App.mainWindow);
+    // The expanded copy of a ZIP member is ours: it goes when it is closed.
+    if (ViewingZipMember) {
+        DeleteExtractedFile(App.mainWindow);
+        ViewingZipMember = false;
+        SetZipMemberMenuState(false);
+    }
 }
 
 void CheckReopen(HWND owner) {
@@ -237,16 +245,11 @@ LRESULT AddHandedOverFile(int k, const char* path) {
 
 LRESULT OnCopyData(HWND, const COPYDATASTRUCT* data) {
     // Anything malformed is answered with "stop".
-    if (!data || data->dwData != LCX_COPYDATA_ADDFILE || data->cbData < 5 || data->cbData > 4 + MAX_PATH ||
-        !data->lpData)
-        return 1;
-    const char* bytes = static_cast<const char*>(data->lpData);
-    if (bytes[data->cbData - 1] != '\0') return 1;
     uint32_t k = 0;
-    std::memcpy(&k, bytes, 4);
-    const char* path = bytes + 4;
-    if (std::strlen(path) == 0 || std::strlen(path) > MAX_PATH - 1 || k > 0x7FFFFFFF) return 1;
-    return AddHandedOverFile(static_cast<int>(k), path);
+    std::string_view path;
+    if (!data || !ParseHandOver(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData, k, path)) return 1;
+    const std::string name(path);
+    return AddHandedOverFile(static_cast<int>(k), name.c_str());
 }
 
 void HandOverReset() {

@@ -84,8 +84,8 @@
 // posted rather than done inside WM_QUERYOPEN, where no dialog may be shown.
 #define UM_REOPENCHECK      (0x0400 + 20)
 
-// WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension:
-// data = 32-bit k followed by the NUL-terminated full path.
+// WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
+// the wire format is in shell/handover.h (LcxHandOverTag has the same value).
 #define LCX_COPYDATA_ADDFILE 0x4C435841   // 'LCXA'
 
 // ---- String table ----

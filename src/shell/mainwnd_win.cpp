@@ -14,6 +14,7 @@
 #include "viewer/layout.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "zip/zip_win.h"
 
 MainWindowState Frame;
 
@@ -219,6 +220,9 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return OnCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case UM_ENDFILES:
         OnEndFiles(hwnd);
+        return 0;
+    case UM_ZIPDONE:
+        OnZipDone(hwnd);
         return 0;
     case UM_SHOWMATCH:
         ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam));

@@ -75,7 +75,7 @@ DWORD RunProbe(const std::string& args) {
 }  // namespace
 
 TEST_F(OpeningTest, WildcardOfThreeFilesShowsTheFirstAndWalksThem) {
-    const std::string dir = MakeDir("three");
+    const std::string dir = MakeDir("wild3");
     for (const char* n : {"a.txt", "b.txt", "c.txt"}) WriteFile(dir + "\\" + n, std::string("file ") + n + "\r\n");
     WriteFile(dir + "\\skip.log", "not matched\r\n");
     MessageRecorder rec;

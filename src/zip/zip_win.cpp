@@ -1,0 +1,290 @@
+// ZIPLISTPROC and WAITFORZIPPROC, and the expansion of a member by LCXZIP.EXE.
+#include "zip/zip_win.h"
+
+#include <cstdio>
+
+#include "document/blockcache.h"
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/document_win.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "shell/message_win.h"
+#include "zip/zipdirectory.h"
+
+int32_t ZipSelection = 0;
+bool KeepZipSelection = false;
+int ZipChoice = 0;
+std::string ExtractedFilePath;
+std::string UnzipProgramPath;
+DWORD (*UnzipTickCount)() = GetTickCount;
+
+namespace {
+
+// The running LCXZIP.EXE and the wait for it.
+struct UnzipWait {
+    HANDLE process = nullptr;
+    DWORD exitCode = 0;
+    DWORD startTick = 0;
+    uint16_t minutesAsked = 0;
+};
+UnzipWait Unzip;
+
+std::string ProgramPath() {
+    return UnzipProgramPath.empty() ? App.ProgramDirectory + "LCXZIP.EXE" : UnzipProgramPath;
+}
+
+std::string StringText(UINT id) {
+    char text[256];
+    const int n = LoadStringA(App.instance ? App.instance : GetModuleHandleA(nullptr), id, text, sizeof text);
+    return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+std::string TempDirectory() {
+    char temp[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("TEMP", temp, sizeof temp);
+    char windows[MAX_PATH] = "C:\\";
+    GetWindowsDirectoryA(windows, sizeof windows);
+    // An empty or overlong TEMP counts as unset.
+    return UnzipTempDirectory(n > 0 && n < sizeof temp ? temp : nullptr, windows);
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void CloseUnzipProcess() {
+    if (Unzip.process) CloseHandle(Unzip.process);
+    Unzip.process = nullptr;
+}
+
+void CheckUnzipDone(HWND dialog) {
+    const bool running = Unzip.process && WaitForSingleObject(Unzip.process, 0) == WAIT_TIMEOUT;
+    const UnzipWaitStep step = NextUnzipWaitStep(running, Unzip.startTick, UnzipTickCount(), Unzip.minutesAsked);
+    switch (step.kind) {
+    case UnzipWaitStep::Wait:
+        break;
+    case UnzipWaitStep::Ask:
+        Unzip.minutesAsked = static_cast<uint16_t>(step.minutes);
+        KillTimer(dialog, TIMER_ZIPWAIT);
+        if (AskYesNo(dialog, IDS_UNZIPSLOW, static_cast<int>(step.minutes)) == IDNO)
+            EndDialog(dialog, 0);
+        else
+            SetTimer(dialog, TIMER_ZIPWAIT, 200, nullptr);
+        break;
+    case UnzipWaitStep::Done:
+        KillTimer(dialog, TIMER_ZIPWAIT);
+        Unzip.exitCode = 1;
+        if (Unzip.process && !GetExitCodeProcess(Unzip.process, &Unzip.exitCode)) Unzip.exitCode = 1;
+        EndDialog(dialog, 1);
+        break;
+    }
+}
+
+}  // namespace
+
+void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
+    DocumentReader reader(Doc);
+    ZipEndRecord end;
+    ZipDirectory dir;
+    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir)) {
+        ShowMessage(dialog, IDS_ZIPNOMEMORY);
+        return;
+    }
+    if (!KeepZipSelection) ZipSelection = 0;
+    KeepZipSelection = false;
+    const ZipListing listing = ListZipMembers(dir, Intl, ZipSelection);
+    if (listing.broken) ShowMessage(dialog, IDS_ZIPBADFORMAT);
+
+    HWND list = GetDlgItem(dialog, IDC_ZIP_LIST);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    for (const std::string& line : listing.lines) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ZipSelection = listing.selection;
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(ZipSelection - 1), 0);
+    SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(ZipSelection - 1), 0);
+
+    char text[300];
+    std::snprintf(text, sizeof text, "ZIP File contents (%i Files)", listing.memberCount);
+    SetDlgItemTextA(dialog, IDC_ZIP_LISTGROUP, text);
+    // Signed division, towards zero.
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.compressedTotal / 1024));
+    SetDlgItemTextA(dialog, IDC_ZIP_COMPRESSED, text);
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.uncompressedTotal / 1024));
+    SetDlgItemTextA(dialog, IDC_ZIP_UNCOMPRESSED, text);
+    wsprintfA(text, StringText(IDS_ZIPVERSION).c_str(), listing.highestVersion / 10, listing.highestVersion % 10);
+    SetDlgItemTextA(dialog, IDC_ZIP_VERSION, text);
+}
+
+INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        ListZipDirectory(dialog, *reinterpret_cast<const FileKindInfo*>(lParam));
+        // A member of an archive that is itself an expanded member is listed, not expanded.
+        if (ViewingZipMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_ZIP_LIST:
+            if (HIWORD(wParam) == LBN_DBLCLK) {
+                if (ViewingZipMember)
+                    MessageBeep(0);
+                else
+                    SendMessageA(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
+            }
+            return TRUE;
+        case IDC_ZIP_VIEW: {
+            const LRESULT sel = SendDlgItemMessageA(dialog, IDC_ZIP_LIST, LB_GETCURSEL, 0, 0);
+            if (sel == LB_ERR) {
+                MessageBeep(0);
+                return TRUE;
+            }
+            ZipChoice = static_cast<int>(sel);
+            ZipSelection = ZipChoice + 1;
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        }
+        break;
+    }
+    return FALSE;
+}
+
+void ExtractZipMember(HWND owner, const FileKindInfo& info) {
+    DocumentReader reader(Doc);
+    ZipEndRecord end;
+    ReadZipEndRecord(reader, info.ZipEndOffset, end);
+    // After Redisplay, an archive of one member is shown as the archive itself.
+    if (KeepZipSelection && Options.AutoZip && end.totalEntries == 1) {
+        KeepZipSelection = false;
+        return;
+    }
+    ZipChoice = 0;
+    const bool takeOnlyMember = Options.AutoZip && !ViewingZipMember && end.totalEntries == 1;
+    if (!takeOnlyMember &&
+        DialogBoxParamA(App.instance, LCX_DLG_ZIPLIST, owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&info)) != 1)
+        return;
+
+    ZipDirectory dir;
+    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir)) {
+        ShowMessage(owner, IDS_ZIPNOMEMORY);
+        return;
+    }
+    std::string member;
+    // A name that would write outside the temporary directory counts as a broken archive.
+    if (!ZipMemberName(dir, ZipChoice, member) || !SafeMemberName(member)) {
+        ShowMessage(owner, IDS_ZIPBADFORMAT);
+        return;
+    }
+    const std::string temp = TempDirectory();
+    const std::string archive = UnzipArchiveArgument(CurrentPath);
+    const std::string target = ExtractedPathFor(temp, member);
+    if (target.size() >= MAX_PATH) {
+        ShowMessage(owner, IDS_UNZIPNOFILE, target.c_str());
+        return;
+    }
+    ExtractedFilePath = target;
+    if (FileExists(ExtractedFilePath) && AskYesNo(owner, IDS_ZIPOVERWRITE, ExtractedFilePath.c_str()) != IDYES)
+        return;
+
+    SendMessageA(owner, WM_COMMAND, IDM_INTERNALCLOSE, 0);
+    const std::string program = ProgramPath();
+    std::string commandLine = UnzipCommandLine(program, archive, temp, member);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    // A console program: it works without any window of its own.
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi)) {
+        ShowMessage(owner, IDS_UNZIPNOSTART, program.c_str());
+        SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+        return;
+    }
+    CloseHandle(pi.hThread);
+    CloseUnzipProcess();
+    Unzip.process = pi.hProcess;
+    Unzip.exitCode = 0;
+    WaitForUnzip(owner);
+}
+
+void WaitForUnzip(HWND owner) {
+    SendMessageA(owner, UM_BUSY, 0, 0);
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_UNZIPWAITING, 0);
+    const INT_PTR result = DialogBoxParamA(App.instance, LCX_DLG_ZIPWAIT, owner, WAITFORZIPPROC, 0);
+    // Given up or not: the handle is ours to close; the tool may run on.
+    CloseUnzipProcess();
+    if (result == 1)
+        PostMessageA(owner, UM_ZIPDONE, 0, 0);
+    else
+        SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+    SendMessageA(owner, UM_READY, 0, 0);
+}
+
+INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetTimer(dialog, TIMER_ZIPWAIT, 200, nullptr);
+        Unzip.startTick = UnzipTickCount();
+        Unzip.minutesAsked = 0;
+        CheckUnzipDone(dialog);
+        // Never seen: it only keeps the program modal while the tool runs.
+        MoveWindow(dialog, 0, 0, 0, 0, FALSE);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == TIMER_ZIPWAIT) CheckUnzipDone(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            KillTimer(dialog, TIMER_ZIPWAIT);
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+void OnZipDone(HWND owner) {
+    // A tool that failed may have left an older file of that name: its exit code counts.
+    if (!FileExists(ExtractedFilePath) || Unzip.exitCode != 0) {
+        ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
+        SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+        return;
+    }
+    PreviousZipPath = CurrentPath;
+    EntryCount = 0;
+    const std::string path = ExtractedFilePath;
+    BrowseFile(owner, path.c_str());
+    ViewingZipMember = true;
+    SetZipMemberMenuState(true);
+}
+
+void RedisplayZipFile(HWND owner) {
+    CloseDocument();
+    SetZipMemberMenuState(false);
+    EntryCount = FileListCount();
+    if (EntryCount != 0) {
+        std::string path;
+        if (FileListGet(CurrentEntry, path)) CurrentPath = path;
+    } else {
+        CurrentPath = PreviousZipPath;
+    }
+    const std::string path = CurrentPath;
+    BrowseFile(owner, path.c_str());
+    if (DocumentOpen) {
+        if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+        KeepZipSelection = true;
+        PostMessageA(owner, WM_COMMAND, IDM_VIEWZIP, 0);
+    }
+}
+
+void DeleteExtractedFile(HWND owner) {
+    if (!DeleteFileA(ExtractedFilePath.c_str())) ShowMessage(owner, IDS_ZIPDELETEFAILED, ExtractedFilePath.c_str());
+}

@@ -1,0 +1,36 @@
+// The ZIP contents dialog, the expansion of a member through LCXZIP.EXE, and the expanded
+// copy's life: shown after UM_ZIPDONE, deleted when closed, the archive redisplayed.
+#ifndef LECTORIX_ZIP_ZIP_WIN_H
+#define LECTORIX_ZIP_ZIP_WIN_H
+
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+#include "document/filekind.h"
+
+extern int32_t ZipSelection;         // 1-based line selected when the dialog opens; 0 none
+extern bool KeepZipSelection;        // the next showing keeps ZipSelection (after Redisplay)
+extern int ZipChoice;                // 0-based list index of the member chosen with View
+extern std::string ExtractedFilePath;   // where the expanded member is expected
+// LCXZIP.EXE beside the program unless set (tests point it elsewhere).
+extern std::string UnzipProgramPath;
+// The clock of the wait (tests make minutes pass quickly).
+extern DWORD (*UnzipTickCount)();
+
+INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ListZipDirectory(HWND dialog, const FileKindInfo& info);
+
+// Command 272: choose a member (or take the only one) and expand it.
+void ExtractZipMember(HWND owner, const FileKindInfo& info);
+// The modal wait for LCXZIP.EXE; ends with UM_ZIPDONE posted or command 301 sent.
+void WaitForUnzip(HWND owner);
+// UM_ZIPDONE: show the expanded member, or say it is missing and reopen the archive.
+void OnZipDone(HWND owner);
+// Command 273: close (and delete) the member, reopen the archive and list it again.
+void RedisplayZipFile(HWND owner);
+// Called when the document showing an expanded member is closed.
+void DeleteExtractedFile(HWND owner);
+
+#endif

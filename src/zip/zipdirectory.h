@@ -1,0 +1,163 @@
+// The ZIP end-of-central-directory record and the central directory: read through a
+// ByteReader (the open document, or a file in LCXZIP.EXE), every field checked against
+// the bytes actually read. Compressed data is never read here.
+#ifndef LECTORIX_ZIP_ZIPDIRECTORY_H
+#define LECTORIX_ZIP_ZIPDIRECTORY_H
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/bytereader.h"
+#include "shell/intl.h"
+
+constexpr int64_t ZipEndSize = 22;
+constexpr int64_t ZipHeaderSize = 46;        // central directory file header, fixed part
+constexpr int64_t ZipLocalHeaderSize = 30;
+// Longest member name we hold: a member is written under its name, so it must fit a path.
+constexpr size_t ZipNameLimit = 259;
+
+struct ZipEndRecord {
+    uint16_t thisDisk = 0;
+    uint16_t directoryDisk = 0;
+    uint16_t entriesHere = 0;
+    uint16_t totalEntries = 0;       // headers walked
+    uint32_t directorySize = 0;
+    uint32_t directoryOffset = 0;
+    uint16_t commentLength = 0;
+};
+
+// One central directory header.
+struct ZipEntry {
+    std::string name;                // as stored, up to the first NUL
+    bool nameHasNul = false;         // the stored name holds a NUL byte
+    bool nameTooLong = false;        // longer than ZipNameLimit
+    uint8_t versionNeeded = 0;       // low byte of "version needed to extract"
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    uint16_t dosTime = 0;
+    uint16_t dosDate = 0;
+    uint32_t crc = 0;
+    uint32_t compressedSize = 0;
+    uint32_t uncompressedSize = 0;
+    uint32_t externalAttributes = 0;
+    uint32_t localHeaderOffset = 0;
+    bool isDirectory = false;        // bit 0x10 of the external attributes' low byte
+};
+
+// The headers in central directory order, up to the first broken one.
+struct ZipDirectory {
+    std::vector<ZipEntry> entries;
+    bool broken = false;             // a header without its signature or past the bytes read
+};
+
+// The 22 bytes at endOffset; false when they cannot be read.
+bool ReadZipEndRecord(ByteReader& file, int64_t endOffset, ZipEndRecord& dest);
+
+struct ZipDirectoryBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    std::span<const uint8_t> span() const { return {data.get(), size}; }
+};
+
+// The central directory's bytes, all of them or none: false (dest left empty) when the
+// directory does not lie inside the file. allocationFailed is set when no memory could be
+// had for it (message 124).
+bool ReadZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectoryBytes& dest,
+                      bool& allocationFailed);
+
+// Walks totalEntries headers through bytes; stops at the first header that lacks its
+// signature or does not lie wholly inside bytes.
+ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint16_t totalEntries);
+
+// End record, directory bytes and walk together. Returns false only when no memory could
+// be had for the directory; a directory that cannot be read walks as broken at once.
+bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, ZipDirectory& dir);
+
+// Tests set this to refuse the directory buffer.
+extern bool (*ZipAllocationFails)();
+
+// ---- The contents dialog's listing ----
+
+struct ZipListing {
+    std::vector<std::string> lines;  // "date  time  name", one per listed member
+    int64_t compressedTotal = 0;     // bytes
+    int64_t uncompressedTotal = 0;
+    int highestVersion = 0;          // e.g. 20 for 2.0
+    int memberCount = 0;
+    int32_t selection = 0;           // 1-based line to select
+    bool broken = false;             // message 123 was due
+};
+
+// The listed name: the part after the first "/", shortened to 28 characters with "/"
+// as separator. name is already lower case.
+std::string ZipDisplayName(std::string_view name);
+// "%s  %s  %s" of the member's date, time and display name.
+std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl);
+// Lists the members that are not directories. selection is the 1-based line to keep
+// (0: none yet), the result's selection the one to show: a readme line when none was
+// kept, else the first.
+ZipListing ListZipMembers(const ZipDirectory& dir, const IntlSettings& intl, int32_t selection);
+
+// The stored name (case kept) of the listed member with 0-based index choice. False when
+// the walk ends (broken header, or out of entries) before that member.
+bool ZipMemberName(const ZipDirectory& dir, int choice, std::string& name);
+
+// ---- Extraction rules shared by the program and LCXZIP.EXE ----
+
+// A member name that may be written into a directory: not empty, no NUL, no backslash
+// or colon (no drive letter, stream or second separator), not absolute, no "." or ".."
+// component, no characters Windows refuses in a file name, and a base name to write.
+bool SafeMemberName(std::string_view name);
+// The part after the last "/" (positions after the first character are searched).
+std::string MemberBaseName(std::string_view name);
+// The temporary directory: TEMP when set, else the root of the Windows directory's drive.
+std::string UnzipTempDirectory(const char* tempVariable, std::string_view windowsDirectory);
+// The archive as the unzip tool gets it: "." appended when the path holds no "." after
+// its first character, so the tool adds no extension of its own.
+std::string UnzipArchiveArgument(std::string_view archive);
+// Where the member will be: the directory without a trailing backslash, a backslash and
+// the base name.
+std::string ExtractedPathFor(std::string_view directory, std::string_view memberName);
+// One argument quoted for the C runtime's command-line parser: backslashes before a quote
+// or the closing quote are doubled, quotes are escaped.
+std::string QuoteArgument(std::string_view arg);
+// The command line: the quoted program and the four quoted arguments.
+std::string UnzipCommandLine(std::string_view program, std::string_view archive,
+                             std::string_view directory, std::string_view member);
+
+// LCXZIP.EXE's exit codes: 0 when the member was written whole with its CRC checked.
+enum UnzipExit : int {
+    UnzipOk = 0,
+    UnzipUsage = 1,          // not "-o archive directory member"
+    UnzipNoArchive = 2,      // unreadable, or no end record, or a broken directory
+    UnzipNoMember = 3,       // no member of that name
+    UnzipUnsafeName = 4,     // the name would write outside the directory
+    UnzipUnsupported = 5,    // encrypted, or neither stored nor deflated
+    UnzipDataError = 6,      // bad local header, sizes, data or CRC
+    UnzipWriteError = 7,     // the file could not be written
+};
+
+// Where a member's compressed bytes lie in the archive.
+struct ZipMemberData {
+    ZipEntry entry;
+    int64_t dataOffset = 0;
+};
+
+// Finds the member stored under exactly name and checks everything that can be checked
+// before its data is read. Returns UnzipOk or the exit code of the fault.
+int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out);
+
+// What the wait does at one timer tick: the unzip tool has ended, the wait goes on, or
+// the user is asked about minutes (a whole number larger than any asked before).
+struct UnzipWaitStep {
+    enum Kind { Done, Wait, Ask } kind;
+    uint32_t minutes;
+};
+UnzipWaitStep NextUnzipWaitStep(bool running, uint32_t startTick, uint32_t nowTick,
+                                uint16_t minutesAsked);
+
+#endif

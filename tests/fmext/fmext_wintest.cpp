@@ -1,0 +1,271 @@
+// LCXFMX.DLL loaded by a small stand-in for File Manager: its events and records, About,
+// and Browse handing the selection to a real LECTORIX.EXE in its own process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "fmext/fmext.h"
+#include "fmext/fmext_ids.h"
+#include "shell/ids.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+using ExtensionProc = LONG(APIENTRY*)(HWND, WPARAM, LPARAM);
+
+std::string ProgramDir() {
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string dir(exe);
+    return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
+// What the stand-in File Manager has selected, and what the extension asked of it.
+struct Selected {
+    std::string path;
+    BYTE attributes;
+};
+std::vector<Selected> Selection;
+int SelectionQueries = 0;
+
+LRESULT CALLBACK FakeFileManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == FM_GETSELCOUNTLFN) {
+        ++SelectionQueries;
+        return static_cast<LRESULT>(Selection.size());
+    }
+    if (message == FM_GETFILESELLFN) {
+        auto* rec = reinterpret_cast<FMS_GETFILESEL*>(lParam);
+        if (wParam >= Selection.size()) return 0;
+        const Selected& s = Selection[wParam];
+        rec->bAttr = s.attributes;
+        lstrcpynA(rec->szName, s.path.c_str(), sizeof rec->szName);
+        return 1;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND FakeFileManager() {
+    static HWND window = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = FakeFileManagerProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "LcxFakeFileManager";
+        RegisterClassA(&wc);
+        return CreateWindowA("LcxFakeFileManager", "File Manager", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    }();
+    return window;
+}
+
+struct Extension {
+    HMODULE module = nullptr;
+    ExtensionProc proc = nullptr;
+    explicit Extension(const std::string& path) {
+        module = LoadLibraryA(path.c_str());
+        if (module) proc = reinterpret_cast<ExtensionProc>(reinterpret_cast<void*>(GetProcAddress(module, "FMExtensionProc")));
+    }
+    ~Extension() {
+        if (module) FreeLibrary(module);
+    }
+};
+
+std::string TextOf(HWND w) {
+    char text[512] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+// Polls until the running Lectorix's title is want (or 15 s pass); returns the last title.
+std::string AwaitTitle(const std::string& want) {
+    std::string title;
+    for (int i = 0; i < 150; ++i) {
+        HWND main = FindWindowA("Lectorix", nullptr);
+        title = main ? TextOf(main) : "";
+        if (title == want) break;
+        Pump(100);
+    }
+    return title;
+}
+
+void CloseLectorix() {
+    for (int i = 0; i < 100; ++i) {
+        HWND main = FindWindowA("Lectorix", nullptr);
+        if (!main) return;
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        Pump(100);
+    }
+}
+
+// The static text of the message box or dialog d (every child's text, joined).
+std::string DialogTexts(HWND d) {
+    std::string all;
+    EnumChildWindows(
+        d,
+        [](HWND c, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<std::string*>(p);
+            *s += TextOf(c) + "|";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+struct FmExtTest : ::testing::Test {
+    void SetUp() override {
+        TempRoot();
+        SetIni("");
+        Selection.clear();
+        SelectionQueries = 0;
+        CloseLectorix();
+    }
+    void TearDown() override { CloseLectorix(); }
+};
+
+}  // namespace
+
+TEST_F(FmExtTest, LoadToolbarAndHelpRecords) {
+    Extension ext(ProgramDir() + "LCXFMX.DLL");
+    ASSERT_TRUE(ext.proc) << "FMExtensionProc is exported under that exact name";
+    HWND fm = FakeFileManager();
+
+    FMS_LOAD load{};
+    load.wMenuDelta = 700;
+    EXPECT_EQ(ext.proc(fm, FMEVENT_LOAD, reinterpret_cast<LPARAM>(&load)), 1);
+    EXPECT_EQ(load.dwSize, sizeof(FMS_LOAD));
+    EXPECT_STREQ(load.szMenuName, "&Browse");
+    EXPECT_EQ(load.wMenuDelta, 700u) << "File Manager's own";
+    ASSERT_TRUE(load.hMenu);
+    char text[64];
+    ASSERT_EQ(GetMenuItemCount(load.hMenu), 3);
+    GetMenuStringA(load.hMenu, IDM_FMX_BROWSE, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Browse Selected File(s)");
+    EXPECT_TRUE(GetMenuState(load.hMenu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    GetMenuStringA(load.hMenu, IDM_FMX_ABOUT, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&About Extension...");
+    DestroyMenu(load.hMenu);
+
+    FMS_TOOLBARLOAD bar{};
+    EXPECT_EQ(ext.proc(fm, FMEVENT_TOOLBARLOAD, reinterpret_cast<LPARAM>(&bar)), 1);
+    EXPECT_EQ(bar.dwSize, sizeof(FMS_TOOLBARLOAD));
+    ASSERT_TRUE(bar.lpButtons);
+    EXPECT_EQ(bar.cButtons, 1);
+    EXPECT_EQ(bar.cBitmaps, 1);
+    EXPECT_EQ(bar.idBitmap, 1);
+    EXPECT_EQ(bar.lpButtons[0].idCommand, 1);
+    EXPECT_EQ(bar.lpButtons[0].idsHelp, 1);
+    EXPECT_EQ(bar.lpButtons[0].fsStyle, 0);
+
+    const struct {
+        int id;
+        const char* help;
+    } helps[] = {{-1, "Commands for Lectorix Extension"},
+                 {1, "Browse the Selected file(s) with Lectorix"},
+                 {2, "Display Lectorix Extension version information"},
+                 {77, ""}};
+    for (const auto& h : helps) {
+        FMS_HELPSTRING rec{};
+        rec.idCommand = h.id;
+        lstrcpyA(rec.szHelp, "stale");
+        EXPECT_EQ(ext.proc(fm, FMEVENT_HELPSTRING, reinterpret_cast<LPARAM>(&rec)), 0);
+        EXPECT_STREQ(rec.szHelp, h.help) << h.id;
+    }
+    for (WPARAM event : {FMEVENT_UNLOAD, FMEVENT_INITMENU, FMEVENT_USER_REFRESH, FMEVENT_SELCHANGE})
+        EXPECT_EQ(ext.proc(fm, event, 0), 0);
+}
+
+TEST_F(FmExtTest, AboutDialog) {
+    Extension ext(ProgramDir() + "LCXFMX.DLL");
+    ASSERT_TRUE(ext.proc);
+    std::string texts;
+    WhenDialogOpens("About Browse Extension", [&](HWND d) {
+        texts = DialogTexts(d);
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(ext.proc(FakeFileManager(), IDM_FMX_ABOUT, 0), 0);
+    EXPECT_NE(texts.find("Lectorix File Manager Extension"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Version 3.8"), std::string::npos) << texts;
+}
+
+TEST_F(FmExtTest, BrowseStartsLectorixAndHandsOverTheFiles) {
+    Extension ext(ProgramDir() + "LCXFMX.DLL");
+    ASSERT_TRUE(ext.proc);
+    HWND fm = FakeFileManager();
+    const std::string dir = TempRoot() + "\\fmsel";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    for (const char* n : {"a.txt", "b.txt", "c.txt", "d.txt"}) WriteFile(dir + "\\" + n, std::string("file ") + n + "\r\n");
+    ASSERT_FALSE(FindWindowA("Lectorix", nullptr));
+
+    // Three files; Lectorix is not running, so the extension starts it first.
+    Selection = {{dir + "\\a.txt", 0x20}, {dir + "\\b.txt", 0x20}, {dir + "\\c.txt", 0x01}};
+    EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
+    EXPECT_EQ(AwaitTitle("Lectorix-a.txt"), "Lectorix-a.txt");
+    HWND main = FindWindowA("Lectorix", nullptr);
+    ASSERT_TRUE(main);
+    std::string status;
+    for (int i = 0; i < 30 && status.find("File 1 of 3") == std::string::npos; ++i) {
+        status = TextOf(GetDlgItem(main, ID_STATUS));
+        Pump(100);
+    }
+    EXPECT_NE(status.find("[File 1 of 3]"), std::string::npos) << status;
+    PostMessageA(main, WM_COMMAND, IDM_NEXT, 0);
+    EXPECT_EQ(AwaitTitle("Lectorix-b.txt"), "Lectorix-b.txt");
+
+    // A directory and a file: only the file, as the first and only one.
+    Selection = {{dir, FILE_ATTRIBUTE_DIRECTORY}, {dir + "\\d.txt", 0x20}};
+    EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
+    EXPECT_EQ(AwaitTitle("Lectorix-d.txt"), "Lectorix-d.txt");
+    Pump(300);
+    EXPECT_EQ(TextOf(GetDlgItem(main, ID_STATUS)).find("[File"), std::string::npos) << "a single file needs no list";
+
+    // Only directories, or nothing selected: nothing is sent.
+    Selection = {{dir, FILE_ATTRIBUTE_DIRECTORY}};
+    ext.proc(fm, IDM_FMX_BROWSE, 0);
+    Selection.clear();
+    ext.proc(fm, IDM_FMX_BROWSE, 0);
+    Pump(500);
+    EXPECT_EQ(TextOf(main), "Lectorix-d.txt");
+    EXPECT_EQ(FindWindowA("Lectorix", nullptr), main) << "no second copy was started";
+}
+
+TEST_F(FmExtTest, MissingProgramAndAProgramWithoutAWindowAreReported) {
+    // The extension alone in a folder: no LECTORIX.EXE to start.
+    const std::string lone = TempRoot() + "\\fmlone";
+    CreateDirectoryA(lone.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((ProgramDir() + "LCXFMX.DLL").c_str(), (lone + "\\LCXFMX2.DLL").c_str(), FALSE));
+    {
+        Extension ext(lone + "\\LCXFMX2.DLL");
+        ASSERT_TRUE(ext.proc);
+        Selection = {{lone + "\\LCXFMX2.DLL", 0x20}};
+        std::string texts;
+        WhenDialogOpens("Lectorix File Manager Extention", [&](HWND d) {
+            texts = DialogTexts(d);
+            Press(d, IDOK);
+        });
+        ext.proc(FakeFileManager(), IDM_FMX_BROWSE, 0);
+        EXPECT_NE(texts.find("Unable to start a copy of Lectorix"), std::string::npos) << texts;
+        EXPECT_EQ(SelectionQueries, 0);
+    }
+    // A LECTORIX.EXE that ends without showing a window: the user is asked to try again.
+    const std::string odd = TempRoot() + "\\fmodd";
+    CreateDirectoryA(odd.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((ProgramDir() + "LCXFMX.DLL").c_str(), (odd + "\\LCXFMX3.DLL").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((ProgramDir() + "slowunzip.exe").c_str(), (odd + "\\LECTORIX.EXE").c_str(), FALSE));
+    {
+        Extension ext(odd + "\\LCXFMX3.DLL");
+        ASSERT_TRUE(ext.proc);
+        std::string texts;
+        WhenDialogOpens("Lectorix File Manager Extention", [&](HWND d) {
+            texts = DialogTexts(d);
+            Press(d, IDOK);
+        });
+        ext.proc(FakeFileManager(), IDM_FMX_BROWSE, 0);
+        EXPECT_NE(texts.find("Lectorix is being started.Repeat the browse operation once the startup has completed"),
+                  std::string::npos)
+            << texts;
+        EXPECT_EQ(SelectionQueries, 0);
+    }
+}

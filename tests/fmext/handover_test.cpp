@@ -1,0 +1,37 @@
+// The hand-over's wire format, as the extension builds it and the main window checks it.
+#include <gtest/gtest.h>
+
+#include "shell/handover.h"
+
+TEST(HandOver, WhatIsBuiltParsesBackAndNothingMalformedDoes) {
+    const std::string data = MakeHandOver(2, "C:\\dir\\a.txt");
+    ASSERT_EQ(data.size(), 4 + 12 + 1u);
+    EXPECT_EQ(data.substr(0, 4), std::string("\2\0\0\0", 4)) << "k little-endian";
+    uint32_t k = 99;
+    std::string_view path;
+    ASSERT_TRUE(ParseHandOver(LcxHandOverTag, data.data(), data.size(), k, path));
+    EXPECT_EQ(k, 2u);
+    EXPECT_EQ(path, "C:\\dir\\a.txt");
+
+    const std::string longest(259, 'p');
+    EXPECT_TRUE(ParseHandOver(LcxHandOverTag, MakeHandOver(0, longest).data(), 4 + 260, k, path));
+    EXPECT_TRUE(MakeHandOver(0, std::string(260, 'p')).empty()) << "never cut: too long is not sent";
+    EXPECT_TRUE(MakeHandOver(0, "").empty());
+    EXPECT_TRUE(MakeHandOver(0, std::string("a\0b", 3)).empty());
+
+    const struct {
+        const char* what;
+        uint32_t tag;
+        std::string bytes;
+    } bad[] = {
+        {"wrong tag", 0x1234, data},
+        {"no terminator", LcxHandOverTag, data.substr(0, data.size() - 1)},
+        {"empty path", LcxHandOverTag, std::string("\0\0\0\0\0", 5)},
+        {"too short", LcxHandOverTag, std::string("\0\0", 2)},
+        {"bytes after the path", LcxHandOverTag, data + std::string("x\0", 2)},
+        {"too long", LcxHandOverTag, std::string(4, '\0') + std::string(260, 'p') + '\0'},
+        {"k out of range", LcxHandOverTag, std::string("\xff\xff\xff\xff", 4) + "a" + '\0'},
+    };
+    for (const auto& b : bad) EXPECT_FALSE(ParseHandOver(b.tag, b.bytes.data(), b.bytes.size(), k, path)) << b.what;
+    EXPECT_FALSE(ParseHandOver(LcxHandOverTag, nullptr, 10, k, path));
+}

@@ -1,0 +1,152 @@
+// Builds ZIP archives byte by byte for tests: stored members with their true CRC, or
+// given compressed bytes, and any header field set to what a fault needs.
+#ifndef LECTORIX_TESTS_ZIP_ZIPBUILD_H
+#define LECTORIX_TESTS_ZIP_ZIPBUILD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipbuild {
+
+inline uint32_t Crc32(const std::string& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+struct Member {
+    std::string name;
+    std::string data;                 // what the member expands to
+    uint8_t version = 10;
+    uint16_t method = 0;              // 0 stored; 8 with deflated given
+    std::string deflated;             // raw deflate bytes when method is 8
+    uint16_t dosTime = (14 << 11) | (25 << 5) | 18;   // 14:25:36
+    uint16_t dosDate = (14 << 9) | (3 << 5) | 7;      // 1994-03-07
+    uint32_t external = 0;            // 0x10: a directory
+    uint16_t flags = 0;
+    bool wrongCrc = false;
+    int64_t compressedOverride = -1;  // sizes as the central header claims them
+    int64_t uncompressedOverride = -1;
+
+    // Chained changes of a copy, so a table row reads M("a", "x").Ver(20).
+    Member Ver(uint8_t v) const { Member m = *this; m.version = v; return m; }
+    Member Ext(uint32_t v) const { Member m = *this; m.external = v; return m; }
+    Member Flags(uint16_t v) const { Member m = *this; m.flags = v; return m; }
+    Member Method(uint16_t v) const { Member m = *this; m.method = v; return m; }
+    Member Deflated(std::string raw) const { Member m = *this; m.method = 8; m.deflated = std::move(raw); return m; }
+    Member Sizes(int64_t compressed, int64_t uncompressed) const {
+        Member m = *this;
+        m.compressedOverride = compressed;
+        m.uncompressedOverride = uncompressed;
+        return m;
+    }
+    Member WrongCrc() const { Member m = *this; m.wrongCrc = true; return m; }
+    Member When(uint16_t date, uint16_t time) const { Member m = *this; m.dosDate = date; m.dosTime = time; return m; }
+};
+
+inline Member M(std::string name, std::string data = {}) {
+    Member m;
+    m.name = std::move(name);
+    m.data = std::move(data);
+    return m;
+}
+
+inline void Put16(std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void Put32(std::string& s, uint32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+struct Archive {
+    std::string bytes;
+    size_t directoryOffset = 0;
+    size_t endOffset = 0;
+    std::vector<size_t> headerOffsets;   // of each central header
+};
+
+// prefix goes before the first local header (a self-extracting program's code).
+inline Archive Build(const std::vector<Member>& members, const std::string& prefix = {},
+                     int totalEntriesOverride = -1) {
+    Archive a;
+    a.bytes = prefix;
+    std::vector<size_t> localOffsets;
+    for (const Member& m : members) {
+        localOffsets.push_back(a.bytes.size());
+        const std::string& body = m.method == 8 ? m.deflated : m.data;
+        const uint32_t crc = Crc32(m.data) ^ (m.wrongCrc ? 1u : 0u);
+        std::string& s = a.bytes;
+        Put32(s, 0x04034b50);
+        Put16(s, m.version);
+        Put16(s, m.flags);
+        Put16(s, m.method);
+        Put16(s, m.dosTime);
+        Put16(s, m.dosDate);
+        Put32(s, crc);
+        Put32(s, static_cast<uint32_t>(body.size()));
+        Put32(s, static_cast<uint32_t>(m.data.size()));
+        Put16(s, static_cast<uint32_t>(m.name.size()));
+        Put16(s, 0);
+        s += m.name;
+        s += body;
+    }
+    a.directoryOffset = a.bytes.size();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
+        const std::string& body = m.method == 8 ? m.deflated : m.data;
+        const uint32_t crc = Crc32(m.data) ^ (m.wrongCrc ? 1u : 0u);
+        a.headerOffsets.push_back(a.bytes.size());
+        std::string& s = a.bytes;
+        Put32(s, 0x02014b50);
+        Put16(s, 20);
+        Put16(s, m.version);
+        Put16(s, m.flags);
+        Put16(s, m.method);
+        Put16(s, m.dosTime);
+        Put16(s, m.dosDate);
+        Put32(s, crc);
+        Put32(s, static_cast<uint32_t>(m.compressedOverride >= 0 ? m.compressedOverride : body.size()));
+        Put32(s, static_cast<uint32_t>(m.uncompressedOverride >= 0 ? m.uncompressedOverride : m.data.size()));
+        Put16(s, static_cast<uint32_t>(m.name.size()));
+        Put16(s, 0);
+        Put16(s, 0);
+        Put16(s, 0);
+        Put16(s, 0);
+        Put32(s, m.external);
+        Put32(s, static_cast<uint32_t>(localOffsets[i]));
+        s += m.name;
+    }
+    const size_t directorySize = a.bytes.size() - a.directoryOffset;
+    a.endOffset = a.bytes.size();
+    const uint32_t total = totalEntriesOverride >= 0 ? static_cast<uint32_t>(totalEntriesOverride)
+                                                     : static_cast<uint32_t>(members.size());
+    std::string& s = a.bytes;
+    Put32(s, 0x06054b50);
+    Put16(s, 0);
+    Put16(s, 0);
+    Put16(s, total);
+    Put16(s, total);
+    Put32(s, static_cast<uint32_t>(directorySize));
+    Put32(s, static_cast<uint32_t>(a.directoryOffset));
+    Put16(s, 0);
+    return a;
+}
+
+inline void Patch16(std::string& s, size_t at, uint32_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void Patch32(std::string& s, size_t at, uint32_t v) {
+    Patch16(s, at, v & 0xFFFF);
+    Patch16(s, at + 2, v >> 16);
+}
+
+}  // namespace zipbuild
+
+#endif
