@@ -4,6 +4,7 @@
 
 #include <htmlhelp.h>
 
+#include "buttonbar/buttonbar_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
@@ -38,7 +39,7 @@ bool NotYetAvailable(UINT id) {
     case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
     case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
-    case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
+    case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_COLOURS:
     case IDM_FIND: case IDM_FINDNEXT:
     case IDM_FINDPREV: case IDM_GOTO:
         return true;
@@ -52,6 +53,9 @@ HMENU MainMenu() { return Frame.mainMenu; }
 void ApplyMenuState() {
     const MenuState state = ComputeMenuState(MenuInputs);
     for (const MenuItemState& item : state.items) EnableCommand(static_cast<UINT>(item.id), item.enabled);
+    // Buttons follow their items, except where they differ (Close & Iconize is always usable).
+    for (int b = 0; b < BarButtonCount; ++b)
+        EnableBarButton(b, state.buttons[b] && !NotYetAvailable(ButtonTable[b].command));
     HMENU menu = MainMenu();
     if (menu) {
         CheckMenuItem(menu, IDM_TEXTMODE, MF_BYCOMMAND | (state.textModeChecked ? MF_CHECKED : MF_UNCHECKED));
@@ -180,9 +184,10 @@ INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 void EnableCommand(UINT item, bool enabled) {
+    if (NotYetAvailable(item)) enabled = false;
+    EnableBarButton(ButtonForCommand(static_cast<int>(item)), enabled);
     HMENU menu = MainMenu();
     if (!menu) return;
-    if (NotYetAvailable(item)) enabled = false;
     EnableMenuItem(menu, item, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
@@ -350,6 +355,9 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case IDM_SAVESETTINGS: SaveAllSettings(hwnd); return 0;
+    case IDM_CUSTOMIZEBAR:
+        if (RunCustomizeBarDialog(hwnd)) InvalidateRect(Frame.buttonBar, nullptr, TRUE);
+        return 0;
     case IDM_HELPINDEX:
         ShowHelp(hwnd, HELP_INDEX, IDM_HELPINDEX);
         Refresh();
