@@ -11,6 +11,7 @@
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
 #include "shell/helpmap.h"
+#include "shell/launch_win.h"
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
@@ -36,8 +37,8 @@ DocumentMenuInputs MenuInputs;
 // whatever the document's state.
 bool NotYetAvailable(UINT id) {
     switch (id) {
-    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
-    case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
+    case IDM_SAVEAS: case IDM_PRINT: case IDM_PRINTERSETUP:
+    case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_COLOURS:
     case IDM_FIND: case IDM_FINDNEXT:
@@ -320,6 +321,8 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Refresh();
         return 0;
     case IDM_CLOSE: CloseAndIconize(hwnd); return 0;
+    case IDM_LAUNCH: case IDM_EDITFILE: LaunchOrEdit(hwnd, id); return 0;
+    case IDM_DELETE: DeleteDocument(hwnd); return 0;
     case IDM_PREVIOUS:
         CurrentEntry = std::min(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, EntryCount);
         OpenListEntry(hwnd);

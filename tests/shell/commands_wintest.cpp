@@ -24,7 +24,7 @@ const UINT AllItems[] = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 
                          284, 285, 290, 291, 292, 293};
 
 // Commands whose windows or jobs this build does not have yet: grayed in every state.
-const std::set<UINT> NotBuilt = {221, 223, 224, 229, 230, 231, 250, 251, 252, 272, 273,
+const std::set<UINT> NotBuilt = {221, 229, 230, 231, 250, 251, 272, 273,
                                  274, 275, 276, 280, 281, 283,
                                  260, 261, 262, 263};
 
@@ -65,7 +65,10 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     binary[0] = 'M';
     binary[1] = 'Z';
     BrowseFile(hwnd, TempFile("prog.exe", binary).c_str());
-    ExpectEnabledExactly(hwnd, With(open, {223}), "with a program");
+    // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
+    // A fresh Wine prefix associates neither .exe nor .zip.
+    auto launch = [] { return LaunchAsProgram || LaunchInEditor || !DocumentTypeText.empty(); };
+    ExpectEnabledExactly(hwnd, launch() ? With(open, {223}) : open, "with a program");
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     EXPECT_FALSE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
 
@@ -74,7 +77,7 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
     BrowseFile(hwnd, TempFile("tiny.zip", std::string(10, 'x') + zip).c_str());
     EXPECT_EQ(DocumentKind.Kind, ZipArchive);
-    ExpectEnabledExactly(hwnd, With(open, {223, 272}), "with a ZIP archive");
+    ExpectEnabledExactly(hwnd, launch() ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
 
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
     Pump();
