@@ -16,6 +16,7 @@
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
 #include "shell/pathtext.h"
+#include "viewer/fontcmds_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
@@ -39,8 +40,7 @@ bool NotYetAvailable(UINT id) {
     switch (id) {
     case IDM_SAVEAS: case IDM_PRINT: case IDM_PRINTERSETUP:
     case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_VIEWZIP:
-    case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
-    case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_COLOURS:
+    case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_PREFERENCES:
     case IDM_FIND: case IDM_FINDNEXT:
     case IDM_FINDPREV: case IDM_GOTO:
         return true;
@@ -358,6 +358,9 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case IDM_SAVESETTINGS: SaveAllSettings(hwnd); return 0;
+    case IDM_FONTBIGGER: case IDM_FONTSMALLER: StepFontSize(hwnd, id); return 0;
+    case IDM_SELECTFONT: SelectViewFont(hwnd); return 0;
+    case IDM_COLOURS: RunColoursDialog(hwnd); return 0;
     case IDM_CUSTOMIZEBAR:
         if (RunCustomizeBarDialog(hwnd)) InvalidateRect(Frame.buttonBar, nullptr, TRUE);
         return 0;
