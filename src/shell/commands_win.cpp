@@ -40,7 +40,7 @@ bool NotYetAvailable(UINT id) {
     switch (id) {
     case IDM_SAVEAS: case IDM_PRINT: case IDM_PRINTERSETUP:
     case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_VIEWZIP:
-    case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_PREFERENCES:
+    case IDM_REDISPLAYZIP: case IDM_LOCK:
     case IDM_FIND: case IDM_FINDNEXT:
     case IDM_FINDPREV: case IDM_GOTO:
         return true;
@@ -361,6 +361,7 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case IDM_FONTBIGGER: case IDM_FONTSMALLER: StepFontSize(hwnd, id); return 0;
     case IDM_SELECTFONT: SelectViewFont(hwnd); return 0;
     case IDM_COLOURS: RunColoursDialog(hwnd); return 0;
+    case IDM_PREFERENCES: RunPreferencesDialog(hwnd); return 0;
     case IDM_CUSTOMIZEBAR:
         if (RunCustomizeBarDialog(hwnd)) InvalidateRect(Frame.buttonBar, nullptr, TRUE);
         return 0;
