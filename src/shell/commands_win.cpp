@@ -41,8 +41,6 @@ bool NotYetAvailable(UINT id) {
     case IDM_SAVEAS: case IDM_PRINT: case IDM_PRINTERSETUP:
     case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_LOCK:
-    case IDM_FIND: case IDM_FINDNEXT:
-    case IDM_FINDPREV: case IDM_GOTO:
         return true;
     default:
         return false;
@@ -238,6 +236,12 @@ void SetListMenuState() {
     MenuInputs.prevAvailable = PrevAvailable;
     MenuInputs.nextAvailable = NextAvailable;
     MenuInputs.isZip = DocumentOpen && DocumentKind.ZipEndOffset != 0;
+    ApplyMenuState();
+}
+
+void SetMatchMenuState(bool exists) {
+    MatchExists = exists;
+    MenuInputs.matchExists = exists;
     ApplyMenuState();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/commands_win.h"
+#include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
@@ -121,8 +122,8 @@ void OnRightClickTimer(HWND hwnd) {
     case RightClickAction::None:
         break;
     case RightClickAction::SelectFile:
-        // The "Select a file" dialog is not built yet: until it is, a beep says the
-        // click was heard.
+        RunSelectFileDialog(GetParent(hwnd));
+        break;
     case RightClickAction::Beep:
         MessageBeep(0);
         break;
