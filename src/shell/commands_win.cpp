@@ -363,7 +363,10 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case IDM_SAVESETTINGS: SaveAllSettings(hwnd); return 0;
     case IDM_FONTBIGGER: case IDM_FONTSMALLER: StepFontSize(hwnd, id); return 0;
-    case IDM_SELECTFONT: SelectViewFont(hwnd); return 0;
+    case IDM_SELECTFONT:
+        SelectViewFont(hwnd);
+        Refresh();
+        return 0;
     case IDM_COLOURS: RunColoursDialog(hwnd); return 0;
     case IDM_PREFERENCES: RunPreferencesDialog(hwnd); return 0;
     case IDM_CUSTOMIZEBAR:
