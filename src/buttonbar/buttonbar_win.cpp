@@ -343,7 +343,12 @@ void ShowBubble(int button) {
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(BubbleId)), App.instance, nullptr);
     if (!Bubble.hwnd) return;
     // Detached from the bar, it lives in screen co-ordinates and may reach below the window.
+    // A window without a parent must be a pop-up; as a tool window it never takes the
+    // activation nor gets a task-bar button.
     SetParent(Bubble.hwnd, nullptr);
+    SetWindowLongPtrA(Bubble.hwnd, GWL_STYLE, (GetWindowLongPtrA(Bubble.hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    SetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE,
+                      GetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
 
     SIZE extent{};
     {
