@@ -1,10 +1,461 @@
 // BUTTONWNDPROC, the button bar, and BUBBLEWNDPROC, its help bubbles.
-#include <windows.h>
+#include "buttonbar/buttonbar_win.h"
+
+#include <algorithm>
+
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "statusline/statusline_win.h"
+#include "viewer/gdiobject_win.h"
+
+namespace {
+
+// Fixed colours: the pictures are drawn for this face, whatever the system colours are.
+const COLORREF Face = RGB(192, 192, 192);
+const COLORREF Shadow = RGB(128, 128, 128);
+const COLORREF Highlight = RGB(255, 255, 255);
+const COLORREF Frame3D = RGB(0, 0, 0);
+// Paints the brush where the mask is black and leaves the rest of the bar alone.
+const DWORD MaskedBrush = 0x00B8074A;
+
+constexpr UINT BubbleDelay = 1500;
+constexpr UINT BubblePoll = 250;
+constexpr int BubbleId = 5;
+constexpr int BubbleTextMax = 39;
+
+struct BarState {
+    HWND hwnd = nullptr;
+    HBITMAP strip = nullptr;
+    int width = 0, height = 0;
+    bool leftPress = false, rightPress = false;
+    bool bubbleShown = false, timer = false;
+    int pressSlot = 0, pressButton = 0, bubbleSlot = 0;
+    RECT pressRect{};
+    bool pressed[ButtonCount] = {};
+};
+
+BarState Bar;
+
+struct BubbleState {
+    HWND hwnd = nullptr;
+    std::string text;
+    HBITMAP saved = nullptr;
+};
+
+BubbleState Bubble;
+
+RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+void Fill(HDC dc, int x, int y, int w, int h, COLORREF colour) {
+    SetBkColor(dc, colour);
+    RECT r{x, y, x + w, y + h};
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+void StatusText(int id) {
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
+}
+
+void StatusRefresh() {
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+}
+
+void StartTimer(UINT ms) {
+    SetTimer(Bar.hwnd, TIMER_BUBBLE, ms, nullptr);
+    Bar.timer = true;
+}
+
+void StopTimer() {
+    if (Bar.timer) KillTimer(Bar.hwnd, TIMER_BUBBLE);
+    Bar.timer = false;
+}
+
+bool CursorOverBar() {
+    POINT p;
+    GetCursorPos(&p);
+    return WindowFromPoint(p) == Bar.hwnd;
+}
+
+// The embossed grey outline of a disabled button's picture.
+void DrawDisabledImage(HDC dc, HDC stripDC, int button, int x, int y) {
+    HDC maskDC = CreateCompatibleDC(dc);
+    OwnedObject mask(CreateBitmap(ButtonImageWidth, ButtonImageHeight, 1, 1, nullptr));
+    {
+        SelectedObject selMask(maskDC, mask.object);
+        PatBlt(maskDC, 0, 0, ButtonImageWidth, ButtonImageHeight, WHITENESS);
+        const int sx = ButtonImageWidth * button;
+        // White where the picture shows the face colour or white, black elsewhere.
+        SetBkColor(stripDC, Face);
+        BitBlt(maskDC, 0, 0, ButtonImageWidth, ButtonImageHeight, stripDC, sx, 0, SRCCOPY);
+        SetBkColor(stripDC, Highlight);
+        BitBlt(maskDC, 0, 0, ButtonImageWidth, ButtonImageHeight, stripDC, sx, 0, SRCPAINT);
+
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, RGB(255, 255, 255));
+        {
+            OwnedObject brush(CreateSolidBrush(Highlight));
+            SelectedObject sel(dc, brush.object);
+            BitBlt(dc, x + 1, y + 1, ButtonImageWidth, ButtonImageHeight, maskDC, 0, 0, MaskedBrush);
+        }
+        {
+            OwnedObject brush(CreateSolidBrush(Shadow));
+            SelectedObject sel(dc, brush.object);
+            BitBlt(dc, x, y, ButtonImageWidth, ButtonImageHeight, maskDC, 0, 0, MaskedBrush);
+        }
+    }
+    DeleteDC(maskDC);
+}
+
+void DrawButton(HDC dc, HDC stripDC, int slot) {
+    const int button = ButtonSlots.button[slot];
+    const bool enabled = ButtonTable[button].enabled != 0;
+    // A disabled button never moves, even while it is held.
+    const bool down = Bar.pressed[slot] && enabled;
+    const int x = SlotPitch * slot;
+
+    Fill(dc, x + 1, 3, 32, 1, Frame3D);
+    Fill(dc, x + 1, 30, 32, 1, Frame3D);
+    Fill(dc, x, 4, 1, 26, Frame3D);
+    Fill(dc, x + 33, 4, 1, 26, Frame3D);
+    Fill(dc, x + 1, 4, 32, 26, Face);
+    int ix, iy;
+    if (down) {
+        Fill(dc, x + 1, 4, 1, 26, Shadow);
+        Fill(dc, x + 1, 4, 32, 1, Shadow);
+        ix = x + 5;
+        iy = 7;
+    } else {
+        Fill(dc, x + 1, 4, 1, 25, Highlight);
+        Fill(dc, x + 1, 4, 31, 1, Highlight);
+        Fill(dc, x + 32, 4, 1, 26, Shadow);
+        Fill(dc, x + 1, 29, 32, 1, Shadow);
+        Fill(dc, x + 31, 5, 1, 24, Shadow);
+        Fill(dc, x + 2, 28, 30, 1, Shadow);
+        ix = x + 4;
+        iy = 6;
+    }
+    if (!stripDC) return;
+    if (enabled)
+        BitBlt(dc, ix, iy, ButtonImageWidth, ButtonImageHeight, stripDC, ButtonImageWidth * button, 0, SRCCOPY);
+    else
+        DrawDisabledImage(dc, stripDC, button, ix, iy);
+}
+
+void Paint(HWND hwnd) {
+    PaintDC paint(hwnd);
+    HDC dc = paint.dc;
+    HDC stripDC = Bar.strip ? CreateCompatibleDC(dc) : nullptr;
+    {
+        SelectedObject sel(stripDC, Bar.strip);
+        const int first = static_cast<int>(paint.ps.rcPaint.left / SlotPitch);
+        const int last = std::min(ButtonSlots.count, static_cast<int>(paint.ps.rcPaint.right / SlotPitch + 1));
+        for (int s = first; s < last; ++s) DrawButton(dc, stripDC, s);
+    }
+    if (stripDC) DeleteDC(stripDC);
+    Fill(dc, 0, 0, Bar.width, 1, Highlight);
+    Fill(dc, 0, Bar.height - 2, Bar.width, 1, Shadow);
+    Fill(dc, 0, Bar.height - 1, Bar.width, 1, Frame3D);
+}
+
+void InvalidateSlot(int slot) {
+    RECT r = ToRect(SlotRect(slot));
+    InvalidateRect(Bar.hwnd, &r, TRUE);
+}
+
+bool PressEnabled() { return ButtonTable[Bar.pressButton].enabled != 0; }
+
+void OnLeftDown(HWND hwnd, int x) {
+    if (Bar.rightPress) return;
+    StopTimer();
+    if (Bar.bubbleShown) {
+        HideBubble(true);
+        Bar.bubbleShown = false;
+    }
+    const int slot = SlotAtX(x, ButtonSlots.count);
+    if (slot < 0) return;
+    Bar.pressSlot = slot;
+    Bar.pressButton = ButtonSlots.button[slot];
+    Bar.pressed[slot] = true;
+    ButtonTable[ButtonForCommand(IDM_LAUNCH)].statusText =
+        static_cast<uint16_t>(LaunchStatusText(LaunchAsProgram, LaunchInEditor));
+    StatusText(ButtonTable[Bar.pressButton].statusText);
+    Bar.pressRect = ToRect(SlotRect(slot));
+    if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+    SetCapture(hwnd);
+    Bar.leftPress = true;
+}
+
+// Ends a left press: a release inside the pressed button posts its command, unless the
+// press was taken away from us (the capture went elsewhere).
+void EndLeftPress(HWND hwnd, POINT pt, WPARAM keys, bool released) {
+    Bar.leftPress = false;
+    if (released) ReleaseCapture();
+    StatusRefresh();
+    if (!Bar.pressed[Bar.pressSlot]) return;
+    Bar.pressed[Bar.pressSlot] = false;
+    if (!PressEnabled()) return;
+    InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+    UpdateWindow(hwnd);
+    if (!released || !PtInRect(&Bar.pressRect, pt)) return;
+    const BarButton& b = ButtonTable[Bar.pressButton];
+    const UINT command = b.command + ((keys & MK_SHIFT) && b.shiftCommand ? 1 : 0);
+    PostMessageA(GetParent(hwnd), WM_COMMAND, command, 0);
+}
+
+void OnRightDown(HWND hwnd, int x) {
+    if (Bar.leftPress) return;
+    StopTimer();
+    const int slot = SlotAtX(x, ButtonSlots.count);
+    if (slot < 0) return;
+    Bar.bubbleSlot = slot;
+    ShowBubble(ButtonSlots.button[slot]);
+    SetCapture(hwnd);
+    Bar.rightPress = true;
+    Bar.bubbleShown = true;
+}
+
+void EndRightPress(bool released) {
+    Bar.rightPress = false;
+    if (released) ReleaseCapture();
+    if (Bar.bubbleShown) {
+        HideBubble(true);
+        Bar.bubbleShown = false;
+    }
+    StatusRefresh();
+}
+
+void OnMouseMove(HWND hwnd, POINT pt) {
+    if (Bar.leftPress) {
+        const bool inside = PtInRect(&Bar.pressRect, pt) != 0;
+        bool& flag = Bar.pressed[Bar.pressSlot];
+        if (inside && !flag) {
+            StatusText(ButtonTable[Bar.pressButton].statusText);
+            flag = true;
+            if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+        } else if (!inside && flag) {
+            flag = false;
+            StatusRefresh();
+            if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+        }
+        return;
+    }
+    if (Bar.rightPress || Bar.bubbleShown) {
+        POINT screen = pt;
+        ClientToScreen(hwnd, &screen);
+        if (WindowFromPoint(screen) == hwnd) {
+            const int slot = SlotAtX(pt.x, ButtonSlots.count);
+            if (slot >= 0 && slot != Bar.bubbleSlot) {
+                Bar.bubbleSlot = slot;
+                ShowBubble(ButtonSlots.button[slot]);
+            }
+        } else if (Bar.bubbleShown) {
+            Bar.bubbleShown = false;
+            StopTimer();
+            HideBubble(true);
+            Bar.bubbleSlot = ButtonSlots.count;
+        }
+        return;
+    }
+    // A resting pointer: the bubble comes after a pause, but not over a button just clicked.
+    if (ShowBubbles && !Bar.timer && !PtInRect(&Bar.pressRect, pt)) StartTimer(BubbleDelay);
+}
+
+void OnTimer(HWND hwnd) {
+    if (!Bar.bubbleShown) {
+        StopTimer();
+        if (!CursorOverBar()) return;
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(hwnd, &p);
+        const int slot = SlotAtX(p.x, ButtonSlots.count);
+        if (slot < 0) return;
+        Bar.bubbleSlot = slot;
+        Bar.bubbleShown = true;
+        ShowBubble(ButtonSlots.button[slot]);
+        StartTimer(BubblePoll);
+        if (!Bar.leftPress) SetRectEmpty(&Bar.pressRect);
+    } else if (!CursorOverBar()) {
+        StopTimer();
+        Bar.bubbleShown = false;
+        HideBubble(false);
+    }
+}
+
+POINT PointOf(LPARAM lParam) {
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+// The screen pixels under rect, kept so the bubble can be taken away without a repaint.
+HBITMAP SaveScreen(int x, int y, int w, int h) {
+    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    if (!screen) return nullptr;
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP saved = CreateBitmap(w, h, static_cast<UINT>(GetDeviceCaps(screen, PLANES)),
+                                 static_cast<UINT>(GetDeviceCaps(screen, BITSPIXEL)), nullptr);
+    if (saved) {
+        SelectedObject sel(mem, saved);
+        BitBlt(mem, 0, 0, w, h, screen, x, y, SRCCOPY);
+    }
+    DeleteDC(mem);
+    DeleteDC(screen);
+    return saved;
+}
+
+void RestoreScreen(HBITMAP saved, const RECT& r) {
+    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    if (!screen) return;
+    HDC mem = CreateCompatibleDC(screen);
+    {
+        SelectedObject sel(mem, saved);
+        BitBlt(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, SRCCOPY);
+    }
+    DeleteDC(mem);
+    DeleteDC(screen);
+}
+
+}  // namespace
+
+void EnableBarButton(int button, bool enabled) {
+    if (button < 0 || button >= ButtonCount) return;
+    BarButton& b = ButtonTable[button];
+    const uint16_t flag = enabled ? 1 : 0;
+    if (b.enabled == flag) return;
+    b.enabled = flag;
+    if (b.slot && Bar.hwnd) InvalidateSlot(b.slot - 1);
+}
+
+HBITMAP ButtonStrip() { return Bar.strip; }
+
+HWND BubbleWindow() { return Bubble.hwnd; }
+
+const std::string& BubbleText() { return Bubble.text; }
+
+void ShowBubble(int button) {
+    if (Bubble.hwnd) HideBubble(true);
+    if (button < 0 || button >= ButtonCount || !Bar.hwnd) return;
+    char text[BubbleTextMax + 1] = {};
+    LoadStringA(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button), text, sizeof text);
+    Bubble.text = text;
+
+    Bubble.hwnd = CreateWindowA("LctxBb", nullptr, WS_CHILD, 0, 0, 0, 0, Bar.hwnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(BubbleId)), App.instance, nullptr);
+    if (!Bubble.hwnd) return;
+    // Detached from the bar, it lives in screen co-ordinates and may reach below the window.
+    // A window without a parent must be a pop-up; as a tool window it never takes the
+    // activation nor gets a task-bar button.
+    SetParent(Bubble.hwnd, nullptr);
+    SetWindowLongPtrA(Bubble.hwnd, GWL_STYLE, (GetWindowLongPtrA(Bubble.hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    SetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE,
+                      GetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+
+    SIZE extent{};
+    {
+        WindowDC dc(Bubble.hwnd);
+        SelectedObject font(dc.dc, StatusFont());
+        GetTextExtentPoint32A(dc.dc, Bubble.text.c_str(), static_cast<int>(Bubble.text.size()), &extent);
+    }
+    const int width = extent.cx + 14, height = extent.cy + 9;
+    RECT bar;
+    GetWindowRect(Bar.hwnd, &bar);
+    const BubblePosition p = PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, ButtonTable[button].slot,
+                                         width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    Bubble.saved = SaveScreen(p.x, p.y, width, height);
+    SetWindowPos(Bubble.hwnd, HWND_TOPMOST, p.x, p.y, width, height, SWP_NOACTIVATE);
+    ShowWindow(Bubble.hwnd, SW_SHOWNA);   // never takes the focus from the main window
+}
+
+void HideBubble(bool restore) {
+    if (Bubble.hwnd) {
+        RECT r;
+        GetWindowRect(Bubble.hwnd, &r);
+        DestroyWindow(Bubble.hwnd);
+        Bubble.hwnd = nullptr;
+        if (restore && Bubble.saved) RestoreScreen(Bubble.saved, r);
+    }
+    if (Bubble.saved) DeleteObject(Bubble.saved);
+    Bubble.saved = nullptr;
+}
 
 LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        Bar = BarState{};
+        Bar.hwnd = hwnd;
+        Bar.bubbleSlot = ButtonSlots.count;
+        Bar.strip = LoadBitmapA(App.instance, MAKEINTRESOURCEA(LCX_BUTTONBITMAP));
+        return 0;
+    case WM_SIZE:
+        Bar.width = LOWORD(lParam);
+        Bar.height = HIWORD(lParam);
+        return 0;
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLeftDown(hwnd, PointOf(lParam).x);
+        return 0;
+    case WM_LBUTTONUP:
+        if (Bar.leftPress) EndLeftPress(hwnd, PointOf(lParam), wParam, true);
+        return 0;
+    case WM_RBUTTONDOWN:
+        OnRightDown(hwnd, PointOf(lParam).x);
+        return 0;
+    case WM_RBUTTONUP:
+        if (Bar.rightPress) EndRightPress(true);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(hwnd, PointOf(lParam));
+        break;
+    case WM_CAPTURECHANGED:
+        // Capture taken away (Alt+Tab, a dialog): the press ends and nothing is posted.
+        if (reinterpret_cast<HWND>(lParam) != hwnd) {
+            if (Bar.leftPress) EndLeftPress(hwnd, POINT{-1, -1}, 0, false);
+            if (Bar.rightPress) EndRightPress(false);
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == TIMER_BUBBLE) OnTimer(hwnd);
+        break;
+    case WM_DESTROY:
+        StopTimer();
+        HideBubble(false);
+        if (Bar.strip) DeleteObject(Bar.strip);
+        Bar = BarState{};
+        PostQuitMessage(0);
+        return 0;
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        {
+            OwnedObject brush(CreateSolidBrush(RGB(128, 128, 128)));
+            OwnedObject pen(CreatePen(PS_SOLID, 1, RGB(128, 128, 128)));
+            SelectedObject b(dc, brush.object), p(dc, pen.object);
+            RoundRect(dc, 2, 2, r.right, r.bottom, 16, 16);
+        }
+        {
+            OwnedObject brush(CreateSolidBrush(RGB(255, 255, 128)));
+            OwnedObject pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+            SelectedObject b(dc, brush.object), p(dc, pen.object);
+            RoundRect(dc, 0, 0, r.right - 2, r.bottom - 2, 16, 16);
+        }
+        return 1;
+    }
+    case WM_PAINT: {
+        PaintDC paint(hwnd);
+        SetBkMode(paint.dc, TRANSPARENT);
+        SelectedObject font(paint.dc, StatusFont());
+        TextOutA(paint.dc, 7, 4, Bubble.text.c_str(), static_cast<int>(Bubble.text.size()));
+        return 0;
+    }
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

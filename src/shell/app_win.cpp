@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <ctime>
 
+#include "buttonbar/buttontable.h"
 #include "shell/ctl3d_win.h"
 #include "shell/globals_win.h"
 #include "document/texts_win.h"
@@ -76,6 +77,8 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     in.iconHeight = GetSystemMetrics(SM_CYICON);
     in.captionHeight = GetSystemMetrics(SM_CYCAPTION);
     ReadSettings(Section, Options);
+    ResetButtonTable();
+    LoadButtonSettings(Section);
     in.placementText = App.startup.PlacementText;
     in.windowSize = Options.WindowSize;
     in.showCommand = showCommand;

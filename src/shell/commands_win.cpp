@@ -4,6 +4,7 @@
 
 #include <htmlhelp.h>
 
+#include "buttonbar/buttonbar_win.h"
 #include "print/print_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
@@ -11,10 +12,12 @@
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
 #include "shell/helpmap.h"
+#include "shell/launch_win.h"
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
 #include "shell/pathtext.h"
+#include "viewer/fontcmds_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
@@ -37,9 +40,7 @@ DocumentMenuInputs MenuInputs;
 // whatever the document's state.
 bool NotYetAvailable(UINT id) {
     switch (id) {
-    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_COPY: case IDM_SELECTALL:
-    case IDM_EDITFILE: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
-    case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
+    case IDM_SAVEAS: case IDM_COPY: case IDM_SELECTALL: case IDM_LOCK:
         return true;
     default:
         return false;
@@ -51,6 +52,9 @@ HMENU MainMenu() { return Frame.mainMenu; }
 void ApplyMenuState() {
     const MenuState state = ComputeMenuState(MenuInputs);
     for (const MenuItemState& item : state.items) EnableCommand(static_cast<UINT>(item.id), item.enabled);
+    // Buttons follow their items, except where they differ (Close & Iconize is always usable).
+    for (int b = 0; b < BarButtonCount; ++b)
+        EnableBarButton(b, state.buttons[b] && !NotYetAvailable(ButtonTable[b].command));
     HMENU menu = MainMenu();
     if (menu) {
         CheckMenuItem(menu, IDM_TEXTMODE, MF_BYCOMMAND | (state.textModeChecked ? MF_CHECKED : MF_UNCHECKED));
@@ -179,9 +183,10 @@ INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 void EnableCommand(UINT item, bool enabled) {
+    if (NotYetAvailable(item)) enabled = false;
+    EnableBarButton(ButtonForCommand(static_cast<int>(item)), enabled);
     HMENU menu = MainMenu();
     if (!menu) return;
-    if (NotYetAvailable(item)) enabled = false;
     EnableMenuItem(menu, item, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
@@ -325,6 +330,8 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Refresh();
         return 0;
     case IDM_CLOSE: CloseAndIconize(hwnd); return 0;
+    case IDM_LAUNCH: case IDM_EDITFILE: LaunchOrEdit(hwnd, id); return 0;
+    case IDM_DELETE: DeleteDocument(hwnd); return 0;
     case IDM_PREVIOUS:
         CurrentEntry = std::min(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, EntryCount);
         OpenListEntry(hwnd);
@@ -379,6 +386,16 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case IDM_SAVESETTINGS: SaveAllSettings(hwnd); return 0;
+    case IDM_FONTBIGGER: case IDM_FONTSMALLER: StepFontSize(hwnd, id); return 0;
+    case IDM_SELECTFONT:
+        SelectViewFont(hwnd);
+        Refresh();
+        return 0;
+    case IDM_COLOURS: RunColoursDialog(hwnd); return 0;
+    case IDM_PREFERENCES: RunPreferencesDialog(hwnd); return 0;
+    case IDM_CUSTOMIZEBAR:
+        if (RunCustomizeBarDialog(hwnd)) InvalidateRect(Frame.buttonBar, nullptr, TRUE);
+        return 0;
     case IDM_HELPINDEX:
         ShowHelp(hwnd, HELP_INDEX, IDM_HELPINDEX);
         Refresh();

@@ -21,5 +21,7 @@ bool RunSetLineLengthDialog(HWND owner);
 void RunSearchCommand(HWND owner, UINT command);
 // Forgets the Goto dialog's text (the view mode changed).
 void ClearGotoText();
+// Preferences (PREFER): true when OK applied new options.
+bool RunPreferencesDialog(HWND owner);
 
 #endif

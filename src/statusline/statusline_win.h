@@ -7,6 +7,8 @@
 
 HWND CreateStatusLine(HWND mainWindow);
 int StatusHeight();
+// The pane's font, which the button bar's bubbles use too.
+HFONT StatusFont();
 // What the pane shows now.
 const std::string& StatusLineText();
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "document/filekind.h"
 #include "document/format.h"
 #include "document/littleendian.h"
+#include "shell/launch.h"   // QuoteArgument
 #include "shell/pathtext.h"
 #include "viewer/translate.h"
 
@@ -232,24 +233,6 @@ std::string ExtractedPathFor(std::string_view directory, std::string_view member
     if (!out.empty() && out.back() == '\\') out.pop_back();
     out += '\\';
     out += MemberBaseName(memberName);
-    return out;
-}
-
-std::string QuoteArgument(std::string_view arg) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes are literal unless a quote follows them.
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    out += '"';
     return out;
 }
 

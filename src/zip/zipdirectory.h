@@ -124,7 +124,7 @@ std::string UnzipArchiveArgument(std::string_view archive);
 std::string ExtractedPathFor(std::string_view directory, std::string_view memberName);
 // One argument quoted for the C runtime's command-line parser: backslashes before a quote
 // or the closing quote are doubled, quotes are escaped.
-std::string QuoteArgument(std::string_view arg);
+
 // The command line: the quoted program and the four quoted arguments.
 std::string UnzipCommandLine(std::string_view program, std::string_view archive,
                              std::string_view directory, std::string_view member);

@@ -24,8 +24,7 @@ const UINT AllItems[] = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 
                          284, 285, 290, 291, 292, 293};
 
 // Commands whose windows or jobs this build does not have yet: grayed in every state.
-const std::set<UINT> NotBuilt = {221, 223, 224, 250, 251, 252,
-                                 274, 275, 276, 280, 281, 282, 283};
+const std::set<UINT> NotBuilt = {221, 250, 251, 274};
 
 void ExpectEnabledExactly(HWND hwnd, std::set<UINT> enabled, const char* state) {
     HMENU menu = GetMenu(hwnd);
@@ -64,7 +63,10 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     binary[0] = 'M';
     binary[1] = 'Z';
     BrowseFile(hwnd, TempFile("prog.exe", binary).c_str());
-    ExpectEnabledExactly(hwnd, With(open, {223}), "with a program");
+    // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
+    // A fresh Wine prefix associates neither .exe nor .zip.
+    auto launch = [] { return LaunchAsProgram || LaunchInEditor || !DocumentTypeText.empty(); };
+    ExpectEnabledExactly(hwnd, launch() ? With(open, {223}) : open, "with a program");
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     EXPECT_FALSE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
 
@@ -73,7 +75,7 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
     BrowseFile(hwnd, TempFile("tiny.zip", std::string(10, 'x') + zip).c_str());
     EXPECT_EQ(DocumentKind.Kind, ZipArchive);
-    ExpectEnabledExactly(hwnd, With(open, {223, 272}), "with a ZIP archive");
+    ExpectEnabledExactly(hwnd, launch() ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
 
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
     Pump();

@@ -13,6 +13,7 @@
 #include "wintest_support.h"
 #include "zip/zip_win.h"
 #include "zip/zipbuild.h"
+#include "shell/launch.h"
 #include "zip/zipdirectory.h"
 
 using namespace wintest;

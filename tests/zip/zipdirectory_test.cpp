@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "document/filekind.h"
+#include "shell/launch.h"
 #include "zip/zipdirectory.h"
 #include "zip/zipbuild.h"
 

@@ -1,0 +1,33 @@
+// The button bar (class LctxBt), its help bubbles (class LctxBb) and the Customize
+// Button Bar dialog.
+#ifndef LECTORIX_BUTTONBAR_BUTTONBAR_WIN_H
+#define LECTORIX_BUTTONBAR_BUTTONBAR_WIN_H
+
+#include <windows.h>
+#include <string>
+
+#include "buttonbar/buttontable.h"
+
+// Records whether button is usable and redraws it when it is on the bar and changed.
+void EnableBarButton(int button, bool enabled);
+
+// The bubble of button n, replacing any on the screen; HideBubble removes it, putting
+// back the pixels it covered when restore is set.
+void ShowBubble(int button);
+void HideBubble(bool restore);
+
+// The bubble window now on the screen (null when none) and the text it shows.
+HWND BubbleWindow();
+const std::string& BubbleText();
+
+// The strip of 24 button pictures the bar loaded; null before the bar exists.
+HBITMAP ButtonStrip();
+
+// Customize Button Bar: true when the layout was changed (the caller repaints the bar).
+bool RunCustomizeBarDialog(HWND owner);
+
+LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

@@ -1,0 +1,127 @@
+#include "buttonbar/buttontable.h"
+
+#include <cstdio>
+
+#include "shell/ids.h"
+
+namespace {
+
+constexpr int DefaultBarButtons = 17;   // buttons 0..16
+
+const std::array<BarButton, ButtonCount> InitialTable = {{
+    {0, IDM_OPEN, IDS_HELP_OPEN, 1, 0},
+    {0, IDM_PREVIOUS, IDS_HELP_PREVIOUS, 0, 0},
+    {0, IDM_NEXT, IDS_HELP_NEXT, 0, 0},
+    {0, IDM_PRINT, IDS_HELP_PRINT, 0, 0},
+    {0, IDM_FILEINFO, IDS_HELP_FILEINFO, 0, 0},
+    {0, IDM_COPY, IDS_HELP_COPY, 0, 0},
+    {0, IDM_FIND, IDS_HELP_FIND, 0, 0},
+    {0, IDM_FINDNEXT, IDS_HELP_FINDNEXT, 0, 1},
+    {0, IDM_TEXTMODE, IDS_HELP_TEXTMODE, 1, 0},
+    {0, IDM_HEXMODE, IDS_HELP_HEXMODE, 1, 0},
+    {0, IDM_VIEWZIP, IDS_HELP_VIEWZIP, 0, 0},
+    {0, IDM_SELECTFONT, IDS_HELP_SELECTFONT, 1, 0},
+    {0, IDM_COLOURS, IDS_HELP_COLOURS, 1, 0},
+    {0, IDM_HELPINDEX, IDS_HELP_HELPINDEX, 1, 0},
+    {0, IDM_LAUNCH, IDS_HELP_LAUNCH, 0, 0},
+    {0, IDM_REDISPLAYZIP, IDS_HELP_REDISPLAYZIP, 0, 0},
+    {0, IDM_CLOSE, IDS_HELP_CLOSE, 1, 0},
+    {0, IDM_EXIT, IDS_HELP_EXIT, 1, 0},
+    {0, IDM_GOTO, IDS_HELP_GOTO, 0, 0},
+    {0, IDM_EDITFILE, IDS_HELP_EDITFILE, 0, 0},
+    {0, IDM_DELETE, IDS_HELP_DELETE, 0, 0},
+    {0, IDM_LOCK, IDS_HELP_LOCK, 0, 0},
+    {0, IDM_FONTBIGGER, IDS_HELP_FONTBIGGER, 0, 0},
+    {0, IDM_FONTSMALLER, IDS_HELP_FONTSMALLER, 0, 0},
+}};
+
+int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+}  // namespace
+
+std::array<BarButton, ButtonCount> ButtonTable = InitialTable;
+ButtonSlotList ButtonSlots;
+int ShowBubbles = 1;
+
+void ResetButtonTable() {
+    ButtonTable = InitialTable;
+    ButtonSlots = ButtonSlotList{};
+}
+
+void SetButtonLayout(const std::vector<int>& order) {
+    for (BarButton& b : ButtonTable) b.slot = 0;
+    ButtonSlots = ButtonSlotList{};
+    for (int b : order) {
+        if (b < 0 || b >= ButtonCount || ButtonTable[b].slot != 0) continue;
+        if (ButtonSlots.count >= ButtonCount) break;
+        ButtonSlots.button[ButtonSlots.count] = b;
+        ButtonTable[b].slot = static_cast<uint16_t>(++ButtonSlots.count);
+    }
+}
+
+void LoadButtonLayout(std::string_view text) {
+    if (text.size() > 2 * ButtonCount) text = text.substr(0, 2 * ButtonCount);
+    std::vector<int> order;
+    const size_t groups = text.size() / 2;
+    if (groups == 0) {
+        for (int b = 0; b < DefaultBarButtons; ++b) order.push_back(b);
+    } else {
+        for (size_t j = 0; j < groups; ++j) {
+            const int hi = Digit(text[2 * j]), lo = Digit(text[2 * j + 1]);
+            // A group edited into something that is not 00..23 is dropped, never used.
+            if (hi < 0 || lo < 0) continue;
+            order.push_back(hi * 10 + lo);
+        }
+    }
+    SetButtonLayout(order);
+}
+
+std::string ButtonLayoutText() {
+    std::string text;
+    for (int s = 0; s < ButtonSlots.count; ++s) {
+        char group[8];
+        std::snprintf(group, sizeof group, "%02i", ButtonSlots.button[s]);
+        text += group;
+    }
+    return text;
+}
+
+void LoadButtonSettings(const ProfileSection& section) {
+    LoadButtonLayout(ReadSettingText(section, "Buttons", "", 59));
+    ShowBubbles = ReadSettingInt(section, "ShowBubbles", 1);
+}
+
+void SaveButtonSettings(const ProfileSection& section) {
+    if (ButtonSlots.count == 0) return;
+    WriteSettingText(section, "Buttons", ButtonLayoutText());
+    WriteSetting(section, "ShowBubbles", ShowBubbles);
+}
+
+int ButtonForCommand(int command) {
+    for (int b = 0; b < ButtonCount; ++b)
+        if (ButtonTable[b].command == command) return b;
+    return -1;
+}
+
+int SlotAtX(int x, int count) {
+    if (x < 0) return -1;
+    const int slot = x / SlotPitch;
+    return slot < count ? slot : -1;
+}
+
+BarRect SlotRect(int slot) { return {SlotPitch * slot, 3, SlotPitch * slot + 34, 31}; }
+
+BubblePosition PlaceBubble(const BarRect& bar, int slot, int width, int height, int screenWidth,
+                           int screenHeight) {
+    BubblePosition p{bar.left + 17 + SlotPitch * (slot - 1), bar.bottom + 1};
+    if (p.x + width > screenWidth) p.x = screenWidth - width;
+    if (p.x < 0) p.x = 0;
+    if (p.y + height > screenHeight) p.y = bar.top - height;
+    return p;
+}
+
+int LaunchStatusText(bool launchAsProgram, bool launchInEditor) {
+    if (launchAsProgram) return IDS_HELP_LAUNCHPROGRAM;
+    if (launchInEditor) return IDS_HELP_EDITFILE;
+    return IDS_HELP_LAUNCH;
+}

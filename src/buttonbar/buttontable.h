@@ -1,0 +1,82 @@
+// The buttons of the button bar, which of them are on the bar and in what order, and the
+// bar's geometry. The window procedures in buttonbar_win.cpp and custbar_win.cpp use these.
+#ifndef LECTORIX_BUTTONBAR_BUTTONTABLE_H
+#define LECTORIX_BUTTONBAR_BUTTONTABLE_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/profile.h"
+
+constexpr int ButtonCount = 24;   // button numbers 0..23
+
+struct BarButton {
+    uint16_t slot;          // 1-based place on the bar; 0 when the button is not on it
+    uint16_t command;       // posted to the main window
+    uint16_t statusText;    // string shown on the status line while pressed
+    uint16_t enabled;       // 1: usable; 0: drawn grey and posts nothing
+    uint16_t shiftCommand;  // 1: a Shift-click posts command + 1
+};
+
+extern std::array<BarButton, ButtonCount> ButtonTable;
+
+// The bar's layout: count buttons, slot s showing button[s].
+struct ButtonSlotList {
+    int count = 0;
+    std::array<int, ButtonCount> button{};
+};
+
+extern ButtonSlotList ButtonSlots;
+extern int ShowBubbles;   // 1: a resting pointer shows bubbles
+
+// The table as the program starts: every button off the bar, enabled as the menu is at
+// start-up.
+void ResetButtonTable();
+
+// Puts exactly the buttons of order on the bar, left to right; the other slot fields
+// become 0. Numbers outside 0..23 and repeats are left out, so every button on the bar
+// has one slot and its slot field names it.
+void SetButtonLayout(const std::vector<int>& order);
+
+// The Buttons key's value: "%02i" per slot, no separators. An empty value gives the
+// default bar of buttons 0..16.
+void LoadButtonLayout(std::string_view text);
+std::string ButtonLayoutText();
+
+// Buttons and ShowBubbles of the section, read at start-up and written after the
+// Customize dialog's OK. An empty bar is not written, so the last stored one returns.
+void LoadButtonSettings(const ProfileSection& section);
+void SaveButtonSettings(const ProfileSection& section);
+
+// The button whose command this is (Find Previous counts as button 7's Shift command
+// only for clicks, not here); -1 when no button has it.
+int ButtonForCommand(int command);
+
+// Geometry of the strip: slot s spans x = 35 s .. 35 s + 33.
+constexpr int SlotPitch = 35;
+constexpr int ButtonImageWidth = 26;
+constexpr int ButtonImageHeight = 21;
+
+struct BarRect {
+    int left, top, right, bottom;   // right and bottom exclusive
+};
+
+// The slot under x, or -1 when x is left of the bar or past the last button.
+int SlotAtX(int x, int count);
+BarRect SlotRect(int slot);
+
+// Where a bubble of width x height goes for the button in 1-based slot: under the middle
+// of the button, kept on the screen, above the bar when it would leave the bottom.
+struct BubblePosition {
+    int x, y;
+};
+BubblePosition PlaceBubble(const BarRect& barOnScreen, int slot, int width, int height, int screenWidth,
+                           int screenHeight);
+
+// The status text of Launch (button 14) for the document shown.
+int LaunchStatusText(bool launchAsProgram, bool launchInEditor);
+
+#endif

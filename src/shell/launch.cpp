@@ -1,0 +1,48 @@
+#include "shell/launch.h"
+
+#include "shell/ids.h"
+
+std::string QuoteArgument(std::string_view argument) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them.
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');   // the closing quote follows them
+    out += '"';
+    return out;
+}
+
+std::string EditorArgument(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/:");
+    const size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return hasExtension ? path : path + ".";
+}
+
+LaunchPlan PlanLaunch(int command, bool launchAsProgram, bool launchInEditor, const std::string& editorProgram,
+                      const std::string& path) {
+    LaunchPlan plan;
+    if (launchInEditor || command == IDM_EDITFILE) {
+        plan.way = LaunchWay::Editor;
+        plan.program = editorProgram;
+        plan.commandLine = QuoteArgument(editorProgram) + " " + QuoteArgument(EditorArgument(path));
+        plan.failureMessage = IDS_EDITORFAILED;
+    } else if (launchAsProgram) {
+        plan.way = LaunchWay::Program;
+        plan.program = path;
+        plan.commandLine = QuoteArgument(path);
+        plan.failureMessage = IDS_PROGLAUNCHFAILED;
+    } else {
+        plan.way = LaunchWay::Association;
+        plan.failureMessage = IDS_ASSOCLAUNCHFAILED;
+    }
+    return plan;
+}

@@ -1,0 +1,31 @@
+// What Launch and Edit File start, and how: the program, its quoted command line, and the
+// message that reports a failure. The Win32 half (launch_win.cpp) starts it.
+#ifndef LECTORIX_SHELL_LAUNCH_H
+#define LECTORIX_SHELL_LAUNCH_H
+
+#include <string>
+#include <string_view>
+
+// One argument as the C runtime's command-line parser reads it back unchanged: in
+// quotes, with quotes escaped and the backslashes before them doubled.
+std::string QuoteArgument(std::string_view argument);
+
+enum class LaunchWay { Program, Editor, Association };
+
+struct LaunchPlan {
+    LaunchWay way = LaunchWay::Association;
+    std::string program;       // the program to run (Program and Editor)
+    std::string commandLine;   // program and argument, each quoted
+    int failureMessage = 0;    // string number shown when the start fails
+};
+
+// command is Launch (223) or Edit File (252). The editor gets the path with a dot added
+// when the file name has no extension, so it does not add its own. program is the
+// editor's full path (as found on the search path) for the editor; ignored otherwise.
+LaunchPlan PlanLaunch(int command, bool launchAsProgram, bool launchInEditor, const std::string& editorProgram,
+                      const std::string& path);
+
+// The path as the editor is given it.
+std::string EditorArgument(const std::string& path);
+
+#endif

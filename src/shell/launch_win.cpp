@@ -1,0 +1,150 @@
+// LaunchOrEdit and DeleteDocument: running the file, opening it in the editor, deleting it.
+// The file handle is given up first, so the started program or the delete meets no open
+// handle of ours; a failure takes it up again if the file is still the same.
+#include "shell/launch_win.h"
+
+#include <shellapi.h>
+
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/document_win.h"
+#include "shell/filelist.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/launch.h"
+#include "shell/mainwnd_win.h"
+#include "shell/message_win.h"
+#include "shell/pathtext.h"
+
+namespace {
+
+constexpr int DeletePathWidth = 35;
+
+// The editor as a full path: CreateProcess is given the program itself, never a line a
+// shell would split, so a name like "my editor" or "x & y" runs nothing else.
+std::string FindProgram(const std::string& name) {
+    if (name.empty()) return {};
+    char found[MAX_PATH];
+    const DWORD n = SearchPathA(nullptr, name.c_str(), ".exe", MAX_PATH, found, nullptr);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return std::string(found, n);
+}
+
+bool StartProgram(const LaunchPlan& plan) {
+    if (plan.program.empty()) return false;
+    std::string commandLine = plan.commandLine;   // CreateProcessA may write into it
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(plan.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+void GiveUpFileHandle() {
+    if (DocumentOpen && FileHandleOpen(Doc)) {
+        ReleaseFileHandle(Doc);
+        Frame.ReopenPending = true;
+    }
+}
+
+// After a failed start or delete: the handle comes back if the file is unchanged;
+// otherwise the document cannot be trusted any more and is closed.
+void TakeBackFileHandle(HWND owner) {
+    if (!Frame.ReopenPending) return;
+    Frame.ReopenPending = false;
+    if (CheckFileChanged(Doc, CurrentPath.c_str()) == 0) return;
+    ShowMessage(owner, IDS_CANTREOPEN);
+    CloseDocument();
+    FileListClear();
+    EntryCount = 0;
+    CurrentDeleted = false;
+    SetListMenuState();
+    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
+}
+
+}  // namespace
+
+void LaunchOrEdit(HWND owner, UINT command) {
+    if (!DocumentOpen) return;
+    const bool useEditor = LaunchInEditor || command == IDM_EDITFILE;
+    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), LaunchAsProgram, LaunchInEditor,
+                                       useEditor ? FindProgram(Options.EditorName) : std::string(), CurrentPath);
+    SendMessageA(owner, UM_BUSY, 0, 0);
+    if (Options.MinOnLaunch) GiveUpFileHandle();
+    bool started;
+    if (plan.way == LaunchWay::Association) {
+        const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteA(
+            owner, nullptr, CurrentPath.c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+        started = result > 32;
+    } else {
+        started = StartProgram(plan);
+    }
+    SendMessageA(owner, UM_READY, 0, 0);
+    if (started) {
+        if (Options.MinOnLaunch) ShowWindow(owner, SW_MINIMIZE);
+        return;
+    }
+    TakeBackFileHandle(owner);
+    ShowMessage(owner, static_cast<UINT>(plan.failureMessage));
+}
+
+void DeleteDocument(HWND owner) {
+    if (!DocumentOpen) return;
+    if (DialogBoxParamA(App.instance, LCX_DLG_CONFIRMDEL, owner, CONFIRMDELETE, 0) != 1) return;
+    GiveUpFileHandle();
+    if (!DeleteFileA(CurrentPath.c_str())) {
+        TakeBackFileHandle(owner);
+        ShowMessage(owner, IDS_DELETEFAILED);
+        return;
+    }
+    CloseDocument();
+    SetListMenuState();
+    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
+    if (EntryCount == 0) return;   // no list: the view stays empty
+    FileListRemove(CurrentEntry);
+    --EntryCount;
+    --CurrentEntry;
+    if (EntryCount != 0) {
+        // Next shows the entry that followed the deleted one, Previous the one before it.
+        CurrentDeleted = true;
+        if (Options.LoadOnDelete) PostMessageA(owner, WM_COMMAND, CurrentEntry < EntryCount ? IDM_NEXT : IDM_PREVIOUS, 0);
+    } else {
+        FileListClear();
+    }
+    SetListMenuState();
+}
+
+INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetDlgItemTextA(dialog, IDC_DEL_PATH, ShortenPath(CurrentPath, DeletePathWidth, false).c_str());
+        return TRUE;
+    case WM_PAINT: {
+        // The icon goes where the hidden frame is, after the background has been erased.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(dialog, &ps);
+        RECT r;
+        if (HWND place = GetDlgItem(dialog, IDC_DEL_ICON)) {
+            GetWindowRect(place, &r);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+            DrawIcon(dc, r.left, r.top, LoadIcon(nullptr, IDI_EXCLAMATION));
+        }
+        EndPaint(dialog, &ps);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}

@@ -1,0 +1,100 @@
+// PREFDLGPROC: the display, translation, tab, launch, delete and ZIP options in one
+// dialog. OK applies them at once; Save Settings stores them.
+#include <windows.h>
+
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/dialogs_win.h"
+#include "shell/globals_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "shell/message_win.h"
+#include "shell/numtext.h"
+#include "viewer/translate.h"
+
+namespace {
+
+struct CheckOption {
+    int id;
+    int16_t Settings::*value;
+};
+
+const CheckOption CheckOptions[] = {
+    {IDC_PREF_OEMTOANSI, &Settings::OemToAnsi},   {IDC_PREF_RULER, &Settings::Ruler},
+    {IDC_PREF_SCROLLBARS, &Settings::ScrollBars}, {IDC_PREF_STATUSLINE, &Settings::StatusLine},
+    {IDC_PREF_BUTTONBAR, &Settings::ButtonBar},   {IDC_PREF_EXPANDTABS, &Settings::Ptabs},
+    {IDC_PREF_MINONLAUNCH, &Settings::MinOnLaunch}, {IDC_PREF_MAXLAUNCH, &Settings::MaxLaunchApp},
+    {IDC_PREF_LOADONDELETE, &Settings::LoadOnDelete}, {IDC_PREF_AUTOZIP, &Settings::AutoZip},
+};
+
+constexpr int TabSizeChars = 2;   // "100" reads as 10
+
+// What the dialog started with: a change of either drops the selection.
+int16_t startTabSize = 0, startPtabs = 0;
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void OnInit(HWND dialog) {
+    CheckDlgButton(dialog, IDC_PREF_EBCDIC, EbcdicToAscii ? BST_CHECKED : BST_UNCHECKED);
+    for (const CheckOption& c : CheckOptions)
+        CheckDlgButton(dialog, c.id, Options.*c.value ? BST_CHECKED : BST_UNCHECKED);
+    // The editor is a path: as long as a path may be, never cut short.
+    SendDlgItemMessageA(dialog, IDC_PREF_EDITOR, EM_LIMITTEXT, MAX_PATH - 1, 0);
+    SetDlgItemTextA(dialog, IDC_PREF_EDITOR, Options.EditorName.c_str());
+    SetDlgItemInt(dialog, IDC_PREF_TABSIZE, static_cast<UINT>(Options.TabSize), TRUE);
+    startTabSize = Options.TabSize;
+    startPtabs = Options.Ptabs;
+}
+
+bool OnOK(HWND dialog) {
+    char tab[TabSizeChars + 1] = {};
+    GetDlgItemTextA(dialog, IDC_PREF_TABSIZE, tab, sizeof tab);
+    const int32_t tabSize = ParseProfileInt(tab, 0);
+    if (tabSize < 2 || tabSize > 16) {
+        ShowMessage(dialog, IDS_BADTABSIZE);
+        return false;
+    }
+    Options.TabSize = static_cast<int16_t>(tabSize);
+    EbcdicToAscii = Checked(dialog, IDC_PREF_EBCDIC);
+    for (const CheckOption& c : CheckOptions) Options.*c.value = Checked(dialog, c.id) ? 1 : 0;
+    char editor[MAX_PATH] = {};
+    GetDlgItemTextA(dialog, IDC_PREF_EDITOR, editor, sizeof editor);
+    Options.EditorName = editor;
+    // The open document expands tabs by its own copy of the options.
+    Doc.Settings.Ptabs = Options.Ptabs != 0;
+    Doc.Settings.TabSize = Options.TabSize;
+
+    HWND main = App.mainWindow;
+    Relayout(main);
+    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
+    if (Options.TabSize != startTabSize || Options.Ptabs != startPtabs) SetSelectionMenuState(false);
+    return true;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK PREFDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInit(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            if (OnOK(dialog)) EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_HELPBUTTON:
+            ShowHelp(App.mainWindow, HELP_CONTEXT, HELPCTX_PREFERENCES);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+bool RunPreferencesDialog(HWND owner) {
+    return DialogBoxParamA(App.instance, LCX_DLG_PREFER, owner, PREFDLGPROC, 0) > 0;
+}

@@ -1,0 +1,157 @@
+#include "buttonbar/buttontable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/ids.h"
+
+namespace {
+
+std::vector<int> Bar() {
+    return std::vector<int>(ButtonSlots.button.begin(), ButtonSlots.button.begin() + ButtonSlots.count);
+}
+
+// Every button on the bar has the slot field of its place; the others have 0.
+void ExpectConsistent() {
+    int onBar = 0;
+    for (int b = 0; b < ButtonCount; ++b) {
+        const int slot = ButtonTable[b].slot;
+        if (slot == 0) continue;
+        ++onBar;
+        ASSERT_LE(slot, ButtonSlots.count) << "button " << b;
+        EXPECT_EQ(ButtonSlots.button[slot - 1], b);
+    }
+    EXPECT_EQ(onBar, ButtonSlots.count);
+}
+
+struct ButtonTableTest : ::testing::Test {
+    void SetUp() override { ResetButtonTable(); }
+};
+
+}  // namespace
+
+TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
+    struct Case {
+        const char* text;
+        std::vector<int> bar;
+    };
+    const Case cases[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"1817060100", {18, 17, 6, 1, 0}},
+        {"2322", {23, 22}},
+        {"181", {18}},                          // an odd last character is ignored
+        {"18xx2499-117", {18, 17}},             // groups that are no button are dropped
+        {"0505050101", {5, 1}},                 // a repeat would give one button two slots
+        {"000102030405060708091011121314151617181920212223", {0,  1,  2,  3,  4,  5,  6,  7,
+                                                              8,  9,  10, 11, 12, 13, 14, 15,
+                                                              16, 17, 18, 19, 20, 21, 22, 23}},
+        {"00010203040506070809101112131415161718192021222300", {0,  1,  2,  3,  4,  5,  6,  7,
+                                                                8,  9,  10, 11, 12, 13, 14, 15,
+                                                                16, 17, 18, 19, 20, 21, 22, 23}},
+    };
+    for (const Case& c : cases) {
+        LoadButtonLayout(c.text);
+        EXPECT_EQ(Bar(), c.bar) << "Buttons=" << c.text;
+        ExpectConsistent();
+    }
+}
+
+TEST_F(ButtonTableTest, LayoutTextRoundTrips) {
+    LoadButtonLayout("1817060100");
+    EXPECT_EQ(ButtonTable[18].slot, 1);
+    EXPECT_EQ(ButtonTable[0].slot, 5);
+    EXPECT_EQ(ButtonTable[2].slot, 0);
+    EXPECT_EQ(ButtonLayoutText(), "1817060100");
+    SetButtonLayout({});
+    EXPECT_EQ(ButtonLayoutText(), "");
+    ExpectConsistent();
+}
+
+TEST_F(ButtonTableTest, InitialTable) {
+    EXPECT_EQ(ButtonTable[7].command, IDM_FINDNEXT);
+    EXPECT_EQ(ButtonTable[7].shiftCommand, 1);
+    for (int b = 0; b < ButtonCount; ++b) {
+        if (b != 7) {
+            EXPECT_EQ(ButtonTable[b].shiftCommand, 0) << b;
+        }
+        // The status text of a command is its menu help: command - 200.
+        EXPECT_EQ(ButtonTable[b].statusText, ButtonTable[b].command - IDS_HELP_CMDBASE) << b;
+        EXPECT_EQ(ButtonForCommand(ButtonTable[b].command), b);
+    }
+    EXPECT_EQ(ButtonForCommand(IDM_FINDPREV), -1);
+    const int enabled[] = {0, 8, 9, 11, 12, 13, 16, 17};
+    int n = 0;
+    for (const BarButton& b : ButtonTable) n += b.enabled;
+    EXPECT_EQ(n, 8);
+    for (int b : enabled) EXPECT_EQ(ButtonTable[b].enabled, 1) << b;
+}
+
+TEST_F(ButtonTableTest, SlotsAndRectangles) {
+    struct Case {
+        int x, count, slot;
+    };
+    const Case cases[] = {{0, 17, 0},  {34, 17, 0}, {35, 17, 1},  {594, 17, 16},
+                          {595, 17, -1}, {-1, 17, -1}, {10, 0, -1}, {839, 24, 23}};
+    for (const Case& c : cases) EXPECT_EQ(SlotAtX(c.x, c.count), c.slot) << c.x << "/" << c.count;
+    const BarRect r = SlotRect(2);
+    EXPECT_EQ(r.left, 70);
+    EXPECT_EQ(r.top, 3);
+    EXPECT_EQ(r.right, 104);
+    EXPECT_EQ(r.bottom, 31);
+}
+
+TEST_F(ButtonTableTest, BubbleStaysOnTheScreen) {
+    const BarRect bar{100, 50, 900, 84};
+    // Under the middle of slot 3.
+    BubblePosition p = PlaceBubble(bar, 3, 80, 22, 1024, 768);
+    EXPECT_EQ(p.x, 100 + 17 + 70);
+    EXPECT_EQ(p.y, 85);
+    // Near the right edge it ends at the edge.
+    p = PlaceBubble(bar, 24, 120, 22, 1024, 768);
+    EXPECT_EQ(p.x, 1024 - 120);
+    // Wider than the screen: the left edge wins.
+    p = PlaceBubble(bar, 1, 2000, 22, 1024, 768);
+    EXPECT_EQ(p.x, 0);
+    // Past the bottom: above the bar.
+    const BarRect low{0, 740, 1024, 774};
+    p = PlaceBubble(low, 1, 80, 22, 1024, 768);
+    EXPECT_EQ(p.y, 740 - 22);
+}
+
+TEST_F(ButtonTableTest, LaunchStatusText) {
+    EXPECT_EQ(LaunchStatusText(true, false), IDS_HELP_LAUNCHPROGRAM);
+    EXPECT_EQ(LaunchStatusText(false, true), IDS_HELP_EDITFILE);
+    EXPECT_EQ(LaunchStatusText(false, false), IDS_HELP_LAUNCH);
+}
+
+TEST_F(ButtonTableTest, SettingsReadAndWritten) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lcxbb" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const std::string ini = (dir / "own.ini").string();
+    std::ofstream(ini) << "[Lectorix]\r\nButtons=1817060100\r\nShowBubbles=0\r\n";
+    IniFileStore store(ini, (dir / "win.ini").string());
+    ProfileSection section{&store, "Lectorix"};
+    LoadButtonSettings(section);
+    EXPECT_EQ(Bar(), (std::vector<int>{18, 17, 6, 1, 0}));
+    EXPECT_EQ(ShowBubbles, 0);
+
+    // An empty bar leaves the stored layout alone.
+    SetButtonLayout({});
+    ShowBubbles = 1;
+    SaveButtonSettings(section);
+    EXPECT_EQ(store.GetString("Lectorix", "Buttons", "?"), "1817060100");
+    EXPECT_EQ(store.GetString("Lectorix", "ShowBubbles", "?"), "0");
+
+    SetButtonLayout({3, 2});
+    SaveButtonSettings(section);
+    EXPECT_EQ(store.GetString("Lectorix", "Buttons", "?"), "0302");
+    EXPECT_EQ(store.GetString("Lectorix", "ShowBubbles", "?"), "1");
+
+    ProfileSection none{&store, "Other"};
+    LoadButtonSettings(none);
+    EXPECT_EQ(ButtonSlots.count, 17);
+    EXPECT_EQ(ShowBubbles, 1);
+    std::filesystem::remove_all(dir);
+}
