@@ -14,8 +14,11 @@
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
 #include "shell/pathtext.h"
+#include "shell/message_win.h"
+#include "viewer/lock_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 
 bool HexMode = false;
@@ -35,9 +38,9 @@ DocumentMenuInputs MenuInputs;
 // whatever the document's state.
 bool NotYetAvailable(UINT id) {
     switch (id) {
-    case IDM_SAVEAS: case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
-    case IDM_PAGESETUP: case IDM_COPY: case IDM_SELECTALL: case IDM_EDITFILE: case IDM_VIEWZIP:
-    case IDM_REDISPLAYZIP: case IDM_LOCK: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
+    case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
+    case IDM_PAGESETUP: case IDM_EDITFILE: case IDM_VIEWZIP:
+    case IDM_REDISPLAYZIP: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
     case IDM_FIND: case IDM_FINDNEXT:
     case IDM_FINDPREV: case IDM_GOTO:
@@ -331,10 +334,21 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (NextAvailable) return Dispatch(hwnd, WM_COMMAND, IDM_NEXT, 0);
         MessageBeep(0);
         return 0;
+    case IDM_SAVEAS: {
+        if (!DocumentOpen || Sel.startLine == 0) return 0;
+        std::string path;
+        if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
+        return 0;
+    }
     case IDM_FILEINFO: RunFileInfoDialog(hwnd); return 0;
     case IDM_EXIT: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
     case IDM_FIND: case IDM_FINDNEXT: case IDM_FINDPREV: case IDM_GOTO:
         RunSearchCommand(hwnd, id);
+        return 0;
+    case IDM_COPY: CopySelection(hwnd); return 0;
+    case IDM_SELECTALL: SelectAll(Frame.view); return 0;
+    case IDM_LOCK:
+        if (DocumentOpen && !HexMode) ToggleLock(Frame.view);
         return 0;
     case IDM_TEXTMODE: SwitchMode(hwnd, false); return 0;
     case IDM_HEXMODE: SwitchMode(hwnd, true); return 0;

@@ -157,6 +157,8 @@ HWND CreateStatusLine(HWND mainWindow) {
 
 int StatusHeight() { return statusHeight; }
 
+HFONT StatusFont() { return statusFont; }
+
 const std::string& StatusLineText() { return statusText; }
 
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

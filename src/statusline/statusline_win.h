@@ -7,6 +7,8 @@
 
 HWND CreateStatusLine(HWND mainWindow);
 int StatusHeight();
+// The status line's font, also used by the scroll-position indicator.
+HFONT StatusFont();
 // What the pane shows now.
 const std::string& StatusLineText();
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
