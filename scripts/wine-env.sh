@@ -36,9 +36,6 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 
-[HKEY_CURRENT_USER\Software\Wine\Printing\Spooler]
-"LPT1:"="c:\\lcxprint\\spool.ps"
-
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Decorated"="Y"
 "Managed"="N"
@@ -51,13 +48,23 @@ REG
 
 winepath_w() { echo "Z:${1//\//\\}"; }
 
-# Adds the PostScript printer once the set-up tool is built.
+# Adds the PostScript printer once the set-up tool is built, and maps its port LPT1: to
+# drive_c/lcxprint/spool.ps. Wine's spooler writes a mapped port only when the target is
+# a Unix path (a DOS path is taken for a port name and the job fails at EndDoc), so the
+# mapping is written here, where the prefix's Unix path is known.
+LCX_SPOOL="$WINEPREFIX/drive_c/lcxprint/spool.ps"
 lcx_wine_printer() {
-    [ -f "$WINEPREFIX/.lcx-printer" ] && return 0
+    local marker="$WINEPREFIX/.lcx-printer"
+    [ -f "$marker" ] && [ "$(cat "$marker")" = "$LCX_SPOOL" ] && return 0
     local tool="$LCX_TOP/build/mingw/addprinter.exe"
     [ -x "$tool" ] || return 0
-    if timeout 60 "$LCX_WINE" "$tool" >/dev/null 2>&1; then
-        touch "$WINEPREFIX/.lcx-printer"
+    mkdir -p "$(dirname "$LCX_SPOOL")"
+    local reg="$WINEPREFIX/lcx-spooler.reg"
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Printing\\Spooler]\n"LPT1:"="%s"\n' \
+        "$LCX_SPOOL" > "$reg"
+    if timeout 60 "$LCX_WINE" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 &&
+       timeout 60 "$LCX_WINE" "$tool" >/dev/null 2>&1; then
+        echo "$LCX_SPOOL" > "$marker"
     else
         echo "wine: printer set-up failed (printing tests will say so)" >&2
     fi

@@ -31,14 +31,14 @@ std::string FormatTm(const char* format, const std::tm& parts) {
 
 FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details) {
     FileInfoText out;
-    const std::string notAvailable = LoadText(TextNotAvailable, NotAvailableMax);
+    const std::string notAvailable = LoadText(IDS_NOTAVAILABLE, NotAvailableMax);
 
     std::string path = in.Path;
     AnsiLower(path);
     out.Path = ShortenPath(path, PathWidth, false);
 
     if (in.Kind != 0)
-        out.Type = LoadText(TextKindBase + in.Kind, KindNameMax);
+        out.Type = LoadText(IDS_KIND_BASE + in.Kind, KindNameMax);
     else if (!in.DocumentTypeText.empty())
         out.Type = in.DocumentTypeText;
     else

@@ -55,12 +55,15 @@ std::string FormatAttributes(uint16_t attributes) {
 std::string FormatAttributes(const FileKindInfo& info) { return FormatAttributes(info.Attributes); }
 
 std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl) {
-    int first = month, second = day, third = year - 1900;
+    // Two digits of the year, as the rest of the date: counting years from 1900 would show
+    // 2026 as "126".
+    const int yy = ((year % 100) + 100) % 100;
+    int first = month, second = day, third = yy;
     if (intl.iDate == 1) {
         first = day;
         second = month;
     } else if (intl.iDate == 2) {
-        first = year - 1900;
+        first = yy;
         second = month;
         third = day;
     }

@@ -4,6 +4,7 @@
 
 #include <htmlhelp.h>
 
+#include "print/print_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
@@ -38,12 +39,9 @@ DocumentMenuInputs MenuInputs;
 // whatever the document's state.
 bool NotYetAvailable(UINT id) {
     switch (id) {
-    case IDM_LAUNCH: case IDM_DELETE: case IDM_PRINT: case IDM_PRINTERSETUP:
-    case IDM_PAGESETUP: case IDM_EDITFILE: case IDM_VIEWZIP:
+    case IDM_LAUNCH: case IDM_DELETE: case IDM_EDITFILE: case IDM_VIEWZIP:
     case IDM_REDISPLAYZIP: case IDM_FONTBIGGER: case IDM_FONTSMALLER:
     case IDM_SELECTFONT: case IDM_PREFERENCES: case IDM_CUSTOMIZEBAR: case IDM_COLOURS:
-    case IDM_FIND: case IDM_FINDNEXT:
-    case IDM_FINDPREV: case IDM_GOTO:
         return true;
     default:
         return false;
@@ -238,6 +236,12 @@ void SetListMenuState() {
     ApplyMenuState();
 }
 
+void SetMatchMenuState(bool exists) {
+    MatchExists = exists;
+    MenuInputs.matchExists = exists;
+    ApplyMenuState();
+}
+
 void SetSelectionMenuState(bool on) {
     MenuInputs.selectionExists = on;
     if (!on) {
@@ -340,6 +344,19 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
         return 0;
     }
+    case IDM_PRINT:
+        if (DocumentOpen) PrintDocument(hwnd, DisplayName, ViewFont.viewFont, HexMode, Sel.startLine, Sel.endLine);
+        if (App.startup.PrintAndExit) {
+            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        } else if (PrintInProgress) {
+            PrintInProgress = false;
+            InvalidateRect(Frame.view, nullptr, TRUE);
+        }
+        return 0;
+    case IDM_PRINTERSETUP:
+        if (PrinterSetup(hwnd)) CreateViewFont(hwnd, HexFontSubstituted);
+        return 0;
+    case IDM_PAGESETUP: PageSetup(hwnd, nullptr); return 0;
     case IDM_FILEINFO: RunFileInfoDialog(hwnd); return 0;
     case IDM_EXIT: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
     case IDM_FIND: case IDM_FINDNEXT: case IDM_FINDPREV: case IDM_GOTO:

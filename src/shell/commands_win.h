@@ -18,6 +18,8 @@ extern bool OpenedFromDialog;   // the file being opened was chosen in the Open 
 void SetFileMenuState(bool open, const char* path);
 void SetListMenuState();
 void SetSelectionMenuState(bool on);
+// After a search: Find Next and Find Previous (and Repeat find) follow whether it matched.
+void SetMatchMenuState(bool exists);
 void SetWindowTitle(HWND window);
 void BuildRecentFilesMenu(HWND window);
 void AddRecentFile(HWND window);

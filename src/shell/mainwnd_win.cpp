@@ -9,6 +9,7 @@
 #include "shell/ids.h"
 #include "shell/match_win.h"
 #include "shell/message_win.h"
+#include "print/print_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/layout.h"
 #include "viewer/palette_win.h"
@@ -156,6 +157,7 @@ void OnDestroy() {
     if (Options.SuppressMenu && Frame.mainMenu) DestroyMenu(Frame.mainMenu);
     if (Frame.helpUsed) CloseHelp();
     CloseDocument();
+    ReleasePrinter();
     WriteRecentFiles(Section, Options.Recent);
     App.mainWindow = nullptr;
     PostQuitMessage(0);
@@ -206,6 +208,8 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SYSCOLORCHANGE:
         break;
     case WM_SETTINGCHANGE:
+        // The next print takes the (perhaps new) default printer.
+        ReleasePrinter();
         ReadIntl(*Section.store, Intl);
         break;
     case WM_DROPFILES:

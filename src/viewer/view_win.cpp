@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <windowsx.h>
 
+#include "print/print_win.h"
 #include "shell/commands_win.h"
+#include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
@@ -128,8 +130,8 @@ void OnRightClickTimer(HWND hwnd) {
     case RightClickAction::None:
         break;
     case RightClickAction::SelectFile:
-        // The "Select a file" dialog is not built yet: until it is, a beep says the
-        // click was heard.
+        RunSelectFileDialog(GetParent(hwnd));
+        break;
     case RightClickAction::Beep:
         MessageBeep(0);
         break;
@@ -172,6 +174,7 @@ void DrawPlan(HDC dc) {
 
 void PaintView(HWND hwnd) {
     PaintDC paint(hwnd);
+    if (PrintInProgress) return;   // the document is being read for the printer
     HDC dc = paint.dc;
     const RECT band = paint.ps.rcPaint;
     // Without a document the text painter draws nothing: the background is filled here.

@@ -52,7 +52,8 @@ TEST(FormatDateParts, OrderAndSeparators) {
         {1, "-", 1994, 12, 25, "25-12-94"},
         {2, "/", 1994, 3, 3, "94/03/03"},
         {2, "/", 1994, 12, 25, "94/12/25"},
-        {0, "/", 2001, 1, 9, "01/09/101"},  // years count from 1900
+        {0, "/", 2001, 1, 9, "01/09/01"},  // two digits of the year, never 101
+        {2, "-", 2026, 12, 12, "26-12-12"},
         {2, ".", 1905, 7, 4, "05.07.04"},
     };
     for (const Case& c : cases) {
@@ -114,7 +115,7 @@ TEST_F(UtcZone, FormatFileDateUsesLocalTime) {
     EXPECT_EQ(date, "03.03.94");
     EXPECT_EQ(clock, "13:05");
     FormatFileDate(978307200 + 300, intl, date, clock);  // 2001-01-01 00:05
-    EXPECT_EQ(date, "01.01.101");
+    EXPECT_EQ(date, "01.01.01");
     EXPECT_EQ(clock, "00:05");
 }
 

@@ -2,7 +2,12 @@
 
 #include <cctype>
 #include <fstream>
+// GCC 12 warns inside <regex> itself when built with the sanitisers (a known false
+// "may be used uninitialized" in std::function); the warning is not about this file.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 
 namespace rctest {

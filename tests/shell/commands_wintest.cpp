@@ -24,9 +24,8 @@ const UINT AllItems[] = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 
                          284, 285, 290, 291, 292, 293};
 
 // Commands whose windows or jobs this build does not have yet: grayed in every state.
-const std::set<UINT> NotBuilt = {223, 224, 229, 230, 231, 252, 272, 273,
-                                 275, 276, 280, 281, 282, 283,
-                                 260, 261, 262, 263};
+const std::set<UINT> NotBuilt = {223, 224, 252, 272, 273,
+                                 275, 276, 280, 281, 282, 283};
 
 void ExpectEnabledExactly(HWND hwnd, std::set<UINT> enabled, const char* state) {
     HMENU menu = GetMenu(hwnd);

@@ -22,7 +22,7 @@ namespace {
 
 // A folder of its own under the test root holding the given files.
 std::string MakeFolder(const std::string& name, const std::vector<std::string>& files) {
-    const std::string dir = TempRoot() + "\\" + name;
+    const std::string dir = TempRoot() + "\\opendlg-" + name;
     CreateDirectoryA(dir.c_str(), nullptr);
     for (const std::string& f : files) WriteFile(dir + "\\" + f, "line of " + f + "\r\n");
     return dir;
@@ -177,8 +177,9 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
 }
 
 // The common dialog asks before replacing a file; answer Yes to its box.
-void AnswerReplaceYes() {
-    AfterDelay(100, [] {
+bool ReplaceAsked = false;
+void AnswerReplaceYes(int tries = 100) {
+    AfterDelay(50, [tries] {
         struct Found {
             HWND box = nullptr;
         } found;
@@ -192,10 +193,12 @@ void AnswerReplaceYes() {
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&found));
-        if (found.box)
+        if (found.box) {
+            ReplaceAsked = true;
             PostMessageA(found.box, WM_COMMAND, IDYES, 0);
-        else
-            AnswerReplaceYes();
+        } else if (tries > 0) {
+            AnswerReplaceYes(tries - 1);
+        }
     });
 }
 
@@ -215,6 +218,7 @@ TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
     });
     std::string path = "unchanged";
     EXPECT_FALSE(ChooseSaveFile(hwnd, path));
+    EXPECT_TRUE(ReplaceAsked) << "the dialog asked before taking an existing file";
     EXPECT_EQ(path, "unchanged");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_SAVEFAILED));

@@ -7,6 +7,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/ids.h"
+#include "shell/mainwnd_win.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -19,7 +20,7 @@ struct SelectFileTest : ::testing::Test {
 
     void SetUp() override {
         SetIni("");
-        dir = TempRoot() + "\\select";
+        dir = TempRoot() + "\\selectdlg";
         CreateDirectoryA(dir.c_str(), nullptr);
         WriteFile(dir + "\\first.txt", "1\r\n");
         WriteFile(dir + "\\second.log", "twelve bytes");
@@ -160,6 +161,25 @@ TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
     EXPECT_FALSE(CurrentDeleted);
     ASSERT_TRUE(DocumentOpen);
     EXPECT_EQ(DisplayName, "third.txt");
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
+    MessageRecorder rec;
+    ASSERT_EQ(CurrentEntry, 1);
+    bool opened = false;
+    WhenDialogOpens("Select a file", [&](HWND dialog) {
+        opened = true;
+        SendDlgItemMessageA(dialog, IDC_SEL_LIST, LB_SETCURSEL, 1, 0);
+        Press(dialog, IDOK);
+    });
+    SendMessageA(Frame.view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+    SendMessageA(Frame.view, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+    // The click waits out the double-click time before it counts as a single one.
+    for (int i = 0; i < 40 && DisplayName != "second.log"; ++i) Pump(50);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(DisplayName, "second.log");
+    EXPECT_EQ(CurrentEntry, 2);
     EXPECT_TRUE(rec.messages.empty());
 }
 

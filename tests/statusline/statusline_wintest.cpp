@@ -204,7 +204,11 @@ TEST_F(StatusTest, GreyPaneWithBlackText) {
 WNDPROC framePrevious = nullptr;
 std::vector<WPARAM> commands;
 LRESULT CALLBACK RecordingFrame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+    // Recorded, not carried out: Goto would open its modal dialog.
+    if (message == WM_COMMAND) {
+        commands.push_back(LOWORD(wParam));
+        return 0;
+    }
     return CallWindowProcA(framePrevious, hwnd, message, wParam, lParam);
 }
 

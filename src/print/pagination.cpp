@@ -1,0 +1,187 @@
+#include "print/pagination.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "viewer/translate.h"
+
+PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, int32_t lineHeight,
+                             int32_t headerLineHeight, bool printHF, bool hasHeader, bool hasFooter) {
+    int64_t usable = pageHeight;
+    int64_t y0 = top;
+    const int64_t band = int64_t{headerLineHeight} + lineHeight;
+    if (printHF && hasHeader) {
+        usable -= band;
+        y0 += band;
+    }
+    if (printHF && hasFooter) usable -= band;
+    PageLayout layout;
+    layout.y0 = static_cast<int32_t>(y0);
+    const int64_t room = usable - top - bottom;
+    layout.lines = lineHeight > 0 ? static_cast<int32_t>(std::clamp<int64_t>(room / lineHeight, INT32_MIN, INT32_MAX)) : 0;
+    return layout;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+
+}  // namespace
+
+PrintPiece NextPrintLine(std::string_view piece, int32_t width, bool wrap, const MeasureText& measure) {
+    if (!wrap || measure(piece) <= width) return {piece.size(), piece.size()};
+
+    // The last end of a word, followed by a blank, up to which the piece still fits.
+    size_t fits = 0;
+    size_t i = 0;
+    const size_t n = piece.size();
+    while (i < n) {
+        while (i < n && IsBlank(piece[i])) ++i;
+        if (i == n) break;
+        while (i < n && !IsBlank(piece[i])) ++i;
+        if (i == n) break;   // the word ends the piece
+        if (measure(piece.substr(0, i)) > width) break;
+        fits = i;
+    }
+    size_t length = fits;
+    if (length == 0) {
+        // No word fits: the longest start that does, but at least one character.
+        size_t lo = 1, hi = n;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo + 1) / 2;
+            if (measure(piece.substr(0, mid)) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        length = lo;
+    }
+    size_t rest = length;
+    while (rest < n && IsBlank(piece[rest])) ++rest;
+    return {length, rest};
+}
+
+namespace {
+
+// The current line's text, kept as a copy: the page loop lets other windows run while a
+// page spools, and they may fetch lines of their own.
+struct LineCursor {
+    Document& doc;
+    int64_t line;
+    int64_t last;
+    std::string text;
+    size_t pos = 0;
+
+    // Fetches the current line; true when it began with a form feed (which is skipped).
+    bool Fetch() {
+        int len = 0;
+        const char* p = GetLine(doc, line, len);
+        text.assign(p, static_cast<size_t>(std::max(len, 0)));
+        pos = 0;
+        if (!text.empty() && text[0] == FormFeed) {
+            pos = 1;
+            return true;
+        }
+        return false;
+    }
+    bool Past() const { return line > last; }
+};
+
+int32_t RowY(const PrintPass& pass, int i) {
+    return static_cast<int32_t>(int64_t{pass.y0} + int64_t{i} * pass.lineHeight);
+}
+
+}  // namespace
+
+PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const PrintPass& pass,
+                            PrintSurface& surface) {
+    PrintOutcome out;
+    const int32_t perPage = std::max(pass.linesPerPage, 1);
+    LineCursor cur{doc, std::max<int64_t>(first, 1), std::min(last, doc.Index.LineCount), {}};
+    if (!cur.Past()) cur.Fetch();
+    const MeasureText measure = [&surface](std::string_view s) { return surface.TextWidth(s); };
+    std::string row;
+
+    for (int page = 1; !cur.Past(); ++page) {
+        bool pageBreak = false;
+        for (int i = 0; i < perPage && !cur.Past() && !pageBreak; ++i) {
+            if (i == 0) surface.BeginPage(page);
+            const std::string_view piece = std::string_view(cur.text).substr(cur.pos);
+            const PrintPiece next = NextPrintLine(piece, pass.width, pass.wrap, measure);
+            row.assign(piece.substr(0, next.length));
+            if (pass.ebcdic) TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(row.data()), row.size());
+            if (pass.oemToAnsi) OemToAnsi(std::span<uint8_t>(reinterpret_cast<uint8_t*>(row.data()), row.size()));
+            surface.WriteRow(RowY(pass, i), row);
+            if (next.rest >= piece.size()) {
+                ++cur.line;
+                // A form feed at the start of a line starts a new page when asked; it
+                // is never printed.
+                if (!cur.Past() && cur.Fetch() && pass.processFormFeeds) pageBreak = true;
+            } else {
+                cur.pos += next.rest;
+            }
+        }
+        if (!surface.FinishPage(page)) {
+            out.failed = true;
+            return out;
+        }
+        out.pages = page;
+        if (surface.Cancelled()) {
+            out.cancelled = true;
+            break;
+        }
+    }
+    surface.EndDocument();
+    return out;
+}
+
+PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, const PrintPass& pass,
+                           PrintSurface& surface) {
+    PrintOutcome out;
+    const int32_t perPage = std::max(pass.linesPerPage, 1);
+    const int64_t size = doc.Cache.FileSize;
+    int64_t offset = 0, end = size, row = 0;
+    if (firstRow > 0) {
+        offset = 16 * (firstRow - 1);
+        end = std::min(size, 16 * (lastRow - 1) + 1);
+        row = firstRow - 1;
+    }
+    int page = 1, i = 0;
+    char line[HexLineCapacity];
+    uint8_t bytes[16];
+    while (offset < end) {
+        if (i == 0) surface.BeginPage(page);
+        // Sought at every row: other windows may read the document while a page spools.
+        SeekOffset(doc, offset);
+        int len = 0;
+        const char* data = ReadBytes(doc, len, 16);
+        // A file cut short while it prints ends the job at what could be read.
+        const bool shortRead = len <= 0;
+        if (!shortRead) {
+            std::copy(data, data + len, bytes);
+            const size_t n = FormatHexLine(bytes, static_cast<size_t>(len), row, pass.ebcdic, line);
+            surface.WriteRow(RowY(pass, i), std::string_view(line, n));
+        }
+        ++i;
+        const bool lastRowOfRange = shortRead || offset + 16 >= end;
+        if (i == perPage || lastRowOfRange) {
+            if (!surface.FinishPage(page)) {
+                out.failed = true;
+                return out;
+            }
+            out.pages = page;
+            if (surface.Cancelled()) {
+                out.cancelled = true;
+                break;
+            }
+            if (shortRead) break;
+            ++page;
+            i = 0;
+        }
+        offset += 16;
+        ++row;
+    }
+    surface.EndDocument();
+    return out;
+}

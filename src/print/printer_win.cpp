@@ -1,0 +1,84 @@
+// The current printer: chosen lazily (the default printer) and changed only by the
+// printer-setup dialog; every job and dialog makes its own DC from it.
+#include <windows.h>
+#include <commdlg.h>
+
+#include "print/print_win.h"
+#include "shell/ids.h"
+#include "shell/message_win.h"
+
+HGLOBAL PrinterDevNames = nullptr;
+HGLOBAL PrinterDevMode = nullptr;
+
+namespace {
+
+// The locked DEVNAMES block's three names.
+struct DeviceNames {
+    std::string driver, device, port;
+};
+
+bool ReadDeviceNames(DeviceNames& out) {
+    if (!PrinterDevNames) return false;
+    const auto* names = static_cast<const DEVNAMES*>(GlobalLock(PrinterDevNames));
+    if (!names) return false;
+    const char* base = reinterpret_cast<const char*>(names);
+    out.driver = base + names->wDriverOffset;
+    out.device = base + names->wDeviceOffset;
+    out.port = base + names->wOutputOffset;
+    GlobalUnlock(PrinterDevNames);
+    return true;
+}
+
+}  // namespace
+
+HDC CurrentPrinterDC() {
+    if (!PrinterDevNames) {
+        PRINTDLGA pd{};
+        pd.lStructSize = sizeof pd;
+        pd.Flags = PD_RETURNDEFAULT | PD_PRINTSETUP | PD_NOWARNING;
+        PrintDlgA(&pd);
+        PrinterDevNames = pd.hDevNames;
+        PrinterDevMode = pd.hDevMode;
+        if (!PrinterDevNames) return nullptr;
+    }
+    DeviceNames names;
+    if (!ReadDeviceNames(names)) return nullptr;
+    const DEVMODEA* mode = PrinterDevMode ? static_cast<const DEVMODEA*>(GlobalLock(PrinterDevMode)) : nullptr;
+    HDC dc = CreateDCA(names.driver.c_str(), names.device.c_str(), names.port.c_str(), mode);
+    if (mode) GlobalUnlock(PrinterDevMode);
+    return dc;
+}
+
+void ReleasePrinter() {
+    if (PrinterDevNames) GlobalFree(PrinterDevNames);
+    if (PrinterDevMode) GlobalFree(PrinterDevMode);
+    PrinterDevNames = nullptr;
+    PrinterDevMode = nullptr;
+}
+
+std::string CurrentPrinterText() {
+    DeviceNames names;
+    if (!ReadDeviceNames(names)) return {};
+    return names.device + " on " + names.port;
+}
+
+int PrinterSetup(HWND owner) {
+    HDC dc = CurrentPrinterDC();
+    if (!dc) {
+        ShowMessage(owner, IDS_NOPRINTER);
+        return 0;
+    }
+    DeleteDC(dc);
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = owner;
+    pd.hDevMode = PrinterDevMode;
+    pd.hDevNames = PrinterDevNames;
+    pd.Flags = PD_PRINTSETUP | PD_NOWARNING;
+    const BOOL chosen = PrintDlgA(&pd);
+    // The dialog hands back the blocks it was given (or new ones in their place) even
+    // when cancelled; whatever it returns is the current printer from now on.
+    PrinterDevMode = pd.hDevMode;
+    PrinterDevNames = pd.hDevNames;
+    return chosen ? 1 : 0;
+}

@@ -1,0 +1,372 @@
+// The print command: the options dialog (PRINTIT), the job with its fonts, margins,
+// headers and footers, and the modeless status dialog (PRINTDLGBOX) with its abort
+// procedure.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "print/headerfooter.h"
+#include "print/pagination.h"
+#include "print/print_win.h"
+#include "print/printsettings.h"
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/globals_win.h"
+#include "shell/helpmap.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "shell/message_win.h"
+#include "viewer/palette_win.h"
+#include "viewer/translate.h"
+
+bool PrintInProgress = false;
+
+namespace {
+
+// The one job that can run at a time.
+struct PrintJob {
+    HDC dc = nullptr;
+    int32_t dpiY = 0;
+    int32_t pageHeight = 0, pageWidth = 0;
+    int32_t left = 0, top = 0, bottom = 0, right = 0;
+    HFONT jobFont = nullptr;      // the body's font; none with the printer's default font
+    bool jobFontOwned = false;    // made for the job (not the body font itself)
+    HFONT headerFont = nullptr;
+    HFONT bodyFont = nullptr;
+    int32_t LH = 0, HLH = 0;
+    PageLayout layout;
+    bool selectionAvailable = false;
+    bool printSelection = false;
+    bool cancelled = false;
+    bool failed = false;
+    HWND statusDialog = nullptr;
+    HWND owner = nullptr;
+    std::string title;
+    HeaderFooterParts header, footer;
+};
+
+PrintJob Job;
+
+void NotePrinter(HDC dc) {
+    Job.dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+    Job.pageHeight = GetDeviceCaps(dc, VERTRES);
+}
+
+// Fonts are chosen on the screen: a size in screen units prints at the same size.
+int32_t PrinterHeight(int32_t screenHeight) {
+    return -MulDiv(std::abs(screenHeight), Job.dpiY, Frame.logPixelsY);
+}
+
+HFONT MakePrintFont(const std::string& face, int16_t size, int16_t weight, int16_t italic) {
+    LOGFONTA lf{};
+    lstrcpynA(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    lf.lfHeight = PrinterHeight(size);
+    lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    return CreateFontIndirectA(&lf);
+}
+
+int32_t LineHeightOf(HDC dc) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return tm.tmHeight + tm.tmExternalLeading;
+}
+
+void ShowPrinter(HWND dialog) {
+    SetDlgItemTextA(dialog, IDC_PRT_PRINTER, CurrentPrinterText().c_str());
+}
+
+PrintClock Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_s(&t, &now);
+    return PrintClock{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+// The job's pages on the printer DC.
+struct PrinterSurface final : PrintSurface {
+    int32_t TextWidth(std::string_view text) override {
+        SIZE size{};
+        GetTextExtentPoint32A(Job.dc, text.data(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+    void BeginPage(int page) override {
+        StartPage(Job.dc);
+        if (Job.statusDialog) {
+            char text[32];
+            wsprintfA(text, "Page %d", page);
+            SetDlgItemTextA(Job.statusDialog, IDC_PRS_PAGE, text);
+        }
+        LetOthersRun();
+        if (PrintOptions.PrintHF && !PrintOptions.Header.empty()) DrawBand(Job.header, true, page);
+    }
+    void WriteRow(int32_t y, std::string_view text) override {
+        TextOutA(Job.dc, Job.left, y, text.data(), static_cast<int>(text.size()));
+    }
+    bool FinishPage(int page) override {
+        if (PrintOptions.PrintHF && !PrintOptions.Footer.empty()) DrawBand(Job.footer, false, page);
+        if (::EndPage(Job.dc) <= 0) return false;
+        // The printer DC may forget its font at each page.
+        if (Job.jobFont) SelectObject(Job.dc, Job.jobFont);
+        LetOthersRun();
+        return true;
+    }
+
+    // Some GDIs call the abort procedure only when the document starts, never between
+    // pages; without these calls the status dialog would neither repaint nor take Cancel
+    // until the job is over. Where GDI calls it too, an extra call only empties the queue.
+    static void LetOthersRun() {
+        if (!Job.cancelled) PRINTABORTPROC(Job.dc, 0);
+    }
+    bool Cancelled() override { return Job.cancelled; }
+    void EndDocument() override { EndDoc(Job.dc); }
+
+    static void DrawBand(const HeaderFooterParts& parts, bool isHeader, int page) {
+        HGDIOBJ oldFont = nullptr;
+        if (Job.headerFont && !PrintOptions.PrintDefFont) oldFont = SelectObject(Job.dc, Job.headerFont);
+        RECT band;
+        band.left = Job.left;
+        band.right = Job.pageWidth - Job.right;
+        band.top = isHeader ? Job.top : Job.pageHeight - Job.bottom - Job.HLH;
+        band.bottom = band.top + Job.HLH;
+        static const UINT align[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+        for (int k = 0; k < 3; ++k) {
+            if (parts.part[k].empty()) continue;
+            std::string text = ExpandPageNumber(parts.part[k], page);
+            RECT r = band;
+            // No DT_NOPREFIX: "&&" prints one ampersand and "&x" underlines x.
+            DrawTextA(Job.dc, text.c_str(), static_cast<int>(text.size()), &r, align[k]);
+        }
+        if (parts.rule) {
+            HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+            HGDIOBJ oldPen = SelectObject(Job.dc, pen);
+            const int y = isHeader ? band.bottom : band.top - Job.HLH / 4;
+            MoveToEx(Job.dc, band.left, y, nullptr);
+            LineTo(Job.dc, band.right, y);
+            SelectObject(Job.dc, oldPen);
+            DeleteObject(pen);
+        }
+        if (oldFont) SelectObject(Job.dc, oldFont);
+    }
+};
+
+// Deletes what the job made, each exactly once.
+void EndJob() {
+    if (Job.dc) {
+        SelectObject(Job.dc, GetStockObject(DEVICE_DEFAULT_FONT));
+        DeleteDC(Job.dc);
+    }
+    if (Job.jobFontOwned && Job.jobFont) DeleteObject(Job.jobFont);
+    if (Job.headerFont) DeleteObject(Job.headerFont);
+    if (Job.bodyFont) DeleteObject(Job.bodyFont);
+    Job.dc = nullptr;
+    Job.jobFont = Job.headerFont = Job.bodyFont = nullptr;
+    Job.jobFontOwned = false;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK PRINTOPTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        Job.dc = reinterpret_cast<HDC>(lParam);
+        CheckDlgButton(dialog, IDC_PRT_DEFFONT, PrintOptions.PrintDefFont ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PRT_HEADERS, PrintOptions.PrintHF ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PRT_FORMFEEDS, PrintOptions.ProcFF ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_PRT_WRAP, PrintOptions.WrapOutput ? BST_CHECKED : BST_UNCHECKED);
+        CheckRadioButton(dialog, IDC_PRT_ENTIRE, IDC_PRT_SELECTION,
+                         Job.printSelection ? IDC_PRT_SELECTION : IDC_PRT_ENTIRE);
+        EnableWindow(GetDlgItem(dialog, IDC_PRT_SELECTION), Job.selectionAvailable);
+        ShowPrinter(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            PrintOptions.PrintHF = IsDlgButtonChecked(dialog, IDC_PRT_HEADERS) == BST_CHECKED;
+            PrintOptions.PrintDefFont = IsDlgButtonChecked(dialog, IDC_PRT_DEFFONT) == BST_CHECKED;
+            PrintOptions.WrapOutput = IsDlgButtonChecked(dialog, IDC_PRT_WRAP) == BST_CHECKED;
+            PrintOptions.ProcFF = IsDlgButtonChecked(dialog, IDC_PRT_FORMFEEDS) == BST_CHECKED;
+            Job.printSelection = IsDlgButtonChecked(dialog, IDC_PRT_SELECTION) == BST_CHECKED;
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_PRT_PRINTERSETUP:
+            PrinterSetup(dialog);
+            ShowPrinter(dialog);
+            return TRUE;
+        case IDC_PRT_PAGESETUP:
+            PageSetup(dialog, Job.dc);
+            return TRUE;
+        case IDC_HELPBUTTON:
+            ShowHelp(App.mainWindow, HELP_CONTEXT, HELPCTX_PRINT);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK PRINTDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        SetDlgItemTextA(dialog, IDC_PRS_TITLE, Job.title.c_str());
+        return TRUE;
+    case WM_COMMAND:
+        // Cancel or Esc: the job stops after the page being written.
+        Job.cancelled = true;
+        EnableWindow(GetParent(dialog), TRUE);
+        DestroyWindow(dialog);
+        Job.statusDialog = nullptr;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CALLBACK PRINTABORTPROC(HDC, int) {
+    MSG msg;
+    while (!Job.cancelled && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Not ours to take: the main loop must still see it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (!Job.statusDialog || !IsDialogMessageA(Job.statusDialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return !Job.cancelled;
+}
+
+void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode,
+                   int64_t selStart, int64_t selEnd) {
+    Job = PrintJob{};
+    Job.owner = main;
+    HDC dc = CurrentPrinterDC();
+    if (!dc) {
+        ShowMessage(main, IDS_NOPRINTER);
+        return;
+    }
+    if (PrintOptions.Header.empty()) LoadPrintSettings(Section, Intl.iMeasure, Options.FontName, PrintOptions);
+    NotePrinter(dc);
+    Job.selectionAvailable = Job.printSelection = selStart > 0;
+
+    const INT_PTR go = DialogBoxParamA(App.instance, LCX_DLG_PRINTIT, main, PRINTOPTDLGPROC, reinterpret_cast<LPARAM>(dc));
+    DeleteDC(dc);
+    Job.dc = nullptr;
+    if (go != 1) return;
+
+    // The options dialog may have changed the printer.
+    Job.dc = CurrentPrinterDC();
+    if (!Job.dc) {
+        ShowMessage(main, IDS_NOPRINTER);
+        return;
+    }
+    NotePrinter(Job.dc);
+
+    if (Options.UseHeadFont) {
+        Job.headerFont = MakePrintFont(PrintOptions.HdFontName, Options.HdFontSize, Options.HdFontWeight, Options.HdFontItalic);
+        if (Job.headerFont) {
+            HGDIOBJ old = SelectObject(Job.dc, Job.headerFont);
+            Job.HLH = LineHeightOf(Job.dc);
+            SelectObject(Job.dc, old);
+        }
+    }
+    if (Options.UseBodyFont)
+        Job.bodyFont = MakePrintFont(PrintOptions.BdFontName, Options.BdFontSize, Options.BdFontWeight, Options.BdFontItalic);
+
+    Job.left = PrintOptions.left = MarginToDevice(PrintOptions.LeftMargin, Job.dpiY, Intl.iMeasure);
+    Job.right = PrintOptions.right = MarginToDevice(PrintOptions.RightMargin, Job.dpiY, Intl.iMeasure);
+    Job.top = PrintOptions.top = MarginToDevice(PrintOptions.TopMargin, Job.dpiY, Intl.iMeasure);
+    Job.bottom = PrintOptions.bottom = MarginToDevice(PrintOptions.BottomMargin, Job.dpiY, Intl.iMeasure);
+
+    SavePrintSettings(Section, PrintOptions, Options);
+
+    Job.title = MakeDocumentTitle(displayName, Job.printSelection);
+    int64_t first = 0, last = 0;
+    if (Job.printSelection) {
+        first = std::min(selStart, selEnd);
+        last = std::max(selStart, selEnd);
+    }
+    if (PrintOptions.PrintHF) {
+        const PrintClock clock = Now();
+        const std::string date = PrintDateText(clock, Intl);
+        const std::string time = PrintTimeText(clock, Intl);
+        Job.header = PrepareHeaderFooter(PrintOptions.Header, date, Job.title, time);
+        Job.footer = PrepareHeaderFooter(PrintOptions.Footer, date, Job.title, time);
+    }
+
+    if (!PrintOptions.PrintDefFont) {
+        if (Job.bodyFont) {
+            Job.jobFont = Job.bodyFont;
+        } else {
+            LOGFONTA lf{};
+            GetObjectA(viewFont, sizeof lf, &lf);
+            lf.lfWidth = 0;
+            lf.lfHeight = PrinterHeight(lf.lfHeight);
+            Job.jobFont = CreateFontIndirectA(&lf);
+            Job.jobFontOwned = true;
+        }
+        if (Job.jobFont) SelectObject(Job.dc, Job.jobFont);
+    }
+    Job.LH = LineHeightOf(Job.dc);
+    Job.pageWidth = GetDeviceCaps(Job.dc, HORZRES);
+    if (!Job.headerFont || PrintOptions.PrintDefFont) Job.HLH = Job.LH;
+    Job.layout = ComputePageLayout(Job.pageHeight, Job.top, Job.bottom, Job.LH, Job.HLH, PrintOptions.PrintHF != 0,
+                                   !PrintOptions.Header.empty(), !PrintOptions.Footer.empty());
+
+    // A margin the INI file holds may be no number, and margins and bands may leave no
+    // room for a line: no job can follow either, so say what is wrong instead.
+    if (Job.left < 0 || Job.right < 0 || Job.top < 0 || Job.bottom < 0 || Job.layout.lines <= 0 || Job.LH <= 0) {
+        EndJob();
+        ShowMessage(main, IDS_BADMARGINS);
+        return;
+    }
+
+    EnableWindow(main, FALSE);
+    Job.cancelled = false;
+    Job.statusDialog = CreateDialogParamA(App.instance, LCX_DLG_PRINTSTATUS, main, PRINTDLGPROC, 0);
+    SetAbortProc(Job.dc, PRINTABORTPROC);
+
+    const std::string docName = "Lectorix - " + Job.title;
+    DOCINFOA info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = docName.c_str();
+    if (StartDocA(Job.dc, &info) <= 0) {
+        Job.failed = true;
+    } else {
+        PrintPass pass;
+        pass.width = Job.pageWidth - Job.left - Job.right;
+        pass.y0 = Job.layout.y0;
+        pass.lineHeight = Job.LH;
+        pass.linesPerPage = Job.layout.lines;
+        pass.wrap = PrintOptions.WrapOutput != 0;
+        pass.processFormFeeds = PrintOptions.ProcFF != 0;
+        pass.ebcdic = EbcdicToAscii;
+        pass.oemToAnsi = Options.OemToAnsi != 0 && ViewFont.ansiCharset;
+        PrinterSurface surface;
+        PrintInProgress = true;
+        const PrintOutcome outcome =
+            hexMode ? PrintHexPages(Doc, first, last, pass, surface)
+                    : PrintTextPages(Doc, Job.printSelection ? first : 1,
+                                     Job.printSelection ? last : Doc.Index.LineCount, pass, surface);
+        if (outcome.failed) {
+            // Abandon what was spooled of a job that cannot be finished.
+            AbortDoc(Job.dc);
+            Job.failed = true;
+        }
+    }
+
+    if (!Job.cancelled) {
+        EnableWindow(main, TRUE);
+        if (Job.statusDialog) DestroyWindow(Job.statusDialog);
+        Job.statusDialog = nullptr;
+    }
+    EndJob();
+    if (Job.failed && !Job.cancelled) ShowMessage(main, IDS_PRINTFAILED);
+}

@@ -1,0 +1,21 @@
+// Find, Find Next, Find Previous and Goto on the main window.
+#ifndef LECTORIX_SEARCH_SEARCH_WIN_H
+#define LECTORIX_SEARCH_SEARCH_WIN_H
+
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+// Searches the open document in the current view mode and direction from (startLine,
+// startColumn) and shows the result: the match highlighted, or message 117.
+void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);
+
+INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+void FindCommand(HWND owner);
+// Find Next, or Find Previous with reverse set.
+void FindAgain(HWND owner, bool reverse);
+void GotoCommand(HWND owner);
+
+#endif

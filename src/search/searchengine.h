@@ -1,0 +1,65 @@
+// The search engine: finds a text or hex pattern in the open document, line by line in
+// text mode and in overlapping windows of raw bytes in hex mode.
+#ifndef LECTORIX_SEARCH_SEARCHENGINE_H
+#define LECTORIX_SEARCH_SEARCHENGINE_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include "document/lineindex.h"
+#include "search/findsettings.h"
+
+constexpr int64_t NoMatch = -1;
+constexpr int HexWindowRows = 32;
+constexpr int HexWindowSize = HexWindowRows * 16;
+
+// Index in text of the pattern, searched from start: forwards, the first match that
+// begins at or after start; backwards, the rightmost match that ends at or before start.
+// Both are exact comparisons; text stops at its length.
+int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards);
+int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, int n,
+                  int64_t start, bool backwards);
+
+// Hex digits (upper case, an even number) to bytes. False for an empty text, an odd
+// count or any character outside 0-9A-F; bytes is then empty.
+bool ParseHexPattern(std::string_view hex, std::string& bytes);
+
+struct SearchRequest {
+    std::string_view text;     // the text pattern; used when hex is empty
+    std::string_view hex;      // hex digits; a hex pattern when not empty
+    bool matchCase = false;
+    bool backwards = false;
+    bool hexMode = false;      // the view mode: rows of 16 bytes, else lines
+    bool ebcdic = false;       // EBCDIC translation of text-mode lines
+    int64_t startLine = 1;     // line or hex row, from 1
+    int64_t startColumn = 0;   // forwards the first column a match may begin at,
+                               // backwards the last column a match may occupy
+};
+
+// Searches the document; on a match fills match (line or row, column, length) and
+// returns true. Nothing to search, a bad pattern or a start outside the file: false.
+bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match);
+
+// Where a search starts. Lines and rows from 1.
+struct SearchStart {
+    int64_t line = 1;
+    int64_t column = 0;
+};
+
+// The Find command's start: from the top of the file (below the locked lines) or from
+// the lines in view, forwards or backwards. top: lines above the view; visible: lines in
+// it; locked: lines above the locked heading.
+SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards,
+                             int64_t top, int64_t visible, int64_t locked);
+// Find Next and Find Previous: after the current match, n the pattern's length. A
+// backward search must end one column left of where the match ends, so the previous
+// match begins at least one column further left.
+SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards);
+// The pattern length Find Next works with: half the hex text, else the search string's.
+int RepeatPatternLength(const FindSettings& find);
+
+// Adds text at the front of a history (9 shown, newest first); text equal to a shown
+// entry leaves the history as it is.
+void AddToHistory(FindHistory& history, const std::string& text);
+
+#endif

@@ -1,0 +1,251 @@
+// Find, Find Next, Find Previous and Goto on the real main window, with the dialogs
+// driven from a timer and every message box recorded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/findsettings.h"
+#include "shell/app_win.h"
+#include "shell/commands_win.h"
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/selection.h"
+#include "viewer/view_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+struct SearchTest : ::testing::Test {
+    void SetUp() override {
+        SetIni("");
+        Find = FindSettings{};
+        LastMatch = SearchMatch{};
+    }
+    void TearDown() override { StopApp(); }
+};
+
+// What the Find dialog's text field held when it opened, the last time it ran.
+std::string InitialFindText;
+
+// Runs the Find command, filling the dialog as a user would (typing enables OK).
+// Returns the texts the dialog's two lists held when it opened.
+std::vector<std::string> RunFind(HWND main, const std::string& text, const std::string& hex = "",
+                                 std::vector<std::string>* hexList = nullptr) {
+    static std::vector<std::string> list, hexes;
+    static std::string typedText, typedHex;
+    list.clear();
+    hexes.clear();
+    typedText = text;
+    typedHex = hex;
+    AfterDelay(50, [] {
+        HWND dlg = FindWindowA(nullptr, "Find");
+        if (!dlg) return;
+        auto read = [dlg](int id, std::vector<std::string>& out) {
+            HWND combo = GetDlgItem(dlg, id);
+            const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                char t[64] = {};
+                SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
+                out.push_back(t);
+            }
+        };
+        char initial[64] = {};
+        GetDlgItemTextA(dlg, IDC_FIND_TEXT, initial, sizeof initial);
+        InitialFindText = initial;
+        read(IDC_FIND_TEXT, list);
+        read(IDC_FIND_HEX, hexes);
+        const int field = typedHex.empty() ? IDC_FIND_TEXT : IDC_FIND_HEX;
+        SetDlgItemTextA(dlg, field, typedHex.empty() ? typedText.c_str() : typedHex.c_str());
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(field, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, field)));
+        SendMessageA(dlg, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+        // A bad hex string keeps the dialog open (an ended one is hidden): cancel it then.
+        if (IsWindowVisible(dlg)) SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_FIND, 0);
+    Pump(30);
+    if (hexList) *hexList = hexes;
+    return list;
+}
+
+void RunGoto(HWND main, const std::string& text) {
+    static std::string target;
+    target = text;
+    AfterDelay(50, [] {
+        HWND dlg = FindWindowA(nullptr, "Goto Line/Offset");
+        if (!dlg) return;
+        SetDlgItemTextA(dlg, IDC_GOTO_TARGET, target.c_str());
+        SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_GOTO, 0);
+    Pump(30);
+}
+
+void PressKey(HWND main, UINT key) {
+    PostMessageA(main, WM_KEYDOWN, key, 0);
+    PostMessageA(main, WM_KEYUP, key, static_cast<LPARAM>(0xC0000000));
+    Pump(30);
+}
+
+std::string MatchText() {
+    return std::to_string(LastMatch.line) + ":" + std::to_string(LastMatch.column);
+}
+
+}  // namespace
+
+TEST_F(SearchTest, FindThenF3WalksTheMatchesAndShiftF3GoesBack) {
+    MessageRecorder rec;
+    const std::string file = TempFile("walk.txt", "abc one\r\nnothing\r\nxx abc\r\nABC\r\n");
+    HWND hwnd = StartApp(file);
+    ASSERT_TRUE(hwnd);
+    HMENU menu = GetMenu(hwnd);
+    EXPECT_TRUE(MenuGrayed(menu, IDM_FINDNEXT));
+
+    RunFind(hwnd, "abc");
+    EXPECT_EQ(MatchText(), "1:0");
+    EXPECT_EQ(View.highlightLine, 1);
+    EXPECT_EQ(View.highlightLength, 3);
+    EXPECT_FALSE(MenuGrayed(menu, IDM_FINDNEXT));
+    EXPECT_FALSE(MenuGrayed(menu, IDM_FINDPREV));
+
+    PressKey(hwnd, VK_F3);
+    EXPECT_EQ(MatchText(), "3:3");
+    EXPECT_EQ(View.highlightLine, 3);
+    EXPECT_EQ(View.highlightColumn, 3);
+    PressKey(hwnd, VK_F3);
+    EXPECT_EQ(MatchText(), "4:0") << "Match case is off";
+
+    SendMessageA(hwnd, WM_COMMAND, IDM_FINDPREV, 0);
+    Pump(30);
+    EXPECT_EQ(MatchText(), "3:3");
+    EXPECT_FALSE(Find.backwards) << "Find Previous leaves the stored direction";
+    EXPECT_TRUE(rec.messages.empty());
+
+    // Past the last match: not found, and F3 is gone.
+    PressKey(hwnd, VK_F3);
+    PressKey(hwnd, VK_F3);
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1);
+    EXPECT_TRUE(MenuGrayed(menu, IDM_FINDNEXT));
+}
+
+TEST_F(SearchTest, FailedSearchAfterASuccessfulOneClearsTheHighlightAndGraysFindNext) {
+    MessageRecorder rec;
+    const std::string file = TempFile("fail.txt", "first line\r\nsecond abc line\r\n");
+    HWND hwnd = StartApp(file);
+    ASSERT_TRUE(hwnd);
+    HMENU menu = GetMenu(hwnd);
+    RunFind(hwnd, "abc");
+    ASSERT_EQ(MatchText(), "2:7");
+    ASSERT_EQ(View.highlightLine, 2);
+
+    RunFind(hwnd, "zzz");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_NOTFOUND));
+    EXPECT_EQ(rec.messages[0].text, "Search string not found");
+    EXPECT_EQ(View.highlightLine, 0);
+    EXPECT_EQ(LastMatch.line, 0);
+    EXPECT_TRUE(MenuGrayed(menu, IDM_FINDNEXT));
+    EXPECT_TRUE(MenuGrayed(menu, IDM_FINDPREV));
+
+    // F3 now does nothing at all: no second message.
+    PressKey(hwnd, VK_F3);
+    EXPECT_EQ(rec.messages.size(), 1u);
+}
+
+TEST_F(SearchTest, HistoriesKeepTheNineNewestAndHexTextIsValidated) {
+    MessageRecorder rec;
+    const std::string file = TempFile("hist.txt", "s1 s2 s3\r\n");
+    HWND hwnd = StartApp(file);
+    ASSERT_TRUE(hwnd);
+    for (int i = 1; i <= 10; ++i) RunFind(hwnd, "s" + std::to_string(i));
+    RunFind(hwnd, "s7");   // already shown: no reordering
+    std::vector<std::string> hexes;
+    const std::vector<std::string> shown = RunFind(hwnd, "", "0a1b", &hexes);
+    EXPECT_EQ(shown, (std::vector<std::string>{"s10", "s9", "s8", "s7", "s6", "s5", "s4", "s3", "s2"}));
+    EXPECT_TRUE(hexes.empty());
+    EXPECT_EQ(Find.hexText, "0A1B") << "hex digits are stored upper-cased";
+
+    RunFind(hwnd, "", "ABC");   // odd length: the dialog stays open and stores nothing
+    EXPECT_EQ(Find.hexText, "0A1B");
+    RunFind(hwnd, "", "4G");
+    EXPECT_EQ(Find.hexText, "0A1B");
+    RunFind(hwnd, "s1", "", &hexes);
+    EXPECT_EQ(hexes, std::vector<std::string>{"0A1B"});
+}
+
+TEST_F(SearchTest, SelectionOnOneLineBecomesTheFindText) {
+    MessageRecorder rec;
+    const std::string line1 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";   // 46 characters
+    HWND hwnd = StartApp(TempFile("sel.txt", line1 + "\r\nshort\r\n"));
+    ASSERT_TRUE(hwnd);
+    struct Case {
+        int64_t startLine, endLine;
+        int32_t anchor, end;
+        const char* expected;
+    } cases[] = {
+        {1, 1, 2, 42, "23456789abcdefghijklmnopqrstu"},   // 40 selected: the first 29
+        {1, 1, 42, 2, "23456789abcdefghijklmnopqrstu"},   // dragged leftwards
+        {2, 2, 3, 40, "rt"},                               // no more than the line has
+        {2, 2, 80, 90, ""},                                // beyond the line's end: nothing
+        {2, 2, 4, 4, ""},                                  // empty
+        {1, 2, 0, 3, "rt"},                                // two lines: the last search string
+    };
+    Find.lastSearch = "rt";
+    for (const Case& c : cases) {
+        Sel.startLine = Sel.anchorLine = c.startLine;
+        Sel.endLine = c.endLine;
+        Sel.anchorColumn = c.anchor;
+        Sel.endColumn = c.end;
+        RunFind(hwnd, "rt");
+        EXPECT_EQ(InitialFindText, c.expected) << c.anchor << ".." << c.end;
+    }
+}
+
+TEST_F(SearchTest, HexModeFindsBytesAcrossALineEnd) {
+    MessageRecorder rec;
+    const std::string file = TempFile("hex.txt", "xx\r\nAyy\r\n");
+    HWND hwnd = StartApp(file);
+    ASSERT_TRUE(hwnd);
+    RunFind(hwnd, "", "0D0A41");
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1) << "text mode: no match spans a line end";
+    SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
+    Pump(30);
+    RunFind(hwnd, "", "0D0A41");
+    EXPECT_EQ(MatchText(), "1:2");
+    EXPECT_EQ(View.highlightLength, 3);
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1);
+}
+
+TEST_F(SearchTest, GotoLineClampsAndGotoOffsetMustLieInTheFile) {
+    MessageRecorder rec;
+    std::string lines;
+    for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    HWND hwnd = StartApp(TempFile("hundred.txt", lines));
+    ASSERT_TRUE(hwnd);
+    ASSERT_GE(View.maxTopLine, 49) << "the window must be small enough to scroll line 50 to the top";
+    RunGoto(hwnd, "50");
+    EXPECT_EQ(View.topLine, 49);
+    RunGoto(hwnd, "0");
+    EXPECT_EQ(View.topLine, 0);
+    RunGoto(hwnd, "500");
+    EXPECT_EQ(View.topLine, View.maxTopLine);
+    EXPECT_TRUE(rec.messages.empty());
+    StopApp();
+
+    HWND hex = StartApp(TempFile("thousand.bin", std::string(1000, 'x')));
+    ASSERT_TRUE(hex);
+    SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
+    Pump(30);
+    RunGoto(hex, "0x1F0");
+    EXPECT_EQ(View.topLine, std::min<int64_t>(31, View.maxTopLine));
+    const int64_t before = View.topLine;
+    RunGoto(hex, "3E9");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADGOTO));
+    EXPECT_EQ(rec.messages[0].text, "Goto target invalid or not within file");
+    EXPECT_EQ(View.topLine, before);
+    RunGoto(hex, "3E8");
+    EXPECT_EQ(rec.messages.size(), 1u) << "the offset equal to the file size is accepted";
+}
