@@ -272,10 +272,28 @@ TEST_F(SelectionTest, SelectAllAndSaveAsWriteTheExactBytesAndNeverTheViewedFile)
     EXPECT_FALSE(SaveSelection(upper.c_str()));
     EXPECT_EQ(ReadFile(viewed), text);
 
-    // A folder that does not exist: message 125 from the command.
+    // A file that cannot be created: message 125 from the command, the file untouched.
     rec.messages.clear();
+    const std::string busy = TempRoot() + "\\busy.txt";
+    WriteFile(busy, "kept");
+    HANDLE held = CreateFileA(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    AnswerSaveAs(busy, true);
+    Command(IDM_SAVEAS);
+    CloseHandle(held);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_SAVEFAILED));
+    EXPECT_EQ(ReadFile(busy), "kept");
     EXPECT_FALSE(SaveSelection((TempRoot() + "\\no-such-folder\\x.txt").c_str()));
     (void)hwnd;
+}
+
+TEST_F(SelectionTest, SelectAllTakesALastLineThatExpandedTabsMadeLongest) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nPtabs=1\r\nTabSize=8\r\n");
+    Open("tabs.txt", "abcdefghij\r\n\t\tx\r\n");
+    Command(IDM_SELECTALL);
+    Command(IDM_COPY);
+    EXPECT_EQ(Clipboard(), "abcdefghij\r\n" + std::string(16, ' ') + "x\r\n");
 }
 
 TEST_F(SelectionTest, ClipboardTakesAtMost64000BytesAndSaysSo) {
