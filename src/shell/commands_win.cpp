@@ -17,9 +17,12 @@
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
 #include "shell/pathtext.h"
+#include "shell/message_win.h"
 #include "viewer/fontcmds_win.h"
+#include "viewer/lock_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
 
@@ -36,17 +39,6 @@ namespace {
 
 DocumentMenuInputs MenuInputs;
 
-// Commands whose windows and jobs are not part of this build yet: their items stay grayed
-// whatever the document's state.
-bool NotYetAvailable(UINT id) {
-    switch (id) {
-    case IDM_SAVEAS: case IDM_COPY: case IDM_SELECTALL: case IDM_LOCK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 HMENU MainMenu() { return Frame.mainMenu; }
 
 void ApplyMenuState() {
@@ -54,7 +46,7 @@ void ApplyMenuState() {
     for (const MenuItemState& item : state.items) EnableCommand(static_cast<UINT>(item.id), item.enabled);
     // Buttons follow their items, except where they differ (Close & Iconize is always usable).
     for (int b = 0; b < BarButtonCount; ++b)
-        EnableBarButton(b, state.buttons[b] && !NotYetAvailable(ButtonTable[b].command));
+        EnableBarButton(b, state.buttons[b]);
     HMENU menu = MainMenu();
     if (menu) {
         CheckMenuItem(menu, IDM_TEXTMODE, MF_BYCOMMAND | (state.textModeChecked ? MF_CHECKED : MF_UNCHECKED));
@@ -183,7 +175,6 @@ INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 void EnableCommand(UINT item, bool enabled) {
-    if (NotYetAvailable(item)) enabled = false;
     EnableBarButton(ButtonForCommand(static_cast<int>(item)), enabled);
     HMENU menu = MainMenu();
     if (!menu) return;
@@ -348,6 +339,12 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (NextAvailable) return Dispatch(hwnd, WM_COMMAND, IDM_NEXT, 0);
         MessageBeep(0);
         return 0;
+    case IDM_SAVEAS: {
+        if (!DocumentOpen || Sel.startLine == 0) return 0;
+        std::string path;
+        if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
+        return 0;
+    }
     case IDM_PRINT:
         if (DocumentOpen) PrintDocument(hwnd, DisplayName, ViewFont.viewFont, HexMode, Sel.startLine, Sel.endLine);
         if (App.startup.PrintAndExit) {
@@ -371,6 +368,11 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case IDM_REDISPLAYZIP:
         if (ViewingZipMember) RedisplayZipFile(hwnd);
+        return 0;
+    case IDM_COPY: CopySelection(hwnd); return 0;
+    case IDM_SELECTALL: SelectAll(Frame.view); return 0;
+    case IDM_LOCK:
+        if (DocumentOpen && !HexMode) ToggleLock(Frame.view);
         return 0;
     case IDM_TEXTMODE: SwitchMode(hwnd, false); return 0;
     case IDM_HEXMODE: SwitchMode(hwnd, true); return 0;
@@ -437,6 +439,5 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    if (NotYetAvailable(id)) return 0;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

@@ -7,7 +7,7 @@
 
 HWND CreateStatusLine(HWND mainWindow);
 int StatusHeight();
-// The pane's font, which the button bar's bubbles use too.
+// The pane's font, which the bubbles and the scroll-position indicator use too.
 HFONT StatusFont();
 // What the pane shows now.
 const std::string& StatusLineText();

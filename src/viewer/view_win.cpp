@@ -4,6 +4,7 @@
 #include "viewer/view_win.h"
 
 #include <algorithm>
+#include <windowsx.h>
 
 #include "print/print_win.h"
 #include "shell/commands_win.h"
@@ -14,9 +15,12 @@
 #include "shell/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/gdiobject_win.h"
+#include "viewer/lock_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
+#include "viewer/ruler_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/translate.h"
 
 ViewState View;
@@ -78,15 +82,18 @@ void MoveRows(HWND hwnd, const ScrollStep& step) {
 
 void OnVerticalScroll(HWND hwnd, int code, int64_t arg) {
     const ScrollStep step = VerticalScroll(View, code, arg);
+    // The indicator goes before the text moves.
+    if (step.destroyIndicator) CloseScrollIndicator();
     switch (step.outcome) {
     case ScrollOutcome::Beep:
         MessageBeep(0);
         return;
     case ScrollOutcome::Moved:
         break;
+    case ScrollOutcome::ShowIndicator:
+        ShowScrollIndicator(hwnd, arg);
+        return;
     default:
-        // ShowIndicator: the position indicator is not built yet; the text moves when
-        // the thumb is released.
         return;
     }
     MoveRows(hwnd, step);
@@ -210,15 +217,11 @@ int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
 void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
 
 void ClearSelection(int64_t a, int64_t b) {
-    const int64_t lo = std::min(a, b), hi = std::max(a, b);
-    const int64_t first = View.topLine + 1;
-    const int64_t last = View.topLine + VisibleRows(View) + 1;
     Sel.startLine = 0;
     Sel.endLine = 0;
-    if (!Frame.view || lo > last || hi < first) return;
-    const int64_t lh = View.lineHeight;
-    RECT r{0, ClampInt((std::max(lo, first) - View.topLine - 1) * lh), View.clientWidth,
-           ClampInt((std::min(hi, last) - View.topLine) * lh)};
+    const SelectionRepaint area = ClearSelectionArea(View, a, b);
+    if (!Frame.view || !area.any) return;
+    RECT r{0, ClampInt(area.top), ClampInt(area.right), ClampInt(area.bottom)};
     InvalidateRect(Frame.view, &r, TRUE);
 }
 
@@ -252,6 +255,21 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_TIMER:
         if (wParam == RightClickTimerId) OnRightClickTimer(hwnd);
+        if (wParam == AutoScrollTimerId) SelectionAutoScroll(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SelectionButtonDown(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        SelectionMouseMove(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        SelectionButtonUp(hwnd);
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Taken away (Alt+Tab, a dialog): a drag or the lock chooser ends as if let go.
+        SelectionCaptureLost(hwnd);
+        LockChooserCaptureLost();
         return 0;
     case WM_LBUTTONDBLCLK:
         OnLeftDoubleClick(hwnd, HIWORD(lParam));

@@ -23,13 +23,10 @@ const UINT AllItems[] = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 
                          260, 261, 262, 263, 270, 271, 272, 273, 274, 275, 276, 280, 281, 282, 283,
                          284, 285, 290, 291, 292, 293};
 
-// Commands whose windows or jobs this build does not have yet: grayed in every state.
-const std::set<UINT> NotBuilt = {221, 250, 251, 274};
-
 void ExpectEnabledExactly(HWND hwnd, std::set<UINT> enabled, const char* state) {
     HMENU menu = GetMenu(hwnd);
     for (UINT id : AllItems) {
-        const bool want = enabled.count(id) && !NotBuilt.count(id);
+        const bool want = enabled.count(id) != 0;
         EXPECT_EQ(!MenuGrayed(menu, id), want) << "item " << id << " " << state;
     }
 }

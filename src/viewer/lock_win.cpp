@@ -1,0 +1,124 @@
+// ToggleLock and its chooser: a modal loop that tracks the mouse with an inverted cross
+// until Enter or a click accepts it, or Escape (or a lost capture) cancels it.
+#include "viewer/lock_win.h"
+
+#include <windowsx.h>
+
+#include "shell/ids.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/gdiobject_win.h"
+#include "viewer/lockarea.h"
+#include "viewer/palette_win.h"
+#include "viewer/view_win.h"
+
+namespace {
+
+bool chooserRunning = false;
+bool chooserCancelled = false;
+
+bool ViewLocked() {
+    return View.lockedRows != 0 || View.lockedColumns != 0 || View.lockedFirstLine != 0 ||
+           View.lockedFirstColumn != 0;
+}
+
+// The lines are inverted, so drawing them again erases them.
+void DrawCross(HDC dc, const LockChooser& c) {
+    PatBlt(dc, 0, c.y, c.width, 2, PATINVERT);
+    if (c.verticalShown) PatBlt(dc, c.x, 0, 2, c.height, PATINVERT);
+}
+
+}  // namespace
+
+void LockChooserCaptureLost() {
+    if (chooserRunning) chooserCancelled = true;
+}
+
+void ChooseLockArea(HWND view) {
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
+    SetCapture(view);
+    RECT client;
+    GetClientRect(view, &client);
+    LockChooser c = StartLockChooser(client.right, client.bottom, View.charWidth, View.lineHeight,
+                                     ViewFont.fixedPitch);
+    POINT start{c.x, c.y};
+    ClientToScreen(view, &start);
+    SetCursorPos(start.x, start.y);
+
+    WindowDC dc(view);
+    DrawCross(dc.dc, c);
+    chooserRunning = true;
+    chooserCancelled = false;
+    bool accepted = false, done = false;
+    while (!done && !chooserCancelled) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // Wakes for sent messages too (a lost capture arrives as one).
+            MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            continue;
+        }
+        switch (msg.message) {
+        case WM_KEYDOWN:
+            if (msg.wParam == VK_ESCAPE) {
+                done = true;
+            } else if (msg.wParam == VK_RETURN) {
+                accepted = done = true;
+            } else {
+                MessageBeep(0);
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            accepted = done = true;
+            break;
+        case WM_MOUSEMOVE:
+            if (msg.hwnd == view) {
+                DrawCross(dc.dc, c);
+                MoveLockChooser(c, GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+                DrawCross(dc.dc, c);
+            }
+            break;
+        case WM_PAINT:
+            // Other windows still paint (the status line shows the prompt); a repaint of
+            // the view would break the inverted lines, so they are taken off around it.
+            if (msg.hwnd == view) DrawCross(dc.dc, c);
+            DispatchMessageA(&msg);
+            if (msg.hwnd == view) DrawCross(dc.dc, c);
+            break;
+        case WM_QUIT:
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            done = true;
+            break;
+        default:
+            break;   // everything else is dropped while the cross is up
+        }
+        if (GetCapture() != view) chooserCancelled = true;
+    }
+    DrawCross(dc.dc, c);
+    chooserRunning = false;
+    SetCursor(previous);
+    ReleaseCapture();
+    if (!accepted || chooserCancelled) return;
+    const LockArea area = AcceptedLockArea(c);
+    View.lockedRows = area.rows;
+    if (c.verticalShown) View.lockedColumns = area.columns;
+}
+
+void ToggleLock(HWND view) {
+    if (ViewLocked()) {
+        View.lockedRows = 0;
+        View.lockedColumns = 0;
+        View.lockedFirstLine = 0;
+        View.lockedFirstColumn = 0;
+    } else {
+        // The chooser starts from the top left of the file.
+        if (View.topLine + View.leftColumn != 0) {
+            View.topLine = 0;
+            View.leftColumn = 0;
+            InvalidateRect(view, nullptr, TRUE);
+            UpdateWindow(view);
+        }
+        if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_LOCKPROMPT, 0);
+        ChooseLockArea(view);
+    }
+    Relayout(GetParent(view));
+    InvalidateRect(view, nullptr, TRUE);
+}

@@ -1,0 +1,52 @@
+// The selected text as plain text with CR LF line ends: what Copy puts on the clipboard
+// and Save As writes to a file. Text lines come translated as the view shows them, hex
+// rows formatted as the view shows them.
+#ifndef LECTORIX_VIEWER_SELECTTEXT_H
+#define LECTORIX_VIEWER_SELECTTEXT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "viewer/paintplan.h"
+
+constexpr size_t kClipboardLimit = 64000;   // the clipboard takes at most this many bytes
+constexpr size_t kSaveChunk = 32000;        // Save As writes in pieces of at most this size
+
+// The characters of a text line n characters long that the selection covers (start and
+// count always lie within the line).
+struct LineSpan {
+    int64_t start = 0;
+    int64_t count = 0;
+};
+LineSpan SelectedSpan(const SelectionMarks& sel, int64_t line, int64_t n);
+
+struct SelectedLine {
+    int64_t length = 0;        // the whole line's (or row's) length
+    std::string_view piece;    // the selected characters, zero bytes and line ends blanked
+    bool whole = false;        // the piece is the whole line
+    bool last = false;         // the selection's last line
+};
+
+// Visits the selected lines in order (rows in hex mode); stops when visit returns false.
+void WalkSelection(const SelectionMarks& sel, bool hexMode, LineSource& lines, RowSource& rows,
+                   const HexFormatter& format, const std::function<bool(const SelectedLine&)>& visit);
+
+struct ClipboardText {
+    std::string text;
+    bool truncated = false;    // a line did not fit: it and every later line were left out
+};
+
+// Lines end with CR LF, except a last line the selection ends inside.
+ClipboardText CollectClipboardText(const SelectionMarks& sel, bool hexMode, LineSource& lines, RowSource& rows,
+                                   const HexFormatter& format, size_t limit = kClipboardLimit);
+
+// CR LF between lines, none after the last. write gets pieces of at most chunk bytes and
+// returns false on a short write; the result is false then.
+bool WriteSelectionText(const SelectionMarks& sel, bool hexMode, LineSource& lines, RowSource& rows,
+                        const HexFormatter& format, const std::function<bool(std::string_view)>& write,
+                        size_t chunk = kSaveChunk);
+
+#endif
