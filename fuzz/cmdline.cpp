@@ -1,5 +1,5 @@
 // Command lines and WindowSize texts are outside input: whatever they hold, start-up
-// must end with a bounded file spec, a non-negative locked area and an on-screen-sized
+// must end with a bounded start file, a non-negative locked area and an on-screen-sized
 // placement.
 #include <cstdint>
 #include <cstdlib>

@@ -83,12 +83,12 @@ void BrowseFile(HWND owner, const char* name) {
     if (name) {
         CurrentPath = name;
         if (CurrentPath.find_first_of("?*") != std::string::npos) {
-            std::string spec = FullPath(CurrentPath);
-            if (spec.empty()) spec = CurrentPath;
-            const WildcardResult r = ExpandWildcard(spec);
+            std::string wildcard = FullPath(CurrentPath);
+            if (wildcard.empty()) wildcard = CurrentPath;
+            const WildcardResult r = ExpandWildcard(wildcard);
             if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
             if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
-            CurrentPath = spec;
+            CurrentPath = wildcard;
             if (CurrentPath.empty()) return;
         }
         std::string full = FullPath(CurrentPath);

@@ -133,7 +133,7 @@ bool FileListGet(int k, std::string& path)
 {
     std::string dir, name;
     if (!FileListGet(k, dir, name)) return false;
-    // A directory that ends in a colon ("c:") is the drive's root in a qualified spec.
+    // A directory that ends in a colon ("c:") is the drive's root in a qualified wild-card.
     path = dir.empty() ? name : dir + "\\" + name;
     return true;
 }
@@ -156,12 +156,12 @@ bool FileListFull()
     return List.full;
 }
 
-WildcardResult ExpandWildcardMatches(std::string& spec,
+WildcardResult ExpandWildcardMatches(std::string& wildcard,
                                      const std::function<bool(std::string& name)>& nextMatch)
 {
     WildcardResult result;
     std::string dir, pattern;
-    SplitPath(spec, dir, pattern);
+    SplitPath(wildcard, dir, pattern);
     const int before = FileListCount();
     std::string name;
     while (!result.listFull && nextMatch(name)) {
@@ -170,12 +170,12 @@ WildcardResult ExpandWildcardMatches(std::string& spec,
     FileListShrink();
     result.matched = FileListCount() - before;
     if (result.matched > 0) {
-        FileListGet(1, spec);
+        FileListGet(1, wildcard);
         if (result.matched == 1) FileListClear();   // a single file needs no list
         CurrentEntry = 1;
         EntryCount = FileListCount();
     } else {
-        spec.clear();
+        wildcard.clear();
     }
     return result;
 }

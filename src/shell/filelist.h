@@ -35,22 +35,22 @@ extern int CurrentEntry;      // 1-based entry shown
 extern int EntryCount;        // entries Previous and Next walk; 0 when no list is walked
 extern bool CurrentDeleted;   // the shown entry was deleted; CurrentEntry is the one before
 
-// The portable half of expanding a start-file wild-card. spec is the fully qualified
-// spec (the Windows layer qualifies it first, so "\*.txt" and "c:*.bat" name the right
+// The portable half of expanding a start-file wild-card. wildcard is the fully qualified
+// wildcard (the Windows layer qualifies it first, so "\*.txt" and "c:*.bat" name the right
 // directory); nextMatch yields the matching file names one by one, false at the end.
-// Adds them to the list until it is full, then: with matches, spec becomes the path of
-// entry 1 and a single match leaves no list; without, spec becomes empty.
+// Adds them to the list until it is full, then: with matches, wildcard becomes the path of
+// entry 1 and a single match leaves no list; without, wildcard becomes empty.
 struct WildcardResult {
     int matched = 0;        // names added
     bool listFull = false;  // show message 118 (once)
 };
-WildcardResult ExpandWildcardMatches(std::string& spec,
+WildcardResult ExpandWildcardMatches(std::string& wildcard,
                                      const std::function<bool(std::string& name)>& nextMatch);
 
 #ifdef _WIN32
 // Finds the files (no directories, hidden or system files) with FindFirstFileA. The
 // caller shows message 118 when listFull is set and message 106 when nothing matched.
-WildcardResult ExpandWildcard(std::string& spec);
+WildcardResult ExpandWildcard(std::string& wildcard);
 #endif
 
 #endif

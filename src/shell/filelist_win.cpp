@@ -6,23 +6,23 @@
 #include "shell/filelist.h"
 #include "shell/startup.h"
 
-WildcardResult ExpandWildcard(std::string& spec)
+WildcardResult ExpandWildcard(std::string& wildcard)
 {
     // Qualify first: "\*.txt" means the current drive's root and "c:*.bat" the current
     // directory of drive c:, which a plain split would both get wrong.
     char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(spec.c_str(), MAX_PATH, full, nullptr);
+    const DWORD n = GetFullPathNameA(wildcard.c_str(), MAX_PATH, full, nullptr);
     if (n == 0 || n >= MAX_PATH) {
-        spec.clear();
+        wildcard.clear();
         return {};
     }
-    spec = full;
+    wildcard = full;
 
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(spec.c_str(), &found);
+    HANDLE find = FindFirstFileA(wildcard.c_str(), &found);
     bool more = find != INVALID_HANDLE_VALUE;
     constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    WildcardResult result = ExpandWildcardMatches(spec, [&](std::string& name) {
+    WildcardResult result = ExpandWildcardMatches(wildcard, [&](std::string& name) {
         while (more) {
             const bool wanted = (found.dwFileAttributes & skip) == 0;
             if (wanted) name = found.cFileName;

@@ -119,27 +119,27 @@ std::function<bool(std::string&)> Matches(std::vector<std::string> names)
 
 TEST_F(FileListTest, WildcardMatches)
 {
-    std::string spec = "C:\\Work\\*.txt";
-    WildcardResult r = ExpandWildcardMatches(spec, Matches({"B.TXT", "a.txt", "c.txt"}));
+    std::string wildcard = "C:\\Work\\*.txt";
+    WildcardResult r = ExpandWildcardMatches(wildcard, Matches({"B.TXT", "a.txt", "c.txt"}));
     EXPECT_EQ(r.matched, 3);
     EXPECT_FALSE(r.listFull);
-    EXPECT_EQ(spec, "c:\\work\\b.txt");   // directory order, not sorted
+    EXPECT_EQ(wildcard, "c:\\work\\b.txt");   // directory order, not sorted
     EXPECT_EQ(CurrentEntry, 1);
     EXPECT_EQ(EntryCount, 3);
 
     // One match opens the file without a list.
     FileListClear();
-    spec = "c:\\*.bat";
-    r = ExpandWildcardMatches(spec, Matches({"AUTOEXEC.BAT"}));
+    wildcard = "c:\\*.bat";
+    r = ExpandWildcardMatches(wildcard, Matches({"AUTOEXEC.BAT"}));
     EXPECT_EQ(r.matched, 1);
-    EXPECT_EQ(spec, "c:\\autoexec.bat");
+    EXPECT_EQ(wildcard, "c:\\autoexec.bat");
     EXPECT_EQ(EntryCount, 0);
     EXPECT_EQ(FileListCount(), 0);
 
-    spec = "c:\\work\\*.zzz";
-    r = ExpandWildcardMatches(spec, Matches({}));
+    wildcard = "c:\\work\\*.zzz";
+    r = ExpandWildcardMatches(wildcard, Matches({}));
     EXPECT_EQ(r.matched, 0);
-    EXPECT_EQ(spec, "");
+    EXPECT_EQ(wildcard, "");
 }
 
 TEST_F(FileListTest, WildcardStopsWhenFull)
@@ -148,15 +148,15 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     for (int i = 0; i < 2500; ++i) names.push_back("f" + std::to_string(i) + ".txt");
     int asked = 0;
     auto inner = Matches(names);
-    std::string spec = "c:\\big\\*.txt";
-    const WildcardResult r = ExpandWildcardMatches(spec, [&](std::string& out) {
+    std::string wildcard = "c:\\big\\*.txt";
+    const WildcardResult r = ExpandWildcardMatches(wildcard, [&](std::string& out) {
         ++asked;
         return inner(out);
     });
     EXPECT_TRUE(r.listFull);
     EXPECT_EQ(r.matched, 2000);
     EXPECT_EQ(asked, 2000);   // no name is asked for after the list filled
-    EXPECT_EQ(spec, "c:\\big\\f0.txt");
+    EXPECT_EQ(wildcard, "c:\\big\\f0.txt");
     EXPECT_EQ(EntryCount, 2000);
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 struct GrammarCase {
     const char* line;
-    const char* spec;
+    const char* startFile;
     const char* section;
     bool print;
     bool error;
@@ -66,7 +66,7 @@ TEST(CommandLineGrammar, Table)
     for (const GrammarCase& c : cases) {
         SCOPED_TRACE(c.line);
         const CommandLine cl = ParseCommandLine(c.line);
-        EXPECT_EQ(cl.StartFileSpec, c.spec);
+        EXPECT_EQ(cl.StartFileSpec, c.startFile);
         EXPECT_EQ(cl.SectionName, c.section);
         EXPECT_EQ(cl.PrintAndExit, c.print);
         EXPECT_EQ(cl.CommandLineError, c.error);
