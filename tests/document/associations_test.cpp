@@ -194,3 +194,31 @@ TEST_F(Associations, FileDetailsTexts) {
 }
 
 }  // namespace
+
+#include "document/texts.h"
+
+namespace {
+
+bool FakeStringTable(int id, std::string& out) {
+    if (id == 151) {
+        out = "Archive from the string table, longer than forty characters";
+        return true;
+    }
+    return false;
+}
+
+TEST(Texts, DefaultsAndAReplacementSource) {
+    EXPECT_EQ(LoadText(TextKindBase + 2), "Windows 16 bit DLL ");  // trailing blank kept
+    EXPECT_EQ(LoadText(TextKindBase + 11), "Compressed File");
+    EXPECT_EQ(LoadText(TextNotAvailable), "N/A");
+    EXPECT_EQ(LoadText(TextKindBase + 0), "");  // kind 0 has no name
+    EXPECT_EQ(LoadText(TextKindBase + 12), "");
+
+    SetTextSource(FakeStringTable);
+    EXPECT_EQ(LoadText(151, 39), "Archive from the string table, longer t");
+    EXPECT_EQ(LoadText(152), "");  // the source decides, also about what it lacks
+    SetTextSource(nullptr);
+    EXPECT_EQ(LoadText(151), "Zip File");
+}
+
+}  // namespace
