@@ -208,11 +208,11 @@ bool FakeStringTable(int id, std::string& out) {
 }
 
 TEST(Texts, DefaultsAndAReplacementSource) {
-    EXPECT_EQ(LoadText(TextKindBase + 2), "Windows 16 bit DLL ");  // trailing blank kept
-    EXPECT_EQ(LoadText(TextKindBase + 11), "Compressed File");
-    EXPECT_EQ(LoadText(TextNotAvailable), "N/A");
-    EXPECT_EQ(LoadText(TextKindBase + 0), "");  // kind 0 has no name
-    EXPECT_EQ(LoadText(TextKindBase + 12), "");
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 2), "Windows 16 bit DLL ");  // trailing blank kept
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 11), "Compressed File");
+    EXPECT_EQ(LoadText(IDS_NOTAVAILABLE), "N/A");
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 0), "");  // kind 0 has no name
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 12), "");
 
     SetTextSource(FakeStringTable);
     EXPECT_EQ(LoadText(151, 39), "Archive from the string table, longer t");
