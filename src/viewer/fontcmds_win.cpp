@@ -3,8 +3,8 @@
 #include "viewer/fontcmds_win.h"
 
 #include <commdlg.h>
-#include <winspool.h>
 
+#include "print/print_win.h"
 #include "shell/app_win.h"
 #include "shell/globals_win.h"
 #include "shell/ids.h"
@@ -15,20 +15,6 @@
 #include "viewer/view_win.h"
 
 namespace {
-
-int16_t Settings::*const Foregrounds[RegionCount] = {&Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour,
-                                                     &Settings::StFcolour, &Settings::LkFcolour};
-int16_t Settings::*const Backgrounds[RegionCount] = {&Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour,
-                                                     &Settings::StBcolour, &Settings::LkBcolour};
-
-// The default printer's device context, so the font dialog can offer printer fonts too;
-// null when there is no printer.
-HDC DefaultPrinterDC() {
-    char name[MAX_PATH];
-    DWORD size = sizeof name;
-    if (!GetDefaultPrinterA(name, &size)) return nullptr;
-    return CreateDCA("WINSPOOL", name, nullptr, nullptr);
-}
 
 // The Colours dialog's working copy: nothing reaches the options before OK.
 struct ColoursWork {
@@ -81,7 +67,7 @@ void StepFontSize(HWND main, UINT command) {
 }
 
 void SelectViewFont(HWND main) {
-    HDC printer = DefaultPrinterDC();
+    HDC printer = CurrentPrinterDC();   // printer fonts too, when there is a printer
     LOGFONTA lf{};
     lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
     lf.lfHeight = Options.FontSize;
@@ -136,8 +122,8 @@ INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             LoadStringA(App.instance, static_cast<UINT>(IDS_REGION_OUTPUT + r), name, sizeof name);
             SendDlgItemMessageA(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
             const RegionDefinition& def = ColourRegions()[static_cast<size_t>(r)];
-            Work.foreground[r] = PaletteIndexOr(Options.*Foregrounds[r], def.foregroundDefault);
-            Work.background[r] = PaletteIndexOr(Options.*Backgrounds[r], def.backgroundDefault);
+            Work.foreground[r] = PaletteIndexOr(Options.*RegionForegroundOption[r], def.foregroundDefault);
+            Work.background[r] = PaletteIndexOr(Options.*RegionBackgroundOption[r], def.backgroundDefault);
         }
         SendDlgItemMessageA(dialog, IDC_COL_REGION, CB_SETCURSEL, 0, 0);
         CheckRadioButton(dialog, IDC_COL_FOREGROUND, IDC_COL_BACKGROUND, IDC_COL_FOREGROUND);
@@ -179,8 +165,8 @@ INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         if (id == IDOK || id == IDCANCEL) {
             if (id == IDOK) {
                 for (int r = 0; r < RegionCount; ++r) {
-                    Options.*Foregrounds[r] = static_cast<int16_t>(Work.foreground[r]);
-                    Options.*Backgrounds[r] = static_cast<int16_t>(Work.background[r]);
+                    Options.*RegionForegroundOption[r] = static_cast<int16_t>(Work.foreground[r]);
+                    Options.*RegionBackgroundOption[r] = static_cast<int16_t>(Work.background[r]);
                 }
             }
             if (Work.sampleBrush) DeleteObject(Work.sampleBrush);

@@ -9,12 +9,12 @@ bool HexFontSubstituted = false;
 HBRUSH RegionBrush[4] = {};
 HPEN RulerPen = nullptr;
 
-namespace {
+int16_t Settings::*const RegionForegroundOption[RegionCount] = {
+    &Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour, &Settings::StFcolour, &Settings::LkFcolour};
+int16_t Settings::*const RegionBackgroundOption[RegionCount] = {
+    &Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour, &Settings::StBcolour, &Settings::LkBcolour};
 
-int16_t Settings::*const Foregrounds[RegionCount] = {&Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour,
-                                                     &Settings::StFcolour, &Settings::LkFcolour};
-int16_t Settings::*const Backgrounds[RegionCount] = {&Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour,
-                                                     &Settings::StBcolour, &Settings::LkBcolour};
+namespace {
 
 COLORREF PaletteColourRef(int16_t option, int def) {
     return static_cast<COLORREF>(ColourRef(Palette[PaletteIndexOr(option, def)]));
@@ -23,11 +23,11 @@ COLORREF PaletteColourRef(int16_t option, int def) {
 }  // namespace
 
 COLORREF RegionForeground(int region) {
-    return PaletteColourRef(Options.*Foregrounds[region], ColourRegions()[region].foregroundDefault);
+    return PaletteColourRef(Options.*RegionForegroundOption[region], ColourRegions()[region].foregroundDefault);
 }
 
 COLORREF RegionBackground(int region) {
-    return PaletteColourRef(Options.*Backgrounds[region], ColourRegions()[region].backgroundDefault);
+    return PaletteColourRef(Options.*RegionBackgroundOption[region], ColourRegions()[region].backgroundDefault);
 }
 
 void MatchPaletteToDisplay(HDC screen) {

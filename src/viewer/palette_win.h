@@ -3,6 +3,7 @@
 #define LECTORIX_VIEWER_PALETTE_WIN_H
 
 #include <windows.h>
+#include "shell/settings.h"
 #include "viewer/palette.h"
 
 struct ViewFontState {
@@ -19,6 +20,10 @@ extern bool HexFontSubstituted;
 // ruler's pen, made from the colour options.
 extern HBRUSH RegionBrush[4];
 extern HPEN RulerPen;
+
+// The colour options of each region, in region order.
+extern int16_t Settings::*const RegionForegroundOption[RegionCount];
+extern int16_t Settings::*const RegionBackgroundOption[RegionCount];
 
 // Foreground and background option of region r as COLORREFs of the adjusted palette.
 COLORREF RegionForeground(int region);
