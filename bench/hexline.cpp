@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 namespace {
 

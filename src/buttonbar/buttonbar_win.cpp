@@ -5,7 +5,7 @@
 
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/gdiobject_win.h"

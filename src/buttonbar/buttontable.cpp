@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/ids.h"
+#include "base/ids.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/profile.h"
+#include "base/profile.h"
 
 constexpr int ButtonCount = 24;   // button numbers 0..23
 

@@ -4,7 +4,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "document/associations.h"
 
 #include <algorithm>
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 std::vector<ExtensionEntry> ExtensionTable;
 std::vector<std::string> ClassTable;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 #include "document/bytereader.h"
-#include "shell/intl.h"
+#include "base/intl.h"
 
 struct FileDetailsText {
     std::string Path;         // control 601: the directory ("C:" shown as "C:\")

@@ -8,7 +8,7 @@
 #include "document/filesource.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 
 void ShowFileDetails(HWND dialog, int index) {
     std::string path;

@@ -5,8 +5,8 @@
 #include "document/format.h"
 #include "document/programdetails.h"
 #include "document/texts.h"
-#include "shell/pathtext.h"
-#include "viewer/translate.h"
+#include "base/pathtext.h"
+#include "base/translate.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <string>
-#include "shell/intl.h"
+#include "base/intl.h"
 
 struct FileKindInfo;
 

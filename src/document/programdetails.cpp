@@ -6,7 +6,7 @@
 #include <algorithm>
 #include "document/littleendian.h"
 #include "document/versionres.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 ProgramDetails DocumentDetails;
 

@@ -5,7 +5,7 @@
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/message_win.h"
 
 INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/ids.h"   // the string numbers
+#include "base/ids.h"   // the string numbers
 
 // Texts of the program that have no string number.
 inline constexpr const char* TextUnknownType = "Unknown";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fmext/fmext_ids.h"
-#include "shell/handover.h"
+#include "base/handover.h"
 
 namespace {
 

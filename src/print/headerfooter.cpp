@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 std::string MakeDocumentTitle(std::string_view displayName, bool selection) {
     std::string title(displayName.substr(0, TitleMax));

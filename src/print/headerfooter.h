@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/intl.h"
+#include "base/intl.h"
 
 constexpr size_t TitleMax = 26;   // characters of the file name kept in DocumentTitle
 

@@ -13,7 +13,7 @@
 #include "shell/commands_win.h"
 #include "shell/globals_win.h"
 #include "shell/helpmap.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/message_win.h"
 
 namespace {

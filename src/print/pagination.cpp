@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, int32_t lineHeight,
                              int32_t headerLineHeight, bool printHF, bool hasHeader, bool hasFooter) {

@@ -4,7 +4,7 @@
 #include <commdlg.h>
 
 #include "print/print_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/message_win.h"
 
 HGLOBAL PrinterDevNames = nullptr;

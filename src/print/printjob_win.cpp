@@ -15,11 +15,11 @@
 #include "shell/commands_win.h"
 #include "shell/globals_win.h"
 #include "shell/helpmap.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
 #include "viewer/palette_win.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 bool PrintInProgress = false;
 

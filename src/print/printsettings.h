@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/profile.h"
+#include "base/profile.h"
 #include "shell/settings.h"
 
 constexpr size_t HeaderFooterMax = 59;   // characters of the Header and Footer texts

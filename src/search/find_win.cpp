@@ -10,7 +10,7 @@
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"

@@ -8,7 +8,7 @@
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
 #include "viewer/viewstate.h"

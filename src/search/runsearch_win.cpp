@@ -7,10 +7,10 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;

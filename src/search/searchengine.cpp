@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include "viewer/translate.h"
+#include "base/translate.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

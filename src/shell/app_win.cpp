@@ -9,7 +9,7 @@
 #include "shell/ctl3d_win.h"
 #include "shell/globals_win.h"
 #include "document/texts_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 
 AppState App;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shell/filelist.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "shell/filedialogs.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "shell/pathtext.h"
+#include "base/pathtext.h"
 #include "shell/startup.h"
 
 int CurrentEntry = 0;

@@ -7,8 +7,8 @@
 #include "document/associations.h"
 #include "document/filekind.h"
 #include "document/lineindex.h"
-#include "shell/intl.h"
-#include "shell/profile.h"
+#include "base/intl.h"
+#include "base/profile.h"
 #include "shell/settings.h"
 
 extern Settings Options;          // read at start-up, changed by dialogs

@@ -3,7 +3,7 @@
 #ifndef LECTORIX_SHELL_HELPMAP_H
 #define LECTORIX_SHELL_HELPMAP_H
 
-#include "shell/ids.h"
+#include "base/ids.h"
 
 #define LCX_HELPFILE "LECTORIX.CHM"   // beside the program
 

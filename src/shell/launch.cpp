@@ -1,24 +1,6 @@
 #include "shell/launch.h"
 
-#include "shell/ids.h"
-
-std::string QuoteArgument(std::string_view argument) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes are literal unless a quote follows them.
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, '\\');   // the closing quote follows them
-    out += '"';
-    return out;
-}
+#include "base/ids.h"
 
 std::string EditorArgument(const std::string& path) {
     const size_t slash = path.find_last_of("\\/:");

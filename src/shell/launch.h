@@ -5,10 +5,7 @@
 
 #include <string>
 #include <string_view>
-
-// One argument as the C runtime's command-line parser reads it back unchanged: in
-// quotes, with quotes escaped and the backslashes before them doubled.
-std::string QuoteArgument(std::string_view argument);
+#include "base/pathtext.h"   // QuoteArgument
 
 enum class LaunchWay { Program, Editor, Association };
 

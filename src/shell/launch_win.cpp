@@ -10,11 +10,11 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/launch.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
-#include "shell/pathtext.h"
+#include "base/pathtext.h"
 
 namespace {
 

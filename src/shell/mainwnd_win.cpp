@@ -6,7 +6,7 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/match_win.h"
 #include "shell/message_win.h"
 #include "print/print_win.h"

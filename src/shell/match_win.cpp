@@ -6,7 +6,7 @@
 
 #include "search/findsettings.h"
 #include "shell/commands_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"

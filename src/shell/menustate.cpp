@@ -1,6 +1,6 @@
 #include "shell/menustate.h"
 
-#include "shell/ids.h"
+#include "base/ids.h"
 
 MenuState ComputeMenuState(const DocumentMenuInputs& in)
 {

@@ -6,11 +6,11 @@
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
-#include "shell/numtext.h"
-#include "viewer/translate.h"
+#include "base/numtext.h"
+#include "base/translate.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/numtext.h"
+#include "base/numtext.h"
 #include "shell/startup.h"
 
 const std::array<SettingRow, 38> SettingsTable = {{

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/intl.h"
-#include "shell/profile.h"
+#include "base/intl.h"
+#include "base/profile.h"
 
 constexpr int RecentFileSlots = 9;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/profile.h"
+#include "base/profile.h"
 
 namespace {
 

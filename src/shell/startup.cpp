@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

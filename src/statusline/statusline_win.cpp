@@ -8,7 +8,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "statusline/statustext.h"
 #include "viewer/gdiobject_win.h"
 #include "viewer/palette_win.h"

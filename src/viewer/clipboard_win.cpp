@@ -8,14 +8,14 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/message_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/selecttext.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "print/print_win.h"
 #include "shell/app_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/fontstep.h"
 #include "viewer/gdiobject_win.h"

@@ -4,7 +4,7 @@
 
 #include <windowsx.h>
 
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/gdiobject_win.h"
 #include "viewer/lockarea.h"

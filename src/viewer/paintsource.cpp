@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/lineindex.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 std::string_view DocumentLines::Line(int64_t n) {
     int len = 0;

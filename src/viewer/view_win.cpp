@@ -12,7 +12,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/gdiobject_win.h"
 #include "viewer/lock_win.h"
@@ -21,7 +21,7 @@
 #include "viewer/ruler_win.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 ViewState View;
 

@@ -9,7 +9,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
 #include "zip/zipdirectory.h"

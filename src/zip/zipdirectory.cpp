@@ -7,9 +7,8 @@
 #include "document/filekind.h"
 #include "document/format.h"
 #include "document/littleendian.h"
-#include "shell/launch.h"   // QuoteArgument
-#include "shell/pathtext.h"
-#include "viewer/translate.h"
+#include "base/pathtext.h"
+#include "base/translate.h"
 
 bool (*ZipAllocationFails)() = nullptr;
 

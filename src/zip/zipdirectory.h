@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/bytereader.h"
-#include "shell/intl.h"
+#include "base/intl.h"
 
 constexpr int64_t ZipEndSize = 22;
 constexpr int64_t ZipHeaderSize = 46;        // central directory file header, fixed part

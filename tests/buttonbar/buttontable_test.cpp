@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/ids.h"
+#include "base/ids.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "wintest_support.h"
 
 using namespace wintest;

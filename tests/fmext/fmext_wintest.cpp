@@ -8,7 +8,7 @@
 #include "dialog_driver.h"
 #include "fmext/fmext.h"
 #include "fmext/fmext_ids.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "wintest_support.h"
 
 using namespace wintest;

@@ -1,7 +1,7 @@
 // The hand-over's wire format, as the extension builds it and the main window checks it.
 #include <gtest/gtest.h>
 
-#include "shell/handover.h"
+#include "base/handover.h"
 
 TEST(HandOver, WhatIsBuiltParsesBackAndNothingMalformedDoes) {
     const std::string data = MakeHandOver(2, "C:\\dir\\a.txt");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
 #include "wintest_support.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/pathtext.h"
+#include "base/pathtext.h"
 
 namespace {
 

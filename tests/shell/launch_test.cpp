@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/ids.h"
+#include "base/ids.h"
 
 TEST(LaunchTest, QuotedArgumentsReadBackUnchanged) {
     struct Case {

@@ -8,7 +8,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "wintest_support.h"

@@ -6,7 +6,7 @@
 #include "shell/document_win.h"
 #include "shell/filelist.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "wintest_support.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/numtext.h"
+#include "base/numtext.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;

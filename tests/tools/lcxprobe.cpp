@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "shell/ids.h"
+#include "base/ids.h"
 
 static HWND FindTop(const char* cls, const char* title, int waitMs) {
     for (int waited = 0;; waited += 100) {

@@ -11,7 +11,7 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/palette_win.h"

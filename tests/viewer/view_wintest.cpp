@@ -8,11 +8,11 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/globals_win.h"
-#include "shell/ids.h"
+#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
-#include "viewer/translate.h"
+#include "base/translate.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 

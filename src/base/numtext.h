@@ -1,7 +1,7 @@
 // Reading decimal numbers out of command-line and profile text. Our own code, so the
 // native and the Windows builds read every value alike.
-#ifndef LECTORIX_SHELL_NUMTEXT_H
-#define LECTORIX_SHELL_NUMTEXT_H
+#ifndef LECTORIX_BASE_NUMTEXT_H
+#define LECTORIX_BASE_NUMTEXT_H
 
 #include <cstdint>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "shell/profile.h"
+#include "base/profile.h"
 
 #include <fstream>
 #include <vector>
 
-#include "shell/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/pathtext.h"
+#include "base/pathtext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,4 +33,22 @@ std::string ShortenPath(std::string_view text, int width, bool useSlash)
     const size_t next = text.find(sep, from);
     result += text.substr(next == std::string_view::npos ? from : next);
     return result;
+}
+
+std::string QuoteArgument(std::string_view argument) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them.
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');   // the closing quote follows them
+    out += '"';
+    return out;
 }

@@ -1,4 +1,4 @@
-#include "viewer/translate.h"
+#include "base/translate.h"
 
 #include <cstring>
 

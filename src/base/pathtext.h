@@ -1,6 +1,6 @@
 // Cutting paths apart and down to size.
-#ifndef LECTORIX_SHELL_PATHTEXT_H
-#define LECTORIX_SHELL_PATHTEXT_H
+#ifndef LECTORIX_BASE_PATHTEXT_H
+#define LECTORIX_BASE_PATHTEXT_H
 
 #include <string>
 #include <string_view>
@@ -13,5 +13,9 @@ void SplitPath(std::string_view path, std::string& directory, std::string& name)
 // (slash or backslash) and keeping the tail from a separator on. Text no longer than
 // width comes back unchanged.
 std::string ShortenPath(std::string_view text, int width, bool useSlash);
+
+// One argument as the C runtime's command-line parser reads it back unchanged: in
+// quotes, with quotes escaped and the backslashes before them doubled.
+std::string QuoteArgument(std::string_view argument);
 
 #endif

@@ -1,6 +1,6 @@
 // The international formats Windows keeps in WIN.INI [intl], with Windows' defaults.
-#ifndef LECTORIX_SHELL_INTL_H
-#define LECTORIX_SHELL_INTL_H
+#ifndef LECTORIX_BASE_INTL_H
+#define LECTORIX_BASE_INTL_H
 
 #include <string>
 

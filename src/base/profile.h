@@ -1,8 +1,8 @@
 // Access to profile (INI) files: our own LECTORIX.INI and WIN.INI. The Windows build
 // goes through the profile API; tests use IniFileStore over fixture files in the same
 // text format.
-#ifndef LECTORIX_SHELL_PROFILE_H
-#define LECTORIX_SHELL_PROFILE_H
+#ifndef LECTORIX_BASE_PROFILE_H
+#define LECTORIX_BASE_PROFILE_H
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // Byte translations shared by every place that shows or exports file contents: EBCDIC to
 // ASCII, OEM (code page 437) to ANSI (code page 1252), ANSI case, and the hex dump row.
 // Fixed tables, so the native and the Windows builds give the same results.
-#ifndef LECTORIX_VIEWER_TRANSLATE_H
-#define LECTORIX_VIEWER_TRANSLATE_H
+#ifndef LECTORIX_BASE_TRANSLATE_H
+#define LECTORIX_BASE_TRANSLATE_H
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // in this hand-over (little-endian, from 0) followed by its NUL-terminated full path.
 // The extension builds it and the main window parses it with these two functions; the
 // answer is UM_ADDFILE's (non-zero: stop sending). UM_ENDFILES follows, posted.
-#ifndef LECTORIX_SHELL_HANDOVER_H
-#define LECTORIX_SHELL_HANDOVER_H
+#ifndef LECTORIX_BASE_HANDOVER_H
+#define LECTORIX_BASE_HANDOVER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/ids.h"
+#include "base/ids.h"
 
 constexpr uint32_t LcxHandOverTag = LCX_COPYDATA_ADDFILE;   // 'LCXA'
 constexpr size_t LcxHandOverMaxPath = 259;          // characters, without the NUL
