@@ -60,6 +60,7 @@ foreach(dir ${LCX_TEST_DIRS})
   add_executable(wintest_${name} ${tests} ${helpers} ${LCX_RC})
   target_link_libraries(wintest_${name} PRIVATE lcxwin gtest gtest_main)
   target_include_directories(wintest_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(wintest_${name} PRIVATE ${LCX_TEST_DEFINES})
   add_test(NAME wine_${name} COMMAND ${LCX_WINE_RUN} 600 $<TARGET_FILE:wintest_${name}> --gtest_brief=1)
 endforeach()
 
