@@ -36,8 +36,10 @@ inline HWND FindDialog(const char* caption, HWND skip = nullptr) {
     return search.found;
 }
 
-// Runs fn with the dialog once it is open (polled every 50 ms for up to 10 s).
-inline void WhenDialogOpens(const std::string& caption, std::function<void(HWND)> fn, int tries = 200) {
+// Runs fn with the dialog once it is open (polled every 50 ms for up to two minutes: a
+// loaded machine can take many seconds to show a dialog, and a dialog nobody closes hangs
+// the run).
+inline void WhenDialogOpens(const std::string& caption, std::function<void(HWND)> fn, int tries = 2400) {
     AfterDelay(50, [caption, fn, tries] {
         if (HWND d = FindDialog(caption.c_str()))
             fn(d);
