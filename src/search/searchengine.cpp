@@ -369,8 +369,8 @@ bool ParseHexPattern(std::string_view hex, std::string& bytes) {
     return true;
 }
 
-bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, bool* cancelled) {
-    if (cancelled) *cancelled = false;
+bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome* outcome) {
+    if (outcome) *outcome = SearchOutcome{};
     if (doc.Index.LineCount < 1 || !doc.Cache.Main) return false;
     Pattern pat;
     const bool hexPattern = !r.hex.empty();
@@ -387,7 +387,10 @@ bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, b
     if (r.hexMode) found = SearchRows(doc, pat, r, job, match);
     else if (doc.Settings.Ptabs || translate) found = SearchLines(doc, pat, translate, r, job, match);
     else found = SearchText(doc, pat, r, job, match);
-    if (cancelled) *cancelled = job.cancelled;
+    if (outcome) {
+        outcome->cancelled = job.cancelled;
+        outcome->bytes = job.done;
+    }
     if (!found || job.cancelled) return false;
     match.length = static_cast<int32_t>(pat.size());
     return true;

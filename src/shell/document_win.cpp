@@ -14,6 +14,7 @@
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
 #include "shell/dialogs_win.h"
+#include "statusline/progress_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
@@ -63,6 +64,21 @@ void FailOpen(HWND owner) {
     View.highlightLength = 0;
     DisplayName.clear();
     SetListMenuState();
+}
+
+// Opens the document; counting a large file's lines shows its progress, and Esc stops it
+// so that the file shows in hex mode at once.
+int OpenWithProgress(const std::string& path) {
+    JobProgress job;
+    BeginJob(job, IDS_COUNTING);
+    Doc.CountProgress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
+    // The percentage stands for the notices of every block read.
+    Doc.Cache.StatusText = nullptr;
+    const int result = OpenDocument(Doc, path.c_str(), DocumentKind);
+    Doc.Cache.StatusText = StatusText;
+    Doc.CountProgress = nullptr;
+    EndJob(job);
+    return result;
 }
 
 }  // namespace
@@ -118,7 +134,7 @@ void BrowseFile(HWND owner, const char* name) {
         return;
     }
     const std::string full = FullPath(CurrentPath);
-    const int result = full.empty() ? 1 : OpenDocument(Doc, full.c_str(), DocumentKind);
+    const int result = full.empty() ? 1 : OpenWithProgress(full);
     if (result != 0) {
         ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, DisplayName.c_str());
         FailOpen(owner);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <windowsx.h>
 
+#include "base/trace_win.h"
 #include "print/print_win.h"
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
@@ -196,6 +197,7 @@ void PaintView(HWND hwnd) {
         plan.runs.clear();
     }
     DrawPlan(dc);
+    TracePainted(DocumentOpen);
 }
 
 }  // namespace
