@@ -1,4 +1,5 @@
-// The timing trace: a line a event, "first-paint 123.4 ms", "command key 0x22 3.1 ms",
+// The timing trace: a line an event, "first-paint 123.4 ms" (and "first-document-paint"
+// once the view shows a document), "command key 0x22 3.1 ms",
 // "search 5368709120 bytes 4120.5 ms found", written straight to the file so that a tool
 // can read it while the program runs.
 #include "base/trace_win.h"
@@ -13,6 +14,7 @@ struct Trace {
     HANDLE file = INVALID_HANDLE_VALUE;
     bool looked = false;
     bool firstPaintDone = false;
+    bool firstDocumentPaintDone = false;
     bool commandPending = false;
     char command[40] = {};
     double commandStart = 0;
@@ -90,10 +92,15 @@ void TraceIdle() {
 void TracePainted(bool document) {
     if (!TraceOn()) return;
     Trace& t = State();
-    if (!t.firstPaintDone && document) {
+    char line[80];
+    if (!t.firstPaintDone) {
         t.firstPaintDone = true;
-        char line[80];
         std::snprintf(line, sizeof line, "first-paint %.3f ms\r\n", SinceProcessStart());
+        Write(line);
+    }
+    if (document && !t.firstDocumentPaintDone) {
+        t.firstDocumentPaintDone = true;
+        std::snprintf(line, sizeof line, "first-document-paint %.3f ms\r\n", SinceProcessStart());
         Write(line);
     }
     FinishCommand("");
