@@ -40,7 +40,7 @@ await() {
     for _ in $(seq 1 $(( $3 * 10 ))); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
     echo "bench-gui: no '$2' in the trace"; cat "$1"; return 1
 }
-ms() { awk -v k="$2" '$0 ~ k { for (i = 1; i < NF; ++i) if ($(i + 1) == "ms") v = $i } END { print v }' "$1"; }
+ms() { awk -v k="$2" '{ sub(/\r$/, "") } $0 ~ k { for (i = 1; i < NF; ++i) if ($(i + 1) == "ms") v = $i } END { print v }' "$1"; }
 start() {   # trace, arguments
     local trace=$1; shift
     : > "$trace"
@@ -104,7 +104,7 @@ field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\) ms.*/\1/p"; }
 first=$(ms "$work/t1" '^first-document-paint')
 end=$(ms "$work/t1" 'key ctrl\+0x23')
 home=$(ms "$work/t1" 'key ctrl\+0x24')
-pages=$(awk '/^command key 0x22/ { print $(NF - 1) }' "$work/t1" | sort -g)
+pages=$(tr -d '\r' < "$work/t1" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g)
 page_median=$(echo "$pages" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 page_max=$(echo "$pages" | tail -n 1)
 page_count=$(echo "$pages" | grep -c .)
