@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/trace_win.h"
-#include "shell/app_win.h"
-#include "shell/globals_win.h"
-#include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 
 namespace {
@@ -55,6 +53,6 @@ bool JobStep(JobProgress& job, int64_t done, int64_t total) {
 
 void EndJob(JobProgress& job) {
     if (job.cancelled) TraceCancel(GetTickCount() - job.escTime);
-    if (job.shown >= 0 && Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (job.shown >= 0) RefreshStatus();
     job.shown = -1;
 }
