@@ -55,7 +55,7 @@
 #define IDM_ABOUT           293
 
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
-#define IDM_INTERNALREOPEN  301   // open CurrentPath again
+#define IDM_INTERNALREOPEN  301   // open Session.path again
 
 // ---- Child windows of the main frame ----
 #define ID_VIEW             1
@@ -220,6 +220,8 @@
 #define IDS_INDICATORLINE       183
 #define IDS_INDICATOROFFSET     184
 #define IDS_BODYFONTCAPTION     185
+#define IDS_SEARCHING           186
+#define IDS_COUNTING            187
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

@@ -7,10 +7,10 @@
 
 HWND CreateStatusLine(HWND mainWindow);
 int StatusHeight();
-// The pane's font, which the bubbles and the scroll-position indicator use too.
-HFONT StatusFont();
 // What the pane shows now.
 const std::string& StatusLineText();
+// Shows text in the pane at once (a job's progress).
+void SetStatusLineText(HWND status, const char* text);
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif
