@@ -184,7 +184,7 @@
 #define IDS_BADTABSIZE          139
 #define IDS_CANTREOPEN          140
 #define IDS_FILEDELETED         141
-#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..11)
+#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..12)
 #define IDS_KIND_WIN16PROGRAM   142
 #define IDS_KIND_WIN16DLL       143
 #define IDS_KIND_VXDDRIVER      144
@@ -196,6 +196,7 @@
 #define IDS_KIND_SELFEXTRACTZIP 150
 #define IDS_KIND_ZIPARCHIVE     151
 #define IDS_KIND_COMPRESSED     152
+#define IDS_KIND_WIN64PROGRAM   153
 #define IDS_REGION_OUTPUT       162   // colour regions 0..4: IDS_REGION_OUTPUT + region
 #define IDS_REGION_RULER        163
 #define IDS_REGION_MARKED       164
@@ -322,6 +323,10 @@
 #define IDC_FI_IMPORTS          421
 #define IDC_FI_MORE             422
 #define IDC_FI_GROUP            423
+#define IDC_FI_BUILD            424
+#define IDC_FI_LINKED           425
+#define IDC_FI_BUILDLABEL       426
+#define IDC_FI_LINKEDLABEL      427
 
 // PAGESETUP
 #define IDC_PS_LEFT             430

@@ -133,8 +133,8 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
     const char* names[] = {"Windows 16 bit Program", "Windows 16 bit DLL ", "Windows VxD Driver",
                            "Windows 32 bit DLL", "Windows 32 bit Executable", "OS/2 1.x Executable",
                            "OS/2 2.x Executable", "DOS Executable", "Self Extracting ZIP", "Zip File",
-                           "Compressed File"};
-    for (int kind = 1; kind <= 11; ++kind) {
+                           "Compressed File", "Windows 64 bit Executable"};
+    for (int kind = 1; kind <= 12; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
         EXPECT_EQ(s->text, names[kind - 1]) << "kind " << kind;
