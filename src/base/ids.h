@@ -221,6 +221,11 @@
 #define IDS_INDICATORLINE       183
 #define IDS_INDICATOROFFSET     184
 #define IDS_BODYFONTCAPTION     185
+#define IDS_ZIPUNSAFENAME       190
+#define IDS_ZIPENCRYPTED        191
+#define IDS_ZIPMETHOD           192
+#define IDS_ZIPNOSPACE          193
+#define IDS_UNZIPPROGRESS       194
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
@@ -307,6 +312,7 @@
 #define IDC_ZIP_LIST            403
 #define IDC_ZIP_VERSION         404
 #define IDC_ZIP_VIEW            405
+#define IDC_ZIPWAIT_PROGRESS    406
 
 // FINFO
 #define IDC_FI_PATH             410
