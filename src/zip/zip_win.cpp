@@ -304,12 +304,18 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
     }
     std::string member;
-    if (!ZipMemberName(dir, ZipChoice, member)) {
+    const ZipEntry* chosen = ZipListedMember(dir, ZipChoice);
+    if (!chosen) {
         ShowMessage(owner, IDS_ZIPBADFORMAT);
         return;
     }
+    // A name we cannot hold whole (a NUL inside, or too long) is no name to write under.
+    if (!ZipMemberName(dir, ZipChoice, member)) {
+        ShowMessage(owner, IDS_ZIPUNSAFENAME);
+        return;
+    }
     const std::wstring tempWide = WideFromAnsi(TempDirectory());
-    if (RefuseMember(owner, *ZipListedMember(dir, ZipChoice), tempWide)) return;
+    if (RefuseMember(owner, *chosen, tempWide)) return;
     const std::string temp = Utf8FromWide(tempWide);
     const std::string target = ExtractedPathFor(temp, member);
     const std::wstring targetWide = WideFromUtf8(target);
@@ -325,7 +331,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
 
     SendMessageA(owner, WM_COMMAND, IDM_INTERNALCLOSE, 0);
-    Unzip.expected = ZipListedMember(dir, ZipChoice)->uncompressedSize;
+    Unzip.expected = chosen->uncompressedSize;
     Unzip.target = targetWide;
     Unzip.partial = WideFromUtf8(UnzipPartialPath(target));
     if (!StartUnzip(owner, Utf8FromWide(WideFromAnsi(UnzipArchiveArgument(CurrentPath))), temp, member)) {

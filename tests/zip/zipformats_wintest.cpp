@@ -136,7 +136,8 @@ TEST_F(ZipFormatsTest, EachRefusalHasItsOwnMessageAndWritesNothing) {
     zipbuild::Put64(huge, uint64_t{1} << 50);
     HWND main = Open("refusals.zip", zipbuild::Build({M("x/../../evil.txt", "evil"), M("secret.txt", "x").Flags(1),
                                                      M("packed.txt", "x").Method(12),
-                                                     M("huge.txt", "x").Sizes(-1, 0xFFFFFFFF).Extra(huge)})
+                                                     M("huge.txt", "x").Sizes(-1, 0xFFFFFFFF).Extra(huge),
+                                                     M(std::string("nul.txt\0../../evil2.txt", 23), "x")})
                                          .bytes);
     struct Case {
         int pick;
@@ -147,6 +148,7 @@ TEST_F(ZipFormatsTest, EachRefusalHasItsOwnMessageAndWritesNothing) {
         {1, IDS_ZIPENCRYPTED, "This member is encrypted and cannot be expanded"},
         {2, IDS_ZIPMETHOD, "This member is compressed with the BZIP2 method, which cannot be expanded"},
         {3, IDS_ZIPNOSPACE, nullptr},
+        {4, IDS_ZIPUNSAFENAME, nullptr},
     };
     for (const Case& c : cases) {
         rec.messages.clear();
@@ -156,11 +158,13 @@ TEST_F(ZipFormatsTest, EachRefusalHasItsOwnMessageAndWritesNothing) {
         if (c.text) {
             EXPECT_EQ(rec.messages[0].text, c.text);
         }
+        if (c.message == IDS_ZIPNOSPACE) {
+            EXPECT_NE(rec.messages[0].text.find(temp), std::string::npos) << rec.messages[0].text;
+        }
         EXPECT_TRUE(FilesIn(temp).empty()) << c.pick;
         EXPECT_FALSE(ViewingZipMember);
         EXPECT_TRUE(DocumentOpen) << "the archive stays open";
     }
-    EXPECT_NE(rec.messages[0].text.find(temp), std::string::npos) << rec.messages[0].text;
     EXPECT_EQ(GetFileAttributesA((TempRoot() + "\\evil.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
