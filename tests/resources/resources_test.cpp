@@ -389,7 +389,7 @@ TEST(Version, DescribesTheProgramInUkEnglish) {
 
 }  // namespace
 
-#include "shell/helpmap.h"
+#include "base/helpmap.h"
 
 namespace {
 
