@@ -10,6 +10,7 @@ set(LCX_ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 
 add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_w PUBLIC ${LCX_INCLUDES})
+target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB})
 
 # The Win32 layer as a library, so the Windows-side tests create the real windows.
 add_library(lcxwin STATIC ${LCX_WIN_SOURCES})
@@ -34,7 +35,7 @@ file(GLOB unzip_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/unzip/*.cpp)
 if(unzip_sources)
   add_executable(lcxzip ${unzip_sources})
   target_include_directories(lcxzip PRIVATE ${LCX_INCLUDES})
-  target_link_libraries(lcxzip PRIVATE lcxcore_w ${LCX_ZLIB})
+  target_link_libraries(lcxzip PRIVATE lcxcore_w ${LCX_ZLIB} shell32)
   set_target_properties(lcxzip PROPERTIES OUTPUT_NAME LCXZIP SUFFIX ".EXE")
 endif()
 

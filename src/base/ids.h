@@ -184,7 +184,7 @@
 #define IDS_BADTABSIZE          139
 #define IDS_CANTREOPEN          140
 #define IDS_FILEDELETED         141
-#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..11)
+#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..12)
 #define IDS_KIND_WIN16PROGRAM   142
 #define IDS_KIND_WIN16DLL       143
 #define IDS_KIND_VXDDRIVER      144
@@ -196,6 +196,7 @@
 #define IDS_KIND_SELFEXTRACTZIP 150
 #define IDS_KIND_ZIPARCHIVE     151
 #define IDS_KIND_COMPRESSED     152
+#define IDS_KIND_WIN64PROGRAM   153
 #define IDS_REGION_OUTPUT       162   // colour regions 0..4: IDS_REGION_OUTPUT + region
 #define IDS_REGION_RULER        163
 #define IDS_REGION_MARKED       164
@@ -222,6 +223,11 @@
 #define IDS_BODYFONTCAPTION     185
 #define IDS_SEARCHING           186
 #define IDS_COUNTING            187
+#define IDS_ZIPUNSAFENAME       190
+#define IDS_ZIPENCRYPTED        191
+#define IDS_ZIPMETHOD           192
+#define IDS_ZIPNOSPACE          193
+#define IDS_UNZIPPROGRESS       194
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
@@ -308,6 +314,7 @@
 #define IDC_ZIP_LIST            403
 #define IDC_ZIP_VERSION         404
 #define IDC_ZIP_VIEW            405
+#define IDC_ZIPWAIT_PROGRESS    406
 
 // FINFO
 #define IDC_FI_PATH             410
@@ -324,6 +331,10 @@
 #define IDC_FI_IMPORTS          421
 #define IDC_FI_MORE             422
 #define IDC_FI_GROUP            423
+#define IDC_FI_BUILD            424
+#define IDC_FI_LINKED           425
+#define IDC_FI_BUILDLABEL       426
+#define IDC_FI_LINKEDLABEL      427
 
 // PAGESETUP
 #define IDC_PS_LEFT             430

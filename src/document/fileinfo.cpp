@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "document/format.h"
+#include "document/pedetails.h"
 #include "document/programdetails.h"
 #include "document/texts.h"
 #include "base/pathtext.h"
@@ -25,6 +26,24 @@ std::string FormatTm(const char* format, const std::tm& parts) {
     char text[DateFieldMax + 1];
     const size_t n = std::strftime(text, sizeof text, format, &parts);
     return n == 0 ? std::string() : std::string(text, n);
+}
+
+// Date and time as the dialog shows the last change; empty when t cannot be converted.
+std::string FormatWhen(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    const std::tm* local = static_cast<int64_t>(t) == seconds ? std::localtime(&t) : nullptr;
+    if (!local) return std::string();
+    const std::tm parts = *local;
+    return FormatTm("%a %d %b, %Y", parts) + " " + FormatTm("at %I:%M:%S %p", parts);
+}
+
+void DescribePe(const PeFacts& pe, FileInfoText& out) {
+    out.Build = PeMachineName(pe.Machine) + " " + PeSubsystemName(pe.Subsystem) + (pe.IsDll ? " DLL" : " program");
+    if (pe.DotNet) out.Build += ", .NET";
+    if (pe.Signed) out.Build += ", signed";
+    out.Linked = FormatWhen(pe.TimeStamp);
+    if (!out.Linked.empty()) out.Linked += ", ";
+    out.Linked += FormatThousands(pe.ExportCount) + (pe.ExportCount == 1 ? " export" : " exports");
 }
 
 }  // namespace
@@ -60,7 +79,8 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
 
     out.Attributes = FormatAttributes(in.Attributes);
 
-    out.ProgramPart = !details.Description.empty() || details.ImportCount != 0;
+    out.ProgramPart = !details.Description.empty() || details.ImportCount != 0 || details.Pe.Present;
+    if (details.Pe.Present) DescribePe(details.Pe, out);
     if (out.ProgramPart) {
         for (std::string* field : {&details.Description, &details.Version, &details.Company})
             if (field->empty()) *field = notAvailable;

@@ -29,6 +29,10 @@ struct FileInfoText {
     std::string Time;          // 415
     std::string Attributes;    // 416
     bool ProgramPart = false;  // the lower half (418 to 420) is shown
+    // PE programs only (empty otherwise): "x64 GUI program, .NET, signed" and the link
+    // time with the export count.
+    std::string Build;
+    std::string Linked;
 };
 
 // The dialog's texts. When the lower half is shown, the empty Description, Version and

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include "document/littleendian.h"
+#include "document/pedetails.h"
 #include "document/programdetails.h"
 
 namespace {
@@ -55,8 +56,9 @@ void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* de
     } else if (ne[0] == 'L' && ne[1] == 'X') {
         info.Kind = Os2Program2x;
     } else if (ne[0] == 'P' && ne[1] == 'E') {
-        // A PE library is reported as a program too: only the signature is compared.
-        info.Kind = Win32Program;
+        // A PE library is reported as a program too: the dialog tells them apart.
+        info.Kind = Le16(ne + 24) == PeMagic64 ? Win64Program : Win32Program;
+        if (info.WantDetails && details) GatherPeDetails(file, info.Size, newHeader, *details);
     } else {
         info.Kind = DosProgram;
     }
@@ -90,8 +92,11 @@ void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
     info.Attributes = st->attributes;
     info.ZipEndOffset = FindZipEndRecord(file, info.Size);
     IdentifyExecutable(file, info, details);
-    if (info.ZipEndOffset != 0)
-        info.Kind = info.Kind == DosProgram ? SelfExtractingZip : ZipArchive;
+    // An archive behind a DOS or Windows program is one that unpacks itself.
+    if (info.ZipEndOffset != 0) {
+        const bool stub = info.Kind == DosProgram || info.Kind == Win32Program || info.Kind == Win64Program;
+        info.Kind = stub ? SelfExtractingZip : ZipArchive;
+    }
 }
 
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info) {

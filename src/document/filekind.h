@@ -21,6 +21,7 @@ enum FileKind : uint16_t {
     SelfExtractingZip = 9,
     ZipArchive = 10,
     CompressedFile = 11,
+    Win64Program = 12,          // PE32+, libraries too
 };
 
 struct FileKindInfo {

@@ -56,6 +56,7 @@ void GatherProgramDetails(ByteReader& file, int64_t fileSize, std::span<const ui
 }
 
 std::vector<std::string> ImportedModuleNames(ByteReader& file, ProgramDetails& details) {
+    if (details.Pe.Present) return details.Pe.Imports;
     std::vector<std::string> names;
     if (details.ImportCount <= 0) return names;
     if (details.ImportCount > ImportCountMax) details.ImportCount = ImportCountMax;

@@ -22,6 +22,7 @@ constexpr Entry Defaults[] = {
     {150, "Self Extracting ZIP"},
     {151, "Zip File"},
     {152, "Compressed File"},
+    {153, "Windows 64 bit Executable"},
     {167, "N/A"},
     {178, "Read-only"},
     {179, "Archive"},

@@ -1,4 +1,4 @@
-// A 16-bit version resource is a tree of nodes: 16-bit length, 16-bit value length, a
+// A version resource is a tree of nodes: 16-bit length, 16-bit value length, a
 // zero-terminated key, the value, then the children, each start aligned to 4 bytes from
 // the start of the resource. Lengths come from the file, so every one is checked
 // against the enclosing node before it is followed.
@@ -21,30 +21,46 @@ struct Node {
 
 size_t Align4(size_t n) { return (n + 3) & ~size_t{3}; }
 
+// The two layouts: a 16-bit resource has ANSI keys after a 4-byte head; a 32-bit one
+// (PE programs) has a 6-byte head with a type word and UTF-16 keys, and the value length
+// of a text counts characters, not bytes.
+struct Layout {
+    bool wide;
+    size_t head() const { return wide ? 6 : 4; }
+    size_t unit() const { return wide ? 2 : 1; }
+};
+
 // Parses the node at pos, which must lie inside [pos, limit). A length of 0, a length
 // that leaves the parent, an unterminated key or a value that leaves its node all fail.
-bool ParseNode(std::span<const uint8_t> res, size_t pos, size_t limit, Node& node) {
-    if (limit > res.size() || pos > limit || limit - pos < 4) return false;
+bool ParseNode(std::span<const uint8_t> res, Layout layout, size_t pos, size_t limit, Node& node) {
+    if (limit > res.size() || pos > limit || limit - pos < layout.head()) return false;
     const size_t length = Le16(res.data() + pos);
-    const size_t valueLength = Le16(res.data() + pos + 2);
-    if (length < 5 || length > limit - pos) return false;
+    size_t valueLength = Le16(res.data() + pos + 2);
+    if (length < layout.head() + 1 || length > limit - pos) return false;
     node.end = pos + length;
-    node.keyBegin = pos + 4;
-    const uint8_t* zero = static_cast<const uint8_t*>(
-        std::memchr(res.data() + node.keyBegin, 0, node.end - node.keyBegin));
-    if (!zero) return false;
-    node.keyEnd = static_cast<size_t>(zero - res.data());
-    node.valueBegin = std::min(Align4(node.keyEnd + 1), node.end);
+    node.keyBegin = pos + layout.head();
+    size_t k = node.keyBegin;
+    while (k + layout.unit() <= node.end && (res[k] != 0 || (layout.wide && res[k + 1] != 0)))
+        k += layout.unit();
+    if (k + layout.unit() > node.end) return false;
+    node.keyEnd = k;
+    node.valueBegin = std::min(Align4(node.keyEnd + layout.unit()), node.end);
+    if (layout.wide && Le16(res.data() + pos + 4) == 1) {
+        // Some linkers count a text's bytes, not its characters: keep what the node holds.
+        valueLength = std::min(valueLength * 2, node.end - node.valueBegin);
+    }
     if (valueLength > node.end - node.valueBegin) return false;
     node.valueEnd = node.valueBegin + valueLength;
     node.childrenBegin = std::min(Align4(node.valueEnd), node.end);
     return true;
 }
 
-bool KeyEquals(std::span<const uint8_t> res, const Node& node, std::string_view name) {
-    if (node.keyEnd - node.keyBegin != name.size()) return false;
+bool KeyEquals(std::span<const uint8_t> res, Layout layout, const Node& node, std::string_view name) {
+    if (node.keyEnd - node.keyBegin != name.size() * layout.unit()) return false;
     for (size_t i = 0; i < name.size(); ++i) {
-        uint8_t a = res[node.keyBegin + i];
+        const size_t at = node.keyBegin + i * layout.unit();
+        if (layout.wide && res[at + 1] != 0) return false;
+        uint8_t a = res[at];
         uint8_t b = static_cast<uint8_t>(name[i]);
         if (a >= 'a' && a <= 'z') a = static_cast<uint8_t>(a - 32);
         if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
@@ -53,12 +69,12 @@ bool KeyEquals(std::span<const uint8_t> res, const Node& node, std::string_view 
     return true;
 }
 
-bool FindChild(std::span<const uint8_t> res, const Node& parent, std::string_view name,
+bool FindChild(std::span<const uint8_t> res, Layout layout, const Node& parent, std::string_view name,
                Node& child) {
     size_t pos = parent.childrenBegin;
     while (pos < parent.end) {
-        if (!ParseNode(res, pos, parent.end, child)) return false;
-        if (KeyEquals(res, child, name)) return true;
+        if (!ParseNode(res, layout, pos, parent.end, child)) return false;
+        if (KeyEquals(res, layout, child, name)) return true;
         pos = Align4(child.end);
     }
     return false;
@@ -74,6 +90,27 @@ void CopyValue(std::span<const uint8_t> value, size_t fieldMax, std::string& out
     out.assign(reinterpret_cast<const char*>(value.data()), n);
 }
 
+// A UTF-16 text as the ANSI dialogs show it: code page 1252, "?" for what it lacks.
+uint8_t AnsiOf(uint16_t c) {
+    static constexpr uint16_t High[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                          0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
+    for (size_t i = 0; i < 32; ++i)
+        if (High[i] != 0 && High[i] == c) return static_cast<uint8_t>(0x80 + i);
+    return '?';
+}
+
+void CopyWideValue(std::span<const uint8_t> value, size_t fieldMax, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i + 1 < value.size() && out.size() < fieldMax; i += 2) {
+        const uint16_t c = Le16(value.data() + i);
+        if (c == 0) break;
+        out += static_cast<char>(AnsiOf(c));
+    }
+}
+
 constexpr int64_t ResourceTableMax = 65536;
 constexpr int64_t VersionResourceMax = 65536;
 constexpr uint16_t VersionResourceType = 0x8010;  // integer type 16
@@ -81,10 +118,12 @@ constexpr unsigned AlignShiftMax = 24;
 
 }  // namespace
 
-bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
-                       std::span<const uint8_t>& value) {
+namespace {
+
+bool QueryValue(std::span<const uint8_t> resource, Layout layout, std::string_view path,
+                std::span<const uint8_t>& value) {
     Node node;
-    if (!ParseNode(resource, 0, resource.size(), node)) return false;
+    if (!ParseNode(resource, layout, 0, resource.size(), node)) return false;
     while (!path.empty()) {
         if (path.front() == '\\') {
             path.remove_prefix(1);
@@ -92,7 +131,7 @@ bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
         }
         const size_t cut = std::min(path.find('\\'), path.size());
         Node child;
-        if (!FindChild(resource, node, path.substr(0, cut), child)) return false;
+        if (!FindChild(resource, layout, node, path.substr(0, cut), child)) return false;
         node = child;
         path.remove_prefix(cut);
     }
@@ -100,10 +139,10 @@ bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
     return true;
 }
 
-void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details) {
+void ReadStrings(std::span<const uint8_t> resource, Layout layout, ProgramDetails& details) {
     char prefix[40] = "\\StringFileInfo\\040904E4\\";
     std::span<const uint8_t> translation;
-    if (QueryVersionValue(resource, "\\VarFileInfo\\Translation", translation)) {
+    if (QueryValue(resource, layout, "\\VarFileInfo\\Translation", translation)) {
         // An entry needs both words; a shorter value is as good as none.
         if (translation.size() < 4) return;
         const unsigned long langCodePage =
@@ -124,9 +163,27 @@ void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& d
     for (const Field& f : fields) {
         std::span<const uint8_t> value;
         const std::string path = std::string(prefix) + f.name;
-        if (QueryVersionValue(resource, path, value) && !value.empty())
+        if (!QueryValue(resource, layout, path, value) || value.empty()) continue;
+        if (layout.wide)
+            CopyWideValue(value, f.max, *f.out);
+        else
             CopyValue(value, f.max, *f.out);
     }
+}
+
+}  // namespace
+
+bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
+                       std::span<const uint8_t>& value) {
+    return QueryValue(resource, Layout{false}, path, value);
+}
+
+void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details) {
+    ReadStrings(resource, Layout{false}, details);
+}
+
+void ReadWideVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details) {
+    ReadStrings(resource, Layout{true}, details);
 }
 
 void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header,

@@ -1,4 +1,4 @@
-// Our own reader of 16-bit version resources (the layout the version library reads):
+// Our own reader of version resources, 16-bit and 32-bit (the layouts the version library reads):
 // nodes of length, value length, zero-terminated key, value and children, each aligned
 // to 4 bytes from the start of the resource.
 #ifndef LECTORIX_DOCUMENT_VERSIONRES_H
@@ -19,6 +19,10 @@ bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
 
 // Fills Description, Version and Company of details from a version resource.
 void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details);
+
+// The same from the 32-bit layout of PE programs (UTF-16 keys and texts); the texts are
+// turned into code page 1252, "?" standing for what it lacks.
+void ReadWideVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details);
 
 // Finds the version resource of an NE program through its resource table and reads its
 // strings into details. Missing or malformed tables leave details as they were.

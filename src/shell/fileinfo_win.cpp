@@ -33,6 +33,31 @@ void RemoveLowerHalf(HWND dialog) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+// The Build and Linked rows are PE facts: for other programs they fold away and what lies
+// below them moves up.
+void RemovePeRows(HWND dialog) {
+    RECT rows = {0, 0, 0, 28};
+    MapDialogRect(dialog, &rows);
+    const int dy = rows.bottom;
+    for (int id : {IDC_FI_BUILD, IDC_FI_LINKED, IDC_FI_BUILDLABEL, IDC_FI_LINKEDLABEL})
+        ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    for (int id : {IDC_FI_GROUP, IDC_FI_IMPORTS}) {
+        HWND control = GetDlgItem(dialog, id);
+        RECT r;
+        GetWindowRect(control, &r);
+        SetWindowPos(control, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - dy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HWND more = GetDlgItem(dialog, IDC_FI_MORE);
+    RECT r;
+    GetWindowRect(more, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(more, nullptr, r.left, r.top - dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(dialog, &r);
+    SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FileInfoInit(HWND dialog) {
     ImportListShown = false;
     LoadStringA(App.instance, IDS_PROGVERSIONINFO, VersionGroupText, sizeof VersionGroupText);
@@ -67,6 +92,9 @@ void FileInfoInit(HWND dialog) {
         SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, DocumentDetails.Description.c_str());
         SetDlgItemTextA(dialog, IDC_FI_VERSION, DocumentDetails.Version.c_str());
         SetDlgItemTextA(dialog, IDC_FI_COMPANY, DocumentDetails.Company.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_BUILD, text.Build.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_LINKED, text.Linked.c_str());
+        if (!DocumentDetails.Pe.Present) RemovePeRows(dialog);
     } else {
         RemoveLowerHalf(dialog);
     }
@@ -83,7 +111,11 @@ void ToggleImportList(HWND dialog) {
         RECT r;
         GetWindowRect(child, &r);
         const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        if (child != list && GetDlgCtrlID(child) != IDC_FI_GROUP && PtInRect(&area, centre))
+        const int id = GetDlgCtrlID(child);
+        const bool peRow = id == IDC_FI_BUILD || id == IDC_FI_LINKED || id == IDC_FI_BUILDLABEL ||
+                           id == IDC_FI_LINKEDLABEL;
+        if (peRow && !DocumentDetails.Pe.Present) continue;
+        if (child != list && id != IDC_FI_GROUP && PtInRect(&area, centre))
             ShowWindow(child, ImportListShown ? SW_HIDE : SW_SHOW);
     }
     ShowWindow(list, ImportListShown ? SW_SHOW : SW_HIDE);

@@ -3,12 +3,14 @@
 //   LCXZIP -o archive directory member
 //
 // The member stored under exactly that name is written, without its stored directory,
-// into directory, replacing a file of that name. Stored and deflated members only; the
-// CRC is checked before the file takes the member's name, so a damaged member never
-// replaces anything. A console program with no window: Lectorix waits for it to exit and
+// into directory, replacing a file of that name, with the member's stored time. Stored
+// and deflated members only; the bytes go to "<name>.lcxpart" first (Lectorix watches
+// its size, and removes it when the expansion is cancelled), and the CRC is checked
+// before the file takes the member's name, so a damaged member never replaces anything.
+// Arguments are taken from the wide command line and handled as UTF-8. A console program with no window: Lectorix waits for it to exit and
 // reads its exit code (UnzipExit, 0 on success).
 #include <windows.h>
-#include <zlib.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "zip/zipdirectory.h"
+#include "zip/zipexpand.h"
+#include "zip/zipnames.h"
 
 namespace {
 
@@ -65,113 +69,82 @@ int Fail(int code, const char* what, const std::string& detail) {
     return code;
 }
 
-bool WriteAll(HANDLE out, const uint8_t* data, size_t n) {
-    while (n > 0) {
-        DWORD wrote = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1 << 20));
-        if (!WriteFile(out, data, chunk, &wrote, nullptr) || wrote != chunk) return false;
-        data += chunk;
-        n -= chunk;
-    }
-    return true;
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string w = Utf8ToUtf16(utf8);
+    return std::wstring(w.begin(), w.end());
 }
 
-// Copies or inflates the member's bytes into out; checks the size and the CRC.
-int Expand(FileReader& archive, const ZipMemberData& member, HANDLE out) {
-    const ZipEntry& e = member.entry;
-    std::vector<uint8_t> in(1 << 16), buffer(1 << 16);
-    z_stream z{};
-    const bool deflated = e.method == 8;
-    // Raw deflate: a ZIP member has no zlib header.
-    if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK) return UnzipDataError;
-    uLong crc = crc32(0, nullptr, 0);
-    uint64_t produced = 0;
-    uint64_t consumed = 0;
-    int result = UnzipOk;
-    bool ended = !deflated && e.compressedSize == 0;
-    while (!ended && result == UnzipOk) {
-        const uint64_t left = e.compressedSize - consumed;
-        const DWORD want = static_cast<DWORD>(std::min<uint64_t>(left, in.size()));
-        if (want == 0 && !deflated) break;
-        if (want > 0 && archive.ReadAt(member.dataOffset + static_cast<int64_t>(consumed), in.data(), want) != want) {
-            result = UnzipDataError;
-            break;
+std::string Utf8(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+// The output file; its growing size is what Lectorix shows as progress.
+struct FileSink final : ZipSink {
+    HANDLE out;
+    explicit FileSink(HANDLE h) : out(h) {}
+    bool Write(const uint8_t* data, size_t n) override {
+        while (n > 0) {
+            DWORD wrote = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1 << 20));
+            if (!WriteFile(out, data, chunk, &wrote, nullptr) || wrote != chunk) return false;
+            data += chunk;
+            n -= chunk;
         }
-        consumed += want;
-        if (!deflated) {
-            crc = crc32(crc, in.data(), want);
-            produced += want;
-            if (!WriteAll(out, in.data(), want)) result = UnzipWriteError;
-            ended = consumed == e.compressedSize;
-            continue;
-        }
-        if (want == 0) {   // the compressed bytes ran out before the stream's end
-            result = UnzipDataError;
-            break;
-        }
-        z.next_in = in.data();
-        z.avail_in = want;
-        while (z.avail_in > 0 || z.avail_out == 0) {
-            z.next_out = buffer.data();
-            z.avail_out = static_cast<uInt>(buffer.size());
-            const int r = inflate(&z, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
-                result = UnzipDataError;
-                break;
-            }
-            const size_t n = buffer.size() - z.avail_out;
-            produced += n;
-            // Never write more than the directory promised: a bomb stops here.
-            if (produced > e.uncompressedSize) {
-                result = UnzipDataError;
-                break;
-            }
-            crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
-            if (!WriteAll(out, buffer.data(), n)) {
-                result = UnzipWriteError;
-                break;
-            }
-            if (r == Z_STREAM_END) {
-                ended = true;
-                break;
-            }
-            if (r == Z_BUF_ERROR && z.avail_in == 0) break;
-        }
+        return true;
     }
-    if (deflated) inflateEnd(&z);
-    if (result != UnzipOk) return result;
-    if (produced != e.uncompressedSize || crc != e.crc) return UnzipDataError;
-    return UnzipOk;
+};
+
+// The member's time as the archive stores it: DOS local time.
+void SetMemberTime(HANDLE out, const ZipEntry& e) {
+    FILETIME local, utc;
+    if (DosDateTimeToFileTime(e.dosDate, e.dosTime, &local) && LocalFileTimeToFileTime(&local, &utc))
+        SetFileTime(out, nullptr, nullptr, &utc);
 }
 
 // Trims the blanks a caller may have put around the option.
-std::string Trim(const char* s) {
-    std::string t(s);
+std::string Trim(std::string t) {
     while (!t.empty() && t.front() == ' ') t.erase(t.begin());
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
 }
 
+// The arguments as UTF-8: names of members and paths may hold any character.
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return args;
+    for (int i = 0; i < argc; ++i) args.push_back(Utf8(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 5 || (Trim(argv[1]) != "-o" && Trim(argv[1]) != "-O")) {
+int main() {
+    const std::vector<std::string> args = Arguments();
+    if (args.size() != 5 || (Trim(args[1]) != "-o" && Trim(args[1]) != "-O")) {
         std::fprintf(stderr, "usage: LCXZIP -o archive directory member\n");
         return UnzipUsage;
     }
-    const char* archivePath = argv[2];
-    const std::string directory = argv[3];
-    const std::string member = argv[4];
+    const std::string& archivePath = args[2];
+    const std::string& directory = args[3];
+    const std::string& member = args[4];
 
     // Checked before the archive is even opened: the name decides where we write.
     if (!SafeMemberName(member)) return Fail(UnzipUnsafeName, "member name refused", member);
     const std::string target = ExtractedPathFor(directory, member);
-    if (target.size() >= MAX_PATH) return Fail(UnzipWriteError, "path too long", target);
-    const DWORD attributes = GetFileAttributesA(directory.c_str());
+    const std::string partial = UnzipPartialPath(target);
+    const DWORD attributes = GetFileAttributesW(Wide(directory).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(UnzipWriteError, "no such directory", directory);
 
-    Handle file(CreateFileA(archivePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle file(CreateFileW(Wide(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.ok()) return Fail(UnzipNoArchive, "cannot open", archivePath);
     FileReader archive(file.h);
@@ -179,24 +152,20 @@ int main(int argc, char** argv) {
     const int located = LocateZipMember(archive, member, found);
     if (located != UnzipOk) return Fail(located, "cannot take the member", member);
 
-    // Written under a temporary name in the same directory, and renamed only when whole.
-    std::string dir = directory;
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
-    char temporary[MAX_PATH];
-    if (!GetTempFileNameA(dir.c_str(), "lcx", 0, temporary)) return Fail(UnzipWriteError, "cannot write in", directory);
+    // Written under the partial name in the same directory, and renamed only when whole.
     int result;
     {
-        Handle out(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out.ok()) {
-            DeleteFileA(temporary);
-            return Fail(UnzipWriteError, "cannot create", temporary);
-        }
-        result = Expand(archive, found, out.h);
+        Handle out(CreateFileW(Wide(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out.ok()) return Fail(UnzipWriteError, "cannot create", partial);
+        FileSink sink(out.h);
+        result = ExpandZipMember(archive, found, sink);
+        if (result == UnzipOk) SetMemberTime(out.h, found.entry);
     }
-    if (result == UnzipOk && !MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (result == UnzipOk && !MoveFileExW(Wide(partial).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         result = UnzipWriteError;
     if (result != UnzipOk) {
-        DeleteFileA(temporary);
+        DeleteFileW(Wide(partial).c_str());
         return Fail(result, result == UnzipDataError ? "damaged member (size or CRC)" : "cannot write", target);
     }
     return UnzipOk;

@@ -9,6 +9,8 @@
 #include "base/ids.h"
 #include "app/message_win.h"
 #include "zip/zipdirectory.h"
+#include "zip/zipnames.h"
+#include "document/format.h"
 
 int32_t ZipSelection = 0;
 bool KeepZipSelection = false;
@@ -25,6 +27,10 @@ struct UnzipWait {
     DWORD exitCode = 0;
     DWORD startTick = 0;
     uint16_t minutesAsked = 0;
+    uint64_t expected = 0;         // the member's declared size
+    std::wstring partial;          // where LCXZIP.EXE writes until the member is whole
+    std::wstring target;
+    bool shown = false;            // the wait dialog was made visible for progress
 };
 UnzipWait Unzip;
 
@@ -52,6 +58,74 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Names of members are UTF-8; the paths of the rest of the program are still ANSI.
+std::wstring WideFromUtf8(const std::string& text) {
+    const std::u16string w = Utf8ToUtf16(text);
+    return std::wstring(w.begin(), w.end());
+}
+
+std::wstring WideFromAnsi(const std::string& text) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), n);
+    out.resize(wcslen(out.c_str()));
+    return out;
+}
+
+std::string Utf8FromWide(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    out.resize(strlen(out.c_str()));
+    return out;
+}
+
+// The ANSI form of a path; false when the code page cannot spell it.
+bool AnsiFromWide(const std::wstring& text, std::string& out) {
+    BOOL lossy = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    out.assign(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, out.data(), n, nullptr, &lossy);
+    out.resize(strlen(out.c_str()));
+    return !lossy;
+}
+
+int64_t FileSizeOf(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Cancel, or No to "continue waiting": the tool is ended and its partial output removed.
+void StopUnzip() {
+    if (Unzip.process && WaitForSingleObject(Unzip.process, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(Unzip.process, UnzipWriteError);
+        WaitForSingleObject(Unzip.process, 5000);
+    }
+    if (!Unzip.partial.empty()) DeleteFileW(Unzip.partial.c_str());
+}
+
+// Bytes written of the member's size, once the expansion has run for a second.
+void ShowUnzipProgress(HWND dialog) {
+    const int64_t written = FileSizeOf(Unzip.partial);
+    if (written < 0 || UnzipTickCount() - Unzip.startTick < 1000) return;
+    if (!Unzip.shown) {
+        Unzip.shown = true;
+        RECT r = {0, 0, 160, 48};
+        MapDialogRect(dialog, &r);
+        RECT owner;
+        GetWindowRect(GetParent(dialog) ? GetParent(dialog) : GetDesktopWindow(), &owner);
+        const int width = r.right + GetSystemMetrics(SM_CXDLGFRAME) * 2;
+        const int height = r.bottom + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME) * 2;
+        MoveWindow(dialog, (owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, width, height,
+                   TRUE);
+    }
+    char text[128];
+    wsprintfA(text, StringText(IDS_UNZIPPROGRESS).c_str(), FormatThousands(written).c_str(),
+              FormatThousands(static_cast<int64_t>(Unzip.expected)).c_str());
+    SetDlgItemTextA(dialog, IDC_ZIPWAIT_PROGRESS, text);
+}
+
 void CloseUnzipProcess() {
     if (Unzip.process) CloseHandle(Unzip.process);
     Unzip.process = nullptr;
@@ -62,12 +136,15 @@ void CheckUnzipDone(HWND dialog) {
     const UnzipWaitStep step = NextUnzipWaitStep(running, Unzip.startTick, UnzipTickCount(), Unzip.minutesAsked);
     switch (step.kind) {
     case UnzipWaitStep::Wait:
+        ShowUnzipProgress(dialog);
         break;
     case UnzipWaitStep::Ask:
         Unzip.minutesAsked = static_cast<uint16_t>(step.minutes);
         KillTimer(dialog, TIMER_ZIPWAIT);
-        if (AskYesNo(dialog, IDS_UNZIPSLOW, static_cast<int>(step.minutes)) == IDNO)
+        if (AskYesNo(dialog, IDS_UNZIPSLOW, static_cast<int>(step.minutes)) == IDNO) {
+            StopUnzip();
             EndDialog(dialog, 0);
+        }
         else
             SetTimer(dialog, TIMER_ZIPWAIT, 200, nullptr);
         break;
@@ -97,7 +174,9 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
 
     HWND list = GetDlgItem(dialog, IDC_ZIP_LIST);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    for (const std::string& line : listing.lines) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    // Member names may hold any character: the lines go in through the wide call.
+    for (const std::string& line : listing.lines)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(line).c_str()));
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     ZipSelection = listing.selection;
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(ZipSelection - 1), 0);
@@ -153,6 +232,53 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     return FALSE;
 }
 
+namespace {
+
+// Each member that cannot be expanded has its own message; a damaged archive keeps 123.
+bool RefuseMember(HWND owner, const ZipEntry& e, const std::wstring& tempWide) {
+    switch (ZipMemberRefusal(e)) {
+    case UnzipUnsafeName:
+        ShowMessage(owner, IDS_ZIPUNSAFENAME);
+        return true;
+    case UnzipEncrypted:
+        ShowMessage(owner, IDS_ZIPENCRYPTED);
+        return true;
+    case UnzipUnsupported:
+        ShowMessage(owner, IDS_ZIPMETHOD, ZipMethodName(e.method).c_str());
+        return true;
+    }
+    ULARGE_INTEGER freeBytes;
+    if (GetDiskFreeSpaceExW(tempWide.c_str(), &freeBytes, nullptr, nullptr) && e.uncompressedSize > freeBytes.QuadPart) {
+        std::string temp;
+        AnsiFromWide(tempWide, temp);
+        ShowMessage(owner, IDS_ZIPNOSPACE, temp.c_str());
+        return true;
+    }
+    return false;
+}
+
+bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& tempUtf8, const std::string& member) {
+    const std::string program = ProgramPath();
+    std::wstring commandLine = WideFromUtf8(UnzipCommandLine(Utf8FromWide(WideFromAnsi(program)), archiveUtf8, tempUtf8, member));
+    const std::wstring programWide = WideFromAnsi(program);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    // A console program: it works without any window of its own.
+    if (!CreateProcessW(programWide.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi)) {
+        ShowMessage(owner, IDS_UNZIPNOSTART, program.c_str());
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    CloseUnzipProcess();
+    Unzip.process = pi.hProcess;
+    Unzip.exitCode = 0;
+    return true;
+}
+
+}  // namespace
+
 void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     DocumentReader reader(Session.doc);
     ZipEndRecord end;
@@ -174,39 +300,40 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
     }
     std::string member;
-    // A name that would write outside the temporary directory counts as a broken archive.
-    if (!ZipMemberName(dir, ZipChoice, member) || !SafeMemberName(member)) {
+    const ZipEntry* chosen = ZipListedMember(dir, ZipChoice);
+    if (!chosen) {
         ShowMessage(owner, IDS_ZIPBADFORMAT);
         return;
     }
-    const std::string temp = TempDirectory();
-    const std::string archive = UnzipArchiveArgument(Session.path);
+    // A name we cannot hold whole (a NUL inside, or too long) is no name to write under.
+    if (!ZipMemberName(dir, ZipChoice, member)) {
+        ShowMessage(owner, IDS_ZIPUNSAFENAME);
+        return;
+    }
+    const std::wstring tempWide = WideFromAnsi(TempDirectory());
+    if (RefuseMember(owner, *chosen, tempWide)) return;
+    const std::string temp = Utf8FromWide(tempWide);
     const std::string target = ExtractedPathFor(temp, member);
-    if (target.size() >= MAX_PATH) {
+    const std::wstring targetWide = WideFromUtf8(target);
+    if (targetWide.size() >= MAX_PATH) {
         ShowMessage(owner, IDS_UNZIPNOFILE, target.c_str());
         return;
     }
-    ExtractedFilePath = target;
-    if (FileExists(ExtractedFilePath) && AskYesNo(owner, IDS_ZIPOVERWRITE, ExtractedFilePath.c_str()) != IDYES)
+    // A name the ANSI code page cannot spell is opened by its short form once it exists.
+    AnsiFromWide(targetWide, ExtractedFilePath);
+    const DWORD a = GetFileAttributesW(targetWide.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) &&
+        AskYesNo(owner, IDS_ZIPOVERWRITE, ExtractedFilePath.c_str()) != IDYES)
         return;
 
     SendMessageA(owner, WM_COMMAND, IDM_INTERNALCLOSE, 0);
-    const std::string program = ProgramPath();
-    std::string commandLine = UnzipCommandLine(program, archive, temp, member);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    // A console program: it works without any window of its own.
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &si, &pi)) {
-        ShowMessage(owner, IDS_UNZIPNOSTART, program.c_str());
+    Unzip.expected = chosen->uncompressedSize;
+    Unzip.target = targetWide;
+    Unzip.partial = WideFromUtf8(UnzipPartialPath(target));
+    if (!StartUnzip(owner, Utf8FromWide(WideFromAnsi(UnzipArchiveArgument(Session.path))), temp, member)) {
         SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }
-    CloseHandle(pi.hThread);
-    CloseUnzipProcess();
-    Unzip.process = pi.hProcess;
-    Unzip.exitCode = 0;
     WaitForUnzip(owner);
 }
 
@@ -229,6 +356,7 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
         SetTimer(dialog, TIMER_ZIPWAIT, 200, nullptr);
         Unzip.startTick = UnzipTickCount();
         Unzip.minutesAsked = 0;
+        Unzip.shown = false;
         CheckUnzipDone(dialog);
         // Never seen: it only keeps the program modal while the tool runs.
         MoveWindow(dialog, 0, 0, 0, 0, FALSE);
@@ -239,6 +367,7 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
             KillTimer(dialog, TIMER_ZIPWAIT);
+            StopUnzip();
             EndDialog(dialog, 0);
             return TRUE;
         }
@@ -248,6 +377,12 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 void OnZipDone(HWND owner) {
+    std::string ansi;
+    if (!Unzip.target.empty() && !AnsiFromWide(Unzip.target, ansi)) {
+        wchar_t shortPath[MAX_PATH];
+        const DWORD n = GetShortPathNameW(Unzip.target.c_str(), shortPath, MAX_PATH);
+        if (n > 0 && n < MAX_PATH && AnsiFromWide(shortPath, ansi)) ExtractedFilePath = ansi;
+    }
     // A tool that failed may have left an older file of that name: its exit code counts.
     if (!FileExists(ExtractedFilePath) || Unzip.exitCode != 0) {
         ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());

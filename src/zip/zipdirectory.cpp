@@ -1,5 +1,6 @@
 #include "zip/zipdirectory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,12 +8,18 @@
 #include "document/filekind.h"
 #include "document/format.h"
 #include "document/littleendian.h"
+#include "zip/zipnames.h"
 #include "base/pathtext.h"
 #include "base/translate.h"
 
 bool (*ZipAllocationFails)() = nullptr;
 
 namespace {
+
+constexpr uint64_t Max16 = 0xFFFF;
+constexpr uint64_t Max32 = 0xFFFFFFFF;
+constexpr int64_t LocatorSize = 20;
+constexpr int64_t Zip64EndSize = 56;
 
 bool ReadExact(ByteReader& file, int64_t offset, void* dst, int64_t n) {
     if (offset < 0 || n < 0 || offset > file.Size() || n > file.Size() - offset) return false;
@@ -21,6 +28,31 @@ bool ReadExact(ByteReader& file, int64_t offset, void* dst, int64_t n) {
 
 bool HasSignature(const uint8_t* p, uint8_t third, uint8_t fourth) {
     return p[0] == 'P' && p[1] == 'K' && p[2] == third && p[3] == fourth;
+}
+
+uint64_t Le64(const uint8_t* p) { return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32); }
+
+// The ZIP64 end record named by the locator before the end record; where it really lies
+// (the locator's offset may count from the archive's own start). -1 when there is none.
+int64_t ReadZip64End(ByteReader& file, int64_t endOffset, ZipEndRecord& dest) {
+    uint8_t loc[LocatorSize], rec[Zip64EndSize];
+    if (endOffset < LocatorSize || !ReadExact(file, endOffset - LocatorSize, loc, LocatorSize) ||
+        !HasSignature(loc, 6, 7))
+        return -1;
+    const uint64_t stated = Le64(loc + 8);
+    const int64_t right = endOffset - LocatorSize - Zip64EndSize;   // with no extensible data
+    for (uint64_t at : {stated, static_cast<uint64_t>(right)}) {
+        if (at > static_cast<uint64_t>(INT64_MAX) || !ReadExact(file, static_cast<int64_t>(at), rec, Zip64EndSize) ||
+            !HasSignature(rec, 6, 6))
+            continue;
+        dest.zip64 = true;
+        dest.entriesHere = Le64(rec + 24);
+        dest.totalEntries = Le64(rec + 32);
+        dest.directorySize = Le64(rec + 40);
+        dest.directoryOffset = Le64(rec + 48);
+        return static_cast<int64_t>(at);
+    }
+    return -1;
 }
 
 }  // namespace
@@ -35,72 +67,140 @@ bool ReadZipEndRecord(ByteReader& file, int64_t endOffset, ZipEndRecord& dest) {
     dest.directorySize = Le32(b + 12);
     dest.directoryOffset = Le32(b + 16);
     dest.commentLength = Le16(b + 20);
+    int64_t recordAt = endOffset;
+    const int64_t zip64At = ReadZip64End(file, endOffset, dest);
+    if (zip64At >= 0) recordAt = zip64At;
+
+    // The directory ends where the record begins. When it says it starts elsewhere and no
+    // header is there, the difference is a prefix the archive does not know of.
+    dest.prefix = 0;
+    if (dest.directorySize > static_cast<uint64_t>(recordAt) || dest.directoryOffset > static_cast<uint64_t>(recordAt))
+        return true;
+    const int64_t actual = recordAt - static_cast<int64_t>(dest.directorySize);
+    const int64_t stated = static_cast<int64_t>(dest.directoryOffset);
+    uint8_t sig[4];
+    if (actual > stated && !(ReadExact(file, stated, sig, 4) && HasSignature(sig, 1, 2)))
+        dest.prefix = actual - stated;
     return true;
 }
 
-bool ReadZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectoryBytes& dest,
-                      bool& allocationFailed) {
-    dest = ZipDirectoryBytes{};
-    allocationFailed = false;
-    const int64_t size = end.directorySize;
-    const int64_t offset = end.directoryOffset;
-    // Past the end of the file: nothing is read, and the walk finds no header.
-    if (offset + size > file.Size()) return false;
-    // The size comes from the file: ask for the memory without letting a failure throw.
+namespace {
+
+// A window over the directory's bytes: headers are taken from it, and it moves on by
+// reading the next piece, so memory stays at its size whatever the directory claims.
+struct DirectoryWindow {
+    ByteReader& file;
+    int64_t limit;                      // end of the directory in the file
     std::unique_ptr<uint8_t[]> data;
-    if (!(ZipAllocationFails && ZipAllocationFails()))
-        data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
-    if (!data) {
-        allocationFailed = true;
-        return false;
+    int64_t start = 0;
+    int64_t have = 0;
+
+    // The n bytes at at, or null when they do not lie before limit.
+    const uint8_t* Get(int64_t at, int64_t n) {
+        if (at < 0 || n > ZipDirectoryWindow || at > limit || n > limit - at) return nullptr;
+        if (at >= start && at + n <= start + have) return data.get() + (at - start);
+        const int64_t want = std::min(ZipDirectoryWindow, limit - at);
+        const int64_t got = file.ReadAt(at, data.get(), want);
+        if (got < n) return nullptr;
+        start = at;
+        have = got;
+        return data.get();
     }
-    if (!ReadExact(file, offset, data.get(), size)) return false;
-    dest.data = std::move(data);
-    dest.size = static_cast<size_t>(size);
+};
+
+// The ZIP64 extra field's values stand in for the fields that hold all ones, in order.
+bool ApplyZip64Extra(std::span<const uint8_t> extra, ZipEntry& e) {
+    std::span<const uint8_t> block;
+    const bool wanted = e.uncompressedSize == Max32 || e.compressedSize == Max32 || e.localHeaderOffset == Max32;
+    if (!wanted) return true;
+    if (!FindExtraBlock(extra, 0x0001, block)) return false;
+    size_t p = 0;
+    for (uint64_t* field : {&e.uncompressedSize, &e.compressedSize, &e.localHeaderOffset}) {
+        if (*field != Max32) continue;
+        if (block.size() - p < 8) return false;
+        *field = Le64(block.data() + p);
+        p += 8;
+    }
     return true;
 }
 
-ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint16_t totalEntries) {
-    ZipDirectory dir;
-    const uint64_t have = bytes.size();
-    uint64_t p = 0;
-    for (unsigned i = 0; i < totalEntries; ++i) {
-        if (p > have || have - p < static_cast<uint64_t>(ZipHeaderSize) ||
-            !HasSignature(bytes.data() + p, 1, 2)) {
+ZipEntry EntryFrom(const uint8_t* h, uint64_t nameLength, uint64_t extraLength) {
+    ZipEntry e;
+    const std::span<const uint8_t> stored(h + ZipHeaderSize, static_cast<size_t>(nameLength));
+    const size_t upToNul = strnlen(reinterpret_cast<const char*>(stored.data()), stored.size());
+    e.nameHasNul = upToNul < stored.size();
+    e.nameTooLong = stored.size() > ZipNameLimit;
+    e.flags = Le16(h + 8);
+    const std::span<const uint8_t> extra(h + ZipHeaderSize + nameLength, static_cast<size_t>(extraLength));
+    e.name = DecodeZipName(stored.first(std::min<size_t>(upToNul, ZipNameLimit)), e.flags, extra);
+    e.versionNeeded = h[6];
+    e.method = Le16(h + 10);
+    e.dosTime = Le16(h + 12);
+    e.dosDate = Le16(h + 14);
+    e.crc = Le32(h + 16);
+    e.compressedSize = Le32(h + 20);
+    e.uncompressedSize = Le32(h + 24);
+    e.externalAttributes = Le32(h + 38);
+    e.localHeaderOffset = Le32(h + 42);
+    e.isDirectory = (h[38] & 0x10) != 0;
+    return e;
+}
+
+bool Walk(DirectoryWindow& window, int64_t from, uint64_t totalEntries, ZipDirectory& dir) {
+    int64_t p = from;
+    for (uint64_t i = 0; i < totalEntries; ++i) {
+        const uint8_t* h = window.Get(p, ZipHeaderSize);
+        if (!h || !HasSignature(h, 1, 2)) {
             dir.broken = true;
             break;
         }
-        const uint8_t* h = bytes.data() + p;
         const uint64_t nameLength = Le16(h + 28);
         const uint64_t extraLength = Le16(h + 30);
-        const uint64_t commentLength = Le16(h + 32);
-        const uint64_t whole = ZipHeaderSize + nameLength + extraLength + commentLength;
+        const int64_t whole = static_cast<int64_t>(ZipHeaderSize + nameLength + extraLength + Le16(h + 32));
         // The name, extra field and comment belong to the header: all must have been read.
-        if (have - p < whole) {
+        h = window.Get(p, whole);
+        if (!h) {
             dir.broken = true;
             break;
         }
-        ZipEntry e;
-        const char* name = reinterpret_cast<const char*>(h + ZipHeaderSize);
-        const size_t stored = static_cast<size_t>(nameLength);
-        const size_t upToNul = strnlen(name, stored);
-        e.nameHasNul = upToNul < stored;
-        e.nameTooLong = stored > ZipNameLimit;
-        e.name.assign(name, upToNul < ZipNameLimit ? upToNul : ZipNameLimit);
-        e.versionNeeded = h[6];
-        e.flags = Le16(h + 8);
-        e.method = Le16(h + 10);
-        e.dosTime = Le16(h + 12);
-        e.dosDate = Le16(h + 14);
-        e.crc = Le32(h + 16);
-        e.compressedSize = Le32(h + 20);
-        e.uncompressedSize = Le32(h + 24);
-        e.externalAttributes = Le32(h + 38);
-        e.localHeaderOffset = Le32(h + 42);
-        e.isDirectory = (h[38] & 0x10) != 0;
+        if (dir.entries.size() >= ZipEntriesMax) return false;
+        ZipEntry e = EntryFrom(h, nameLength, extraLength);
+        if (!ApplyZip64Extra({h + ZipHeaderSize + nameLength, static_cast<size_t>(extraLength)}, e)) {
+            dir.broken = true;
+            break;
+        }
         dir.entries.push_back(std::move(e));
         p += whole;
     }
+    return true;
+}
+
+}  // namespace
+
+bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir) {
+    dir = ZipDirectory{};
+    dir.prefix = end.prefix;
+    if (ZipAllocationFails && ZipAllocationFails()) return false;
+    const uint64_t size = file.Size();
+    const uint64_t start = end.directoryOffset + static_cast<uint64_t>(end.prefix);
+    // Past the end of the file: nothing is read, and the walk finds no header.
+    if (end.directoryOffset > size || start > size || end.directorySize > size - start) {
+        dir.broken = end.totalEntries != 0;
+        return true;
+    }
+    DirectoryWindow window{file, static_cast<int64_t>(start + end.directorySize),
+                           std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[ZipDirectoryWindow])};
+    if (!window.data) return false;
+    return Walk(window, static_cast<int64_t>(start), end.totalEntries, dir);
+}
+
+ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint64_t totalEntries) {
+    MemoryReader reader(bytes);
+    ZipEndRecord end;
+    end.totalEntries = totalEntries;
+    end.directorySize = bytes.size();
+    ZipDirectory dir;
+    WalkZipDirectory(reader, end, dir);
     return dir;
 }
 
@@ -111,12 +211,7 @@ bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, Zi
         dir.broken = true;
         return true;
     }
-    ZipDirectoryBytes bytes;
-    bool noMemory = false;
-    ReadZipDirectory(file, end, bytes, noMemory);
-    if (noMemory) return false;
-    dir = ParseZipDirectory(bytes.span(), end.totalEntries);
-    return true;
+    return WalkZipDirectory(file, end, dir);
 }
 
 std::string ZipDisplayName(std::string_view name) {
@@ -131,8 +226,7 @@ std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl) {
     const int year = 1980 + (entry.dosDate >> 9);
     const int month = (entry.dosDate >> 5) & 0x0F;
     const int day = entry.dosDate & 0x1F;
-    std::string name = entry.name;
-    AnsiLower(name);
+    const std::string name = LowerUtf8(entry.name);
     return FormatDateParts(year, month, day, intl) + "  " + FormatTimeParts(hour, minute, intl) + "  " +
            ZipDisplayName(name);
 }
@@ -157,124 +251,22 @@ ZipListing ListZipMembers(const ZipDirectory& dir, const IntlSettings& intl, int
     return out;
 }
 
-bool ZipMemberName(const ZipDirectory& dir, int choice, std::string& name) {
-    if (choice < 0) return false;
+const ZipEntry* ZipListedMember(const ZipDirectory& dir, int choice) {
+    if (choice < 0) return nullptr;
     int index = 0;
     for (const ZipEntry& e : dir.entries) {
         if (e.isDirectory) continue;
-        if (index == choice) {
-            // A name we could not hold whole is no name to hand on.
-            if (e.nameTooLong || e.nameHasNul) return false;
-            name = e.name;
-            return true;
-        }
+        if (index == choice) return &e;
         ++index;
     }
-    return false;
+    return nullptr;
 }
 
-namespace {
-
-bool ReservedDeviceName(std::string_view base) {
-    std::string stem(base.substr(0, base.find('.')));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    AnsiUpper(stem);
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-    for (const char* d : devices)
-        if (stem == d) return true;
-    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
-        stem[3] <= '9')
-        return true;
-    return false;
+bool ZipMemberName(const ZipDirectory& dir, int choice, std::string& name) {
+    const ZipEntry* e = ZipListedMember(dir, choice);
+    // A name we could not hold whole is no name to hand on.
+    if (!e || e->nameTooLong || e->nameHasNul) return false;
+    name = e->name;
+    return true;
 }
 
-}  // namespace
-
-bool SafeMemberName(std::string_view name) {
-    if (name.empty() || name.size() > ZipNameLimit || name.front() == '/') return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == '\\' || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
-            c == '*')
-            return false;
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        const std::string_view part = name.substr(start, end - start);
-        if (part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    const std::string base = MemberBaseName(name);
-    if (base.empty() || base.find_first_not_of(". ") == std::string::npos) return false;
-    return !ReservedDeviceName(base);
-}
-
-std::string MemberBaseName(std::string_view name) {
-    const size_t slash = name.size() > 1 ? name.find_last_of('/') : std::string_view::npos;
-    if (slash == std::string_view::npos || slash == 0) return std::string(name);
-    return std::string(name.substr(slash + 1));
-}
-
-std::string UnzipTempDirectory(const char* tempVariable, std::string_view windowsDirectory) {
-    if (tempVariable) return tempVariable;
-    return std::string(windowsDirectory.substr(0, 3));
-}
-
-std::string UnzipArchiveArgument(std::string_view archive) {
-    std::string out(archive);
-    if (archive.size() <= 1 || archive.find('.', 1) == std::string_view::npos) out += '.';
-    return out;
-}
-
-std::string ExtractedPathFor(std::string_view directory, std::string_view memberName) {
-    std::string out(directory);
-    if (!out.empty() && out.back() == '\\') out.pop_back();
-    out += '\\';
-    out += MemberBaseName(memberName);
-    return out;
-}
-
-std::string UnzipCommandLine(std::string_view program, std::string_view archive,
-                             std::string_view directory, std::string_view member) {
-    return QuoteArgument(program) + " " + QuoteArgument("-o") + " " + QuoteArgument(archive) + " " +
-           QuoteArgument(directory) + " " + QuoteArgument(member);
-}
-
-UnzipWaitStep NextUnzipWaitStep(bool running, uint32_t startTick, uint32_t nowTick, uint16_t minutesAsked) {
-    if (!running) return {UnzipWaitStep::Done, 0};
-    // Unsigned, so a tick count that wrapped during the wait still gives the elapsed time.
-    const uint32_t minutes = (nowTick - startTick) / 60000u;
-    if (minutes <= minutesAsked) return {UnzipWaitStep::Wait, minutes};
-    return {UnzipWaitStep::Ask, minutes};
-}
-
-int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out) {
-    if (!SafeMemberName(name)) return UnzipUnsafeName;
-    const int64_t endOffset = FindZipEndRecord(file, file.Size());
-    if (endOffset == 0) return UnzipNoArchive;
-    ZipEndRecord end;
-    ZipDirectory dir;
-    if (!LoadZipDirectory(file, endOffset, end, dir)) return UnzipNoArchive;
-    const ZipEntry* found = nullptr;
-    for (const ZipEntry& e : dir.entries) {
-        if (!e.nameHasNul && !e.nameTooLong && !e.isDirectory && e.name == name) {
-            found = &e;
-            break;
-        }
-    }
-    if (!found) return dir.broken ? UnzipNoArchive : UnzipNoMember;
-    const ZipEntry& e = *found;
-    if ((e.flags & 0x0001) != 0 || (e.method != 0 && e.method != 8)) return UnzipUnsupported;
-    if (e.method == 0 && e.compressedSize != e.uncompressedSize) return UnzipDataError;
-    uint8_t local[ZipLocalHeaderSize];
-    if (!ReadExact(file, e.localHeaderOffset, local, ZipLocalHeaderSize) || !HasSignature(local, 3, 4))
-        return UnzipDataError;
-    const int64_t dataOffset = static_cast<int64_t>(e.localHeaderOffset) + ZipLocalHeaderSize +
-                               Le16(local + 26) + Le16(local + 28);
-    if (dataOffset > file.Size() || static_cast<int64_t>(e.compressedSize) > file.Size() - dataOffset)
-        return UnzipDataError;
-    out.entry = e;
-    out.dataOffset = dataOffset;
-    return UnzipOk;
-}

@@ -23,16 +23,20 @@ constexpr size_t ZipNameLimit = 259;
 struct ZipEndRecord {
     uint16_t thisDisk = 0;
     uint16_t directoryDisk = 0;
-    uint16_t entriesHere = 0;
-    uint16_t totalEntries = 0;       // headers walked
-    uint32_t directorySize = 0;
-    uint32_t directoryOffset = 0;
+    uint64_t entriesHere = 0;
+    uint64_t totalEntries = 0;       // headers walked
+    uint64_t directorySize = 0;
+    uint64_t directoryOffset = 0;    // from the archive's own start
     uint16_t commentLength = 0;
+    bool zip64 = false;              // the ZIP64 record gave the counts, size and offset
+    // Bytes before the archive's own start: a program joined in front of an archive
+    // whose offsets count from its own first byte. Added to every offset, as unzip does.
+    int64_t prefix = 0;
 };
 
 // One central directory header.
 struct ZipEntry {
-    std::string name;                // as stored, up to the first NUL
+    std::string name;                // UTF-8, up to the first NUL
     bool nameHasNul = false;         // the stored name holds a NUL byte
     bool nameTooLong = false;        // longer than ZipNameLimit
     uint8_t versionNeeded = 0;       // low byte of "version needed to extract"
@@ -41,10 +45,10 @@ struct ZipEntry {
     uint16_t dosTime = 0;
     uint16_t dosDate = 0;
     uint32_t crc = 0;
-    uint32_t compressedSize = 0;
-    uint32_t uncompressedSize = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
     uint32_t externalAttributes = 0;
-    uint32_t localHeaderOffset = 0;
+    uint64_t localHeaderOffset = 0;  // from the archive's own start
     bool isDirectory = false;        // bit 0x10 of the external attributes' low byte
 };
 
@@ -52,32 +56,33 @@ struct ZipEntry {
 struct ZipDirectory {
     std::vector<ZipEntry> entries;
     bool broken = false;             // a header without its signature or past the bytes read
+    int64_t prefix = 0;              // ZipEndRecord::prefix
 };
 
-// The 22 bytes at endOffset; false when they cannot be read.
+// The end record at endOffset, with the ZIP64 record when a locator precedes it, and
+// the prefix found by comparing where the directory ends with where it says it is.
+// False when the 22 bytes cannot be read.
 bool ReadZipEndRecord(ByteReader& file, int64_t endOffset, ZipEndRecord& dest);
 
-struct ZipDirectoryBytes {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
-    std::span<const uint8_t> span() const { return {data.get(), size}; }
-};
+// The directory is read through a window of this size, never whole: its size comes from
+// the file.
+constexpr int64_t ZipDirectoryWindow = 256 * 1024;
+// More entries than this are refused as lack of memory (message 124).
+constexpr uint64_t ZipEntriesMax = 1u << 20;
 
-// The central directory's bytes, all of them or none: false (dest left empty) when the
-// directory does not lie inside the file. allocationFailed is set when no memory could be
-// had for it (message 124).
-bool ReadZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectoryBytes& dest,
-                      bool& allocationFailed);
+// Walks up to end.totalEntries headers of the directory end describes; stops at the first
+// header that lacks its signature or does not lie wholly inside the directory and the
+// file. False only when no memory could be had (the window, or too many entries).
+bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir);
 
-// Walks totalEntries headers through bytes; stops at the first header that lacks its
-// signature or does not lie wholly inside bytes.
-ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint16_t totalEntries);
+// The same walk over directory bytes already in memory.
+ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint64_t totalEntries);
 
-// End record, directory bytes and walk together. Returns false only when no memory could
-// be had for the directory; a directory that cannot be read walks as broken at once.
+// End record and walk together. Returns false only when no memory could be had for the
+// directory; a directory that cannot be read walks as broken at once.
 bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, ZipDirectory& dir);
 
-// Tests set this to refuse the directory buffer.
+// Tests set this to refuse the directory's memory.
 extern bool (*ZipAllocationFails)();
 
 // ---- The contents dialog's listing ----
@@ -93,7 +98,7 @@ struct ZipListing {
 };
 
 // The listed name: the part after the first "/", shortened to 28 characters with "/"
-// as separator. name is already lower case.
+// as separator. name is already lower case. Listing lines are UTF-8.
 std::string ZipDisplayName(std::string_view name);
 // "%s  %s  %s" of the member's date, time and display name.
 std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl);
@@ -122,8 +127,8 @@ std::string UnzipArchiveArgument(std::string_view archive);
 // Where the member will be: the directory without a trailing backslash, a backslash and
 // the base name.
 std::string ExtractedPathFor(std::string_view directory, std::string_view memberName);
-// One argument quoted for the C runtime's command-line parser: backslashes before a quote
-// or the closing quote are doubled, quotes are escaped.
+// Where LCXZIP.EXE writes until the member is whole: target with ".lcxpart" appended.
+std::string UnzipPartialPath(std::string_view target);
 
 // The command line: the quoted program and the four quoted arguments.
 std::string UnzipCommandLine(std::string_view program, std::string_view archive,
@@ -139,9 +144,21 @@ enum UnzipExit : int {
     UnzipUnsupported = 5,    // encrypted, or neither stored nor deflated
     UnzipDataError = 6,      // bad local header, sizes, data or CRC
     UnzipWriteError = 7,     // the file could not be written
+    UnzipEncrypted = 8,      // the member is encrypted
 };
 
-// Where a member's compressed bytes lie in the archive.
+// Why a member cannot be expanded, checked before the tool starts: UnzipOk, or
+// UnzipUnsafeName, UnzipEncrypted, UnzipUnsupported (a method other than stored and
+// deflated).
+int ZipMemberRefusal(const ZipEntry& entry);
+// The name of compression method m ("BZIP2", "LZMA", ...), or "number m".
+std::string ZipMethodName(uint16_t method);
+
+// The member at 0-based list index choice (directories are not listed); null past the
+// end of the walk.
+const ZipEntry* ZipListedMember(const ZipDirectory& dir, int choice);
+
+// Where a member's compressed bytes lie in the file (the prefix added).
 struct ZipMemberData {
     ZipEntry entry;
     int64_t dataOffset = 0;

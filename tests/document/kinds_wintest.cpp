@@ -33,7 +33,7 @@ TEST(KindsOnWindows, OurOwnProgramsArePortableExecutables) {
         const std::string path = BesideMe(name);
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         const FileKindInfo info = Identify(path);
-        EXPECT_EQ(info.Kind, Win32Program) << name;   // every PE, libraries too
+        EXPECT_EQ(info.Kind, Win64Program) << name;   // every PE32+, libraries too
         EXPECT_EQ(info.ZipEndOffset, 0) << name;
         EXPECT_GT(info.Size, 0) << name;
     }
@@ -47,7 +47,7 @@ TEST(KindsOnWindows, OpenedProgramIsNonTextInFixedLines) {
     FileKindInfo info;
     ASSERT_EQ(OpenDocument(doc, BesideMe("LECTORIX.EXE").c_str(), info), 0);
     EXPECT_FALSE(doc.Index.IsText);
-    EXPECT_EQ(info.Kind, Win32Program);
+    EXPECT_EQ(info.Kind, Win64Program);
     EXPECT_EQ(doc.Index.LineCount, (doc.Cache.FileSize + 74) / 75);
     int len = 0;
     const char* first = GetLine(doc, 1, len);

@@ -57,8 +57,9 @@ protected:
 const fs::path Data = fs::path(LCX_SOURCE_DIR) / "tests/data/document";
 
 TEST(RealFiles, CommittedFixtures) {
-    EXPECT_EQ(IdentifyPath(Data / "tiny.exe").Kind, Win32Program);
-    EXPECT_EQ(IdentifyPath(Data / "tiny.dll").Kind, Win32Program);  // libraries too
+    // Both are PE32+ (64-bit); a library is a program too.
+    EXPECT_EQ(IdentifyPath(Data / "tiny.exe").Kind, Win64Program);
+    EXPECT_EQ(IdentifyPath(Data / "tiny.dll").Kind, Win64Program);
     EXPECT_EQ(IdentifyPath(Data / "sample.tx_").Kind, CompressedFile);
 }
 
@@ -69,7 +70,7 @@ TEST(RealFiles, WineLibrariesArePrograms) {
     for (const char* name : {"kernel32.dll", "user32.dll", "notepad.exe", "winhlp32.exe"}) {
         if (!fs::exists(dir / name)) continue;
         SCOPED_TRACE(name);
-        EXPECT_EQ(IdentifyPath(dir / name).Kind, Win32Program);
+        EXPECT_EQ(IdentifyPath(dir / name).Kind, Win64Program);
         ++seen;
     }
     EXPECT_GT(seen, 0);
@@ -105,8 +106,7 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
         EXPECT_EQ(c.ZipEndOffset, len == 2026 ? size - 22 - len : 0);
     }
 
-    // A DOS program with the archive appended is self-extracting; a Windows program
-    // with one is a ZIP file.
+    // A DOS or Windows program with the archive appended is self-extracting.
     Bytes sfx = MakeMz(0x1C, 0, 512);
     Append(sfx, plain);
     WriteFile(dir_ / "sfx.exe", sfx);
@@ -114,7 +114,7 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
     EXPECT_EQ(IdentifyPath(dir_ / "sfx.exe").Kind, SelfExtractingZip);
     Bytes pe = ReadFile(Data / "tiny.exe");
     Append(pe, plain);
-    EXPECT_EQ(IdentifyBytes(pe).Kind, ZipArchive);
+    EXPECT_EQ(IdentifyBytes(pe).Kind, SelfExtractingZip);
 }
 
 TEST_F(TempDir, SpannedArchiveIsNoArchive) {

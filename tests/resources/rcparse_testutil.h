@@ -1,5 +1,5 @@
 // A reader for our own resource scripts, just enough to check them as text: it
-// follows #include, resolves the names of shell/ids.h and splits the statements we use.
+// follows #include, resolves the names of base/ids.h and splits the statements we use.
 #pragma once
 #include <map>
 #include <optional>

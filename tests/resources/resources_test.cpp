@@ -133,8 +133,8 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
     const char* names[] = {"Windows 16 bit Program", "Windows 16 bit DLL ", "Windows VxD Driver",
                            "Windows 32 bit DLL", "Windows 32 bit Executable", "OS/2 1.x Executable",
                            "OS/2 2.x Executable", "DOS Executable", "Self Extracting ZIP", "Zip File",
-                           "Compressed File"};
-    for (int kind = 1; kind <= 11; ++kind) {
+                           "Compressed File", "Windows 64 bit Executable"};
+    for (int kind = 1; kind <= 12; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
         EXPECT_EQ(s->text, names[kind - 1]) << "kind " << kind;
@@ -301,7 +301,8 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
                           {357, "&Scroll to:"}, {358, "&Top"}, {359, "M&iddle"}, {1, "OK"}, {2, "Cancel"}}},
         {"FINFO", "File Information", {{410, ""}, {411, ""}, {412, ""}, {413, ""}, {414, ""}, {415, ""},
                                        {416, ""}, {417, ""}, {418, ""}, {419, ""}, {420, ""}, {421, nullptr},
-                                       {422, "&More..."}, {423, "Program Version Information"}, {1, "OK"}}},
+                                       {422, "&More..."}, {423, "Program Version Information"}, {424, ""},
+                                       {425, ""}, {426, "Build :"}, {427, "Linked :"}, {1, "OK"}}},
         {"SELECTLIST", "Select a file", {{600, nullptr}, {1, "&View"}, {2, "&Cancel"}, {606, "&Details >>"},
                                          {607, ""}, {601, ""}, {602, ""}, {603, ""}, {604, ""}, {605, ""}}},
         {"PREFER", "Preferences", {{800, "&EBCDIC to ASCII"}, {801, "&OEM to ANSI"}, {820, "&Ruler"},
@@ -325,7 +326,7 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
         {"PRINTDLGBOX", "Print Status", {{340, ""}, {341, ""}, {2, "Cancel"}}},
         {"ZIPLIST", "ZIP File Contents", {{103, "Total Zip file size (K bytes)"}, {400, ""}, {401, ""},
                                           {402, nullptr}, {403, nullptr}, {404, ""}, {405, "&View"}, {2, "Cancel"}}},
-        {"ZIPWAIT", "Nosey !", {{2, "Cancel"}}},
+        {"ZIPWAIT", "Nosey !", {{406, ""}, {2, "Cancel"}}},
         {"BTNBAR", "Customize Button Bar", {{102, nullptr}, {103, nullptr}, {104, "&Add ->"}, {105, "<- &Remove"},
                                             {106, "&Up"}, {107, "&Down"}, {108, "&Show Button Bar Bubbles"},
                                             {1, "OK"}, {2, "Cancel"}, {998, "&Help"}}},

@@ -136,10 +136,12 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
     EXPECT_EQ(RunLcxzip(archive, out, "Docs/Stored.TXT"), static_cast<DWORD>(UnzipOk));
     EXPECT_EQ(ReadFile(out + "\\Stored.TXT"), "stored bytes\r\n");
     // No temporary file is left behind by any of the runs.
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA((out + "\\lcx*.tmp").c_str(), &fd);
-    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << fd.cFileName;
-    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    for (const char* pattern : {"\\lcx*.tmp", "\\*.lcxpart"}) {
+        WIN32_FIND_DATAA fd;
+        HANDLE find = FindFirstFileA((out + pattern).c_str(), &fd);
+        EXPECT_EQ(find, INVALID_HANDLE_VALUE) << fd.cFileName;
+        if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    }
 
     // Archives made by zip, a file that is no archive, and a wrong call.
     const std::string mixed = TempFile("lcxzip\\mixed.zip", SourceFixture("mixed.zip"));
@@ -416,10 +418,12 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
     EXPECT_FALSE(Session.viewingZipMember);
 
-    // A name that climbs out of the directory is refused before anything runs.
+    // A name that climbs out of the directory is refused before anything runs, with a
+    // message of its own: the archive is not damaged.
     rec.messages.clear();
     ShowContents(main, 2);
-    EXPECT_EQ(rec.Count(IDS_ZIPBADFORMAT), 1);
+    EXPECT_EQ(rec.Count(IDS_ZIPUNSAFENAME), 1);
+    EXPECT_EQ(rec.Count(IDS_ZIPBADFORMAT), 0);
     EXPECT_TRUE(Session.open);
     EXPECT_FALSE(Exists(TempRoot() + "\\evil.txt"));
 
@@ -494,10 +498,10 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
     EXPECT_FALSE(Session.viewingZipMember);
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
-    // The tool left running is let go, and what it writes is cleared away.
+    // The tool was ended with the wait: released now, it writes nothing.
     WriteFile(flag, "go");
-    for (int i = 0; i < 50 && !Exists(temp + "\\f4.txt"); ++i) Sleep(100);
-    Sleep(100);
+    Sleep(1000);
+    EXPECT_FALSE(Exists(temp + "\\f4.txt"));
     DeleteFileA((temp + "\\f4.txt").c_str());
 }
 

@@ -31,6 +31,8 @@ struct Member {
     bool wrongCrc = false;
     int64_t compressedOverride = -1;  // sizes as the central header claims them
     int64_t uncompressedOverride = -1;
+    std::string extra;                // the central header's extra field
+
 
     // Chained changes of a copy, so a table row reads M("a", "x").Ver(20).
     Member Ver(uint8_t v) const { Member m = *this; m.version = v; return m; }
@@ -45,6 +47,7 @@ struct Member {
         return m;
     }
     Member WrongCrc() const { Member m = *this; m.wrongCrc = true; return m; }
+    Member Extra(std::string e) const { Member m = *this; m.extra = std::move(e); return m; }
     Member When(uint16_t date, uint16_t time) const { Member m = *this; m.dosDate = date; m.dosTime = time; return m; }
 };
 
@@ -114,13 +117,14 @@ inline Archive Build(const std::vector<Member>& members, const std::string& pref
         Put32(s, static_cast<uint32_t>(m.compressedOverride >= 0 ? m.compressedOverride : body.size()));
         Put32(s, static_cast<uint32_t>(m.uncompressedOverride >= 0 ? m.uncompressedOverride : m.data.size()));
         Put16(s, static_cast<uint32_t>(m.name.size()));
-        Put16(s, 0);
+        Put16(s, static_cast<uint32_t>(m.extra.size()));
         Put16(s, 0);
         Put16(s, 0);
         Put16(s, 0);
         Put32(s, m.external);
         Put32(s, static_cast<uint32_t>(localOffsets[i]));
         s += m.name;
+        s += m.extra;
     }
     const size_t directorySize = a.bytes.size() - a.directoryOffset;
     a.endOffset = a.bytes.size();
@@ -145,6 +149,41 @@ inline void Patch16(std::string& s, size_t at, uint32_t v) {
 inline void Patch32(std::string& s, size_t at, uint32_t v) {
     Patch16(s, at, v & 0xFFFF);
     Patch16(s, at + 2, v >> 16);
+}
+
+inline void Put64(std::string& s, uint64_t v) {
+    Put32(s, static_cast<uint32_t>(v));
+    Put32(s, static_cast<uint32_t>(v >> 32));
+}
+
+// Turns a built archive's end into the ZIP64 form: the ZIP64 record and its locator go
+// before the end record, whose counts, size and offset become all ones. The record says
+// total entries, directory size and offset as given.
+inline void MakeZip64End(Archive& a, uint64_t total, uint64_t directorySize, uint64_t directoryOffset,
+                         uint64_t recordOffset) {
+    std::string end = a.bytes.substr(a.endOffset);
+    a.bytes.resize(a.endOffset);
+    std::string& s = a.bytes;
+    Put32(s, 0x06064b50);
+    Put64(s, 44);
+    Put16(s, 45);
+    Put16(s, 45);
+    Put32(s, 0);
+    Put32(s, 0);
+    Put64(s, total);
+    Put64(s, total);
+    Put64(s, directorySize);
+    Put64(s, directoryOffset);
+    Put32(s, 0x07064b50);
+    Put32(s, 0);
+    Put64(s, recordOffset);
+    Put32(s, 1);
+    a.endOffset = s.size();
+    Patch16(end, 8, 0xFFFF);
+    Patch16(end, 10, 0xFFFF);
+    Patch32(end, 12, 0xFFFFFFFF);
+    Patch32(end, 16, 0xFFFFFFFF);
+    s += end;
 }
 
 }  // namespace zipbuild

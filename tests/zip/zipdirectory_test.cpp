@@ -121,13 +121,14 @@ TEST(ZipDirectory, TotalsVersionAndCountsInBytes) {
         int64_t compressed, uncompressed;
         int version;
     };
-    const Member big = M("big").Ver(11).Sizes(0x7FFFFFFF, 0xFFFFFFFF);
+    // All ones would mean "see the ZIP64 field": the largest plain sizes are one less.
+    const Member big = M("big").Ver(11).Sizes(0x7FFFFFFF, 0xFFFFFFFE);
     const Case cases[] = {
         {{M("a", std::string(1023, 'x'))}, 1023, 1023, 10},
         {{M("a", std::string(1024, 'x')).Ver(20)}, 1024, 1024, 20},
         {{M("a", "x").Ver(11), M("d/").Ver(45).Ext(0x10)}, 1, 1, 11},
         // Sizes add up in 64 bits: two 4 GB claims do not wrap to a negative total.
-        {{big, big}, 2 * int64_t{0x7FFFFFFF}, 2 * int64_t{0xFFFFFFFF}, 11},
+        {{big, big}, 2 * int64_t{0x7FFFFFFF}, 2 * int64_t{0xFFFFFFFE}, 11},
     };
     for (const Case& c : cases) {
         const ZipListing l = List(zipbuild::Build(c.members).bytes);
@@ -289,7 +290,7 @@ TEST(ZipExtractRules, LocatingAMemberChecksItsHeaders) {
         {"stored", {M("d/a.txt", "hello")}, "d/a.txt", UnzipOk, nullptr},
         {"exact name only", {M("A.TXT", "x")}, "a.txt", UnzipNoMember, nullptr},
         {"unsafe name", {M("../a.txt", "x")}, "../a.txt", UnzipUnsafeName, nullptr},
-        {"encrypted", {M("a", "x").Flags(1)}, "a", UnzipUnsupported, nullptr},
+        {"encrypted", {M("a", "x").Flags(1)}, "a", UnzipEncrypted, nullptr},
         {"imploded", {M("a", "x").Method(6)}, "a", UnzipUnsupported, nullptr},
         {"stored sizes differ", {M("a", "xyz").Sizes(3, 9)}, "a", UnzipDataError, nullptr},
         {"local signature", {M("a", "x")}, "a", UnzipDataError,

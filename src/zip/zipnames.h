@@ -1,0 +1,35 @@
+// Member names as the archive stores them, turned into UTF-8: UTF-8 when the entry says
+// so (flag bit 11), the Unicode Path extra field when its CRC matches the stored name,
+// code page 437 otherwise.
+#ifndef LECTORIX_ZIP_ZIPNAMES_H
+#define LECTORIX_ZIP_ZIPNAMES_H
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+constexpr uint16_t ZipFlagEncrypted = 0x0001;
+constexpr uint16_t ZipFlagUtf8 = 0x0800;
+
+// The CRC-32 of ZIP members and of the Unicode Path field.
+uint32_t ZipCrc32(uint32_t crc, std::span<const uint8_t> bytes);
+
+// True when text is well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool ValidUtf8(std::string_view text);
+
+// The UTF-8 name of a member: stored is the name field's bytes, extra the header's extra
+// field.
+std::string DecodeZipName(std::span<const uint8_t> stored, uint16_t flags, std::span<const uint8_t> extra);
+
+// Lower case for the listing: ASCII, Latin-1, Greek and Cyrillic capitals; the rest stays.
+std::string LowerUtf8(std::string_view text);
+
+// UTF-8 to UTF-16 for the wide list-box calls; a malformed byte becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// The find of an extra-field block: false when id is absent or its block leaves extra.
+bool FindExtraBlock(std::span<const uint8_t> extra, uint16_t id, std::span<const uint8_t>& block);
+
+#endif
