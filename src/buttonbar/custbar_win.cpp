@@ -1,10 +1,9 @@
 // CUSTBUTDLGPROC: which buttons the bar shows, in which order, and the bubbles option.
 #include "buttonbar/buttonbar_win.h"
 
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/dpi_win.h"
+#include "base/handles_win.h"
 #include "base/ids.h"
 
 namespace {
@@ -65,15 +64,13 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
     }
     if (d.itemAction & ODA_DRAWENTIRE) {
         if (HBITMAP strip = ButtonStrip()) {
-            HDC mem = CreateCompatibleDC(d.hDC);
-            HGDIOBJ old = SelectObject(mem, strip);
+            OwnedDC mem(CreateCompatibleDC(d.hDC));
+            SelectedObject sel(mem.dc, strip);
             // Each pixel repeated on a larger display, as on the bar itself.
             SetStretchBltMode(d.hDC, COLORONCOLOR);
             StretchBlt(d.hDC, d.rcItem.left + ScaleForDpi(2, dpi), d.rcItem.top + ScaleForDpi(2, dpi),
-                       ScaleForDpi(ButtonImageWidth, dpi), ScaleForDpi(ButtonImageHeight, dpi), mem,
+                       ScaleForDpi(ButtonImageWidth, dpi), ScaleForDpi(ButtonImageHeight, dpi), mem.dc,
                        ButtonImageWidth * button, 0, ButtonImageWidth, ButtonImageHeight, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
         }
     }
     char label[ItemTextMax + 1] = {};
@@ -88,13 +85,11 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
 
 void MeasureFont(HWND dialog, HFONT font) {
     HWND list = GetDlgItem(dialog, IDC_BB_ONBAR);
-    HDC dc = GetDC(list ? list : dialog);
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    WindowDC dc(list ? list : dialog);
+    SelectedObject sel(dc.dc, font ? font : GetStockObject(SYSTEM_FONT));
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    GetTextMetricsA(dc.dc, &tm);
     fontHeight = tm.tmHeight;
-    SelectObject(dc, old);
-    ReleaseDC(list ? list : dialog, dc);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@ HWND CreateStatusLine(HWND mainWindow);
 // The pane's font and height for a display of dpi pixels per inch (the caller lays out).
 void RescaleStatusLine(int dpi);
 int StatusHeight();
-// The pane's font, which the bubbles and the scroll-position indicator use too.
-HFONT StatusFont();
 // What the pane shows now.
 const std::string& StatusLineText();
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,7 @@
 #include "viewer/palette_win.h"
 
+#include "app/appcontext_win.h"
 #include "base/dpi_win.h"
-#include "shell/globals_win.h"
-#include "shell/mainwnd_win.h"
 #include "viewer/view_win.h"
 
 ViewFontState ViewFont;
@@ -63,6 +62,9 @@ void DeleteViewFont() {
 
 void CreateViewFont(HWND mainWindow, bool useStock) {
     DeleteViewFont();
+    // Whoever asks for the chosen font ends a stand-in, so a rebuild (a new display,
+    // a new printer) brings back the font that is really showing.
+    HexFontSubstituted = useStock;
     if (useStock) {
         // The stock font is drawn for 100 %; larger displays get it scaled.
         HFONT stock = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
@@ -93,6 +95,14 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
     if (Frame.view) {
         Relayout(mainWindow);
         InvalidateRect(Frame.view, nullptr, TRUE);
+    }
+}
+
+void FitViewFontToMode(HWND mainWindow, bool hexMode) {
+    switch (FontForMode(hexMode, ViewFont.fixedPitch, HexFontSubstituted)) {
+    case ViewFontChange::UseStock: CreateViewFont(mainWindow, true); break;
+    case ViewFontChange::UseChosen: CreateViewFont(mainWindow, false); break;
+    case ViewFontChange::None: break;
     }
 }
 

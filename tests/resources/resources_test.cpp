@@ -393,7 +393,7 @@ TEST(Version, DescribesTheProgramInUkEnglish) {
 
 }  // namespace
 
-#include "shell/helpmap.h"
+#include "base/helpmap.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // out for the new scale, and comes back exactly as it was.
 #include <gtest/gtest.h>
 
-#include "shell/globals_win.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/view_win.h"
