@@ -1,11 +1,11 @@
 # MinGW-w64 build: the three deliverables and the Windows-side tests, all linked
 # statically so they need no MinGW DLLs.
 enable_language(RC)
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src -I${LCX_GENERATED_DIR}")
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 user32 shell32 advapi32 winspool ole32 shlwapi)
+set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 user32 shell32 advapi32 winspool ole32 shlwapi uuid)
 set(LCX_ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 
 add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})
@@ -18,6 +18,9 @@ target_include_directories(lcxwin PUBLIC ${LCX_INCLUDES})
 target_link_libraries(lcxwin PUBLIC lcxcore_w ${LCX_WIN_LIBS} ${LCX_ZLIB})
 
 set(LCX_RC ${CMAKE_SOURCE_DIR}/src/resources/lectorix.rc)
+# windres does not report the files a script pulls in whole, so name the generated ones.
+set_source_files_properties(${LCX_RC} ${CMAKE_SOURCE_DIR}/src/fmext/lcxfmx.rc PROPERTIES
+  OBJECT_DEPENDS "${LCX_GENERATED_DIR}/lcx_version.h;${LCX_GENERATED_DIR}/lectorix.manifest")
 
 add_executable(lectorix WIN32 ${CMAKE_SOURCE_DIR}/src/shell/winmain_win.cpp ${LCX_RC})
 target_link_libraries(lectorix PRIVATE lcxwin)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds both trees: build/native (core, tests, benchmarks) and
-# build/mingw (LECTORIX.EXE, LCXFMX.DLL, LCXZIP.EXE, Windows-side tests).
+# build/mingw (LECTORIX.EXE, LCXFMX.DLL, LCXZIP.EXE, Windows-side tests, and the
+# installer LectorixSetup-<version>.exe with its portable ZIP).
 # With --fuzz also build/fuzz (libFuzzer targets, clang).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +16,8 @@ cmake --build "$top/build/mingw" -j "$jobs"
 if [ -d "$top/src/resources/help" ]; then
     "$top/scripts/build-help.sh" "$top/build/mingw" >/dev/null
 fi
+# The installer and the portable ZIP of the four deliverables.
+"$top/scripts/build-installer.sh" "$top/build/mingw" >/dev/null
 
 if [ "${1:-}" = "--fuzz" ] && ls "$top"/fuzz/*.cpp >/dev/null 2>&1; then
     CC=clang CXX=clang++ cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DLCX_FUZZ=ON >/dev/null

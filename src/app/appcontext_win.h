@@ -42,7 +42,10 @@ struct MainWindowState {
     bool topmost = false;          // the minimised window was made topmost by IconOnTop
     bool ReopenPending = false;    // the file handle was given up; check the file on restore
     int HandOverState = 0;         // 0 idle, 1 receiving names, 2 finishing
+    // The layout's inch: FontSize and the saved lengths are in 96-dpi units whatever the
+    // display, so settings mean the same on every monitor.
     int logPixelsX = 96, logPixelsY = 96;
+    int dpi = 96;                  // the display the window is on; lengths are scaled to it
     bool helpUsed = false;
 };
 extern MainWindowState Frame;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/appcontext_win.h"
+#include "base/dpi_win.h"
 #include "base/ids.h"
 #include "statusline/statusline_win.h"
 #include "base/handles_win.h"
@@ -141,26 +142,41 @@ void DrawButton(HDC dc, HDC stripDC, int slot) {
         DrawDisabledImage(dc, stripDC, button, ix, iy);
 }
 
+// The bar is drawn in its 96-dpi pixels and shown pixel for pixel, or with each pixel
+// repeated on a larger display: the pictures stay sharp at every scale.
 void Paint(HWND hwnd) {
     PaintDC paint(hwnd);
-    HDC dc = paint.dc;
-    HDC stripDC = Bar.strip ? CreateCompatibleDC(dc) : nullptr;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (Bar.width <= 0 || Bar.height <= 0) return;
+    OwnedDC canvasDC(CreateCompatibleDC(paint.dc));
+    OwnedObject canvas(CreateCompatibleBitmap(paint.dc, Bar.width, Bar.height));
+    if (!canvasDC.dc || !canvas.object) return;
+    HDC dc = canvasDC.dc;
+    SelectedObject selCanvas(dc, canvas.object);
+    RECT all{0, 0, Bar.width, Bar.height};
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND)));
     {
-        SelectedObject sel(stripDC, Bar.strip);
-        const int first = static_cast<int>(paint.ps.rcPaint.left / SlotPitch);
-        const int last = std::min(ButtonSlots.count, static_cast<int>(paint.ps.rcPaint.right / SlotPitch + 1));
-        for (int s = first; s < last; ++s) DrawButton(dc, stripDC, s);
+        OwnedDC stripDC(Bar.strip ? CreateCompatibleDC(dc) : nullptr);
+        SelectedObject sel(stripDC.dc, Bar.strip);
+        for (int s = 0; s < ButtonSlots.count; ++s) DrawButton(dc, stripDC.dc, s);
     }
-    if (stripDC) DeleteDC(stripDC);
     Fill(dc, 0, 0, Bar.width, 1, Highlight);
     Fill(dc, 0, Bar.height - 2, Bar.width, 1, Shadow);
     Fill(dc, 0, Bar.height - 1, Bar.width, 1, Frame3D);
+    SetStretchBltMode(paint.dc, COLORONCOLOR);
+    StretchBlt(paint.dc, 0, 0, client.right, client.bottom, dc, 0, 0, Bar.width, Bar.height, SRCCOPY);
 }
 
-void InvalidateSlot(int slot) {
-    RECT r = ToRect(SlotRect(slot));
-    InvalidateRect(Bar.hwnd, &r, TRUE);
+// r in the bar's 96-dpi pixels, widened to whole window pixels.
+void InvalidateBarRect(const RECT& r) {
+    const int dpi = WindowDpi(Bar.hwnd);
+    RECT w{ScaleForDpi(r.left, dpi) - 1, ScaleForDpi(r.top, dpi) - 1, ScaleForDpi(r.right, dpi) + 1,
+           ScaleForDpi(r.bottom, dpi) + 1};
+    InvalidateRect(Bar.hwnd, &w, FALSE);
 }
+
+void InvalidateSlot(int slot) { InvalidateBarRect(ToRect(SlotRect(slot))); }
 
 bool PressEnabled() { return ButtonTable[Bar.pressButton].enabled != 0; }
 
@@ -180,7 +196,7 @@ void OnLeftDown(HWND hwnd, int x) {
         static_cast<uint16_t>(LaunchStatusText(Commands.launchAsProgram, Commands.launchInEditor));
     StatusText(ButtonTable[Bar.pressButton].statusText);
     Bar.pressRect = ToRect(SlotRect(slot));
-    if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+    if (PressEnabled()) InvalidateBarRect(Bar.pressRect);
     SetCapture(hwnd);
     Bar.leftPress = true;
 }
@@ -194,7 +210,7 @@ void EndLeftPress(HWND hwnd, POINT pt, WPARAM keys, bool released) {
     if (!Bar.pressed[Bar.pressSlot]) return;
     Bar.pressed[Bar.pressSlot] = false;
     if (!PressEnabled()) return;
-    InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+    InvalidateBarRect(Bar.pressRect);
     UpdateWindow(hwnd);
     if (!released || !PtInRect(&Bar.pressRect, pt)) return;
     const BarButton& b = ButtonTable[Bar.pressButton];
@@ -224,25 +240,23 @@ void EndRightPress(bool released) {
     StatusRefresh();
 }
 
-void OnMouseMove(HWND hwnd, POINT pt) {
+void OnMouseMove(POINT pt) {
     if (Bar.leftPress) {
         const bool inside = PtInRect(&Bar.pressRect, pt) != 0;
         bool& flag = Bar.pressed[Bar.pressSlot];
         if (inside && !flag) {
             StatusText(ButtonTable[Bar.pressButton].statusText);
             flag = true;
-            if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+            if (PressEnabled()) InvalidateBarRect(Bar.pressRect);
         } else if (!inside && flag) {
             flag = false;
             StatusRefresh();
-            if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
+            if (PressEnabled()) InvalidateBarRect(Bar.pressRect);
         }
         return;
     }
     if (Bar.rightPress || Bar.bubbleShown) {
-        POINT screen = pt;
-        ClientToScreen(hwnd, &screen);
-        if (WindowFromPoint(screen) == hwnd) {
+        if (CursorOverBar()) {
             const int slot = SlotAtX(pt.x, ButtonSlots.count);
             if (slot >= 0 && slot != Bar.bubbleSlot) {
                 Bar.bubbleSlot = slot;
@@ -267,7 +281,7 @@ void OnTimer(HWND hwnd) {
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(hwnd, &p);
-        const int slot = SlotAtX(p.x, ButtonSlots.count);
+        const int slot = SlotAtX(UnscaleForDpi(p.x, WindowDpi(hwnd)), ButtonSlots.count);
         if (slot < 0) return;
         Bar.bubbleSlot = slot;
         Bar.bubbleShown = true;
@@ -281,8 +295,11 @@ void OnTimer(HWND hwnd) {
     }
 }
 
+// A mouse position in the bar's 96-dpi pixels, where the slots are measured.
 POINT PointOf(LPARAM lParam) {
-    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const int dpi = WindowDpi(Bar.hwnd);
+    return POINT{UnscaleForDpi(static_cast<short>(LOWORD(lParam)), dpi),
+                 UnscaleForDpi(static_cast<short>(HIWORD(lParam)), dpi)};
 }
 
 // The screen pixels under rect, kept so the bubble can be taken away without a repaint.
@@ -348,11 +365,12 @@ void ShowBubble(int button) {
         SelectedObject font(dc.dc, StatusFont());
         GetTextExtentPoint32A(dc.dc, Bubble.text.c_str(), static_cast<int>(Bubble.text.size()), &extent);
     }
-    const int width = extent.cx + 14, height = extent.cy + 9;
+    const int dpi = WindowDpi(Bar.hwnd);
+    const int width = extent.cx + ScaleForDpi(14, dpi), height = extent.cy + ScaleForDpi(9, dpi);
     RECT bar;
     GetWindowRect(Bar.hwnd, &bar);
     const BubblePosition p = PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, ButtonTable[button].slot,
-                                         width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+                                         width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     Bubble.saved = SaveScreen(p.x, p.y, width, height);
     SetWindowPos(Bubble.hwnd, HWND_TOPMOST, p.x, p.y, width, height, SWP_NOACTIVATE);
     ShowWindow(Bubble.hwnd, SW_SHOWNA);   // never takes the focus from the main window
@@ -379,8 +397,8 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         Bar.strip = LoadBitmapA(App.instance, MAKEINTRESOURCEA(LCX_BUTTONBITMAP));
         return 0;
     case WM_SIZE:
-        Bar.width = LOWORD(lParam);
-        Bar.height = HIWORD(lParam);
+        Bar.width = UnscaleForDpi(LOWORD(lParam), WindowDpi(hwnd));
+        Bar.height = UnscaleForDpi(HIWORD(lParam), WindowDpi(hwnd));
         return 0;
     case WM_PAINT:
         Paint(hwnd);
@@ -398,7 +416,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (Bar.rightPress) EndRightPress(true);
         return 0;
     case WM_MOUSEMOVE:
-        OnMouseMove(hwnd, PointOf(lParam));
+        OnMouseMove(PointOf(lParam));
         break;
     case WM_CAPTURECHANGED:
         // Capture taken away (Alt+Tab, a dialog): the press ends and nothing is posted.
@@ -427,17 +445,18 @@ LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         HDC dc = reinterpret_cast<HDC>(wParam);
         RECT r;
         GetClientRect(hwnd, &r);
+        const int dpi = WindowDpi(hwnd), shade = ScaleForDpi(2, dpi), round = ScaleForDpi(16, dpi);
         {
             OwnedObject brush(CreateSolidBrush(RGB(128, 128, 128)));
             OwnedObject pen(CreatePen(PS_SOLID, 1, RGB(128, 128, 128)));
             SelectedObject b(dc, brush.object), p(dc, pen.object);
-            RoundRect(dc, 2, 2, r.right, r.bottom, 16, 16);
+            RoundRect(dc, shade, shade, r.right, r.bottom, round, round);
         }
         {
             OwnedObject brush(CreateSolidBrush(RGB(255, 255, 128)));
             OwnedObject pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
             SelectedObject b(dc, brush.object), p(dc, pen.object);
-            RoundRect(dc, 0, 0, r.right - 2, r.bottom - 2, 16, 16);
+            RoundRect(dc, 0, 0, r.right - shade, r.bottom - shade, round, round);
         }
         return 1;
     }
@@ -445,7 +464,8 @@ LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         PaintDC paint(hwnd);
         SetBkMode(paint.dc, TRANSPARENT);
         SelectedObject font(paint.dc, StatusFont());
-        TextOutA(paint.dc, 7, 4, Bubble.text.c_str(), static_cast<int>(Bubble.text.size()));
+        const int dpi = WindowDpi(hwnd);
+        TextOutA(paint.dc, ScaleForDpi(7, dpi), ScaleForDpi(4, dpi), Bubble.text.c_str(), static_cast<int>(Bubble.text.size()));
         return 0;
     }
     }

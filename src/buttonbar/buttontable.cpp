@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ids.h"
+#include "base/scale.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ int SlotAtX(int x, int count) {
 BarRect SlotRect(int slot) { return {SlotPitch * slot, 3, SlotPitch * slot + 34, 31}; }
 
 BubblePosition PlaceBubble(const BarRect& bar, int slot, int width, int height, int screenWidth,
-                           int screenHeight) {
-    BubblePosition p{bar.left + 17 + SlotPitch * (slot - 1), bar.bottom + 1};
+                           int screenHeight, int dpi) {
+    BubblePosition p{bar.left + ScaleForDpi(17 + SlotPitch * (slot - 1), dpi), bar.bottom + 1};
     if (p.x + width > screenWidth) p.x = screenWidth - width;
     if (p.x < 0) p.x = 0;
     if (p.y + height > screenHeight) p.y = bar.top - height;

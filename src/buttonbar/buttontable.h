@@ -69,12 +69,13 @@ int SlotAtX(int x, int count);
 BarRect SlotRect(int slot);
 
 // Where a bubble of width x height goes for the button in 1-based slot: under the middle
-// of the button, kept on the screen, above the bar when it would leave the bottom.
+// of the button, kept on the screen, above the bar when it would leave the bottom. The
+// bar is drawn at dpi, so its buttons are that much wider.
 struct BubblePosition {
     int x, y;
 };
 BubblePosition PlaceBubble(const BarRect& barOnScreen, int slot, int width, int height, int screenWidth,
-                           int screenHeight);
+                           int screenHeight, int dpi = 96);
 
 // The status text of Launch (button 14) for the document shown.
 int LaunchStatusText(bool launchAsProgram, bool launchInEditor);

@@ -2,11 +2,13 @@
 #include "buttonbar/buttonbar_win.h"
 
 #include "app/appcontext_win.h"
+#include "base/dpi_win.h"
 #include "base/handles_win.h"
 #include "base/ids.h"
 
 namespace {
 
+// In 96-dpi pixels; the lists are drawn for the dialog's display.
 constexpr int ItemHeight = 25;
 constexpr int PictureWidth = 28;   // the item's left part; the text and its highlight follow
 constexpr int ItemTextMax = 29;
@@ -53,8 +55,9 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
     if (d.itemID == static_cast<UINT>(-1)) return;
     const int button = static_cast<int>(d.itemData);
     if (button < 0 || button >= ButtonCount) return;
+    const int dpi = WindowDpi(d.hwndItem);
     RECT text = d.rcItem;
-    text.left += PictureWidth;
+    text.left += ScaleForDpi(PictureWidth, dpi);
     if (d.itemAction == ODA_FOCUS) {
         DrawFocusRect(d.hDC, &text);
         return;
@@ -63,8 +66,11 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
         if (HBITMAP strip = ButtonStrip()) {
             OwnedDC mem(CreateCompatibleDC(d.hDC));
             SelectedObject sel(mem.dc, strip);
-            BitBlt(d.hDC, d.rcItem.left + 2, d.rcItem.top + 2, ButtonImageWidth, ButtonImageHeight, mem.dc,
-                   ButtonImageWidth * button, 0, SRCCOPY);
+            // Each pixel repeated on a larger display, as on the bar itself.
+            SetStretchBltMode(d.hDC, COLORONCOLOR);
+            StretchBlt(d.hDC, d.rcItem.left + ScaleForDpi(2, dpi), d.rcItem.top + ScaleForDpi(2, dpi),
+                       ScaleForDpi(ButtonImageWidth, dpi), ScaleForDpi(ButtonImageHeight, dpi), mem.dc,
+                       ButtonImageWidth * button, 0, ButtonImageWidth, ButtonImageHeight, SRCCOPY);
         }
     }
     char label[ItemTextMax + 1] = {};
@@ -73,7 +79,7 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
     SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int y = d.rcItem.top + (d.rcItem.bottom - d.rcItem.top) / 2 - fontHeight / 2;
-    ExtTextOutA(d.hDC, text.left + 2, y, ETO_OPAQUE | ETO_CLIPPED, &text, label, lstrlenA(label), nullptr);
+    ExtTextOutA(d.hDC, text.left + ScaleForDpi(2, dpi), y, ETO_OPAQUE | ETO_CLIPPED, &text, label, lstrlenA(label), nullptr);
     if ((d.itemAction & ODA_DRAWENTIRE) && (d.itemState & ODS_FOCUS)) DrawFocusRect(d.hDC, &text);
 }
 
@@ -98,7 +104,7 @@ INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
         MeasureFont(dialog, reinterpret_cast<HFONT>(wParam));
         return FALSE;
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = ItemHeight;
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(ScaleForDpi(ItemHeight, WindowDpi(dialog)));
         return TRUE;
     case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

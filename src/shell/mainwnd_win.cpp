@@ -5,6 +5,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
+#include "base/dpi_win.h"
 #include "base/ids.h"
 #include "shell/match_win.h"
 #include "app/message_win.h"
@@ -49,9 +50,9 @@ void OnCreate(HWND hwnd) {
 
     HDC dc = GetDC(hwnd);
     MatchPaletteToDisplay(dc);
-    Frame.logPixelsX = GetDeviceCaps(dc, LOGPIXELSX);
-    Frame.logPixelsY = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(hwnd, dc);
+    Frame.logPixelsX = Frame.logPixelsY = BaseDpi;
+    Frame.dpi = WindowDpi(hwnd);
 
     App.accelerators = LoadAcceleratorsA(App.instance, LCX_ACCEL);
     CreateViewFont(hwnd, false);
@@ -109,6 +110,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.fixedPitch = ViewFont.fixedPitch;
     in.lineHeight = View.lineHeight;
     in.statusHeight = StatusHeight();
+    in.dpi = Frame.dpi;
     const MainLayout lay = LayoutMainWindow(in);
     auto place = [](HWND child, const ChildRect& r) {
         MoveWindow(child, r.x, r.y, r.width, r.height, TRUE);
@@ -141,6 +143,18 @@ void OnKeyDown(HWND hwnd, WPARAM key) {
     if (scroll.handled) SendMessageA(Frame.view, scroll.vertical ? WM_VSCROLL : WM_HSCROLL, scroll.code, 0);
 }
 
+// Moved to a display of another scale: fonts and bars are rebuilt for it, then the window
+// takes the rectangle the system suggests, which lays the children out again.
+void OnDpiChanged(HWND hwnd, int dpi, const RECT& suggested) {
+    Frame.dpi = dpi;
+    RescaleStatusLine(dpi);
+    CreateViewFont(hwnd, HexFontSubstituted);
+    SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Relayout(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void OnDestroy() {
     DeleteColourObjects();
     DeleteViewFont();
@@ -162,6 +176,9 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_SIZE:
         OnSize(hwnd, wParam, LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DPICHANGED:
+        OnDpiChanged(hwnd, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_QUERYOPEN:
         // No dialog may be shown inside WM_QUERYOPEN: the check runs right after the restore.

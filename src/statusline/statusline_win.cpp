@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/appcontext_win.h"
+#include "base/dpi_win.h"
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "statusline/statustext.h"
@@ -134,27 +135,41 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-HWND CreateStatusLine(HWND mainWindow) {
+namespace {
+
+// A 10-point sans-serif for the display the main window is on.
+void CreateStatusFont(int dpi) {
     borderUnit = GetSystemMetrics(SM_CYBORDER);
     if (borderUnit < 1) borderUnit = 1;
     {
         WindowDC screen(nullptr);
         LOGFONTA lf{};
-        lf.lfHeight = MulDiv(-10, GetDeviceCaps(screen.dc, LOGPIXELSY), 72);
+        lf.lfHeight = MulDiv(-10, dpi, 72);
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = ANSI_CHARSET;
         lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
         lstrcpynA(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE);
         if (statusFont) DeleteObject(statusFont);
-        statusFont = CreateFontIndirectA(&lf);
+        statusFont = CreateFontForDpi(lf, dpi);
         SelectedObject font(screen.dc, statusFont);
         TEXTMETRICA tm{};
         GetTextMetricsA(screen.dc, &tm);
         statusAveWidth = tm.tmAveCharWidth;
         statusHeight = StatusLineHeight(borderUnit, tm.tmHeight, tm.tmExternalLeading);
     }
+}
+
+}  // namespace
+
+HWND CreateStatusLine(HWND mainWindow) {
+    CreateStatusFont(WindowDpi(mainWindow));
     return CreateWindowA("LctxSt", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, mainWindow,
                          reinterpret_cast<HMENU>(ID_STATUS), App.instance, nullptr);
+}
+
+void RescaleStatusLine(int dpi) {
+    CreateStatusFont(dpi);
+    if (Frame.status) InvalidateRect(Frame.status, nullptr, TRUE);
 }
 
 int StatusHeight() { return statusHeight; }

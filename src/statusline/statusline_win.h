@@ -6,6 +6,8 @@
 #include <string>
 
 HWND CreateStatusLine(HWND mainWindow);
+// The pane's font and height for a display of dpi pixels per inch (the caller lays out).
+void RescaleStatusLine(int dpi);
 int StatusHeight();
 // What the pane shows now.
 const std::string& StatusLineText();

@@ -67,7 +67,7 @@ void SelectViewFont(HWND main) {
     HDC printer = CurrentPrinterDC();   // printer fonts too, when there is a printer
     LOGFONTA lf{};
     lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
-    lf.lfHeight = Options.FontSize;
+    lf.lfHeight = ScaleForDpi(Options.FontSize, Frame.dpi);
     lf.lfWeight = Options.FontWeight;
     lf.lfItalic = Options.FontItalic ? 1 : 0;
     CHOOSEFONTA cf{};
@@ -81,7 +81,7 @@ void SelectViewFont(HWND main) {
     if (ChooseFontA(&cf)) {
         DeleteViewFont();
         Options.FontName = lf.lfFaceName;
-        Options.FontSize = static_cast<int16_t>(lf.lfHeight);
+        Options.FontSize = static_cast<int16_t>(UnscaleForDpi(lf.lfHeight, Frame.dpi));
         Options.FontWeight = static_cast<int16_t>(lf.lfWeight);
         Options.FontItalic = lf.lfItalic ? 1 : 0;
         // The font as the dialog chose it, its character set included.

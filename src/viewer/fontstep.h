@@ -2,9 +2,7 @@
 #ifndef LECTORIX_VIEWER_FONTSTEP_H
 #define LECTORIX_VIEWER_FONTSTEP_H
 
-// a * b / c rounded to the nearest, halves away from zero, as the system's MulDiv does;
-// 0 for c = 0.
-int RoundedMulDiv(int a, int b, int c);
+#include "base/scale.h"
 
 struct FontStep {
     bool changes = false;   // false: the size stays and the user hears a beep

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "base/scale.h"
+
 MainLayout LayoutMainWindow(const LayoutInput& in) {
     const int32_t w = std::max(in.clientWidth, 0);
     const int32_t h = std::max(in.clientHeight, 0);
-    const int32_t bar = in.buttonBar ? kButtonBarHeight : 0;
+    const int32_t bar = in.buttonBar ? ScaleForDpi(kButtonBarHeight, in.dpi) : 0;
     int32_t ruler = 0;
-    if (in.ruler && !in.hexMode) ruler = in.fixedPitch ? in.lineHeight : kInchRulerHeight;
+    if (in.ruler && !in.hexMode) ruler = in.fixedPitch ? in.lineHeight : ScaleForDpi(kInchRulerHeight, in.dpi);
     const int32_t status = in.statusLine ? in.statusHeight : 0;
 
     MainLayout out;

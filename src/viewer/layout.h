@@ -18,6 +18,7 @@ struct LayoutInput {
     bool fixedPitch = false;    // the character ruler is one line of the view font
     int32_t lineHeight = 0;
     int32_t statusHeight = 0;
+    int32_t dpi = 96;           // the window's pixels per inch: the bar and the inch ruler grow with it
 };
 
 struct MainLayout {

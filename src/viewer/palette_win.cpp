@@ -1,6 +1,7 @@
 #include "viewer/palette_win.h"
 
 #include "app/appcontext_win.h"
+#include "base/dpi_win.h"
 #include "viewer/view_win.h"
 
 ViewFontState ViewFont;
@@ -61,17 +62,28 @@ void DeleteViewFont() {
 
 void CreateViewFont(HWND mainWindow, bool useStock) {
     DeleteViewFont();
+    // Whoever asks for the chosen font ends a stand-in, so a rebuild (a new display,
+    // a new printer) brings back the font that is really showing.
+    HexFontSubstituted = useStock;
     if (useStock) {
-        ViewFont.viewFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        ViewFont.isStock = true;
+        // The stock font is drawn for 100 %; larger displays get it scaled.
+        HFONT stock = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+        LOGFONTA lf{};
+        if (Frame.dpi != BaseDpi && GetObjectA(stock, sizeof lf, &lf) > 0) {
+            lf.lfHeight = ScaleForDpi(lf.lfHeight, Frame.dpi);
+            lf.lfWidth = ScaleForDpi(lf.lfWidth, Frame.dpi);
+            ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi);
+        }
+        ViewFont.isStock = !ViewFont.viewFont;
+        if (!ViewFont.viewFont) ViewFont.viewFont = stock;
     } else {
         LOGFONTA lf{};
-        lf.lfHeight = Options.FontSize;
+        lf.lfHeight = ScaleForDpi(Options.FontSize, Frame.dpi);
         lf.lfWeight = Options.FontWeight;
         lf.lfItalic = Options.FontItalic ? 1 : 0;
         lf.lfCharSet = DEFAULT_CHARSET;
         lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
-        ViewFont.viewFont = CreateFontIndirectA(&lf);
+        ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi);
         if (!ViewFont.viewFont) {
             ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
             ViewFont.isStock = true;

@@ -8,7 +8,7 @@
 
 struct ViewFontState {
     HFONT viewFont = nullptr;
-    bool isStock = false;        // viewFont is the stock ANSI_FIXED_FONT
+    bool isStock = false;        // viewFont is a stock font (not ours to delete)
     bool fixedPitch = false;
     bool ansiCharset = false;
 };

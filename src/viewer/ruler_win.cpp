@@ -5,6 +5,7 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/handles_win.h"
+#include "base/scale.h"
 #include "viewer/palette_win.h"
 #include "viewer/ruler.h"
 #include "viewer/view_win.h"
@@ -35,15 +36,17 @@ void PaintRuler(HWND hwnd) {
     SelectedObject pen(dc, RulerPen);
     const int w = Frame.clientWidth;
     const int left = View.charWidth;
+    // A true inch of the display the window is on, in sixteenths.
+    const int baseline = ScaleForDpi(kInchBaseline, Frame.dpi);
     MoveToEx(dc, left, 0, nullptr);
     LineTo(dc, w - 1, 0);
-    LineTo(dc, w - 1, kInchBaseline);
-    LineTo(dc, left, kInchBaseline);
-    const int step = Frame.logPixelsX / 16 > 0 ? Frame.logPixelsX / 16 : 1;
+    LineTo(dc, w - 1, baseline);
+    LineTo(dc, left, baseline);
+    const int step = Frame.dpi / 16 > 0 ? Frame.dpi / 16 : 1;
     int64_t n = 0;
     for (int x = left; x <= w; x += step, ++n) {
-        MoveToEx(dc, x, kInchBaseline, nullptr);
-        LineTo(dc, x, kInchBaseline - InchTickLength(n));
+        MoveToEx(dc, x, baseline, nullptr);
+        LineTo(dc, x, baseline - ScaleForDpi(InchTickLength(n), Frame.dpi));
     }
 }
 

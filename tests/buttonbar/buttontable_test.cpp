@@ -118,6 +118,9 @@ TEST_F(ButtonTableTest, BubbleStaysOnTheScreen) {
     const BarRect low{0, 740, 1024, 774};
     p = PlaceBubble(low, 1, 80, 22, 1024, 768);
     EXPECT_EQ(p.y, 740 - 22);
+    // At 150 % and 200 % the buttons are wider: still under the middle of slot 3.
+    EXPECT_EQ(PlaceBubble(bar, 3, 80, 22, 1920, 1080, 144).x, 100 + 131);   // 87 * 1.5, rounded
+    EXPECT_EQ(PlaceBubble(bar, 3, 80, 22, 1920, 1080, 192).x, 100 + (17 + 70) * 2);
 }
 
 TEST_F(ButtonTableTest, LaunchStatusText) {

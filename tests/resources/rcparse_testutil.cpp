@@ -46,6 +46,21 @@ std::string ExpandIncludes(const std::string& path, const std::string& includeRo
     return out;
 }
 
+std::string ExpandMacros(const std::string& script, const std::string& headerText) {
+    static const std::regex def(R"(^\s*#define\s+(\w+)\s+(.+?)\s*$)");
+    std::istringstream in(headerText);
+    std::string line, out = script;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, def)) continue;
+        const std::regex name("\\b" + m[1].str() + "\\b");
+        // "$" is special in a replacement; "$$" stands for itself.
+        const std::string value = std::regex_replace(m[2].str(), std::regex(R"(\$)"), "$$$$");
+        out = std::regex_replace(out, name, value);
+    }
+    return out;
+}
+
 static std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r");
     size_t e = s.find_last_not_of(" \t\r");

@@ -16,6 +16,10 @@ std::map<std::string, long> LoadDefines(const std::string& headerText);
 // A resource script with its #include "..." lines replaced by the files' text.
 std::string ExpandIncludes(const std::string& path, const std::string& includeRoot);
 
+// A script with every name #defined in headerText replaced by its definition, as the
+// resource compiler's preprocessor would (used for the generated version header).
+std::string ExpandMacros(const std::string& script, const std::string& headerText);
+
 // A value as it stands in a script: a number, a defined name or "NAME + n".
 std::optional<long> Resolve(const std::string& token, const std::map<std::string, long>& defs);
 

@@ -14,12 +14,17 @@ namespace {
 
 const std::string kSrc = std::string(LCX_SOURCE_DIR) + "/src";
 
+// The scripts take the version from the header the build generates from VERSION.
+std::string WithVersion(const std::string& script) {
+    return ExpandMacros(script, ReadFile(std::string(LCX_GENERATED_DIR) + "/lcx_version.h"));
+}
+
 struct Resources {
     std::map<std::string, long> defs;
     Script script;
     Resources() {
         defs = LoadDefines(ReadFile(kSrc + "/base/ids.h"));
-        script = ParseScript(ExpandIncludes(kSrc + "/resources/lectorix.rc", kSrc), defs);
+        script = ParseScript(WithVersion(ExpandIncludes(kSrc + "/resources/lectorix.rc", kSrc)), defs);
     }
     const StringEntry* Str(long id) const {
         for (auto& s : script.strings)
@@ -429,7 +434,7 @@ struct FmExtResources {
     Script script;
     FmExtResources() {
         defs = LoadDefines(ReadFile(kSrc + "/fmext/fmext_ids.h"));
-        script = ParseScript(ReadFile(kSrc + "/fmext/lcxfmx.rc"), defs);
+        script = ParseScript(WithVersion(ReadFile(kSrc + "/fmext/lcxfmx.rc")), defs);
     }
 };
 

@@ -15,6 +15,7 @@ TEST(MainLayout, ChildrenStackFromTopAndBottom) {
     struct Case {
         bool bar, ruler, status, hex, fixed;
         int32_t barH, rulerH, statusH;
+        int32_t dpi = 96;
     } cases[] = {
         {true, true, true, false, true, 34, 16, 22},    // character ruler: one view line
         {true, true, true, false, false, 34, 21, 22},   // inch scale
@@ -22,6 +23,11 @@ TEST(MainLayout, ChildrenStackFromTopAndBottom) {
         {false, false, false, false, true, 0, 0, 0},
         {false, true, true, false, true, 0, 16, 22},
         {true, false, false, false, true, 34, 0, 0},
+        // The bar and the inch scale grow with the display; the character ruler and the
+        // status line follow their fonts, which the caller has already scaled.
+        {true, true, true, false, false, 51, 32, 22, 144},
+        {true, true, true, false, true, 68, 16, 22, 192},
+        {true, true, false, false, false, 68, 42, 0, 192},
     };
     for (const Case& c : cases) {
         LayoutInput in;
@@ -34,6 +40,7 @@ TEST(MainLayout, ChildrenStackFromTopAndBottom) {
         in.fixedPitch = c.fixed;
         in.lineHeight = 16;
         in.statusHeight = 22;
+        in.dpi = c.dpi;
         const MainLayout l = LayoutMainWindow(in);
         ExpectRect(l.buttonBar, 0, 0, 640, c.barH, "bar");
         ExpectRect(l.ruler, 0, c.barH, 640, c.rulerH, "ruler");

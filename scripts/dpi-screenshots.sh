@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Screenshots of LECTORIX.EXE at 100, 150 and 200 % (96, 144 and 192 dpi): the main
+# window with the button bar, the Find dialog, File Information, Preferences and the
+# button-bar dialog, saved as
+# build/screenshots/dpi-<dpi>-<what>.png. Each scale gets a desktop of the same physical
+# size (1024 x 768 at 100 %), as a monitor of that scale would give. Uses the worktree's
+# prefix and its own Xvfb and wineserver, and puts the prefix's desktop size and
+# LogPixels back when done; run it while no other Wine test uses that prefix.
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh"
+exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
+out="$LCX_TOP/build/screenshots"
+mkdir -p "$out"
+probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+reg_set() { timeout 60 "$LCX_WINE" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1; }
+set_scale() {
+    reg_set 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"
+    reg_set 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' LogPixels REG_DWORD "$1"
+    reg_set 'HKCU\Software\Wine\Explorer\Desktops' Default REG_SZ "$2"
+}
+restore() {
+    set_scale 96 1024x768 || true
+    lcx_cleanup
+}
+lcx_wine_prefix
+LCX_OWN_DISPLAY=1
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
+LCX_PIDS+=($!)
+export DISPLAY=":$n"
+sleep 1
+trap restore EXIT
+
+samples="$(winepath_w "$LCX_TOP/samples")\\*.txt"
+for dpi in 96 144 192; do
+    w=$((1024 * dpi / 96)); h=$((768 * dpi / 96))
+    "$LCX_WINESERVER" -k >/dev/null 2>&1 || true
+    "$LCX_WINESERVER" -w >/dev/null 2>&1 || true
+    set_scale "$dpi" "${w}x$h"
+    timeout 120 "$LCX_WINE" "$exe" "$samples" &
+    probe wait 30000 >/dev/null || { echo "no main window at $dpi dpi"; exit 1; }
+    sleep 2
+    shot() { import -display "$DISPLAY" -window root -crop "${w}x$h+0+0" "$out/dpi-$dpi-$1.png"; echo "$out/dpi-$dpi-$1.png"; }
+    shot main
+    for what in find:260 info:232 prefs:281 buttons:282; do
+        probe command "${what#*:}" >/dev/null
+        sleep 2
+        shot "${what%%:*}"
+        xdotool key Escape
+        sleep 1
+    done
+    probe command 233 >/dev/null
+    sleep 2
+done

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The installer as an administrator and a user meet it: each silent install (per user by
+# default, into a folder given with /D=, and for all users) puts every file, shortcut and
+# key in place, listed from the folder and the registry; "View with Lectorix" started as
+# Explorer starts it opens a file with a non-ASCII name; the Start-menu shortcut starts
+# the program; the silent uninstall leaves no file and no key behind, and keeps the
+# user's settings unless /RemoveSettings asks for them to go. Run by test.sh inside its
+# Wine environment.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+version=$(head -n 1 "$LCX_TOP/VERSION" | tr -d ' \r')
+setup="$LCX_TOP/build/mingw/LectorixSetup-$version.exe"
+probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+# The started program keeps whatever output it inherits open, so the answer goes to a file.
+shellrun() {
+    timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/shellrun.exe" "$@" > "$work/shellrun.out" || return 1
+    tr -d '\r' < "$work/shellrun.out"
+}
+wine_q() { timeout 60 "$LCX_WINE" "$@" 2>/dev/null | tr -d '\r'; }
+unix_path() { wine_q winepath -u "$1"; }
+expand() { wine_q cmd /c echo "$1"; }
+
+[ -f "$setup" ] || { echo "FAIL: $setup was not built"; exit 1; }
+work="$LCX_TOP/build/e2e-install"
+rm -rf "$work"; mkdir -p "$work"
+appdata=$(unix_path "$(expand '%APPDATA%')")
+ini="$appdata/Lectorix/LECTORIX.INI"
+[ -f "$ini" ] && cp "$ini" "$work/saved.ini"
+
+files=(LCXFMX.DLL LCXZIP.EXE LECTORIX.CHM LECTORIX.EXE Uninstall.exe)
+keys=('Software\Classes\*\shell\Lectorix'
+      'Software\Classes\Applications\LECTORIX.EXE'
+      'Software\Microsoft\Windows\CurrentVersion\App Paths\LECTORIX.EXE'
+      'Software\Microsoft\Windows\CurrentVersion\Uninstall\Lectorix')
+
+current_dir=""
+finish() {
+    # A failed run must not leave an installation behind for the other tests.
+    if [ -n "$current_dir" ] && [ -f "$current_dir/Uninstall.exe" ]; then
+        timeout 60 "$LCX_WINE" "$current_dir/Uninstall.exe" /S >/dev/null 2>&1 || true
+        sleep 3
+    fi
+    if [ -f "$work/saved.ini" ]; then
+        mkdir -p "$(dirname "$ini")"; cp "$work/saved.ini" "$ini"
+    else
+        rm -f "$ini"; rmdir "$(dirname "$ini")" 2>/dev/null || true
+    fi
+    [ -n "${given_dir:-}" ] && rmdir "$(dirname "$(unix_path "$given_dir")")" 2>/dev/null || true
+}
+trap finish EXIT
+fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
+
+# reg_value ROOT KEY NAME: the value's data ("" for the default value), or nothing.
+reg_value() {
+    local sel=(/v "$3"); [ -z "$3" ] && sel=(/ve)
+    wine_q reg query "$1\\$2" "${sel[@]}" | sed -n 's/^ *\(([^)]*)\|[^ ]*\) *REG_[A-Z_]* *//p' | head -n 1
+}
+expect_value() {
+    local got; got=$(reg_value "$1" "$2" "$3")
+    [ "$got" = "$4" ] || fail "$1\\$2 [$3] is '$got', not '$4'"
+}
+key_exists() { wine_q reg query "$1\\$2" >/dev/null; }
+
+wait_gone() {
+    for _ in $(seq 100); do [ -e "$1" ] || return 0; sleep 0.2; done
+    return 1
+}
+
+close_program() {
+    probe command 233 >/dev/null || true
+    for _ in $(seq 50); do probe wait 0 >/dev/null 2>&1 || return 0; sleep 0.2; done
+    fail "the program did not close"
+}
+
+# check_installed ROOT WINDIR STARTMENU (Windows paths)
+check_installed() {
+    local root=$1 windir=$2 dir; dir=$(unix_path "$windir")
+    local menu; menu=$(unix_path "$3")
+    local listed; listed=$(cd "$dir" && ls | sort | tr '\n' ' ')
+    [ "$listed" = "${files[*]} " ] || fail "$windir holds '$listed'"
+    cmp -s "$dir/LECTORIX.EXE" "$LCX_TOP/build/mingw/LECTORIX.EXE" || fail "LECTORIX.EXE differs from the build"
+    [ -f "$menu/Lectorix.lnk" ] || fail "no Start-menu shortcut in $3"
+    local exe="$windir\\LECTORIX.EXE"
+    expect_value "$root" "${keys[0]}" "" "View with Lectorix"
+    expect_value "$root" "${keys[0]}\\command" "" "\"$exe\" \"%1\""
+    expect_value "$root" "${keys[1]}\\shell\\open\\command" "" "\"$exe\" \"%1\""
+    expect_value "$root" "${keys[1]}" "FriendlyAppName" "Lectorix"
+    key_exists "$root" "${keys[1]}\\SupportedTypes" && fail "Open with is limited by SupportedTypes"
+    expect_value "$root" "${keys[2]}" "" "$exe"
+    expect_value "$root" "${keys[2]}" "Path" "$windir"
+    local u=${keys[3]}
+    expect_value "$root" "$u" "DisplayName" "Lectorix"
+    expect_value "$root" "$u" "DisplayVersion" "$version"
+    expect_value "$root" "$u" "Publisher" "Lectorix"
+    expect_value "$root" "$u" "DisplayIcon" "\"$exe\",0"
+    expect_value "$root" "$u" "UninstallString" "\"$windir\\Uninstall.exe\""
+    local size; size=$(reg_value "$root" "$u" "EstimatedSize")
+    [ $((size)) -gt 100 ] || fail "EstimatedSize is '$size'"
+}
+
+check_removed() {
+    local windir=$1 dir; dir=$(unix_path "$windir")
+    [ ! -e "$dir" ] || fail "$windir is still there: $(ls "$dir")"
+    [ ! -e "$(unix_path "$2")/Lectorix.lnk" ] || fail "the Start-menu shortcut is still there"
+    local root k
+    for root in HKCU HKLM; do
+        for k in "${keys[@]}"; do key_exists "$root" "$k" && fail "$root\\$k is still there"; done
+    done
+    return 0
+}
+
+# The context-menu command and the shortcut start the installed program.
+check_launches() {
+    local windir=$1 startmenu=$2
+    printf 'caf\xc3\xa9 au lait\r\n' > "$work/café.txt"
+    local cmdline; cmdline=$(shellrun verb Lectorix "$(winepath_w "$work/café.txt")") || fail "no context-menu command"
+    [ "$cmdline" = "\"$windir\\LECTORIX.EXE\" \"$(winepath_w "$work/café.txt")\"" ] || fail "command line '$cmdline'"
+    probe wait 30000 >/dev/null || fail "View with Lectorix opened no window"
+    local title; title=$(probe title | iconv -f CP1252 -t UTF-8)
+    [ "$title" = "Lectorix-café.txt" ] || fail "View with Lectorix shows '$title'"
+    close_program
+
+    local target; target=$(shellrun link "$startmenu\\Lectorix.lnk") || fail "the shortcut did not start"
+    [ "$target" = "$windir\\LECTORIX.EXE" ] || fail "the shortcut points at '$target'"
+    probe wait 30000 >/dev/null || fail "the shortcut opened no window"
+    close_program
+    echo "launch: context menu opened café.txt, shortcut started $target"
+}
+
+user_menu="$(expand '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs"
+all_menu="$(expand '%ProgramData%')\\Microsoft\\Windows\\Start Menu\\Programs"
+user_dir="$(expand '%LOCALAPPDATA%')\\Programs\\Lectorix"
+given_dir="C:\\Lcx Test\\Viewer"
+all_dir="$(expand '%ProgramW6432%')\\Lectorix"
+
+#    install options   folder        root  start menu    uninstall options   settings after
+rounds=("|$user_dir|HKCU|$user_menu||kept"
+        "/D=$given_dir|$given_dir|HKCU|$user_menu|/RemoveSettings|removed"
+        "/AllUsers|$all_dir|HKLM|$all_menu||kept")
+first=1
+for round in "${rounds[@]}"; do
+    IFS='|' read -r opts windir root menu unopts settings <<<"$round"
+    echo "round: install ${opts:-(defaults)} into $windir"
+    current_dir=$(unix_path "$windir")
+    # shellcheck disable=SC2086
+    timeout 120 "$LCX_WINE" "$setup" /S $opts >/dev/null 2>&1 || fail "setup ${opts} failed"
+    check_installed "$root" "$windir" "$menu"
+    if [ $first = 1 ]; then check_launches "$windir" "$menu"; first=0; fi
+
+    mkdir -p "$(dirname "$ini")"; printf '[Lectorix]\nFontSize=-13\n' > "$ini"
+    # shellcheck disable=SC2086
+    timeout 60 "$LCX_WINE" "$current_dir/Uninstall.exe" /S $unopts >/dev/null 2>&1 || fail "uninstaller failed"
+    wait_gone "$current_dir/Uninstall.exe" || fail "the uninstaller left itself behind"
+    sleep 1
+    check_removed "$windir" "$menu"
+    case $settings in
+        kept) [ -f "$ini" ] || fail "the uninstaller removed the settings unasked" ;;
+        removed) [ ! -e "$(dirname "$ini")" ] || fail "/RemoveSettings left $(ls "$(dirname "$ini")")" ;;
+    esac
+    echo "round: uninstall ${unopts:-(defaults)} removed everything; settings $settings"
+done
+current_dir=""
+echo "install: ok"
