@@ -84,6 +84,7 @@ int64_t FindZipEndRecord(ByteReader& file, int64_t size) {
 
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
                   ProgramDetails* details) {
+    if (info.WantDetails && details) ClearProgramDetails(*details);
     info.Kind = NotIdentified;
     info.ZipEndOffset = 0;
     if (!st) return;
@@ -97,9 +98,4 @@ void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
         const bool stub = info.Kind == DosProgram || info.Kind == Win32Program || info.Kind == Win64Program;
         info.Kind = stub ? SelfExtractingZip : ZipArchive;
     }
-}
-
-void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info) {
-    if (info.WantDetails) ClearProgramDetails(DocumentDetails);
-    IdentifyFile(file, st, info, &DocumentDetails);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 #include "document/blockcache.h"
 #include "document/filekind.h"
+#include "document/programdetails.h"
 
 constexpr int LineBufferSize = 1025;     // 1024 bytes of content and a zero
 constexpr int MaxLineChars = 1024;
@@ -49,6 +50,7 @@ struct Document {
     // Told about every megabyte counted at open how many of the bytes to count have been;
     // false stops counting and the document opens as non-text.
     std::function<bool(int64_t done, int64_t total)> CountProgress;
+    ProgramDetails Details;      // of an NE or PE program opened with WantDetails; else empty
 };
 
 // 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by

@@ -38,9 +38,6 @@ struct ProgramDetails {
     PeFacts Pe;                       // PE programs only
 };
 
-// The open document's details; emptied before each identification of it.
-extern ProgramDetails DocumentDetails;
-
 void ClearProgramDetails(ProgramDetails& details);
 
 // Fills details from the NE header (the 64 bytes read at headerOffset) of a file of

@@ -19,7 +19,7 @@ char ImportsGroupText[30];
 
 void FillImportList(HWND dialog, int control) {
     DocumentReader reader(Session.doc);
-    for (const std::string& name : ImportedModuleNames(reader, DocumentDetails))
+    for (const std::string& name : ImportedModuleNames(reader, Session.doc.Details))
         SendDlgItemMessageA(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
@@ -63,7 +63,7 @@ void FileInfoInit(HWND dialog) {
     LoadStringA(App.instance, IDS_PROGVERSIONINFO, VersionGroupText, sizeof VersionGroupText);
     LoadStringA(App.instance, IDS_IMPORTEDDLLS, ImportsGroupText, sizeof ImportsGroupText);
 
-    if (DocumentDetails.ImportCount != 0)
+    if (Session.doc.Details.ImportCount != 0)
         FillImportList(dialog, IDC_FI_IMPORTS);
     else
         EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
@@ -79,7 +79,7 @@ void FileInfoInit(HWND dialog) {
     in.LineCount = Session.doc.Index.LineCount;
     in.FileTime = Session.doc.Index.FileTime;
     in.Attributes = Session.kind.Attributes;
-    const FileInfoText text = DescribeFileInfo(in, DocumentDetails);
+    const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
 
     SetDlgItemTextA(dialog, IDC_FI_PATH, text.Path.c_str());
     SetDlgItemTextA(dialog, IDC_FI_TYPE, text.Type.c_str());
@@ -89,12 +89,12 @@ void FileInfoInit(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_FI_TIME, text.Time.c_str());
     SetDlgItemTextA(dialog, IDC_FI_ATTRIBUTES, text.Attributes.c_str());
     if (text.ProgramPart) {
-        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, DocumentDetails.Description.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_VERSION, DocumentDetails.Version.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_COMPANY, DocumentDetails.Company.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, Session.doc.Details.Description.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_VERSION, Session.doc.Details.Version.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_COMPANY, Session.doc.Details.Company.c_str());
         SetDlgItemTextA(dialog, IDC_FI_BUILD, text.Build.c_str());
         SetDlgItemTextA(dialog, IDC_FI_LINKED, text.Linked.c_str());
-        if (!DocumentDetails.Pe.Present) RemovePeRows(dialog);
+        if (!Session.doc.Details.Pe.Present) RemovePeRows(dialog);
     } else {
         RemoveLowerHalf(dialog);
     }
@@ -114,7 +114,7 @@ void ToggleImportList(HWND dialog) {
         const int id = GetDlgCtrlID(child);
         const bool peRow = id == IDC_FI_BUILD || id == IDC_FI_LINKED || id == IDC_FI_BUILDLABEL ||
                            id == IDC_FI_LINKEDLABEL;
-        if (peRow && !DocumentDetails.Pe.Present) continue;
+        if (peRow && !Session.doc.Details.Pe.Present) continue;
         if (child != list && id != IDC_FI_GROUP && PtInRect(&area, centre))
             ShowWindow(child, ImportListShown ? SW_HIDE : SW_SHOW);
     }

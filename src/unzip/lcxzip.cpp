@@ -21,6 +21,7 @@
 #include "zip/zipdirectory.h"
 #include "zip/zipexpand.h"
 #include "zip/zipnames.h"
+#include "base/numtext.h"
 
 namespace {
 
@@ -106,13 +107,6 @@ void SetMemberTime(HANDLE out, const ZipEntry& e) {
         SetFileTime(out, nullptr, nullptr, &utc);
 }
 
-// Trims the blanks a caller may have put around the option.
-std::string Trim(std::string t) {
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
-
 // The arguments as UTF-8: names of members and paths may hold any character.
 std::vector<std::string> Arguments() {
     std::vector<std::string> args;
@@ -128,7 +122,7 @@ std::vector<std::string> Arguments() {
 
 int main() {
     const std::vector<std::string> args = Arguments();
-    if (args.size() != 5 || (Trim(args[1]) != "-o" && Trim(args[1]) != "-O")) {
+    if (args.size() != 5 || (TrimBlanks(args[1]) != "-o" && TrimBlanks(args[1]) != "-O")) {
         std::fprintf(stderr, "usage: LCXZIP -o archive directory member\n");
         return UnzipUsage;
     }
