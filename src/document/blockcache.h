@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include "base/ids.h"
 #include "document/filesource.h"
 
 struct Document;
 
 constexpr int64_t BlockSize = 30000;
 constexpr int MaxSpareBuffers = 5;
-constexpr int StringReading = 120;       // "Reading..."
+constexpr int StringReading = IDS_READING;   // "Reading..."
 constexpr int64_t MaxSizeLimit = 120000000;
 
 // Entry i of LineCheckpoints is the offset in the block at which line BaseLine(b) + i

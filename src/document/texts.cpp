@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "base/ids.h"
+#include "document/filekind.h"
+
 namespace {
 
 struct Entry {
@@ -11,23 +14,23 @@ struct Entry {
 
 // Typos and trailing blanks are the program's own.
 constexpr Entry Defaults[] = {
-    {142, "Windows 16 bit Program"},
-    {143, "Windows 16 bit DLL "},
-    {144, "Windows VxD Driver"},
-    {145, "Windows 32 bit DLL"},
-    {146, "Windows 32 bit Executable"},
-    {147, "OS/2 1.x Executable"},
-    {148, "OS/2 2.x Executable"},
-    {149, "DOS Executable"},
-    {150, "Self Extracting ZIP"},
-    {151, "Zip File"},
-    {152, "Compressed File"},
-    {153, "Windows 64 bit Executable"},
-    {167, "N/A"},
-    {178, "Read-only"},
-    {179, "Archive"},
-    {180, "System"},
-    {181, "Hidden"},
+    {IDS_KIND_BASE + Win16Program, "Windows 16 bit Program"},
+    {IDS_KIND_BASE + Win16Dll, "Windows 16 bit DLL "},
+    {IDS_KIND_BASE + VxdDriver, "Windows VxD Driver"},
+    {IDS_KIND_BASE + Win32Dll, "Windows 32 bit DLL"},
+    {IDS_KIND_BASE + Win32Program, "Windows 32 bit Executable"},
+    {IDS_KIND_BASE + Os2Program1x, "OS/2 1.x Executable"},
+    {IDS_KIND_BASE + Os2Program2x, "OS/2 2.x Executable"},
+    {IDS_KIND_BASE + DosProgram, "DOS Executable"},
+    {IDS_KIND_BASE + SelfExtractingZip, "Self Extracting ZIP"},
+    {IDS_KIND_BASE + ZipArchive, "Zip File"},
+    {IDS_KIND_BASE + CompressedFile, "Compressed File"},
+    {IDS_KIND_BASE + Win64Program, "Windows 64 bit Executable"},
+    {IDS_NOTAVAILABLE, "N/A"},
+    {IDS_ATTR_READONLY, "Read-only"},
+    {IDS_ATTR_ARCHIVE, "Archive"},
+    {IDS_ATTR_SYSTEM, "System"},
+    {IDS_ATTR_HIDDEN, "Hidden"},
 };
 
 TextSource Source = nullptr;
