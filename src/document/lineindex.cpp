@@ -129,32 +129,34 @@ int TextLine(Document& doc, bool copy) {
     return len;
 }
 
-// Scans block b of the counting pass. State carried between blocks lives in Count.
-struct Count {
-    int64_t running = 0;       // length of the line in progress
-    bool unterminated = false;
-    bool previousCR = false;
-    int64_t maxLen = 512;
-};
-
-void ScanBlock(Document& doc, Count& k, int64_t b, const uint8_t* d, int64_t n) {
+// Scans bytes [from, n) of block b; bytes before from were counted already. State
+// carried between calls lives in k.
+void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
+               int64_t n) {
     LineIndex& x = doc.Index;
-    if (b > 1 && d[0] == LF && k.previousCR) {
-        // CR at the end of the last block, LF here: one line end, counted in this block.
-        x.LineCounts[b - 1] -= 1;
-        x.LineCount -= 1;
+    int64_t lineStart = from - k.running;   // virtual start of the line in progress
+    int64_t skip = -1;                      // LF of a CR LF pair
+    if (k.previousCR && d[from] == LF) {
+        if (from == 0 && b > 1) {
+            // CR at the end of the last block, LF here: one line end, counted in this block.
+            x.LineCounts[b - 1] -= 1;
+            x.LineCount -= 1;
+        } else if (from > 0) {
+            // The CR before it ended the bytes counted last time, and the line with them.
+            skip = from;
+            lineStart = from + 1;
+        }
     }
-    int64_t lineStart = -k.running;   // virtual start of the line in progress
-    int64_t skip = -1;                // LF of a CR LF pair
     int64_t ends = 0;
     int64_t longest = x.LongestLine;
     bool tooLong = false;
-    ForEachLineEnd(d, n, [&](int64_t i) {
+    ForEachLineEnd(d + from, n - from, [&](int64_t at) {
+        const int64_t i = at + from;
         if (i == skip) return true;
         const int64_t len = i - lineStart;
         if (len > longest) {
             longest = len;
-            if (len > k.maxLen) {
+            if (len > maxLen) {
                 tooLong = true;
                 return false;
             }
@@ -171,7 +173,7 @@ void ScanBlock(Document& doc, Count& k, int64_t b, const uint8_t* d, int64_t n) 
     const int64_t tail = n - lineStart;
     if (!tooLong && tail > longest) {
         longest = tail;
-        tooLong = tail > k.maxLen;
+        tooLong = tail > maxLen;
     }
     if (tooLong) {
         x.IsText = false;
@@ -180,13 +182,14 @@ void ScanBlock(Document& doc, Count& k, int64_t b, const uint8_t* d, int64_t n) 
     }
     x.LongestLine = longest;
     x.LineCount += ends;
-    x.LineCounts[b] = static_cast<uint32_t>(ends);
+    x.LineCounts[b] += static_cast<uint32_t>(ends);
     k.running = tail;
-    // Any byte after the last line end leaves the line open.
-    const int64_t afterLastEnd = ends > 0 ? lineStart : 0;
-    k.unterminated = n > afterLastEnd;
+    k.unterminated = tail > 0;
     k.previousCR = d[n - 1] == CR;
+    k.bytes = (b - 1) * BlockSize + n;
 }
+
+int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
 
 }  // namespace
 
@@ -201,8 +204,8 @@ void CountLines(Document& doc) {
     x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
     x.LongestLine = 0;
     c.CurrentBlock = 0;
-    Count k;
-    k.maxLen = std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars);
+    x.Scan = LineScan{};
+    const int64_t maxLen = MaxTextLine(doc);
     int64_t lastBytes = BlockSize;
     while (lastBytes == BlockSize && c.CurrentBlock < blocksInFile) {
         LoadBlock(doc, c.CurrentBlock + 1);
@@ -210,10 +213,10 @@ void CountLines(Document& doc) {
         if (lastBytes <= 0) break;
         c.BlockCount += 1;
         x.LineCounts.push_back(0);
-        ScanBlock(doc, k, c.BlockCount, c.Main->Data, lastBytes);
+        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, c.Main->Data, 0, lastBytes);
         if (!x.IsText) return;
     }
-    if (k.unterminated && c.BlockCount > 0) {
+    if (x.Scan.unterminated && c.BlockCount > 0) {
         x.LineCounts[c.BlockCount] += 1;
         x.LineCount += 1;
     }
@@ -236,6 +239,7 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     x.LongestLine = 0;
     x.LineCounts.clear();
     x.LinesThrough.clear();
+    x.Scan = LineScan{};
 
     if (c.FileSize > c.SizeLimit) {
         x.IsText = false;
@@ -282,8 +286,71 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     c.BlockOffset = 0;
     x.CurrentLine = 1;
     x.BaseLine = 1;
+    RememberEndBytes(doc);
     if (c.BlockCount == 1) c.Source->Close();   // the whole file is in memory
     return 0;
+}
+
+void RememberEndBytes(Document& doc) {
+    LineIndex& x = doc.Index;
+    const int64_t n = std::min<int64_t>(EndBytesKept, doc.Cache.FileSize);
+    x.EndCount = ReadAt(doc, doc.Cache.FileSize - n, x.EndBytes, n) == n ? static_cast<int>(n) : 0;
+}
+
+bool ExtendLines(Document& doc, int64_t newSize) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const int64_t oldSize = c.FileSize;
+    if (!c.Main || newSize < oldSize) return false;
+    if (newSize == oldSize) return true;
+    if (x.IsText && x.Scan.bytes != oldSize) return false;   // never counted as far as shown
+    const int64_t last = std::max<int64_t>(1, c.BlockCount);
+    // The old last block in memory lacks the new bytes, and a line start learnt at its old
+    // end may have moved past an LF that completes a CR LF: read it again.
+    for (SpareSlot& s : c.Spares)
+        if (s.Block == last) s.Block = 0;
+    if (c.CurrentBlock == last) c.CurrentBlock = 0;
+    c.FileSize = newSize;
+    x.CurrentLine = 0;
+    c.BlockOffset = 0;
+    if (!x.IsText) {
+        const int64_t fixed = ClampedFixedLen(doc);
+        c.BlockCount = (newSize + BlockSize - 1) / BlockSize;
+        x.LineCount = newSize / fixed + (newSize % fixed ? 1 : 0);
+        LoadBlock(doc, last);   // a block is current again, with the new bytes
+        return true;
+    }
+    // The line counted for an unterminated end (or for an empty file) is counted anew.
+    if (oldSize == 0 || x.Scan.unterminated) {
+        x.LineCounts[last] -= 1;
+        x.LineCount -= 1;
+    }
+    const int64_t maxLen = MaxTextLine(doc);
+    int64_t b = last;
+    int64_t from = oldSize - (last - 1) * BlockSize;
+    if (from >= BlockSize) {
+        ++b;
+        from = 0;
+    }
+    for (; (b - 1) * BlockSize < newSize; ++b, from = 0) {
+        if (b > c.BlockCount) {
+            c.BlockCount = b;
+            x.LineCounts.push_back(0);
+        }
+        LoadBlock(doc, b);
+        if (c.BlockBytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
+        ScanBlock(doc, x.Scan, maxLen, b, c.Main->Data, from, c.BlockBytes);
+        if (!x.IsText) return false;
+    }
+    if (x.Scan.unterminated) {
+        x.LineCounts[c.BlockCount] += 1;
+        x.LineCount += 1;
+    }
+    x.LinesThrough.resize(x.LineCounts.size(), 0);
+    for (size_t i = static_cast<size_t>(std::max<int64_t>(1, last - 1)); i < x.LineCounts.size(); ++i)
+        x.LinesThrough[i] = x.LinesThrough[i - 1] + x.LineCounts[i];
+    c.BlockOffset = 0;
+    return true;
 }
 
 void SeekLine(Document& doc, int64_t line) {
