@@ -10,6 +10,7 @@
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/filelist.h"
+#include "shell/follow_win.h"
 #include "shell/globals_win.h"
 #include "shell/helpmap.h"
 #include "shell/launch_win.h"
@@ -374,6 +375,7 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case IDM_LOCK:
         if (DocumentOpen && !HexMode) ToggleLock(Frame.view);
         return 0;
+    case IDM_FOLLOW: ToggleFollow(hwnd); return 0;
     case IDM_TEXTMODE: SwitchMode(hwnd, false); return 0;
     case IDM_HEXMODE: SwitchMode(hwnd, true); return 0;
     case IDM_SETLINELEN:

@@ -8,6 +8,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/filelist.h"
+#include "shell/follow_win.h"
 #include "shell/globals_win.h"
 #include "base/handover.h"
 #include "base/ids.h"
@@ -143,9 +144,11 @@ void BrowseFile(HWND owner, const char* name) {
     if (OpenedFromDialog) AddRecentFile(owner);
     SetWindowTitle(owner);
     SetListMenuState();
+    StartFileWatch(owner);
 }
 
 void CloseDocument() {
+    StopFileWatch(App.mainWindow);
     ReleaseCache(Doc);
     DocumentOpen = false;
     LaunchInEditor = false;
@@ -178,6 +181,7 @@ void CheckReopen(HWND owner) {
     case 0:
         break;
     case 1: {
+        if (TakeGrowthAfterRestore()) break;
         ShowMessage(owner, IDS_FILECHANGED);
         const std::string path = CurrentPath;
         BrowseFile(owner, path.c_str());
@@ -185,12 +189,27 @@ void CheckReopen(HWND owner) {
         break;
     }
     default:
-        ShowMessage(owner, IDS_CANTREOPEN);
-        CloseDocument();
-        SetListMenuState();
-        RepaintView();
+        CloseVanishedDocument(owner);
         break;
     }
+}
+
+void CloseVanishedDocument(HWND owner) {
+    CloseDocument();
+    SetListMenuState();
+    ClearClosedDocument();
+    ShowMessage(owner, IDS_CANTREOPEN);
+}
+
+void ClearClosedDocument() {
+    // Nothing of the closed file stays on screen: no rows, no position, no thumb.
+    View.topLine = View.lockedFirstLine;
+    View.leftColumn = View.lockedFirstColumn;
+    View.highlightLine = 0;
+    View.highlightLength = 0;
+    if (Frame.view) SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    RepaintView();
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
 void OnDropFiles(HWND owner, HDROP drop) {

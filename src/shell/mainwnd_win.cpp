@@ -5,6 +5,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
+#include "shell/follow_win.h"
 #include "shell/globals_win.h"
 #include "base/ids.h"
 #include "shell/match_win.h"
@@ -73,6 +74,7 @@ void OnCreate(HWND hwnd) {
     Frame.buttonBar = CreateWindowA("LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
                                     reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
 
+    SetFollow(hwnd, App.startup.Follow);
     if (!App.startup.StartFileSpec.empty()) BrowseFile(hwnd, App.startup.StartFileSpec.c_str());
     if (App.startup.PrintAndExit) {
         if (DocumentOpen)
@@ -180,6 +182,9 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     case UM_REOPENCHECK:
         CheckReopen(hwnd);
+        return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_FILEWATCH) CheckWatchedFile(hwnd);
         return 0;
     case WM_KEYDOWN:
         OnKeyDown(hwnd, wParam);

@@ -7,6 +7,7 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/filelist.h"
+#include "shell/follow_win.h"
 #include "shell/globals_win.h"
 #include "base/ids.h"
 #include "statusline/statustext.h"
@@ -24,6 +25,8 @@ int width = 0, height = 0;
 std::string statusText;
 char positionFormat[30];
 char counterFormat[30];
+char followLinesFormat[40];
+char followBytesFormat[40];
 // The system menu, then File, Edit, Search, View, Options and Help.
 HMENU menus[7] = {};
 
@@ -75,7 +78,8 @@ void ShowPosition(HWND hwnd) {
     p.fileSize = Doc.Cache.FileSize;
     p.currentEntry = CurrentEntry;
     p.entryCount = EntryCount;
-    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat));
+    p.following = FollowingFile();
+    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -166,6 +170,8 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CREATE: {
         LoadStringA(App.instance, IDS_STATUSPOSITION, positionFormat, sizeof positionFormat);
         LoadStringA(App.instance, IDS_STATUSFILECOUNT, counterFormat, sizeof counterFormat);
+        LoadStringA(App.instance, IDS_STATUSFOLLOWLINES, followLinesFormat, sizeof followLinesFormat);
+        LoadStringA(App.instance, IDS_STATUSFOLLOWBYTES, followBytesFormat, sizeof followBytesFormat);
         HWND main = GetParent(hwnd);
         menus[0] = GetSystemMenu(main, FALSE);
         HMENU bar = GetMenu(main);
