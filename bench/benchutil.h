@@ -103,6 +103,15 @@ inline double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// "goal >= 1.50: reached" (or "not reached"), for the line that prints a ratio.
+inline std::string Goal(double ratio, double goal, bool atLeast = true) {
+    char text[64];
+    const bool reached = atLeast ? ratio >= goal : ratio <= goal;
+    std::snprintf(text, sizeof text, "goal %s %.2f: %s", atLeast ? ">=" : "<=", goal,
+                  reached ? "reached" : "NOT reached");
+    return text;
+}
+
 inline int64_t ArgOr(int argc, char** argv, int i, int64_t fallback) {
     return argc > i ? std::atoll(argv[i]) : fallback;
 }

@@ -1,5 +1,5 @@
 // Walking a document backwards, GetLine(N), GetLine(N-1) ... 1, against the forward walk
-// of the same document in the same run (the goal: at most 3 times its cost); on a log
+// of the same document in the same run (the goal: at most 1.1 times its cost); on a log
 // file and on a file of 3-byte lines ("x" CR LF), with `wc -l` on each as an outside
 // reference. Usage: bench_doc_backward [megabytes=100] [three-byte-line megabytes=100]
 #include <cinttypes>
@@ -52,8 +52,9 @@ void Run(const char* name, const std::string& path) {
     if (fwdCheck != backCheck) std::printf("%s: forward and backward walks differ!\n", name);
     std::printf("%s: %.0f MB, %" PRId64 " lines; forward %.1f ns/line, backward %.1f ns/line\n", name,
                 size / 1048576, n, fwd / static_cast<double>(n) * 1e9, back / static_cast<double>(n) * 1e9);
-    std::printf("bench backward %s: ours backward %.0f MB/s, reference forward walk %.0f MB/s, ratio %.2f "
-                "(wc -l %.0f MB/s)\n", name, size / back / 1e6, size / fwd / 1e6, back / fwd, size / wc / 1e6);
+    std::printf("bench backward %s: ours backward %.0f MB/s, reference forward walk %.0f MB/s, time ratio %.2f "
+                "(%s; wc -l %.0f MB/s)\n", name, size / back / 1e6, size / fwd / 1e6, back / fwd,
+                bench::Goal(back / fwd, 1.1, false).c_str(), size / wc / 1e6);
 }
 
 }  // namespace

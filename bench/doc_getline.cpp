@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
     close(fd);
     std::printf("file %" PRId64 " MB, %" PRId64 " lines, %" PRId64 " random GetLine calls (checksum %" PRId64 ")\n",
                 mb, n, calls, sum);
-    std::printf("bench getline: ours median %.2f us p99 %.2f us, reference pread 30000 B median %.2f us p99 %.2f us\n",
-                bench::Percentile(ours, 0.5) * 1e6, bench::Percentile(ours, 0.99) * 1e6,
-                bench::Percentile(ref, 0.5) * 1e6, bench::Percentile(ref, 0.99) * 1e6);
+    const double p99 = bench::Percentile(ours, 0.99), refP99 = bench::Percentile(ref, 0.99);
+    std::printf("bench getline: ours median %.2f us p99 %.2f us, reference pread 30000 B median %.2f us p99 %.2f us; "
+                "p99 ratio %.2f (%s)\n",
+                bench::Percentile(ours, 0.5) * 1e6, p99 * 1e6, bench::Percentile(ref, 0.5) * 1e6, refP99 * 1e6,
+                p99 / refP99, bench::Goal(p99 / refP99, 1.0, false).c_str());
     return 0;
 }

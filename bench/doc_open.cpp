@@ -2,6 +2,7 @@
 // same file. Usage: bench_doc_open [megabytes=100] [runs=5]
 #include <cinttypes>
 #include "benchutil.h"
+#include "base/bytescan.h"
 #include "document/lineindex.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " blocks\n", size / 1048576, lines,
                 doc.Cache.BlockCount);
     std::printf("bench open: ours %.0f MB/s, reference wc -l %.0f MB/s (process start %.1f ms "
-                "taken off), ratio %.2f\n", ours, ref, spawn * 1e3, ours / ref);
+                "taken off), ratio %.2f (%s; byte scans: %s)\n", ours, ref, spawn * 1e3, ours / ref,
+                bench::Goal(ours / ref, 1.0).c_str(), ByteScanLevel());
     return 0;
 }

@@ -1,7 +1,8 @@
 // Search throughput beside grep on the same generated file, in the same run:
 //   text mode, Match case off, an absent pattern, forwards and backwards over a log file of
 //   short lines opened with MaxTextSize 114, against `grep -c -i`;
-//   hex mode, an absent 8-byte pattern over a large file, against `grep -c -F`;
+//   hex mode, an absent 8-byte pattern over a large file, against `grep -c -F`, and
+//   backwards against itself forwards;
 //   Goto to the last line of a text file (one SeekLine from the top of a freshly opened
 //   document), beside `tail -n 1`.
 // Usage: bench_search [text MB=100] [hex MB=1024] [goto MB=114]
@@ -70,10 +71,11 @@ void TextSearch(const std::string& path) {
     r.backwards = true;
     const double back = TimeSearch(path, r, 3, found);
     std::printf("bench search text forwards: %.0f MB/s; grep -c -i %.0f MB/s (locale of the run), %.0f MB/s (LC_ALL=C); "
-                "ratio %.2f to the first, %.2f to the second (goal >= 0.5)\n",
-                mb / fwd, mb / grepC, mb / grepC1, grepC / fwd, grepC1 / fwd);
-    std::printf("bench search text backwards: %.0f MB/s; forwards %.0f MB/s; ratio %.2f (goal >= 0.5)\n",
-                mb / back, mb / fwd, fwd / back);
+                "ratio %.2f to the first, %.2f to the second (%s)\n",
+                mb / fwd, mb / grepC, mb / grepC1, grepC / fwd, grepC1 / fwd,
+                bench::Goal(std::min(grepC, grepC1) / fwd, 1.5).c_str());
+    std::printf("bench search text backwards: %.0f MB/s; forwards %.0f MB/s; ratio %.2f (%s)\n",
+                mb / back, mb / fwd, fwd / back, bench::Goal(fwd / back, 0.9).c_str());
 }
 
 void HexSearch(const std::string& path) {
@@ -85,10 +87,15 @@ void HexSearch(const std::string& path) {
     bool found = true;
     const double off = TimeSearch(path, r, 3, found);
     if (found) std::printf("hex: the pattern was found; the figure below is not for an absent pattern\n");
+    r.backwards = true;
+    const double back = TimeSearch(path, r, 3, found);
+    r.backwards = false;
     r.matchCase = true;
     const double on = TimeSearch(path, r, 3, found);
-    std::printf("bench search hex forwards, Match case off: %.0f MB/s; grep -c -F %.0f MB/s; ratio %.2f (goal >= 0.5)\n",
-                mb / off, mb / grep, grep / off);
+    std::printf("bench search hex forwards, Match case off: %.0f MB/s; grep -c -F %.0f MB/s; ratio %.2f (%s)\n",
+                mb / off, mb / grep, grep / off, bench::Goal(grep / off, 1.5).c_str());
+    std::printf("bench search hex backwards, Match case off: %.0f MB/s; forwards %.0f MB/s; ratio %.2f (%s)\n",
+                mb / back, mb / off, off / back, bench::Goal(off / back, 0.9).c_str());
     std::printf("bench search hex forwards, Match case on: %.0f MB/s; ratio to grep -c -F %.2f\n", mb / on, grep / on);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include "base/bytescan.h"
 #include "document/programdetails.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,32 +29,6 @@ inline const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* e) {
 #endif
     while (p < e && *p != CR && *p != LF) ++p;
     return p;
-}
-
-// Calls f(i) for every offset i in [0, n) holding CR or LF, in order, until f returns
-// false. The hot loop of counting: 64 bytes a step, one bit per byte.
-template <class F>
-inline bool ForEachLineEnd(const uint8_t* d, int64_t n, F&& f) {
-    int64_t i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
-    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-    auto mask = [&](int64_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-        return static_cast<uint64_t>(static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
-    };
-    for (; i + 64 <= n; i += 64) {
-        uint64_t m = mask(i) | mask(i + 16) << 16 | mask(i + 32) << 32 | mask(i + 48) << 48;
-        while (m) {
-            if (!f(i + __builtin_ctzll(m))) return false;
-            m &= m - 1;
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        if ((d[i] == CR || d[i] == LF) && !f(i)) return false;
-    return true;
 }
 
 int ClampedFixedLen(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
@@ -134,8 +109,8 @@ int TextLine(Document& doc, bool copy) {
 void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
                int64_t n) {
     LineIndex& x = doc.Index;
-    int64_t lineStart = from - k.running;   // virtual start of the line in progress
-    int64_t skip = -1;                      // LF of a CR LF pair
+    LineEndScan scan;
+    scan.lineStart = -k.running;   // relative to the first byte scanned
     if (k.previousCR && d[from] == LF) {
         if (from == 0 && b > 1) {
             // CR at the end of the last block, LF here: one line end, counted in this block.
@@ -143,53 +118,41 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
             x.LineCount -= 1;
         } else if (from > 0) {
             // The CR before it ended the bytes counted last time, and the line with them.
-            skip = from;
-            lineStart = from + 1;
+            ++from;
+            scan.lineStart = 0;
         }
     }
-    int64_t ends = 0;
-    int64_t longest = x.LongestLine;
-    bool tooLong = false;
-    ForEachLineEnd(d + from, n - from, [&](int64_t at) {
-        const int64_t i = at + from;
-        if (i == skip) return true;
-        const int64_t len = i - lineStart;
-        if (len > longest) {
-            longest = len;
-            if (len > maxLen) {
-                tooLong = true;
-                return false;
-            }
-        }
-        ++ends;
-        if (d[i] == CR && i + 1 < n && d[i + 1] == LF) {
-            skip = i + 1;
-            lineStart = i + 2;
-        } else {
-            lineStart = i + 1;
-        }
-        return true;
-    });
-    const int64_t tail = n - lineStart;
-    if (!tooLong && tail > longest) {
-        longest = tail;
-        tooLong = tail > maxLen;
-    }
-    if (tooLong) {
+    scan.longest = x.LongestLine;
+    scan.limit = maxLen;
+    ScanLineEnds(d + from, n - from, scan);
+    if (scan.tooLong) {
         x.IsText = false;
         x.LongestLine = ClampedFixedLen(doc);
         return;
     }
-    x.LongestLine = longest;
-    x.LineCount += ends;
-    x.LineCounts[b] += static_cast<uint32_t>(ends);
-    k.running = tail;
-    k.unterminated = tail > 0;
+    x.LongestLine = scan.longest;
+    x.LineCount += scan.ends;
+    x.LineCounts[b] += static_cast<uint32_t>(scan.ends);
+    // Any byte after the last line end leaves the line open.
+    k.running = (n - from) - scan.lineStart;
+    k.unterminated = k.running > 0;
     k.previousCR = d[n - 1] == CR;
     k.bytes = (b - 1) * BlockSize + n;
 }
 
 int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
+
+// Learns where every line of the current block starts in one pass, so that a seek into
+// a block met for the first time (walking backwards, jumping about) needs no walk.
+void IndexBlock(Document& doc) {
+    BlockCache& c = doc.Cache;
+    const int64_t b = c.CurrentBlock;
+    if (b < 1 || b >= static_cast<int64_t>(doc.Index.LineCounts.size())) return;
+    BlockBuffer& m = *c.Main;
+    // A CR ending the block whose LF opens the next is counted there: the count says so.
+    const int64_t most = std::min<int64_t>(doc.Index.LineCounts[b], CheckpointEntries - 1);
+    m.KnownLines = static_cast<int32_t>(LineStartsAfterEnds(m.Data, c.BlockBytes, m.LineCheckpoints + 1, most));
+}
 
 }  // namespace
 
@@ -207,14 +170,21 @@ void CountLines(Document& doc) {
     x.Scan = LineScan{};
     const int64_t maxLen = MaxTextLine(doc);
     int64_t lastBytes = BlockSize;
-    while (lastBytes == BlockSize && c.CurrentBlock < blocksInFile) {
-        LoadBlock(doc, c.CurrentBlock + 1);
+    constexpr int64_t ProgressBlocks = 35;   // about a megabyte
+    while (lastBytes == BlockSize && c.BlockCount < blocksInFile) {
+        LoadBlock(doc, c.BlockCount + 1);
         lastBytes = c.BlockBytes;
         if (lastBytes <= 0) break;
         c.BlockCount += 1;
         x.LineCounts.push_back(0);
         ScanBlock(doc, x.Scan, maxLen, c.BlockCount, c.Main->Data, 0, lastBytes);
         if (!x.IsText) return;
+        if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 &&
+            !doc.CountProgress(c.BlockCount * BlockSize, c.FileSize)) {
+            x.IsText = false;
+            x.LongestLine = ClampedFixedLen(doc);
+            return;
+        }
     }
     if (x.Scan.unterminated && c.BlockCount > 0) {
         x.LineCounts[c.BlockCount] += 1;
@@ -381,6 +351,7 @@ void SeekLine(Document& doc, int64_t line) {
     if (k != c.CurrentBlock) LoadBlock(doc, k);
     c.BlockOffset = 0;
     x.CurrentLine = x.BaseLine;
+    if (line - x.BaseLine > c.Main->KnownLines) IndexBlock(doc);
     const int64_t known = std::min<int64_t>(line - x.BaseLine, c.Main->KnownLines);
     if (known > 0) {
         c.BlockOffset = c.Main->LineCheckpoints[known];

@@ -4,6 +4,7 @@
 #define LECTORIX_DOCUMENT_LINEINDEX_H
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 #include "document/blockcache.h"
@@ -60,12 +61,16 @@ struct Document {
     DocumentSettings Settings;
     BlockCache Cache;
     LineIndex Index;
+    // Told about every megabyte counted at open how many of the bytes to count have been;
+    // false stops counting and the document opens as non-text.
+    std::function<bool(int64_t done, int64_t total)> CountProgress;
 };
 
 // 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by
 // identification (its WantDetails is the caller's).
 int OpenDocument(Document& doc, const char* path, FileKindInfo& info);
-// Counts the lines of a text document up to SizeLimit bytes; may make it non-text.
+// Counts the lines of a text document up to SizeLimit bytes; may make it non-text (a
+// line too long, or counting stopped by CountProgress).
 void CountLines(Document& doc);
 // Counts the bytes from the old FileSize up to newSize (the same file, grown), going on
 // from Scan: the cost is that of the new bytes, never a recount. False when the document

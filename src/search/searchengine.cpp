@@ -2,95 +2,114 @@
 
 #include <algorithm>
 #include <cstring>
+#include "base/bytescan.h"
 #include "base/translate.h"
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
-// The pattern as a search compares it: folded to upper case when case does not matter,
-// with the bytes that can stand for its first byte in the text (the byte itself and,
-// for a letter, its lower case), so that candidates are found without folding the text.
+// How often bytes turn up in ordinary files (prose, program text, logs, and the zeros and
+// 0xFF of binary ones), most frequent first. A search scans for the pattern's rarest
+// bytes, so that few places need a closer look.
+constexpr char FrequencyOrder[] =
+    " etaoinsrhldcumfpgwyb.01,v2k\n=-/\"_:\rTESAI354986" "\x00" "CRONPDLMx)(\tBFHWUG';><jqzVYK{}[]*#+!?&%@|$\\~^`"
+    "XJQZ" "\xff";
+
+struct Frequencies {
+    uint8_t rank[256] = {};   // higher: more frequent
+    constexpr Frequencies() {
+        for (int i = 0; i < static_cast<int>(sizeof FrequencyOrder) - 1; ++i)
+            rank[static_cast<uint8_t>(FrequencyOrder[i])] = static_cast<uint8_t>(255 - i);
+    }
+};
+constexpr Frequencies ByteFrequency;
+
+// The pattern as a search compares it: a byte of the document compares as as[byte] (folded
+// to upper case when case does not matter, a zero as the blank a line shows for it) with
+// the pattern's bytes, folded the same way. k1 and k2 are its two rarest places and s1, s2
+// the bytes that can stand there, so that candidates are found without folding the text.
 struct Pattern {
     std::string bytes;
-    const uint8_t* fold = nullptr;   // the upper-case table, or none for exact comparison
-    uint8_t first = 0;
-    uint8_t firstAlt = 0;
+    uint8_t as[256] = {};
+    bool plain = true;        // as is the identity: compare with memcmp
+    bool possible = true;     // false: some byte of the pattern can never match
+    bool filtered = false;    // k1, k2 hold (every other byte has more than 3 stand-ins)
+    int k1 = 0, k2 = 0;
+    ByteSet s1, s2;
 
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
-    int size() const { return static_cast<int>(bytes.size()); }
+    int64_t size() const { return static_cast<int64_t>(bytes.size()); }
 };
 
-void Prepare(Pattern& p, bool foldCase) {
-    p.fold = foldCase ? AnsiUpperTable.data() : nullptr;
+void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
+    p.plain = true;
+    for (int x = 0; x < 256; ++x) {
+        uint8_t y = zeroAsBlank && x == 0 ? ' ' : static_cast<uint8_t>(x);
+        if (foldCase) y = AnsiUpperTable[y];
+        p.as[x] = y;
+        p.plain = p.plain && y == x;
+    }
     if (foldCase)
         for (char& c : p.bytes) c = static_cast<char>(AnsiUpperTable[static_cast<uint8_t>(c)]);
-    if (p.bytes.empty()) return;
-    p.first = p.firstAlt = p.data()[0];
-    if (foldCase)
-        for (int b = 0; b < 256; ++b)
-            if (b != p.first && AnsiUpperTable[b] == p.first) p.firstAlt = static_cast<uint8_t>(b);
+    // For each value a pattern byte can have: the document bytes that compare equal to it.
+    uint8_t members[256][4];
+    int count[256] = {};
+    for (int x = 0; x < 256; ++x) {
+        int& k = count[p.as[x]];
+        if (k < 4) members[p.as[x]][k] = static_cast<uint8_t>(x);
+        ++k;
+    }
+    int best = -1, second = -1, bestScore = 1 << 30, secondScore = 1 << 30;
+    const uint8_t* b = p.data();
+    for (int64_t j = 0; j < p.size(); ++j) {
+        const int k = count[b[j]];
+        if (k == 0) p.possible = false;
+        if (k == 0 || k > 3) continue;
+        int score = 0;
+        for (int m = 0; m < k; ++m) score += ByteFrequency.rank[members[b[j]][m]];
+        if (score < bestScore) {
+            if (best >= 0 && b[best] != b[j]) second = best, secondScore = bestScore;
+            best = static_cast<int>(j), bestScore = score;
+        } else if (score < secondScore && b[j] != b[best]) {
+            second = static_cast<int>(j), secondScore = score;
+        }
+    }
+    p.filtered = best >= 0 && p.size() <= (int64_t{1} << 30);
+    if (!p.filtered) return;
+    if (second < 0) second = p.size() > 1 && best == 0 ? 1 : 0;
+    if (count[b[second]] > 3) second = best;
+    auto set = [&](int j) {
+        const uint8_t* m = members[b[j]];
+        const int k = count[b[j]];
+        return ByteSet{m[0], m[k > 1 ? 1 : 0], m[k > 2 ? 2 : 0]};
+    };
+    p.k1 = best;
+    p.k2 = second;
+    p.s1 = set(best);
+    p.s2 = set(second);
 }
 
-// First byte in [p, e) equal to a or b; e when none.
-inline const uint8_t* FindEither(const uint8_t* p, const uint8_t* e, uint8_t a, uint8_t b) {
-    if (a == b) {
-        const void* q = std::memchr(p, a, static_cast<size_t>(e - p));
-        return q ? static_cast<const uint8_t*>(q) : e;
-    }
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-    while (e - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned m = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
-        if (m) return p + __builtin_ctz(m);
-        p += 16;
-    }
-#endif
-    while (p < e && *p != a && *p != b) ++p;
-    return p;
-}
-
-// Last byte in [s, p] equal to a or b; s - 1 when none (p >= s - 1).
-inline const uint8_t* FindEitherBack(const uint8_t* s, const uint8_t* p, uint8_t a, uint8_t b) {
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-    while (p - s >= 15) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 15));
-        const unsigned m = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
-        if (m) return p - 15 + (31 - __builtin_clz(m));
-        p -= 16;
-    }
-#endif
-    while (p >= s && *p != a && *p != b) --p;
-    return p;
-}
-
-inline bool Equal(const uint8_t* t, const uint8_t* pat, int n, const uint8_t* fold) {
-    if (!fold) return std::memcmp(t, pat, static_cast<size_t>(n)) == 0;
-    for (int j = 0; j < n; ++j)
-        if (fold[t[j]] != pat[j]) return false;
+inline bool Equal(const uint8_t* t, const Pattern& pat) {
+    const int64_t n = pat.size();
+    const uint8_t* b = pat.data();
+    if (pat.plain) return std::memcmp(t, b, static_cast<size_t>(n)) == 0;
+    for (int64_t j = 0; j < n; ++j)
+        if (pat.as[t[j]] != b[j]) return false;
     return true;
 }
 
 // The first match beginning at or after start.
 int64_t Forward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t start) {
-    const int n = pat.size();
-    if (n < 1) return NoMatch;
+    const int64_t n = pat.size();
+    if (n < 1 || !pat.possible) return NoMatch;
     start = std::max<int64_t>(start, 0);
     if (length - n < start) return NoMatch;
-    const uint8_t* p = s + start;
-    const uint8_t* end = s + (length - n) + 1;   // one past the last candidate
-    while (p < end) {
-        p = FindEither(p, end, pat.first, pat.firstAlt);
-        if (p == end) break;
-        if (Equal(p + 1, pat.data() + 1, n - 1, pat.fold)) return p - s;
-        ++p;
+    const int64_t to = length - n + 1;   // one past the last candidate
+    for (int64_t p = start; p < to; ++p) {
+        if (pat.filtered) {
+            p = FindPair(s, p, to, pat.k1, pat.s1, pat.k2, pat.s2);
+            if (p < 0) break;
+        }
+        if (Equal(s + p, pat)) return p;
     }
     return NoMatch;
 }
@@ -98,23 +117,121 @@ int64_t Forward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t st
 // The rightmost match whose last byte is at or before start. A start past the text's
 // end is taken as its last byte: nothing beyond the length is ever read.
 int64_t Backward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t start) {
-    const int n = pat.size();
-    if (n < 1) return NoMatch;
+    const int64_t n = pat.size();
+    if (n < 1 || !pat.possible) return NoMatch;
     start = std::min(start, length - 1);
     if (start < n - 1) return NoMatch;
-    const uint8_t* p = s + (start - (n - 1));
-    while (p >= s) {
-        p = FindEitherBack(s, p, pat.first, pat.firstAlt);
-        if (p < s) break;
-        if (Equal(p + 1, pat.data() + 1, n - 1, pat.fold)) return p - s;
-        --p;
+    for (int64_t hi = start - (n - 1) + 1; hi > 0; ) {   // candidates lie below hi
+        const int64_t p = pat.filtered ? FindPairBack(s, 0, hi, pat.k1, pat.s1, pat.k2, pat.s2) : hi - 1;
+        if (p < 0) break;
+        if (Equal(s + p, pat)) return p;
+        hi = p;
     }
     return NoMatch;
 }
 
-bool SearchLines(Document& doc, const Pattern& pat, bool translate, const SearchRequest& r,
+// A search's progress, reported about every megabyte read; the caller may stop it there.
+struct Job {
+    const SearchRequest& request;
+    int64_t total = 0;
+    int64_t done = 0;
+    int64_t unreported = 0;
+    bool cancelled = false;
+
+    // Counts bytes looked at; false once the caller has asked to stop.
+    bool Step(int64_t bytes) {
+        done += bytes;
+        unreported += bytes;
+        if (unreported < (int64_t{1} << 20) || !request.progress) return !cancelled;
+        unreported = 0;
+        if (!request.progress(std::min(done, total), total)) cancelled = true;
+        return !cancelled;
+    }
+};
+
+// The last max bytes of keep followed by d[0, n).
+void KeepTail(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
+    if (n >= max) {
+        keep.assign(reinterpret_cast<const char*>(d + n - max), static_cast<size_t>(max));
+        return;
+    }
+    keep.append(reinterpret_cast<const char*>(d), static_cast<size_t>(n));
+    if (static_cast<int64_t>(keep.size()) > max) keep.erase(0, keep.size() - static_cast<size_t>(max));
+}
+
+// The first max bytes of d[0, n) followed by keep.
+void KeepHead(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
+    if (n >= max) {
+        keep.assign(reinterpret_cast<const char*>(d), static_cast<size_t>(max));
+        return;
+    }
+    keep.insert(0, reinterpret_cast<const char*>(d), static_cast<size_t>(n));
+    if (static_cast<int64_t>(keep.size()) > max) keep.resize(static_cast<size_t>(max));
+}
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// The document's bytes block by block, from the block holding from: the first match that
+// begins at or after from and ends at or before end. A match across a seam is looked for
+// in the last n - 1 bytes before the block and the first n - 1 of it, so that a pattern of
+// any length is found wherever it lies.
+int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end, Job& job) {
+    BlockCache& c = doc.Cache;
+    const int64_t n = pat.size();
+    std::string carry, seam;
+    for (int64_t b = from / BlockSize + 1; (b - 1) * BlockSize < end; ++b) {
+        const int64_t base = (b - 1) * BlockSize;
+        LoadBlock(doc, b);
+        const int64_t bytes = std::min(c.BlockBytes, end - base);
+        if (bytes <= 0) break;
+        const uint8_t* d = c.Main->Data;
+        if (!carry.empty()) {
+            seam.assign(carry).append(reinterpret_cast<const char*>(d), static_cast<size_t>(std::min(n - 1, bytes)));
+            const int64_t i = Forward(Bytes(seam), static_cast<int64_t>(seam.size()), pat, 0);
+            if (i != NoMatch) return base - static_cast<int64_t>(carry.size()) + i;
+        }
+        const int64_t first = std::max<int64_t>(from - base, 0);
+        const int64_t i = Forward(d, bytes, pat, first);
+        if (i != NoMatch) return base + i;
+        if (bytes < BlockSize) break;
+        // The progress function may paint, which moves the document: d is done with.
+        KeepTail(carry, d + first, bytes - first, n - 1);
+        if (!job.Step(bytes - first)) break;
+    }
+    return NoMatch;
+}
+
+// The same backwards: the rightmost match whose last byte is at or before last.
+int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) {
+    BlockCache& c = doc.Cache;
+    const int64_t n = pat.size();
+    std::string carry, seam;   // the n - 1 bytes after the block, none past last
+    for (int64_t b = last / BlockSize + 1; b >= 1; --b) {
+        const int64_t base = (b - 1) * BlockSize;
+        LoadBlock(doc, b);
+        const int64_t bytes = std::min(c.BlockBytes, last + 1 - base);
+        if (bytes <= 0) break;
+        const uint8_t* d = c.Main->Data;
+        if (!carry.empty()) {
+            const int64_t tail = std::min(n - 1, bytes);
+            seam.assign(reinterpret_cast<const char*>(d + bytes - tail), static_cast<size_t>(tail)).append(carry);
+            const auto len = static_cast<int64_t>(seam.size());
+            const int64_t i = Backward(Bytes(seam), len, pat, len - 1);
+            if (i != NoMatch) return base + bytes - tail + i;
+        }
+        const int64_t i = Backward(d, bytes, pat, bytes - 1);
+        if (i != NoMatch) return base + i;
+        KeepHead(carry, d, bytes, n - 1);
+        if (!job.Step(bytes)) break;
+    }
+    return NoMatch;
+}
+
+// Lines as GetLine gives them, one by one: for expanded tabs and translated text.
+bool SearchLines(Document& doc, const Pattern& pat, bool translate, const SearchRequest& r, Job& job,
                  SearchMatch& match) {
     const int64_t count = doc.Index.LineCount;
+    job.total = doc.Cache.FileSize;
     const int64_t step = r.backwards ? -1 : 1;
     for (int64_t line = r.startLine; line >= 1 && line <= count; line += step) {
         int len = 0;
@@ -127,61 +244,92 @@ bool SearchLines(Document& doc, const Pattern& pat, bool translate, const Search
         if (i != NoMatch) {
             match.line = line;
             match.column = static_cast<int32_t>(i);
-            match.length = pat.size();
             return true;
         }
+        if (!job.Step(len + 1)) return false;
     }
     return false;
 }
 
-// Hex mode: windows of up to 32 rows of raw bytes, consecutive windows overlapping by
-// n - 1 bytes so that a match across rows, lines and cache blocks is still seen.
-bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, SearchMatch& match) {
+// Where the position of the document is, as an offset in the file.
+int64_t Position(const Document& doc) { return (doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset; }
+
+int FixedLength(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
+
+// The line and column of a match at offset at, as GetLine shows them; false when the
+// match does not lie inside one line as shown (past the 1024 bytes a line shows, across
+// two fixed-length lines, or in bytes added after the lines were counted).
+bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
+    LineIndex& x = doc.Index;
+    if (!x.IsText) {
+        const int fixed = FixedLength(doc);
+        if (at % fixed + n > fixed) return false;
+        match.line = at / fixed + 1;
+        match.column = static_cast<int32_t>(at % fixed);
+        return true;
+    }
+    // Line ends before the match in its block; the pattern holds no line end, so the byte
+    // at the match decides nothing about them.
+    const int64_t b = at / BlockSize + 1;
+    if (b >= static_cast<int64_t>(x.LinesThrough.size())) return false;
+    LoadBlock(doc, b);
+    LineEndScan ends;
+    ScanLineEnds(doc.Cache.Main->Data, at - (b - 1) * BlockSize, ends);
+    const int64_t line = x.LinesThrough[b - 1] + ends.ends + 1;
+    if (line > x.LineCount) return false;
+    SeekLine(doc, line);
+    const int64_t column = at - Position(doc);
+    if (column < 0 || column + n > MaxLineChars) return false;
+    match.line = line;
+    match.column = static_cast<int32_t>(column);
+    return true;
+}
+
+// Text mode without tab expansion or translation: the lines' bytes are searched where
+// they lie in the blocks, and only a match's line and column are worked out by lines.
+bool SearchText(Document& doc, const Pattern& pat, const SearchRequest& r, Job& job, SearchMatch& match) {
+    const int64_t n = pat.size();
+    if (r.startLine < 1 || r.startLine > doc.Index.LineCount) return false;
+    // A line of a text document never holds its line end.
+    if (doc.Index.IsText && pat.bytes.find_first_of("\r\n") != std::string::npos) return false;
+    int64_t lineStart = 0;
+    int len = 0;
+    if (doc.Index.IsText) {
+        SeekLine(doc, r.startLine);
+        lineStart = Position(doc);
+        NextLine(doc, len);
+    } else {
+        lineStart = (r.startLine - 1) * FixedLength(doc);
+        len = static_cast<int>(std::min<int64_t>(FixedLength(doc), doc.Cache.FileSize - lineStart));
+    }
+    int64_t from = lineStart + std::clamp<int64_t>(r.startColumn, 0, len);
+    int64_t last = lineStart + std::clamp<int64_t>(r.startColumn, -1, len - 1);
+    job.total = r.backwards ? last + 1 : doc.Cache.FileSize - from;
+    for (;;) {
+        const int64_t at = r.backwards ? ScanBackward(doc, pat, last, job)
+                                       : ScanForward(doc, pat, from, doc.Cache.FileSize, job);
+        if (at == NoMatch) return false;
+        if (Locate(doc, at, n, match)) return true;
+        if (r.backwards) last = at + n - 2;
+        else from = at + 1;
+    }
+}
+
+// Hex mode: the raw bytes from the offset of (row, column).
+bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& job, SearchMatch& match) {
     const int64_t size = doc.Cache.FileSize;
-    const int n = pat.size();
+    const int64_t n = pat.size();
     // A row number this large is outside any file; it would only overflow below.
     if (r.startLine < -(int64_t{1} << 40) || r.startLine > (int64_t{1} << 40)) return false;
-    int64_t s = 16 * (r.startLine - 1) + r.startColumn;
+    const int64_t s = 16 * (r.startLine - 1) + r.startColumn;
     if (s < 0 || s > size) return false;
     if (r.backwards && s < n - 1) return false;
-    int64_t found = NoMatch;
-    for (;;) {
-        const int64_t row = s / 16 + 1;
-        const int64_t k = s % 16;
-        int got = 0;
-        if (!r.backwards) {
-            SeekOffset(doc, 16 * (row - 1));
-            const auto* w = reinterpret_cast<const uint8_t*>(ReadBytes(doc, got, HexWindowSize));
-            const int64_t length = got - k;
-            if (length < 1) return false;
-            const int64_t i = Forward(w + k, length, pat, 0);
-            if (i != NoMatch) {
-                found = s + i;
-                break;
-            }
-            s += length - (n - 1);
-            if (s > size - n) return false;
-        } else {
-            const int64_t rows = std::min<int64_t>(row, HexWindowRows);
-            const int64_t base = 16 * (row - rows);
-            SeekOffset(doc, base);
-            const auto* w = reinterpret_cast<const uint8_t*>(ReadBytes(doc, got, static_cast<int>(16 * rows)));
-            const int64_t before = s - base;   // bytes ahead of the one at s
-            // The window ends at s or at the last byte actually read, whichever is first.
-            const int64_t last = std::min<int64_t>(before, got - 1);
-            if (last < 0) return false;
-            const int64_t i = Backward(w, last + 1, pat, last);
-            if (i != NoMatch) {
-                found = base + i;
-                break;
-            }
-            s = base + (n - 1);
-            if (s < n) return false;
-        }
-    }
+    job.total = r.backwards ? s + 1 : size - s;
+    const int64_t found = r.backwards ? ScanBackward(doc, pat, std::min(s, size - 1), job)
+                                      : ScanForward(doc, pat, s, size, job);
+    if (found == NoMatch) return false;
     match.line = found / 16 + 1;
     match.column = static_cast<int32_t>(found % 16);
-    match.length = n;
     return true;
 }
 
@@ -190,7 +338,7 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Searc
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards) {
     Pattern p;
     p.bytes.assign(pattern);
-    Prepare(p, false);
+    Prepare(p, false, false);
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto len = static_cast<int64_t>(text.size());
     return backwards ? Backward(s, len, p, start) : Forward(s, len, p, start);
@@ -201,7 +349,7 @@ int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, 
     if (n < 1 || length < 1) return NoMatch;
     Pattern p;
     p.bytes.assign(reinterpret_cast<const char*>(pattern), static_cast<size_t>(n));
-    Prepare(p, false);
+    Prepare(p, false, false);
     return backwards ? Backward(bytes, length, p, start) : Forward(bytes, length, p, start);
 }
 
@@ -221,8 +369,9 @@ bool ParseHexPattern(std::string_view hex, std::string& bytes) {
     return true;
 }
 
-bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match) {
-    if (doc.Index.LineCount < 1) return false;
+bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, bool* cancelled) {
+    if (cancelled) *cancelled = false;
+    if (doc.Index.LineCount < 1 || !doc.Cache.Main) return false;
     Pattern pat;
     const bool hexPattern = !r.hex.empty();
     if (hexPattern) {
@@ -231,9 +380,17 @@ bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match) {
         pat.bytes.assign(r.text);
     }
     if (pat.bytes.empty()) return false;
-    Prepare(pat, !r.matchCase);
-    if (r.hexMode) return SearchRows(doc, pat, r, match);
-    return SearchLines(doc, pat, r.ebcdic && !hexPattern, r, match);
+    Prepare(pat, !r.matchCase, !r.hexMode);
+    Job job{r};
+    const bool translate = r.ebcdic && !hexPattern;
+    bool found = false;
+    if (r.hexMode) found = SearchRows(doc, pat, r, job, match);
+    else if (doc.Settings.Ptabs || translate) found = SearchLines(doc, pat, translate, r, job, match);
+    else found = SearchText(doc, pat, r, job, match);
+    if (cancelled) *cancelled = job.cancelled;
+    if (!found || job.cancelled) return false;
+    match.length = static_cast<int32_t>(pat.size());
+    return true;
 }
 
 SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards,

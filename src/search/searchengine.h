@@ -1,17 +1,16 @@
-// The search engine: finds a text or hex pattern in the open document, line by line in
-// text mode and in overlapping windows of raw bytes in hex mode.
+// The search engine: finds a text or hex pattern in the open document, in the lines
+// GetLine gives (text mode) or in its raw bytes (hex mode).
 #ifndef LECTORIX_SEARCH_SEARCHENGINE_H
 #define LECTORIX_SEARCH_SEARCHENGINE_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include "document/lineindex.h"
 #include "search/findsettings.h"
 
 constexpr int64_t NoMatch = -1;
-constexpr int HexWindowRows = 32;
-constexpr int HexWindowSize = HexWindowRows * 16;
 
 // Index in text of the pattern, searched from start: forwards, the first match that
 // begins at or after start; backwards, the rightmost match that ends at or before start.
@@ -34,11 +33,15 @@ struct SearchRequest {
     int64_t startLine = 1;     // line or hex row, from 1
     int64_t startColumn = 0;   // forwards the first column a match may begin at,
                                // backwards the last column a match may occupy
+    // Told about every megabyte how many of the bytes to search have been; false stops
+    // the search.
+    std::function<bool(int64_t done, int64_t total)> progress;
 };
 
 // Searches the document; on a match fills match (line or row, column, length) and
-// returns true. Nothing to search, a bad pattern or a start outside the file: false.
-bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match);
+// returns true. Nothing to search, a bad pattern, a start outside the file or a search
+// stopped by its progress function (cancelled is then set): false.
+bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match, bool* cancelled = nullptr);
 
 // Where a search starts. Lines and rows from 1.
 struct SearchStart {

@@ -154,6 +154,32 @@ TEST(OpenDocument, SizeLimitEdges) {
     }
 }
 
+TEST(OpenDocument, CountingStoppedByItsProgressFunctionOpensTheFileAsNonText) {
+    const std::string bytes = Lines(6000000, 40);
+    FakeDoc f;
+    std::vector<int64_t> done;
+    f.doc.CountProgress = [&](int64_t d, int64_t total) {
+        EXPECT_EQ(total, static_cast<int64_t>(bytes.size()));
+        done.push_back(d);
+        return done.size() < 2;
+    };
+    ASSERT_EQ(f.Open(bytes), 0);
+    EXPECT_FALSE(f.doc.Index.IsText);
+    EXPECT_EQ(f.doc.Index.LineCount, (static_cast<int64_t>(bytes.size()) + 74) / 75);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_LT(done[0], done[1]);
+    EXPECT_LT(done[1], static_cast<int64_t>(bytes.size()) / 2);
+
+    // Left to run, it reports all the way and the file is text.
+    FakeDoc g;
+    int64_t last = 0;
+    g.doc.CountProgress = [&](int64_t d, int64_t) { return (last = d), true; };
+    ASSERT_EQ(g.Open(bytes), 0);
+    EXPECT_TRUE(g.doc.Index.IsText);
+    EXPECT_EQ(g.doc.Index.LineCount, static_cast<int64_t>(bytes.size()) / 41);
+    EXPECT_GT(last, static_cast<int64_t>(bytes.size()) - 1100000);
+}
+
 TEST(OpenDocument, BlockCountAndHandleAtTheOneBlockEdge) {
     struct Case { int64_t size; int64_t blocks; bool handleOpen; int64_t lastBytes; };
     for (Case c : {Case{30000, 1, false, 30000}, Case{30001, 2, true, 1}, Case{60000, 2, true, 30000}}) {

@@ -389,3 +389,84 @@ TEST(TextSearch, LinesAcrossTheCacheBlockSeamAreSearchedBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string HexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (char c : bytes) (hex += digits[static_cast<uint8_t>(c) >> 4]) += digits[c & 15];
+    return hex;
+}
+
+// Patterns longer than a hex row window, and longer than a cache block, are found where
+// they lie (also across the block seam) and their absence ends the search, both ways.
+TEST(Search, PatternsOfAnyLengthAreFoundOrNotFoundBothWays) {
+    std::mt19937 rng(11);
+    for (const int64_t n : {497, 498, 512, 700, 31000}) {
+        std::string bytes(95000, ' ');
+        for (char& c : bytes) c = "ab"[rng() % 2];
+        std::string pattern(static_cast<size_t>(n), ' ');
+        for (char& c : pattern) c = "ab"[rng() % 2];
+        const int64_t at = 29990 - n / 2;
+        bytes.replace(static_cast<size_t>(at), pattern.size(), pattern);
+        MemDoc d(bytes);
+        const int64_t size = static_cast<int64_t>(bytes.size());
+        const std::string where = std::to_string(at / 16 + 1) + ":" + std::to_string(at % 16) + ":" + std::to_string(n);
+        SCOPED_TRACE(n);
+        SearchRequest r = HexReq("", true);
+        const std::string hex = HexOf(pattern);
+        r.hex = hex;
+        r.matchCase = true;
+        EXPECT_EQ(Find(d.doc, r, 1, 0), where);
+        EXPECT_EQ(Find(d.doc, r, at / 16 + 1, at % 16 + 1), "none");
+        r.backwards = true;
+        EXPECT_EQ(Find(d.doc, r, (size - 1) / 16 + 1, (size - 1) % 16), where);
+        EXPECT_EQ(Find(d.doc, r, (at + n - 2) / 16 + 1, (at + n - 2) % 16), "none");
+        // Not there at all: a changed last byte.
+        pattern.back() = 'x';
+        const std::string absent = HexOf(pattern);
+        r.hex = absent;
+        EXPECT_EQ(Find(d.doc, r, (size - 1) / 16 + 1, (size - 1) % 16), "none");
+        r.backwards = false;
+        EXPECT_EQ(Find(d.doc, r, 1, 0), "none");
+    }
+}
+
+TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
+    std::string bytes;
+    while (bytes.size() < 3500000) bytes += "an ordinary line of text\n";
+    bytes += "the needle\n";
+    MemDoc d(bytes);
+    for (bool hexMode : {false, true}) {
+        SCOPED_TRACE(hexMode ? "hex" : "text");
+        SearchRequest r = TextReq("needle");
+        r.hexMode = hexMode;
+        std::vector<std::pair<int64_t, int64_t>> reports;
+        r.progress = [&](int64_t done, int64_t total) {
+            reports.push_back({done, total});
+            return true;
+        };
+        r.startLine = 1;
+        SearchMatch m;
+        bool cancelled = true;
+        ASSERT_TRUE(SearchDocument(d.doc, r, m, &cancelled));
+        EXPECT_FALSE(cancelled);
+        ASSERT_GE(reports.size(), 3u);
+        for (size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].second, static_cast<int64_t>(bytes.size()));
+            EXPECT_LE(reports[i].first, reports[i].second);
+            if (i > 0) {
+                EXPECT_GT(reports[i].first, reports[i - 1].first);
+            }
+        }
+        // Stopped at the second report: not found, and said to be cancelled.
+        int calls = 0;
+        r.progress = [&](int64_t, int64_t) { return ++calls < 2; };
+        EXPECT_FALSE(SearchDocument(d.doc, r, m, &cancelled));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(calls, 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The byte scans, compiled for SSE2, AVX2 and AVX-512 (the code is bytescan_kernels.inc,
+// included once per instruction set) and picked by what the processor reports.
+#include "base/bytescan.h"
+
+#include <cstring>
+#include <string_view>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LCX_X86 1
+#endif
+
+namespace {
+
+// Portable fallback, also the reference the vector forms must agree with.
+namespace plain {
+#define LCX_TARGET
+inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
+    uint64_t m = 0;
+    for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(p[i] == x) << i;
+    return m;
+}
+inline uint64_t In64(const uint8_t* p, ByteSet s) {
+    uint64_t m = 0;
+    for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(s.Has(p[i])) << i;
+    return m;
+}
+#include "base/bytescan_kernels.inc"
+#undef LCX_TARGET
+}  // namespace plain
+
+#if LCX_X86
+namespace sse2 {
+#define LCX_TARGET __attribute__((target("sse2")))
+LCX_TARGET inline uint64_t Mask16(__m128i v, uint8_t x) {
+    return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(x)))));
+}
+LCX_TARGET inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
+    return Mask16(Load(p), x) | Mask16(Load(p + 16), x) << 16 | Mask16(Load(p + 32), x) << 32 |
+           Mask16(Load(p + 48), x) << 48;
+}
+LCX_TARGET inline uint64_t In16(const uint8_t* p, ByteSet s) {
+    const __m128i v = Load(p);
+    const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s.a))),
+                                                _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s.b)))),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(s.c))));
+    return static_cast<uint16_t>(_mm_movemask_epi8(m));
+}
+LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) {
+    return In16(p, s) | In16(p + 16, s) << 16 | In16(p + 32, s) << 32 | In16(p + 48, s) << 48;
+}
+#include "base/bytescan_kernels.inc"
+#undef LCX_TARGET
+}  // namespace sse2
+
+namespace avx2 {
+#define LCX_TARGET __attribute__((target("avx2")))
+LCX_TARGET inline __m256i Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+LCX_TARGET inline uint64_t Mask32(__m256i m) { return static_cast<uint32_t>(_mm256_movemask_epi8(m)); }
+LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
+    const __m256i vx = _mm256_set1_epi8(static_cast<char>(x));
+    return Mask32(_mm256_cmpeq_epi8(Load(p), vx)) | Mask32(_mm256_cmpeq_epi8(Load(p + 32), vx)) << 32;
+}
+LCX_TARGET inline uint64_t In32(const uint8_t* p, ByteSet s) {
+    const __m256i v = Load(p);
+    return Mask32(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(s.a))),
+                                                  _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(s.b)))),
+                                  _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(s.c)))));
+}
+LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) { return In32(p, s) | In32(p + 32, s) << 32; }
+#include "base/bytescan_kernels.inc"
+#undef LCX_TARGET
+}  // namespace avx2
+
+namespace avx512 {
+#define LCX_TARGET __attribute__((target("avx512f,avx512bw")))
+LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
+    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(static_cast<char>(x)));
+}
+LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) {
+    const __m512i v = _mm512_loadu_si512(p);
+    return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.a))) |
+           _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.b))) |
+           _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.c)));
+}
+#include "base/bytescan_kernels.inc"
+#undef LCX_TARGET
+}  // namespace avx512
+#endif
+
+struct Kernels {
+    const char* name;
+    void (*scanLineEnds)(const uint8_t*, int64_t, LineEndScan&);
+    int64_t (*lineStarts)(const uint8_t*, int64_t, uint16_t*, int64_t);
+    int64_t (*findPair)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
+    int64_t (*findPairBack)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
+};
+
+#define LCX_KERNELS(ns) \
+    Kernels { #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::FindPairImpl, ns::FindPairBackImpl }
+
+const Kernels PlainKernels = LCX_KERNELS(plain);
+#if LCX_X86
+const Kernels Sse2Kernels = LCX_KERNELS(sse2);
+const Kernels Avx2Kernels = LCX_KERNELS(avx2);
+const Kernels Avx512Kernels = LCX_KERNELS(avx512);
+#endif
+
+const Kernels* Best() {
+#if LCX_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) return &Avx512Kernels;
+    if (__builtin_cpu_supports("avx2")) return &Avx2Kernels;
+    return &Sse2Kernels;
+#else
+    return &PlainKernels;
+#endif
+}
+
+const Kernels*& Current() {
+    static const Kernels* k = Best();
+    return k;
+}
+
+}  // namespace
+
+int64_t FindPair(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1, int k2, ByteSet s2) {
+    return from < to ? Current()->findPair(d, from, to, k1, s1, k2, s2) : -1;
+}
+
+int64_t FindPairBack(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1, int k2, ByteSet s2) {
+    return from < to ? Current()->findPairBack(d, from, to, k1, s1, k2, s2) : -1;
+}
+
+void ScanLineEnds(const uint8_t* d, int64_t n, LineEndScan& scan) {
+    scan.ends = 0;
+    scan.tooLong = false;
+    if (n > 0) {
+        Current()->scanLineEnds(d, n, scan);
+    } else if (-scan.lineStart > scan.longest) {
+        // Nothing new, but the line in progress is as long as it is.
+        scan.longest = -scan.lineStart;
+        scan.tooLong = scan.longest > scan.limit;
+    }
+}
+
+int64_t LineStartsAfterEnds(const uint8_t* d, int64_t n, uint16_t* starts, int64_t max) {
+    return n > 0 && max > 0 ? Current()->lineStarts(d, n, starts, max) : 0;
+}
+
+const char* ByteScanLevel() { return Current()->name; }
+
+void SetByteScanLevel(const char* level) {
+    const std::string_view want = level ? level : "";
+    const Kernels* k = Best();
+    if (want == "plain") k = &PlainKernels;
+#if LCX_X86
+    if (want == "sse2") k = &Sse2Kernels;
+    if (want == "avx2" && k == &Avx512Kernels) k = &Avx2Kernels;
+#endif
+    Current() = k;
+}

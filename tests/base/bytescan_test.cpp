@@ -1,0 +1,134 @@
+// The byte scans at every instruction-set level the machine has, against plain loops, on
+// runs whose lengths and offsets hit every position of a 64-byte step and its tail.
+#include "base/bytescan.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bytes in a heap block of exactly their size, so that the sanitizer sees any read past it.
+struct Exact {
+    std::unique_ptr<uint8_t[]> p;
+    int64_t n;
+    explicit Exact(const std::string& s) : p(new uint8_t[s.size() + (s.empty() ? 1 : 0)]), n(static_cast<int64_t>(s.size())) {
+        std::copy(s.begin(), s.end(), p.get());
+    }
+};
+
+struct Level {
+    const char* name;
+    ~Level() { SetByteScanLevel(nullptr); }
+    explicit Level(const char* n) : name(n) { SetByteScanLevel(n); }
+};
+
+const char* const Levels[] = {"plain", "sse2", "avx2", "best"};
+
+std::string RandomText(std::mt19937& rng, size_t n, const char* alphabet) {
+    std::string s(n, ' ');
+    const size_t k = std::char_traits<char>::length(alphabet);
+    for (char& c : s) c = alphabet[rng() % k];
+    return s;
+}
+
+// What ScanLineEnds must give, from a plain walk over the run.
+LineEndScan NaiveLineEnds(const std::string& d, LineEndScan s) {
+    const auto n = static_cast<int64_t>(d.size());
+    int64_t start = s.lineStart;
+    for (int64_t i = 0; i < n; ++i) {
+        const bool crlf = d[i] == '\r' && i + 1 < n && d[i + 1] == '\n';
+        if ((d[i] != '\n' && d[i] != '\r') || crlf) continue;
+        const int64_t len = i - start - (d[i] == '\n' && i > 0 && d[i - 1] == '\r' && i - 1 >= start ? 1 : 0);
+        if (len > s.longest) {
+            s.longest = len;
+            if (len > s.limit) {
+                s.tooLong = true;
+                return s;
+            }
+        }
+        ++s.ends;
+        start = i + 1;
+    }
+    if (n - start > s.longest) {
+        s.longest = n - start;
+        s.tooLong = s.longest > s.limit;
+    }
+    s.lineStart = start;
+    return s;
+}
+
+TEST(ByteScan, LineEndsCountAndLongestLineAgreeWithAPlainWalk) {
+    std::mt19937 rng(3);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 400; ++round) {
+            // Mostly short lines of every ending, a CR or LF at the step seams, and runs
+            // shorter and longer than a step.
+            const std::string d = RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
+            LineEndScan in;
+            in.lineStart = -static_cast<int64_t>(rng() % 20);
+            in.longest = rng() % 8;
+            in.limit = round % 4 ? INT64_MAX : 6 + rng() % 10;
+            const LineEndScan want = NaiveLineEnds(d, in);
+            const Exact e(d);
+            LineEndScan got = in;
+            ScanLineEnds(e.p.get(), e.n, got);
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            ASSERT_EQ(got.tooLong, want.tooLong);
+            EXPECT_EQ(got.longest, want.longest);
+            if (want.tooLong) continue;
+            EXPECT_EQ(got.ends, want.ends);
+            EXPECT_EQ(got.lineStart, want.lineStart);
+        }
+    }
+}
+
+TEST(ByteScan, LineStartsFollowEveryEndAndStopAtTheirRoom) {
+    for (const char* level : Levels) {
+        Level use(level);
+        // 70 bytes: CR LF across the first 64-byte step, a lone CR, and a CR last.
+        std::string d(70, 'x');
+        d[10] = '\n';
+        d[63] = '\r';
+        d[64] = '\n';
+        d[66] = '\r';
+        d[69] = '\r';
+        const Exact e(d);
+        uint16_t starts[8] = {};
+        ASSERT_EQ(LineStartsAfterEnds(e.p.get(), e.n, starts, 8), 4) << level;
+        EXPECT_EQ(std::vector<uint16_t>(starts, starts + 4), (std::vector<uint16_t>{11, 65, 67, 70})) << level;
+        EXPECT_EQ(LineStartsAfterEnds(e.p.get(), e.n, starts, 2), 2) << level;
+    }
+}
+
+TEST(ByteScan, PairsAreFoundFirstAndLastAsAPlainLoopFindsThem) {
+    std::mt19937 rng(5);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 400; ++round) {
+            const std::string d = RandomText(rng, 1 + rng() % 260, "abcdefgh");
+            const int k1 = static_cast<int>(rng() % 4), k2 = static_cast<int>(rng() % 4);
+            const ByteSet s1{'a', 'b', 'b'}, s2{'c', 'c', 'c'};
+            const int64_t span = std::max(k1, k2);
+            const auto n = static_cast<int64_t>(d.size());
+            if (n <= span) continue;
+            const int64_t to = n - span - static_cast<int64_t>(rng() % 3);
+            const int64_t from = static_cast<int64_t>(rng() % 70);
+            int64_t first = -1, last = -1;
+            for (int64_t p = from; p < to; ++p) {
+                if (!s1.Has(static_cast<uint8_t>(d[p + k1])) || !s2.Has(static_cast<uint8_t>(d[p + k2]))) continue;
+                if (first < 0) first = p;
+                last = p;
+            }
+            const Exact e(d);
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            EXPECT_EQ(FindPair(e.p.get(), from, to, k1, s1, k2, s2), first);
+            EXPECT_EQ(FindPairBack(e.p.get(), from, to, k1, s1, k2, s2), last);
+        }
+    }
+}
+
+}  // namespace
