@@ -11,17 +11,14 @@
 #include "print/pagination.h"
 #include "print/print_win.h"
 #include "print/printsettings.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/globals_win.h"
-#include "shell/helpmap.h"
+#include "app/appcontext_win.h"
+#include "base/handles_win.h"
+#include "base/helpmap.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "viewer/palette_win.h"
 #include "base/translate.h"
 
-bool PrintInProgress = false;
 
 namespace {
 
@@ -141,13 +138,11 @@ struct PrinterSurface final : PrintSurface {
             DrawTextA(Job.dc, text.c_str(), static_cast<int>(text.size()), &r, align[k]);
         }
         if (parts.rule) {
-            HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
-            HGDIOBJ oldPen = SelectObject(Job.dc, pen);
+            OwnedObject pen(CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));
+            SelectedObject sel(Job.dc, pen.object);
             const int y = isHeader ? band.bottom : band.top - Job.HLH / 4;
             MoveToEx(Job.dc, band.left, y, nullptr);
             LineTo(Job.dc, band.right, y);
-            SelectObject(Job.dc, oldPen);
-            DeleteObject(pen);
         }
         if (oldFont) SelectObject(Job.dc, oldFont);
     }
@@ -352,9 +347,9 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
         PrinterSurface surface;
         PrintInProgress = true;
         const PrintOutcome outcome =
-            hexMode ? PrintHexPages(Doc, first, last, pass, surface)
-                    : PrintTextPages(Doc, Job.printSelection ? first : 1,
-                                     Job.printSelection ? last : Doc.Index.LineCount, pass, surface);
+            hexMode ? PrintHexPages(Session.doc, first, last, pass, surface)
+                    : PrintTextPages(Session.doc, Job.printSelection ? first : 1,
+                                     Job.printSelection ? last : Session.doc.Index.LineCount, pass, surface);
         if (outcome.failed) {
             // Abandon what was spooled of a job that cannot be finished.
             AbortDoc(Job.dc);

@@ -8,15 +8,10 @@
 #include <shellapi.h>
 #include <string>
 
-extern bool DocumentOpen;
-extern std::string CurrentPath;      // the file to open; after an open its full path, lower case
-extern std::string DisplayName;      // file-name part of the open document; empty when none
-extern std::string PreviousZipPath;  // the archive the shown member came from
-extern bool ViewingZipMember;
+#include "app/appcontext_win.h"
 
-// Opens name for viewing, or asks for a file with the Open dialog when name is null.
-void BrowseFile(HWND owner, const char* name);
-void CloseDocument();
+// The document settings as the options hold them now.
+DocumentSettings CurrentDocumentSettings();
 
 // The file check after a restore from an icon (posted from WM_QUERYOPEN).
 void CheckReopen(HWND owner);

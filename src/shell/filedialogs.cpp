@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/filelist.h"
+#include "document/filelist.h"
 #include "base/translate.h"
 
 namespace {

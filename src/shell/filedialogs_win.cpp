@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "document/filedetails_win.h"
+#include "shell/filedetails_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/filedialogs.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 
 namespace {
 
@@ -195,9 +195,9 @@ bool RunOpenDialog(HWND owner) {
     }
     // A dialog that did not send the confirmation to the hook still gets its list.
     if (!HookMadeList) ListChosenDirectory(owner, r);
-    CurrentPath = FileBuffer;
-    DisplayName = Lower(TitleBuffer[0] ? std::string(TitleBuffer)
-                                       : CurrentPath.substr(CurrentPath.find_last_of('\\') + 1));
+    Session.path = FileBuffer;
+    Session.displayName = Lower(TitleBuffer[0] ? std::string(TitleBuffer)
+                                       : Session.path.substr(Session.path.find_last_of('\\') + 1));
     return true;
 }
 
@@ -221,7 +221,7 @@ bool ChooseSaveFile(HWND owner, std::string& path) {
     }
     SaveAsName = buffer;
     // The program never writes the file it shows.
-    if (DocumentOpen && lstrcmpiA(CanonicalPath(buffer).c_str(), CanonicalPath(CurrentPath).c_str()) == 0) {
+    if (Session.open && lstrcmpiA(CanonicalPath(buffer).c_str(), CanonicalPath(Session.path).c_str()) == 0) {
         ShowMessage(owner, IDS_SAVEFAILED);
         return false;
     }
@@ -283,5 +283,5 @@ void RunSelectFileDialog(HWND owner) {
     if (DialogBoxParamA(App.instance, LCX_DLG_SELECTLIST, main, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
     BrowseFile(main, SelectedPath.c_str());
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    RefreshStatus();
 }

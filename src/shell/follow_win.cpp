@@ -7,12 +7,10 @@
 
 #include "document/filesource.h"
 #include "document/follow.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
+#include "shell/app_win.h"
+#include "shell/document_win.h"
 #include "viewer/view_win.h"
 
 namespace {
@@ -25,7 +23,6 @@ struct FileWatch {
 };
 
 FileWatch Watch;
-bool Following = false;
 
 // A rotation renames the file and creates a new one: between the two the name is free.
 // Only a second tick without a file counts as a deletion.
@@ -43,7 +40,7 @@ void GoToEnd() {
 void ShowGrowth(bool wasAtEnd) {
     ForgetMeasuredLine();
     SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
-    if (Following && wasAtEnd) GoToEnd();
+    if (FollowOn && wasAtEnd) GoToEnd();
     InvalidateRect(Frame.view, nullptr, TRUE);
     SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
@@ -53,18 +50,18 @@ void ShowGrowth(bool wasAtEnd) {
 void Reload(HWND owner) {
     const bool wasAtEnd = ViewAtEnd();
     const int64_t top = View.topLine;
-    const bool hex = HexMode;
-    App.startup.Lock = PendingLock{View.lockedFirstColumn, View.lockedFirstLine, View.lockedColumns,
+    const bool hex = Commands.hexMode;
+    Startup.Lock = PendingLock{View.lockedFirstColumn, View.lockedFirstLine, View.lockedColumns,
                                    View.lockedRows};
-    const std::string path = CurrentPath;
+    const std::string path = Session.path;
     BrowseFile(owner, path.c_str());
-    if (!DocumentOpen) {
+    if (!Session.open) {
         ClearClosedDocument();
         return;
     }
-    if (hex && !HexMode) SendMessageA(owner, WM_COMMAND, IDM_HEXMODE, 0);
+    if (hex && !Commands.hexMode) SendMessageA(owner, WM_COMMAND, IDM_HEXMODE, 0);
     const int64_t keep = std::min(top, View.maxTopLine);
-    if (Following && wasAtEnd)
+    if (FollowOn && wasAtEnd)
         GoToEnd();
     else if (keep > View.topLine)
         SendMessageA(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(keep));
@@ -78,9 +75,9 @@ bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume ==
 FileChange TakeChange(const FileIdentity& now) {
     // A document of one block let its handle go after reading it; the identity was just
     // checked, and the bytes already shown are compared before any new one is used.
-    if (!FileHandleOpen(Doc) && !Doc.Cache.Source->Open(CurrentPath.c_str())) return FileChange::None;
+    if (!FileHandleOpen(Session.doc) && !Session.doc.Cache.Source->Open(Session.path.c_str())) return FileChange::None;
     const bool wasAtEnd = ViewAtEnd();
-    const FileChange change = FollowFile(Doc, now.size, now.time);
+    const FileChange change = FollowFile(Session.doc, now.size, now.time);
     if (change != FileChange::Reload) Watch.shown = now;
     if (change == FileChange::Grown) ShowGrowth(wasAtEnd);
     return change;
@@ -98,16 +95,18 @@ void CompareWithShown(HWND owner, const FileIdentity& now) {
 
 }  // namespace
 
+bool FollowOn = false;
+
 void StartFileWatch(HWND owner) {
     Watch = FileWatch{};
-    if (!DocumentOpen || !IdentifyPath(CurrentPath.c_str(), Watch.shown)) return;
+    if (!Session.open || !IdentifyPath(Session.path.c_str(), Watch.shown)) return;
     // Changed between the count and now: the first tick compares what was counted.
-    if (Watch.shown.size != Doc.Cache.FileSize) {
-        Watch.shown.size = Doc.Cache.FileSize;
+    if (Watch.shown.size != Session.doc.Cache.FileSize) {
+        Watch.shown.size = Session.doc.Cache.FileSize;
         Watch.shown.ticks = 0;
     }
     Watch.active = SetTimer(owner, TIMER_FILEWATCH, FileWatchMs, nullptr) != 0;
-    if (Following) GoToEnd();
+    if (FollowOn) GoToEnd();
 }
 
 void StopFileWatch(HWND owner) {
@@ -119,12 +118,12 @@ void CheckWatchedFile(HWND owner) {
     // Not while a dialog or message box is up (the owner is disabled then), nor in a drag
     // or the lock chooser (they hold the capture), nor while the handle is let go for the
     // icon: the restore checks the file itself.
-    if (!Watch.active || Watch.checking || !DocumentOpen || Frame.ReopenPending || Frame.Busy ||
+    if (!Watch.active || Watch.checking || !Session.open || Frame.ReopenPending || Frame.Busy ||
         !IsWindowEnabled(owner) || GetCapture())
         return;
     Watch.checking = true;
     FileIdentity now;
-    if (!IdentifyPath(CurrentPath.c_str(), now)) {
+    if (!IdentifyPath(Session.path.c_str(), now)) {
         if (++Watch.missing >= MissingTicksForGone) CloseVanishedDocument(owner);
     } else {
         Watch.missing = 0;
@@ -135,22 +134,21 @@ void CheckWatchedFile(HWND owner) {
 
 bool TakeGrowthAfterRestore() {
     FileIdentity now;
-    if (!Watch.active || !DocumentOpen || !IdentifyPath(CurrentPath.c_str(), now) || !SameFile(now, Watch.shown))
+    if (!Watch.active || !Session.open || !IdentifyPath(Session.path.c_str(), now) || !SameFile(now, Watch.shown))
         return false;
     return TakeChange(now) != FileChange::Reload;
 }
 
 void SetFollow(HWND owner, bool on) {
-    Following = on;
+    FollowOn = on;
     if (Frame.mainMenu)
         CheckMenuItem(Frame.mainMenu, IDM_FOLLOW, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-    if (on && DocumentOpen) {
+    if (on && Session.open) {
         CheckWatchedFile(owner);
         GoToEnd();
     }
     if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
-void ToggleFollow(HWND owner) { SetFollow(owner, !Following); }
+void ToggleFollow(HWND owner) { SetFollow(owner, !FollowOn); }
 
-bool FollowingFile() { return Following; }

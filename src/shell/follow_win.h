@@ -22,6 +22,5 @@ bool TakeGrowthAfterRestore();
 // IDM_FOLLOW: turns following on or off; on, it goes to the end of the document.
 void ToggleFollow(HWND owner);
 void SetFollow(HWND owner, bool on);
-bool FollowingFile();
 
 #endif

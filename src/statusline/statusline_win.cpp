@@ -3,17 +3,18 @@
 
 #include <string>
 
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/follow_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "document/filelist.h"
 #include "base/ids.h"
 #include "statusline/statustext.h"
-#include "viewer/gdiobject_win.h"
+#include "base/handles_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+
+// The portable menu help reads WM_MENUSELECT's numbers as Windows sends them.
+static_assert(SysSize == SC_SIZE && SysMove == SC_MOVE && SysMinimize == SC_MINIMIZE && SysMaximize == SC_MAXIMIZE &&
+              SysClose == SC_CLOSE && SysRestore == SC_RESTORE && SysTaskList == SC_TASKLIST);
+static_assert(kMenuFlagPopup == MF_POPUP);
 
 namespace {
 
@@ -69,16 +70,16 @@ void Show(HWND hwnd, HDC dc) {
 
 void ShowPosition(HWND hwnd) {
     StatusPosition p;
-    p.documentOpen = DocumentOpen;
-    p.hexMode = HexMode;
+    p.documentOpen = Session.open;
+    p.hexMode = Commands.hexMode;
     p.topLine = View.topLine;
     p.visibleRows = VisibleRows(View);
     p.leftColumn = View.leftColumn;
-    p.lineCount = Doc.Index.LineCount;
-    p.fileSize = Doc.Cache.FileSize;
+    p.lineCount = Session.doc.Index.LineCount;
+    p.fileSize = Session.doc.Cache.FileSize;
     p.currentEntry = CurrentEntry;
     p.entryCount = EntryCount;
-    p.following = FollowingFile();
+    p.following = FollowOn;
     SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
@@ -126,7 +127,7 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(lParam);
     const bool closing = flags == kMenuClosing;
     const MenuPopup popup = !closing && (flags & MF_POPUP) ? PopupOf(menu, item, flags) : MenuPopup::Unknown;
-    const MenuHelp help = ChooseMenuHelp(flags, item, popup, LaunchAsProgram, LaunchInEditor);
+    const MenuHelp help = ChooseMenuHelp(flags, item, popup, Commands.launchAsProgram, Commands.launchInEditor);
     if (help.showPosition)
         ShowPosition(hwnd);
     else
@@ -207,7 +208,7 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (wParam == IDS_READING) PostMessageA(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (DocumentOpen) SendMessageA(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
+        if (Session.open) SendMessageA(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

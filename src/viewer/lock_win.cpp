@@ -5,8 +5,8 @@
 #include <windowsx.h>
 
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "viewer/gdiobject_win.h"
+#include "app/appcontext_win.h"
+#include "base/handles_win.h"
 #include "viewer/lockarea.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"

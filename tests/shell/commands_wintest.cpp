@@ -5,7 +5,7 @@
 
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
@@ -62,7 +62,7 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     BrowseFile(hwnd, TempFile("prog.exe", binary).c_str());
     // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
     // A fresh Wine prefix associates neither .exe nor .zip.
-    auto launch = [] { return LaunchAsProgram || LaunchInEditor || !DocumentTypeText.empty(); };
+    auto launch = [] { return Commands.launchAsProgram || Commands.launchInEditor || !Commands.typeText.empty(); };
     ExpectEnabledExactly(hwnd, launch() ? With(open, {223}) : open, "with a program");
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     EXPECT_FALSE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
@@ -71,7 +71,7 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     std::string zip(22, '\0');
     zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
     BrowseFile(hwnd, TempFile("tiny.zip", std::string(10, 'x') + zip).c_str());
-    EXPECT_EQ(DocumentKind.Kind, ZipArchive);
+    EXPECT_EQ(Session.kind.Kind, ZipArchive);
     ExpectEnabledExactly(hwnd, launch() ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
 
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
@@ -87,24 +87,24 @@ TEST_F(CommandsTest, ModeSwitchKeepsTheTopLineInHexAndStartsTextAtLineOne) {
     MessageRecorder rec;
     const std::string text = Lines(400);
     HWND hwnd = StartApp(TempFile("modes.txt", text));
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     SendMessageA(GetDlgItem(hwnd, ID_VIEW), UM_SCROLLTO, 99, 100);
     ASSERT_EQ(View.topLine, 100);   // line 101 is at the top
 
     size_t offset = 0;
     for (int line = 1; line < 101; ++line) offset = text.find("\r\n", offset) + 2;
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    EXPECT_TRUE(HexMode);
+    EXPECT_TRUE(Commands.hexMode);
     EXPECT_EQ(View.topLine, static_cast<int64_t>(offset / 16)) << "the row holding line 101's first byte";
 
     SendMessageA(hwnd, WM_COMMAND, IDM_TEXTMODE, 0);
-    EXPECT_FALSE(HexMode);
+    EXPECT_FALSE(Commands.hexMode);
     EXPECT_EQ(View.topLine, 0);
 
     // Without a document the mode commands do nothing.
     CloseDocument();
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    EXPECT_FALSE(HexMode);
+    EXPECT_FALSE(Commands.hexMode);
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -178,11 +178,11 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionAndCloses) {
 TEST_F(CommandsTest, PreviousAndNextBeepAtTheEndsOfTheList) {
     MessageRecorder rec;
     HWND hwnd = StartApp(TempFile("single.txt", "s\r\n"));
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     // No list: the keys only beep, the document stays.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXTKEY, 0);
     SendMessageA(hwnd, WM_COMMAND, IDM_PREVKEY, 0);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     char title[64];
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix-single.txt");

@@ -3,11 +3,10 @@
 // deletion closes it and clears the frame.
 #include <gtest/gtest.h>
 
-#include "shell/commands_win.h"
+#include "app/appcontext_win.h"
+#include "base/ids.h"
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
-#include "shell/globals_win.h"
-#include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/view_win.h"
@@ -38,7 +37,7 @@ void Append(const std::string& path, const std::string& more) {
 
 std::string Line(int64_t n) {
     int len = 0;
-    const char* text = GetLine(Doc, n, len);
+    const char* text = GetLine(Session.doc, n, len);
     return std::string(text, static_cast<size_t>(len));
 }
 
@@ -69,8 +68,8 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
         const std::string path = TempFile("grow.log", Numbered(1, 4000));
         MessageRecorder rec;
         HWND hwnd = StartApp(std::string(c.follow ? "-F " : "") + path);
-        ASSERT_TRUE(DocumentOpen);
-        EXPECT_EQ(FollowingFile(), c.follow);
+        ASSERT_TRUE(Session.open);
+        EXPECT_EQ(FollowOn, c.follow);
         EXPECT_EQ(MenuChecked(Frame.mainMenu, IDM_FOLLOW), c.follow);
         if (c.startAtTop) SendMessageA(Frame.view, UM_SCROLLTO, 99, 0);
         const int64_t top = View.topLine;
@@ -78,7 +77,7 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
 
         Append(path, Numbered(4001, 4500) + "partial");
         Tick(hwnd);
-        EXPECT_EQ(Doc.Index.LineCount, 4501);
+        EXPECT_EQ(Session.doc.Index.LineCount, 4501);
         EXPECT_EQ(Line(4500), "entry 4500");
         EXPECT_EQ(Line(4501), "partial");
         EXPECT_EQ(View.topLine == View.maxTopLine, c.expectAtEnd);
@@ -118,12 +117,12 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
         const std::string path = TempFile("rotate.log", Numbered(1, 3000));
         MessageRecorder rec;
         HWND hwnd = StartApp(path);
-        ASSERT_TRUE(DocumentOpen);
+        ASSERT_TRUE(Session.open);
         SendMessageA(Frame.view, UM_SCROLLTO, 99, 150);
         c.change(path);
         Tick(hwnd);
-        ASSERT_TRUE(DocumentOpen);
-        EXPECT_EQ(Doc.Index.LineCount, c.lines);
+        ASSERT_TRUE(Session.open);
+        EXPECT_EQ(Session.doc.Index.LineCount, c.lines);
         EXPECT_EQ(Line(1), c.first);
         EXPECT_EQ(View.topLine, std::min<int64_t>(150, View.maxTopLine));
         EXPECT_EQ(StatusLineText(), "The file changed on disk and was read again");
@@ -140,15 +139,15 @@ TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
     ASSERT_LT(ReadFile(path).size(), 30000u);
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 1000);
     ASSERT_NE(StatusLineText(), "");
     ASSERT_TRUE(DeleteFileA(path.c_str())) << "the document's handle shares deletion";
     Tick(hwnd);
-    EXPECT_TRUE(DocumentOpen) << "one tick without the file may be a rotation under way";
+    EXPECT_TRUE(Session.open) << "one tick without the file may be a rotation under way";
     Tick(hwnd);
     EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
     EXPECT_EQ(StatusLineText(), "");
     EXPECT_EQ(Title(hwnd), "Lectorix");
     EXPECT_EQ(View.topLine, 0);
@@ -163,7 +162,7 @@ TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
     const std::string path = TempFile("iconic.log", Numbered(1, 3000));
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     Pump(100);
     ASSERT_TRUE(Frame.ReopenPending);
@@ -172,6 +171,6 @@ TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     Pump(200);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_EQ(Doc.Index.LineCount, 3010);
+    EXPECT_EQ(Session.doc.Index.LineCount, 3010);
     EXPECT_EQ(Line(3010), "entry 3010");
 }

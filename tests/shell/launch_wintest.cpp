@@ -6,8 +6,8 @@
 #include "document/blockcache.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
@@ -94,11 +94,11 @@ TEST_F(LaunchTest, EditorGetsTheQuotedPathWithADotWhenThereIsNoExtension) {
     };
     for (const Case& c : cases) {
         HWND main = StartApp(Quoted(TempFile(std::string("launch a&b\\") + c.name, "text\r\n")));
-        ASSERT_TRUE(DocumentOpen) << c.name;
+        ASSERT_TRUE(Session.open) << c.name;
         DeleteFileA(EchoOut().c_str());
         SendMessageA(main, WM_COMMAND, c.command, 0);
-        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(EchoProgram()) + " " + Quoted(CurrentPath + c.suffix)) << c.name;
-        EXPECT_TRUE(DocumentOpen);
+        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(EchoProgram()) + " " + Quoted(Session.path + c.suffix)) << c.name;
+        EXPECT_TRUE(Session.open);
         EXPECT_FALSE(IsIconic(main)) << "MinOnLaunch is off";
         StopApp();
     }
@@ -110,12 +110,12 @@ TEST_F(LaunchTest, MinimiseOnLaunchGivesUpTheFile) {
     SetIni("[Lectorix]\r\nEditorName=" + EchoProgram() + "\r\nMinOnLaunch=1\r\n");
     MessageRecorder rec;
     HWND main = StartApp(Quoted(TempFile("minimise", BigText())));
-    ASSERT_TRUE(FileHandleOpen(Doc));
+    ASSERT_TRUE(FileHandleOpen(Session.doc));
     SendMessageA(main, WM_COMMAND, IDM_LAUNCH, 0);
     EXPECT_FALSE(EchoedLine(EchoOut()).empty());
     EXPECT_TRUE(IsIconic(main));
     EXPECT_TRUE(Frame.ReopenPending);
-    EXPECT_FALSE(FileHandleOpen(Doc));
+    EXPECT_FALSE(FileHandleOpen(Session.doc));
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -138,15 +138,15 @@ TEST_F(LaunchTest, FailuresNameWhatWasStarted) {
         SetIni(std::string("[Lectorix]\r\n") + c.ini);
         rec.messages.clear();
         HWND main = StartApp(Quoted(TempFile(c.name, c.contents)));
-        ASSERT_TRUE(DocumentOpen) << c.name;
-        EXPECT_EQ(LaunchAsProgram, c.contents != BigText()) << c.name;
-        ASSERT_TRUE(FileHandleOpen(Doc)) << c.name;
+        ASSERT_TRUE(Session.open) << c.name;
+        EXPECT_EQ(Commands.launchAsProgram, c.contents != BigText()) << c.name;
+        ASSERT_TRUE(FileHandleOpen(Session.doc)) << c.name;
         SendMessageA(main, WM_COMMAND, c.command, 0);
         ASSERT_EQ(rec.messages.size(), 1u) << c.name;
         EXPECT_EQ(rec.messages[0].textId, c.message) << c.name;
         // The viewer stays as it was, its file handle taken up again.
-        EXPECT_TRUE(DocumentOpen);
-        EXPECT_TRUE(FileHandleOpen(Doc)) << c.name;
+        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(FileHandleOpen(Session.doc)) << c.name;
         EXPECT_FALSE(Frame.ReopenPending);
         EXPECT_FALSE(IsIconic(main));
         StopApp();
@@ -188,7 +188,7 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         std::string names[4];
         for (int k = 1; k <= 3; ++k) FileListGet(k, names[k]);
         for (int k = 1; k < c.deleteEntry; ++k) SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-        const std::string victim = CurrentPath;
+        const std::string victim = Session.path;
 
         std::string shownInDialog;
         WhenDialogOpens("Confirm File Delete", [&](HWND d) {
@@ -204,12 +204,12 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         EXPECT_EQ(EntryCount, 2);
         Pump();
         if (c.shownAfter) {
-            ASSERT_TRUE(DocumentOpen);
-            EXPECT_EQ(CurrentPath, names[c.shownAfter]) << c.deleteEntry;
+            ASSERT_TRUE(Session.open);
+            EXPECT_EQ(Session.path, names[c.shownAfter]) << c.deleteEntry;
         } else {
-            EXPECT_FALSE(DocumentOpen);
+            EXPECT_FALSE(Session.open);
             SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-            EXPECT_EQ(CurrentPath, names[c.nextShows]);
+            EXPECT_EQ(Session.path, names[c.nextShows]);
         }
         EXPECT_TRUE(rec.messages.empty());
         StopApp();
@@ -231,8 +231,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
         });
         SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
         EXPECT_TRUE(Exists(only));
-        EXPECT_TRUE(DocumentOpen);
-        EXPECT_TRUE(FileHandleOpen(Doc));
+        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(FileHandleOpen(Session.doc));
     }
 
     // A read-only file stays, and stays shown.
@@ -244,8 +244,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     EXPECT_EQ(rec.messages[0].text,
               "Deletion request failed. The file may be write protected or on a read-only device.");
     EXPECT_TRUE(Exists(only));
-    EXPECT_TRUE(DocumentOpen);
-    EXPECT_TRUE(FileHandleOpen(Doc));
+    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(FileHandleOpen(Session.doc));
     SetFileAttributesA(only.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // The only file: gone, nothing shown, no list.
@@ -254,7 +254,7 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
     Pump();
     EXPECT_FALSE(Exists(only));
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
     EXPECT_EQ(EntryCount, 0);
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_DELETE));
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "wintest_support.h"
 
@@ -45,7 +45,7 @@ TEST_F(StartupTest, MalformedCommandLineReportsOnceAndUsesEveryDefault) {
     EXPECT_EQ(rec.messages[0].text, "Error in command line construction has been ignored");
     EXPECT_EQ(Options.Fcolour, 7);
     EXPECT_EQ(Options.TabSize, 8);
-    EXPECT_FALSE(DocumentOpen) << "no file is opened after a command-line error";
+    EXPECT_FALSE(Session.open) << "no file is opened after a command-line error";
     char title[64];
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix");

@@ -7,11 +7,8 @@
 
 #include "document/fileinfo.h"
 #include "document/programdetails.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/dialogs_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "shell/docdialogs_win.h"
 #include "base/ids.h"
 
 namespace {
@@ -21,7 +18,7 @@ char VersionGroupText[30];
 char ImportsGroupText[30];
 
 void FillImportList(HWND dialog, int control) {
-    DocumentReader reader(Doc);
+    DocumentReader reader(Session.doc);
     for (const std::string& name : ImportedModuleNames(reader, DocumentDetails))
         SendDlgItemMessageA(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
@@ -46,17 +43,17 @@ void FileInfoInit(HWND dialog) {
     else
         EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
 
-    if (!CurrentPath.empty()) CharLowerBuffA(CurrentPath.data(), static_cast<DWORD>(CurrentPath.size()));
+    if (!Session.path.empty()) CharLowerBuffA(Session.path.data(), static_cast<DWORD>(Session.path.size()));
     FileInfoInputs in;
-    in.Path = CurrentPath;
-    in.Kind = DocumentKind.Kind;
-    in.DocumentTypeText = DocumentTypeText;
-    in.IsText = Doc.Index.IsText;
-    in.ViewingZipMember = ViewingZipMember;
-    in.FileSize = Doc.Cache.FileSize;
-    in.LineCount = Doc.Index.LineCount;
-    in.FileTime = Doc.Index.FileTime;
-    in.Attributes = DocumentKind.Attributes;
+    in.Path = Session.path;
+    in.Kind = Session.kind.Kind;
+    in.DocumentTypeText = Commands.typeText;
+    in.IsText = Session.doc.Index.IsText;
+    in.ViewingZipMember = Session.viewingZipMember;
+    in.FileSize = Session.doc.Cache.FileSize;
+    in.LineCount = Session.doc.Index.LineCount;
+    in.FileTime = Session.doc.Index.FileTime;
+    in.Attributes = Session.kind.Attributes;
     const FileInfoText text = DescribeFileInfo(in, DocumentDetails);
 
     SetDlgItemTextA(dialog, IDC_FI_PATH, text.Path.c_str());

@@ -1,7 +1,7 @@
 // The program's options: the numeric settings table, the text settings, the recent
 // files, and WIN.INI's international formats.
-#ifndef LECTORIX_SHELL_SETTINGS_H
-#define LECTORIX_SHELL_SETTINGS_H
+#ifndef LECTORIX_BASE_SETTINGS_H
+#define LECTORIX_BASE_SETTINGS_H
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/numtext.h"
-#include "shell/startup.h"
+#include "base/pathtext.h"
 
 const std::array<SettingRow, 38> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
