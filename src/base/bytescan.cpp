@@ -95,10 +95,15 @@ struct Kernels {
     int64_t (*lineStarts)(const uint8_t*, int64_t, uint16_t*, int64_t);
     int64_t (*findPair)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
     int64_t (*findPairBack)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
+    int64_t (*findPattern)(const uint8_t*, int64_t, int64_t, const PairPattern&);
+    int64_t (*findPatternBack)(const uint8_t*, int64_t, int64_t, const PairPattern&);
 };
 
 #define LCX_KERNELS(ns) \
-    Kernels { #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::FindPairImpl, ns::FindPairBackImpl }
+    Kernels {                                                                                       \
+        #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::FindPairImpl, ns::FindPairBackImpl,      \
+            ns::FindPatternImpl, ns::FindPatternBackImpl                                            \
+    }
 
 const Kernels PlainKernels = LCX_KERNELS(plain);
 #if LCX_X86
@@ -131,6 +136,14 @@ int64_t FindPair(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1,
 
 int64_t FindPairBack(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1, int k2, ByteSet s2) {
     return from < to ? Current()->findPairBack(d, from, to, k1, s1, k2, s2) : -1;
+}
+
+int64_t FindPattern(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p) {
+    return from < to && p.n > 0 ? Current()->findPattern(d, from, to, p) : -1;
+}
+
+int64_t FindPatternBack(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p) {
+    return from < to && p.n > 0 ? Current()->findPatternBack(d, from, to, p) : -1;
 }
 
 void ScanLineEnds(const uint8_t* d, int64_t n, LineEndScan& scan) {

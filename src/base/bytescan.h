@@ -18,6 +18,20 @@ int64_t FindPair(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1,
 // The last such p in [from, to), or -1.
 int64_t FindPairBack(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1, int k2, ByteSet s2);
 
+// A pattern of n bytes looked for through its pair of places: a byte x of the text
+// compares as as[x] (as null: as itself) with the pattern's byte.
+struct PairPattern {
+    int k1 = 0, k2 = 0;
+    ByteSet s1, s2;          // every x with as[x] equal to bytes[k1], bytes[k2]
+    const uint8_t* bytes = nullptr;
+    int64_t n = 0;
+    const uint8_t* as = nullptr;
+};
+// The first (last) p in [from, to) where the whole pattern matches, or -1. d must be
+// readable up to to - 1 + n - 1.
+int64_t FindPattern(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p);
+int64_t FindPatternBack(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p);
+
 // Line ends in a run of bytes: an LF, or a CR not followed by LF (a CR as the run's last
 // byte is an end). Lengths leave the CR of a CR LF out.
 struct LineEndScan {

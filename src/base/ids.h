@@ -226,6 +226,8 @@
 #define IDS_INDICATORLINE       183
 #define IDS_INDICATOROFFSET     184
 #define IDS_BODYFONTCAPTION     185
+#define IDS_SEARCHING           186
+#define IDS_COUNTING            187
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

@@ -41,13 +41,16 @@ struct WinFileSource final : FileSource {
         int64_t done = 0;
         auto* p = static_cast<char*>(dst);
         while (done < n) {
-            LARGE_INTEGER pos;
-            pos.QuadPart = offset + done;
-            if (!SetFilePointerEx(handle, pos, nullptr, FILE_BEGIN))
-                return done > 0 ? done : -1;
+            // The offset travels with the read: one call where a seek and a read were two,
+            // which under Wine halves the cost of every block.
+            const uint64_t pos = static_cast<uint64_t>(offset + done);
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(pos);
+            at.OffsetHigh = static_cast<DWORD>(pos >> 32);
             DWORD want = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
             DWORD got = 0;
-            if (!ReadFile(handle, p + done, want, &got, nullptr)) return done > 0 ? done : -1;
+            if (!ReadFile(handle, p + done, want, &got, &at))
+                return GetLastError() == ERROR_HANDLE_EOF ? done : (done > 0 ? done : -1);
             if (got == 0) break;
             done += got;
         }

@@ -154,6 +154,20 @@ void IndexBlock(Document& doc) {
     m.KnownLines = static_cast<int32_t>(LineStartsAfterEnds(m.Data, c.BlockBytes, m.LineCheckpoints + 1, most));
 }
 
+// A line whose start the current block has recorded: the position goes straight there,
+// which is every step of a walk backwards through a block once it is indexed.
+bool SeekKnownLine(Document& doc, int64_t line) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const int64_t b = c.CurrentBlock;
+    if (!x.IsText || b < 1 || b >= static_cast<int64_t>(x.LinesThrough.size())) return false;
+    const int64_t i = line - (x.LinesThrough[b - 1] + 1);
+    if (i < 1 || i > c.Main->KnownLines || c.Main->LineCheckpoints[i] >= c.BlockBytes) return false;
+    c.BlockOffset = c.Main->LineCheckpoints[i];
+    x.CurrentLine = line;
+    return true;
+}
+
 }  // namespace
 
 void CountLines(Document& doc) {
@@ -419,7 +433,7 @@ char* ReadBytes(Document& doc, int& len, int n) {
 char* GetLine(Document& doc, int64_t line, int& len) {
     LineIndex& x = doc.Index;
     if (!Ready(doc) || line < 1 || line > x.LineCount) return EmptyLine(doc, len);
-    if (line != x.CurrentLine) SeekLine(doc, line);
+    if (line != x.CurrentLine && !SeekKnownLine(doc, line)) SeekLine(doc, line);
     char* text = NextLine(doc, len);
     if (!doc.Settings.Ptabs) return text;
 

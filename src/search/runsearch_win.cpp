@@ -1,5 +1,6 @@
 // RunSearch: one search of the open document, bracketed by the busy cursor, with the
-// old highlight taken away and the new one shown, or message 117.
+// old highlight taken away and the new one shown, or message 117. The status line shows
+// how much has been searched; Esc stops the search and leaves everything as it was.
 #include "search/search_win.h"
 
 #include "search/findsettings.h"
@@ -7,16 +8,16 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "base/trace_win.h"
 #include "base/translate.h"
+#include "statusline/progress_win.h"
 
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;
     bool ok = false;
+    SearchOutcome outcome;
     if (Session.open && Session.doc.Index.LineCount > 0) {
         SendMessageA(owner, UM_BUSY, 0, 0);
-        if (LastMatch.line != 0)
-            SendMessageA(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column),
-                         static_cast<LPARAM>(LastMatch.line));
         SearchRequest r;
         r.text = text;
         r.hex = Find.hexText;
@@ -26,8 +27,27 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         r.ebcdic = EbcdicToAscii;
         r.startLine = startLine;
         r.startColumn = startColumn;
-        ok = SearchDocument(Session.doc, r, found);
+        JobProgress job;
+        BeginJob(job, IDS_SEARCHING);
+        r.progress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
+        // The percentage says what is going on; a notice for every block read would only
+        // cost a repaint of the status line each time.
+        auto notices = std::move(Session.doc.Cache.StatusText);
+        Session.doc.Cache.StatusText = nullptr;
+        const double t0 = TraceClock();
+        ok = SearchDocument(Session.doc, r, found, &outcome);
+        TraceSearch(outcome.bytes, TraceClock() - t0, ok, outcome.cancelled);
+        Session.doc.Cache.StatusText = std::move(notices);
+        EndJob(job);
     }
+    if (outcome.cancelled) {
+        // Stopped: the view, the match and its highlight stay as they were.
+        SendMessageA(owner, UM_READY, 0, 0);
+        RefreshStatus();
+        return;
+    }
+    if (LastMatch.line != 0)
+        SendMessageA(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
     if (ok) {
         LastMatch.line = found.line;
         LastMatch.column = found.column;

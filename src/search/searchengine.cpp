@@ -25,19 +25,22 @@ constexpr Frequencies ByteFrequency;
 
 // The pattern as a search compares it: a byte of the document compares as as[byte] (folded
 // to upper case when case does not matter, a zero as the blank a line shows for it) with
-// the pattern's bytes, folded the same way. k1 and k2 are its two rarest places and s1, s2
-// the bytes that can stand there, so that candidates are found without folding the text.
+// the pattern's bytes, folded the same way. Its two rarest places and the bytes that can
+// stand there find the candidates without folding the text.
 struct Pattern {
     std::string bytes;
     uint8_t as[256] = {};
     bool plain = true;        // as is the identity: compare with memcmp
     bool possible = true;     // false: some byte of the pattern can never match
-    bool filtered = false;    // k1, k2 hold (every other byte has more than 3 stand-ins)
-    int k1 = 0, k2 = 0;
-    ByteSet s1, s2;
+    bool filtered = false;    // scan holds (else every byte has more than 3 stand-ins)
+    PairPattern scan;
 
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
     int64_t size() const { return static_cast<int64_t>(bytes.size()); }
+
+    Pattern() = default;
+    Pattern(const Pattern&) = delete;   // scan points into it
+    Pattern& operator=(const Pattern&) = delete;
 };
 
 void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
@@ -82,10 +85,13 @@ void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
         const int k = count[b[j]];
         return ByteSet{m[0], m[k > 1 ? 1 : 0], m[k > 2 ? 2 : 0]};
     };
-    p.k1 = best;
-    p.k2 = second;
-    p.s1 = set(best);
-    p.s2 = set(second);
+    p.scan.k1 = best;
+    p.scan.k2 = second;
+    p.scan.s1 = set(best);
+    p.scan.s2 = set(second);
+    p.scan.bytes = p.data();
+    p.scan.n = p.size();
+    p.scan.as = p.plain ? nullptr : p.as;
 }
 
 inline bool Equal(const uint8_t* t, const Pattern& pat) {
@@ -104,13 +110,12 @@ int64_t Forward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t st
     start = std::max<int64_t>(start, 0);
     if (length - n < start) return NoMatch;
     const int64_t to = length - n + 1;   // one past the last candidate
-    for (int64_t p = start; p < to; ++p) {
-        if (pat.filtered) {
-            p = FindPair(s, p, to, pat.k1, pat.s1, pat.k2, pat.s2);
-            if (p < 0) break;
-        }
-        if (Equal(s + p, pat)) return p;
+    if (pat.filtered) {
+        const int64_t p = FindPattern(s, start, to, pat.scan);
+        return p < 0 ? NoMatch : p;
     }
+    for (int64_t p = start; p < to; ++p)
+        if (Equal(s + p, pat)) return p;
     return NoMatch;
 }
 
@@ -121,12 +126,13 @@ int64_t Backward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t s
     if (n < 1 || !pat.possible) return NoMatch;
     start = std::min(start, length - 1);
     if (start < n - 1) return NoMatch;
-    for (int64_t hi = start - (n - 1) + 1; hi > 0; ) {   // candidates lie below hi
-        const int64_t p = pat.filtered ? FindPairBack(s, 0, hi, pat.k1, pat.s1, pat.k2, pat.s2) : hi - 1;
-        if (p < 0) break;
-        if (Equal(s + p, pat)) return p;
-        hi = p;
+    const int64_t to = start - (n - 1) + 1;   // one past the last candidate
+    if (pat.filtered) {
+        const int64_t p = FindPatternBack(s, 0, to, pat.scan);
+        return p < 0 ? NoMatch : p;
     }
+    for (int64_t p = to - 1; p >= 0; --p)
+        if (Equal(s + p, pat)) return p;
     return NoMatch;
 }
 
@@ -369,8 +375,8 @@ bool ParseHexPattern(std::string_view hex, std::string& bytes) {
     return true;
 }
 
-bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, bool* cancelled) {
-    if (cancelled) *cancelled = false;
+bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome* outcome) {
+    if (outcome) *outcome = SearchOutcome{};
     if (doc.Index.LineCount < 1 || !doc.Cache.Main) return false;
     Pattern pat;
     const bool hexPattern = !r.hex.empty();
@@ -387,7 +393,10 @@ bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, b
     if (r.hexMode) found = SearchRows(doc, pat, r, job, match);
     else if (doc.Settings.Ptabs || translate) found = SearchLines(doc, pat, translate, r, job, match);
     else found = SearchText(doc, pat, r, job, match);
-    if (cancelled) *cancelled = job.cancelled;
+    if (outcome) {
+        outcome->cancelled = job.cancelled;
+        outcome->bytes = job.done;
+    }
     if (!found || job.cancelled) return false;
     match.length = static_cast<int32_t>(pat.size());
     return true;

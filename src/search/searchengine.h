@@ -38,10 +38,17 @@ struct SearchRequest {
     std::function<bool(int64_t done, int64_t total)> progress;
 };
 
+// How a search went: stopped by its progress function, and about how many bytes it read.
+struct SearchOutcome {
+    bool cancelled = false;
+    int64_t bytes = 0;
+};
+
 // Searches the document; on a match fills match (line or row, column, length) and
 // returns true. Nothing to search, a bad pattern, a start outside the file or a search
-// stopped by its progress function (cancelled is then set): false.
-bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match, bool* cancelled = nullptr);
+// stopped by its progress function: false.
+bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match,
+                    SearchOutcome* outcome = nullptr);
 
 // Where a search starts. Lines and rows from 1.
 struct SearchStart {

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <ctime>
 
+#include "base/trace_win.h"
 #include "buttonbar/buttontable.h"
 #include "shell/ctl3d_win.h"
 #include "document/texts_win.h"
@@ -110,7 +111,10 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
 
 int RunMessageLoop() {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        if (TraceOn() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) TraceIdle();
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        TraceMessage(msg);
         if (!App.mainWindow || !TranslateAcceleratorA(App.mainWindow, App.accelerators, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

@@ -14,6 +14,7 @@
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
 #include "shell/dialogs_win.h"
+#include "statusline/progress_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
@@ -51,6 +52,21 @@ void FailOpen(HWND owner) {
     View.highlightLength = 0;
     Session.displayName.clear();
     SetListMenuState();
+}
+
+// Opens the document; counting a large file's lines shows its progress, and Esc stops it
+// so that the file shows in hex mode at once.
+int OpenWithProgress(const std::string& path) {
+    JobProgress job;
+    BeginJob(job, IDS_COUNTING);
+    Session.doc.CountProgress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
+    // The percentage stands for the notices of every block read.
+    Session.doc.Cache.StatusText = nullptr;
+    const int result = OpenDocument(Session.doc, path.c_str(), Session.kind);
+    Session.doc.Cache.StatusText = StatusText;
+    Session.doc.CountProgress = nullptr;
+    EndJob(job);
+    return result;
 }
 
 }  // namespace
@@ -106,7 +122,7 @@ void BrowseFile(HWND owner, const char* name) {
         return;
     }
     const std::string full = FullPath(Session.path);
-    const int result = full.empty() ? 1 : OpenDocument(Session.doc, full.c_str(), Session.kind);
+    const int result = full.empty() ? 1 : OpenWithProgress(full);
     if (result != 0) {
         ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
         FailOpen(owner);

@@ -166,6 +166,10 @@ HFONT StatusFont() { return statusFont; }
 
 const std::string& StatusLineText() { return statusText; }
 
+void SetStatusLineText(HWND status, const char* text) {
+    if (status) SetText(status, text ? text : "");
+}
+
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {

@@ -9,6 +9,8 @@ HWND CreateStatusLine(HWND mainWindow);
 int StatusHeight();
 // What the pane shows now.
 const std::string& StatusLineText();
+// Shows text in the pane at once (a job's progress).
+void SetStatusLineText(HWND status, const char* text);
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include "app/appcontext_win.h"
+#include "base/trace_win.h"
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "base/handles_win.h"
@@ -193,6 +194,7 @@ void PaintView(HWND hwnd) {
         plan.runs.clear();
     }
     DrawPlan(dc);
+    TracePainted(Session.open);
 }
 
 }  // namespace

@@ -131,4 +131,48 @@ TEST(ByteScan, PairsAreFoundFirstAndLastAsAPlainLoopFindsThem) {
     }
 }
 
+TEST(ByteScan, PatternsAreFoundWholeFirstAndLastFoldedOrNot) {
+    // Upper-case folding of a..h, so "bAd" matches "BaD" and "bad".
+    uint8_t upper[256];
+    for (int x = 0; x < 256; ++x) upper[x] = static_cast<uint8_t>(x >= 'a' && x <= 'h' ? x - 32 : x);
+    std::mt19937 rng(9);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 400; ++round) {
+            const bool fold = round % 2;
+            const std::string d = RandomText(rng, 1 + rng() % 300, fold ? "abAB" : "ab");
+            const std::string pat = RandomText(rng, 1 + rng() % 4, fold ? "AB" : "ab");
+            const auto n = static_cast<int64_t>(pat.size()), len = static_cast<int64_t>(d.size());
+            if (len < n) continue;
+            PairPattern p;
+            p.k1 = static_cast<int>(rng() % n);
+            p.k2 = static_cast<int>(rng() % n);
+            const auto stand = [&](int k) {
+                const auto c = static_cast<uint8_t>(pat[static_cast<size_t>(k)]);
+                return fold ? ByteSet{c, static_cast<uint8_t>(c + 32), c} : ByteSet{c, c, c};
+            };
+            p.s1 = stand(p.k1);
+            p.s2 = stand(p.k2);
+            p.bytes = reinterpret_cast<const uint8_t*>(pat.data());
+            p.n = n;
+            p.as = fold ? upper : nullptr;
+            const int64_t from = static_cast<int64_t>(rng() % 70), to = len - n + 1 - static_cast<int64_t>(rng() % 2);
+            int64_t first = -1, last = -1;
+            for (int64_t q = from; q < to; ++q) {
+                bool same = true;
+                for (int64_t j = 0; j < n; ++j)
+                    same = same && (fold ? upper[static_cast<uint8_t>(d[q + j])] : static_cast<uint8_t>(d[q + j])) ==
+                                       static_cast<uint8_t>(pat[j]);
+                if (!same) continue;
+                if (first < 0) first = q;
+                last = q;
+            }
+            const Exact e(d);
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            EXPECT_EQ(FindPattern(e.p.get(), from, to, p), first);
+            EXPECT_EQ(FindPatternBack(e.p.get(), from, to, p), last);
+        }
+    }
+}
+
 }  // namespace

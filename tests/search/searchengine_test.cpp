@@ -449,9 +449,11 @@ TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
         };
         r.startLine = 1;
         SearchMatch m;
-        bool cancelled = true;
-        ASSERT_TRUE(SearchDocument(d.doc, r, m, &cancelled));
-        EXPECT_FALSE(cancelled);
+        SearchOutcome outcome;
+        outcome.cancelled = true;
+        ASSERT_TRUE(SearchDocument(d.doc, r, m, &outcome));
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_GT(outcome.bytes, static_cast<int64_t>(bytes.size()) - 40000);
         ASSERT_GE(reports.size(), 3u);
         for (size_t i = 0; i < reports.size(); ++i) {
             EXPECT_EQ(reports[i].second, static_cast<int64_t>(bytes.size()));
@@ -463,8 +465,8 @@ TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
         // Stopped at the second report: not found, and said to be cancelled.
         int calls = 0;
         r.progress = [&](int64_t, int64_t) { return ++calls < 2; };
-        EXPECT_FALSE(SearchDocument(d.doc, r, m, &cancelled));
-        EXPECT_TRUE(cancelled);
+        EXPECT_FALSE(SearchDocument(d.doc, r, m, &outcome));
+        EXPECT_TRUE(outcome.cancelled);
         EXPECT_EQ(calls, 2);
     }
 }

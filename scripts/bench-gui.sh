@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# bench-gui.sh: the real LECTORIX.EXE under Wine, timed by its own trace (LECTORIX_TRACE),
+# beside the core's figures for the same work on the same files (bench_gui_reference):
+#   an empty window (no file): Wine's start up to the first paint;
+#   a generated 100 MB log in text mode: the first paint showing it, Ctrl+End, Ctrl+Home,
+#   100 page downs, and a Find of a string on its last line;
+#   a 5 GB sparse file ending in a marker (hex mode): a Find of the marker.
+# Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/wine-env.sh"
+exe="$top/build/mingw/LECTORIX.EXE"
+ref="$top/build/native/bench_gui_reference"
+for f in "$exe" "$top/build/mingw/lcxprobe.exe" "$ref"; do
+    [ -x "$f" ] || { echo "bench-gui: $f is missing; run scripts/build.sh"; exit 1; }
+done
+probe() { timeout 60 "$LCX_WINE" "$top/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+
+work=$(mktemp -d)
+trap 'probe command 233 >/dev/null 2>&1; rm -rf "$work"; lcx_cleanup' EXIT
+export LCX_OWN_DISPLAY=1
+lcx_start_xvfb
+lcx_wine_prefix
+lcx_start_wineserver
+
+lastline="LAST-LINE-MARKER of the bench log"
+"$ref" make-log "$work/log.txt" 100 "$lastline"
+truncate -s 5G "$work/big.bin"
+printf 'MARKER-AT-THE-END' >> "$work/big.bin"
+cat "$work/log.txt" > /dev/null
+
+# Text mode for a 100 MB file takes a MaxTextSize above it: a section of our own.
+ini_dir="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Lectorix"
+mkdir -p "$ini_dir"
+grep -q '^\[LcxBench\]' "$ini_dir/LECTORIX.INI" 2>/dev/null ||
+    printf '\r\n[LcxBench]\r\nMaxTextSize=114\r\n' >> "$ini_dir/LECTORIX.INI"
+
+# Waits until the trace has a line matching $2 (up to $3 seconds).
+await() {
+    for _ in $(seq 1 $(( $3 * 10 ))); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+    echo "bench-gui: no '$2' in the trace"; cat "$1"; return 1
+}
+ms() { awk -v k="$2" '{ sub(/\r$/, "") } $0 ~ k { for (i = 1; i < NF; ++i) if ($(i + 1) == "ms") v = $i } END { print v }' "$1"; }
+start() {   # trace, arguments
+    local trace=$1; shift
+    : > "$trace"
+    LECTORIX_TRACE="$(winepath_w "$trace")" timeout 300 "$LCX_WINE" "$exe" "$@" &
+    prog=$!
+}
+stop() {
+    probe command 233 >/dev/null
+    for _ in $(seq 50); do kill -0 "$prog" 2>/dev/null || break; sleep 0.2; done
+    wait "$prog" 2>/dev/null
+    sleep 0.5
+}
+find_text() {
+    probe command 260 >/dev/null
+    probe dialog Find >/dev/null || return 1
+    probe dlgtext Find 351 "" >/dev/null
+    probe dlgtext Find 350 "$1" >/dev/null
+    probe dlgclick Find 1 >/dev/null
+}
+focus() {
+    wid=$(xdotool search --name '^Lectorix' | head -n 1)
+    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
+}
+
+echo "== bench-gui (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+# Wine's start of an empty window, best of three.
+empty=""
+for _ in 1 2 3; do
+    start "$work/t0" -ILcxBench
+    await "$work/t0" '^first-paint' 60 || exit 1
+    v=$(ms "$work/t0" '^first-paint')
+    empty=$(awk -v a="$empty" -v b="$v" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    stop
+done
+
+start "$work/t1" -ILcxBench "$(winepath_w "$work/log.txt")"
+await "$work/t1" '^first-document-paint' 120 || exit 1
+sleep 1
+focus
+xdotool key --window "$wid" ctrl+End; sleep 1
+xdotool key --window "$wid" ctrl+Home; sleep 1
+for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
+sleep 1
+find_text "$lastline"
+await "$work/t1" '^search' 120 || exit 1
+stop
+
+start "$work/t2" "$(winepath_w "$work/big.bin")"
+await "$work/t2" '^first-document-paint' 60 || exit 1
+sleep 1
+find_text "MARKER-AT-THE-END"
+await "$work/t2" '^search' 300 || exit 1
+stop
+
+native_log=$("$ref" "$work/log.txt" "$lastline") || { echo "$native_log"; exit 1; }
+native_big=$("$ref" "$work/big.bin" "MARKER-AT-THE-END") || { echo "$native_big"; exit 1; }
+echo "$native_log"
+echo "$native_big"
+field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\) ms.*/\1/p"; }
+
+first=$(ms "$work/t1" '^first-document-paint')
+end=$(ms "$work/t1" 'key ctrl\+0x23')
+home=$(ms "$work/t1" 'key ctrl\+0x24')
+pages=$(tr -d '\r' < "$work/t1" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g)
+page_median=$(echo "$pages" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+page_max=$(echo "$pages" | tail -n 1)
+page_count=$(echo "$pages" | grep -c .)
+find_log=$(ms "$work/t1" '^search')
+find_big=$(ms "$work/t2" '^search')
+bytes_big=$(awk '/^search/ { print $2 }' "$work/t2")
+
+report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
+    awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
+        if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
+        ratio = o / r; ok = (ratio <= g + 0)
+        printf "bench-gui %s: %.1f ms; %s %.1f ms; ratio %.2f (goal <= %.2f): %s\n", n, o, rt, r, ratio, g, ok ? "reached" : "NOT reached" }'
+}
+open_native=$(field "$native_log" open)
+report "first paint of the 100 MB log" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
+    "$(awk -v a="$empty" -v b="$open_native" 'BEGIN { print a + b }')" 1.5
+report "Ctrl+End" "$end" "native last page $(field "$native_log" Ctrl+End) ms" 50 50 abs
+report "Ctrl+Home" "$home" "native first page" 50 50 abs
+report "page down (median of $page_count, max $page_max ms)" "$page_median" \
+    "native page $(field "$native_log" 'page down') ms" 5 5 abs
+report "Find on the last line of the 100 MB log" "$find_log" "native Find" "$(field "$native_log" Find)" 1.5
+report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes)" "$find_big" "native Find" \
+    "$(field "$native_big" Find)" 1.5

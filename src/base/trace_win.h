@@ -1,0 +1,24 @@
+// A timing trace of the running program, written only when the environment variable
+// LECTORIX_TRACE names a file: the time from process start to the first paint of the
+// view, each command's time from its message to the end of the paint it caused, and each
+// search's bytes and time. One line an event, appended as it happens.
+#ifndef LECTORIX_BASE_TRACE_WIN_H
+#define LECTORIX_BASE_TRACE_WIN_H
+
+#include <windows.h>
+#include <cstdint>
+
+bool TraceOn();
+// A message taken from the queue: keys and commands start a command's timing.
+void TraceMessage(const MSG& msg);
+// The queue is empty: a command whose work caused no paint is finished.
+void TraceIdle();
+// The view has painted (showing a document, or still empty).
+void TracePainted(bool document);
+void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled);
+// A long job stopped by Esc, ms after the key was pressed.
+void TraceCancel(unsigned long ms);
+// Seconds on a steady clock.
+double TraceClock();
+
+#endif

@@ -1,0 +1,58 @@
+// Progress and Esc for long jobs, between slices of the job.
+#include "statusline/progress_win.h"
+
+#include <algorithm>
+
+#include "app/appcontext_win.h"
+#include "base/ids.h"
+#include "base/trace_win.h"
+#include "statusline/statusline_win.h"
+
+namespace {
+
+constexpr DWORD LookEvery = 30;   // milliseconds between looks at the queue
+
+// Esc stops the job; other keys and mouse clicks would start commands inside it, so they
+// are dropped. Windows still paint.
+void LookAtMessages(JobProgress& job) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !job.cancelled) {
+            job.cancelled = true;
+            job.escTime = msg.time;
+        }
+    while (PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    for (int i = 0; i < 64 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageA(&msg);
+}
+
+}  // namespace
+
+void BeginJob(JobProgress& job, int textId) {
+    job = JobProgress{};
+    job.textId = textId;
+    job.lastLook = GetTickCount();
+}
+
+bool JobStep(JobProgress& job, int64_t done, int64_t total) {
+    const int percent = total > 0 ? static_cast<int>(std::min<int64_t>(done, total) * 100 / total) : 0;
+    if (percent != job.shown && Frame.status) {
+        job.shown = percent;
+        char format[80] = {}, text[100] = {};
+        LoadStringA(App.instance, static_cast<UINT>(job.textId), format, sizeof format);
+        wsprintfA(text, format, percent);
+        SetStatusLineText(Frame.status, text);
+    }
+    if (GetTickCount() - job.lastLook >= LookEvery) {
+        LookAtMessages(job);
+        job.lastLook = GetTickCount();
+    }
+    return !job.cancelled;
+}
+
+void EndJob(JobProgress& job) {
+    if (job.cancelled) TraceCancel(GetTickCount() - job.escTime);
+    if (job.shown >= 0) RefreshStatus();
+    job.shown = -1;
+}

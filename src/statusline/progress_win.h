@@ -1,0 +1,24 @@
+// A long job (a search, counting a large file's lines) run on the window's own thread:
+// between its slices the windows paint, the status line shows how far it has come, and
+// Esc asks it to stop. Input meant for the program is not acted on meanwhile.
+#ifndef LECTORIX_STATUSLINE_PROGRESS_WIN_H
+#define LECTORIX_STATUSLINE_PROGRESS_WIN_H
+
+#include <windows.h>
+#include <cstdint>
+
+struct JobProgress {
+    int textId = 0;          // a format with one %d, the percentage
+    int shown = -1;          // the percentage on show
+    DWORD lastLook = 0;      // when the messages were last looked at
+    bool cancelled = false;
+    DWORD escTime = 0;       // when the Esc that stopped it was pressed (message time)
+};
+
+void BeginJob(JobProgress& job, int textId);
+// done of total bytes are through. False once Esc has been pressed.
+bool JobStep(JobProgress& job, int64_t done, int64_t total);
+// The status line shows the position again.
+void EndJob(JobProgress& job);
+
+#endif

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real LECTORIX.EXE on a 5 GB sparse file with a marker at its end: a Find of the
+# marker shows a rising percentage in the status line while the window keeps answering,
+# and Esc (a real key press) stops it within 200 ms, the view and the status line as they
+# were before. A second Find left to run finds the marker. Run by test.sh inside its Wine
+# environment.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
+probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
+shots="$LCX_TOP/build/screenshots"
+mkdir -p "$shots"
+shot() { import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/$1" || true; }
+status() { probe text 3; }
+
+dir=$(mktemp -d)
+trace="$dir/trace.txt"
+trap 'rm -rf "$dir"' EXIT
+truncate -s 5G "$dir/big.bin"
+printf 'MARKER-AT-THE-END' >> "$dir/big.bin"
+
+LECTORIX_TRACE="$(winepath_w "$trace")" timeout 200 "$LCX_WINE" "$exe" "$(winepath_w "$dir/big.bin")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window"
+sleep 1
+before=$(status)
+[ -n "$before" ] || fail "no position in the status line"
+
+find_marker() {
+    probe command 260 >/dev/null
+    probe dialog Find >/dev/null || fail "no Find dialog"
+    probe dlgtext Find 351 "" >/dev/null
+    probe dlgtext Find 350 "MARKER-AT-THE-END" >/dev/null
+    probe dlgclick Find 1 >/dev/null
+}
+
+find_marker
+# The percentage rises while the window answers WM_GETTEXT.
+seen=()
+for _ in $(seq 1 40); do
+    s=$(status)
+    if [[ $s =~ Searching\.\.\.\ ([0-9]+)% ]]; then
+        seen+=("${BASH_REMATCH[1]}")
+        [ ${#seen[@]} -ge 3 ] && break
+    fi
+    sleep 0.2
+done
+[ ${#seen[@]} -ge 3 ] || fail "no rising percentage in the status line (saw: ${seen[*]:-nothing}; last '$s')"
+[ "${seen[0]}" -lt "${seen[2]}" ] || fail "the percentage did not rise: ${seen[*]}"
+shot progress-searching.png
+
+# A real Esc on the program's own X window.
+wid=$(xdotool search --name '^Lectorix' | head -n 1)
+[ -n "$wid" ] || fail "no X window for the program"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" || true
+xdotool key --window "$wid" Escape
+for _ in $(seq 1 50); do grep -q '^cancel' "$trace" 2>/dev/null && break; sleep 0.1; done
+grep -q '^search .* cancelled' "$trace" || fail "the search was not stopped: $(cat "$trace")"
+ms=$(awk '/^cancel/ { print $2 }' "$trace" | tail -n 1)
+[ "$ms" -le 200 ] || fail "Esc stopped the search only after $ms ms"
+sleep 0.5
+after=$(status)
+[ "$after" = "$before" ] || fail "status line changed: '$before' -> '$after'"
+[ -z "$(probe dialog Lectorix 2>/dev/null | awk -F'\t' '$2 == "Static" && $5 != ""')" ] || fail "a message box after Esc"
+probe title | grep -q 'big.bin' || fail "the document was closed by the Esc"
+shot progress-cancelled.png
+echo "progress: rising ${seen[*]}, stopped $ms ms after Esc"
+
+# Left to run, the search finds the marker on the last row.
+find_marker
+for _ in $(seq 1 300); do grep -q '^search .* found' "$trace" && break; sleep 0.2; done
+grep -q '^search .* found' "$trace" || fail "the marker was not found: $(cat "$trace")"
+sleep 0.5
+[[ $(status) == Line\ 335,544,* ]] || fail "the view is not at the marker: '$(status)'"
+shot progress-found.png
+
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+kill -0 $prog 2>/dev/null && fail "Exit did not end the program"
+wait $prog || fail "the program exited with an error"
+echo "progress: ok ($(grep '^search' "$trace" | tr '\r\n' '; '))"
