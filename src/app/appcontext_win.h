@@ -85,6 +85,9 @@ extern CommandState Commands;
 // Set while a print job writes pages: the view paints nothing meanwhile. Set by the print
 // job (print/), cleared by the print command after it.
 extern bool PrintInProgress;
+// Follow file is on: a view at the end of the document stays there as the file grows.
+// Set by the Follow command and -F (shell/follow_win.cpp); the status line shows it.
+extern bool FollowOn;
 // The status line's font, which the ruler, the bubbles and the scroll-position indicator
 // use too (statusline/).
 HFONT StatusFont();

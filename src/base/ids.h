@@ -41,6 +41,7 @@
 #define IDM_LOCK            274
 #define IDM_FONTBIGGER      275
 #define IDM_FONTSMALLER     276
+#define IDM_FOLLOW          277
 
 #define IDM_SELECTFONT      280
 #define IDM_PREFERENCES     281
@@ -68,6 +69,7 @@
 #define TIMER_RIGHTCLICK    2
 #define TIMER_BUBBLE        4
 #define TIMER_ZIPWAIT       1
+#define TIMER_FILEWATCH     6   // main window: the watch on the document's file
 
 // ---- Private window messages (offsets from WM_USER = 1024) ----
 #define UM_BUSY             (0x0400 + 0)
@@ -135,6 +137,7 @@
 #define IDS_HELP_LOCK           74
 #define IDS_HELP_FONTBIGGER     75
 #define IDS_HELP_FONTSMALLER    76
+#define IDS_HELP_FOLLOW         77
 #define IDS_HELP_SELECTFONT     80
 #define IDS_HELP_PREFERENCES    81
 #define IDS_HELP_CUSTOMIZEBAR   82
@@ -211,6 +214,9 @@
 #define IDS_KEEPICONONTOP       173
 #define IDS_STATUSPOSITION      174
 #define IDS_STATUSFILECOUNT     175
+#define IDS_STATUSFOLLOWLINES   186
+#define IDS_STATUSFOLLOWBYTES   187
+#define IDS_FILERELOADED        188
 #define IDS_DETAILSSHOW         176
 #define IDS_DETAILSHIDE         177
 #define IDS_ATTR_READONLY       178

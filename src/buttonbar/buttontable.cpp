@@ -34,6 +34,7 @@ const std::array<BarButton, ButtonCount> InitialTable = {{
     {0, IDM_LOCK, IDS_HELP_LOCK, 0, 0},
     {0, IDM_FONTBIGGER, IDS_HELP_FONTBIGGER, 0, 0},
     {0, IDM_FONTSMALLER, IDS_HELP_FONTSMALLER, 0, 0},
+    {0, IDM_FOLLOW, IDS_HELP_FOLLOW, 1, 0},
 }};
 
 int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }

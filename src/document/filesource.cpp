@@ -82,4 +82,15 @@ bool StatFile(const char* path, FileStat& out) {
     return true;
 }
 
+bool IdentifyPath(const char* path, FileIdentity& out) {
+    struct stat st;
+    if (!path || ::stat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    out.volume = static_cast<uint64_t>(st.st_dev);
+    out.index = static_cast<uint64_t>(st.st_ino);
+    out.size = static_cast<int64_t>(st.st_size);
+    out.time = st.st_mtime < 0 ? 0 : static_cast<int64_t>(st.st_mtime);
+    out.ticks = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000ULL + static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+
 #endif

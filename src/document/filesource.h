@@ -27,4 +27,17 @@ std::unique_ptr<FileSource> MakeFileSource();
 // 0x10 directory, 0x20 archive). When the attribute query alone fails, every bit is set.
 bool StatFile(const char* path, FileStat& out);
 
+// Which file a path names now, and what it holds: the identity stays with the file through
+// renames, a new file under the old name gets another. ticks is the modification time at
+// the system's full resolution, time the same in seconds since 1970.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    int64_t size = 0;
+    int64_t time = 0;
+    uint64_t ticks = 0;
+};
+// False when the path names no file that can be queried.
+bool IdentifyPath(const char* path, FileIdentity& out);
+
 #endif

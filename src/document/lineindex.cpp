@@ -104,26 +104,27 @@ int TextLine(Document& doc, bool copy) {
     return len;
 }
 
-// Scans block b of the counting pass. State carried between blocks lives in Count.
-struct Count {
-    int64_t running = 0;       // length of the line in progress
-    bool unterminated = false;
-    bool previousCR = false;
-    int64_t maxLen = 512;
-};
-
-void ScanBlock(Document& doc, Count& k, int64_t b, const uint8_t* d, int64_t n) {
+// Scans bytes [from, n) of block b; bytes before from were counted already. State
+// carried between calls lives in k.
+void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
+               int64_t n) {
     LineIndex& x = doc.Index;
-    if (b > 1 && d[0] == LF && k.previousCR) {
-        // CR at the end of the last block, LF here: one line end, counted in this block.
-        x.LineCounts[b - 1] -= 1;
-        x.LineCount -= 1;
-    }
     LineEndScan scan;
-    scan.lineStart = -k.running;
+    scan.lineStart = -k.running;   // relative to the first byte scanned
+    if (k.previousCR && d[from] == LF) {
+        if (from == 0 && b > 1) {
+            // CR at the end of the last block, LF here: one line end, counted in this block.
+            x.LineCounts[b - 1] -= 1;
+            x.LineCount -= 1;
+        } else if (from > 0) {
+            // The CR before it ended the bytes counted last time, and the line with them.
+            ++from;
+            scan.lineStart = 0;
+        }
+    }
     scan.longest = x.LongestLine;
-    scan.limit = k.maxLen;
-    ScanLineEnds(d, n, scan);
+    scan.limit = maxLen;
+    ScanLineEnds(d + from, n - from, scan);
     if (scan.tooLong) {
         x.IsText = false;
         x.LongestLine = ClampedFixedLen(doc);
@@ -131,12 +132,15 @@ void ScanBlock(Document& doc, Count& k, int64_t b, const uint8_t* d, int64_t n) 
     }
     x.LongestLine = scan.longest;
     x.LineCount += scan.ends;
-    x.LineCounts[b] = static_cast<uint32_t>(scan.ends);
-    k.running = n - scan.lineStart;
+    x.LineCounts[b] += static_cast<uint32_t>(scan.ends);
     // Any byte after the last line end leaves the line open.
-    k.unterminated = n > scan.lineStart;
+    k.running = (n - from) - scan.lineStart;
+    k.unterminated = k.running > 0;
     k.previousCR = d[n - 1] == CR;
+    k.bytes = (b - 1) * BlockSize + n;
 }
+
+int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
 
 // Learns where every line of the current block starts in one pass, so that a seek into
 // a block met for the first time (walking backwards, jumping about) needs no walk.
@@ -177,8 +181,8 @@ void CountLines(Document& doc) {
     x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
     x.LongestLine = 0;
     c.CurrentBlock = 0;
-    Count k;
-    k.maxLen = std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars);
+    x.Scan = LineScan{};
+    const int64_t maxLen = MaxTextLine(doc);
     int64_t lastBytes = BlockSize;
     constexpr int64_t ProgressBlocks = 35;   // about a megabyte
     while (lastBytes == BlockSize && c.BlockCount < blocksInFile) {
@@ -187,7 +191,7 @@ void CountLines(Document& doc) {
         if (lastBytes <= 0) break;
         c.BlockCount += 1;
         x.LineCounts.push_back(0);
-        ScanBlock(doc, k, c.BlockCount, c.Main->Data, lastBytes);
+        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, c.Main->Data, 0, lastBytes);
         if (!x.IsText) return;
         if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 &&
             !doc.CountProgress(c.BlockCount * BlockSize, c.FileSize)) {
@@ -196,7 +200,7 @@ void CountLines(Document& doc) {
             return;
         }
     }
-    if (k.unterminated && c.BlockCount > 0) {
+    if (x.Scan.unterminated && c.BlockCount > 0) {
         x.LineCounts[c.BlockCount] += 1;
         x.LineCount += 1;
     }
@@ -219,6 +223,7 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     x.LongestLine = 0;
     x.LineCounts.clear();
     x.LinesThrough.clear();
+    x.Scan = LineScan{};
 
     if (c.FileSize > c.SizeLimit) {
         x.IsText = false;
@@ -265,8 +270,71 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     c.BlockOffset = 0;
     x.CurrentLine = 1;
     x.BaseLine = 1;
+    RememberEndBytes(doc);
     if (c.BlockCount == 1) c.Source->Close();   // the whole file is in memory
     return 0;
+}
+
+void RememberEndBytes(Document& doc) {
+    LineIndex& x = doc.Index;
+    const int64_t n = std::min<int64_t>(EndBytesKept, doc.Cache.FileSize);
+    x.EndCount = ReadAt(doc, doc.Cache.FileSize - n, x.EndBytes, n) == n ? static_cast<int>(n) : 0;
+}
+
+bool ExtendLines(Document& doc, int64_t newSize) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const int64_t oldSize = c.FileSize;
+    if (!c.Main || newSize < oldSize) return false;
+    if (newSize == oldSize) return true;
+    if (x.IsText && x.Scan.bytes != oldSize) return false;   // never counted as far as shown
+    const int64_t last = std::max<int64_t>(1, c.BlockCount);
+    // The old last block in memory lacks the new bytes, and a line start learnt at its old
+    // end may have moved past an LF that completes a CR LF: read it again.
+    for (SpareSlot& s : c.Spares)
+        if (s.Block == last) s.Block = 0;
+    if (c.CurrentBlock == last) c.CurrentBlock = 0;
+    c.FileSize = newSize;
+    x.CurrentLine = 0;
+    c.BlockOffset = 0;
+    if (!x.IsText) {
+        const int64_t fixed = ClampedFixedLen(doc);
+        c.BlockCount = (newSize + BlockSize - 1) / BlockSize;
+        x.LineCount = newSize / fixed + (newSize % fixed ? 1 : 0);
+        LoadBlock(doc, last);   // a block is current again, with the new bytes
+        return true;
+    }
+    // The line counted for an unterminated end (or for an empty file) is counted anew.
+    if (oldSize == 0 || x.Scan.unterminated) {
+        x.LineCounts[last] -= 1;
+        x.LineCount -= 1;
+    }
+    const int64_t maxLen = MaxTextLine(doc);
+    int64_t b = last;
+    int64_t from = oldSize - (last - 1) * BlockSize;
+    if (from >= BlockSize) {
+        ++b;
+        from = 0;
+    }
+    for (; (b - 1) * BlockSize < newSize; ++b, from = 0) {
+        if (b > c.BlockCount) {
+            c.BlockCount = b;
+            x.LineCounts.push_back(0);
+        }
+        LoadBlock(doc, b);
+        if (c.BlockBytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
+        ScanBlock(doc, x.Scan, maxLen, b, c.Main->Data, from, c.BlockBytes);
+        if (!x.IsText) return false;
+    }
+    if (x.Scan.unterminated) {
+        x.LineCounts[c.BlockCount] += 1;
+        x.LineCount += 1;
+    }
+    x.LinesThrough.resize(x.LineCounts.size(), 0);
+    for (size_t i = static_cast<size_t>(std::max<int64_t>(1, last - 1)); i < x.LineCounts.size(); ++i)
+        x.LinesThrough[i] = x.LinesThrough[i - 1] + x.LineCounts[i];
+    c.BlockOffset = 0;
+    return true;
 }
 
 void SeekLine(Document& doc, int64_t line) {

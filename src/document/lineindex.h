@@ -26,6 +26,16 @@ struct DocumentSettings {
     int Buffers = 5;             // spare block buffers, 0..5, taken once per run
 };
 
+// Where counting stopped, so that bytes appended later are counted from there on.
+struct LineScan {
+    int64_t bytes = 0;           // bytes counted
+    int64_t running = 0;         // length of the line in progress
+    bool unterminated = false;   // bytes after the last line end
+    bool previousCR = false;     // the last byte counted was a CR
+};
+
+constexpr int EndBytesKept = 32;
+
 struct LineIndex {
     int64_t FileTime = 0;
     bool IsText = true;
@@ -35,6 +45,11 @@ struct LineIndex {
     // last line); entry 0 is 0. LinesThrough[b] = LineCounts[1] + ... + LineCounts[b].
     std::vector<uint32_t> LineCounts;
     std::vector<int64_t> LinesThrough;
+
+    LineScan Scan;
+    // The last bytes of the file as counted: bytes appended later must follow these.
+    uint8_t EndBytes[EndBytesKept] = {};
+    int EndCount = 0;
 
     int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
@@ -59,6 +74,12 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info);
 // Counts the lines of a text document up to SizeLimit bytes; may make it non-text (a
 // line too long, or counting stopped by CountProgress).
 void CountLines(Document& doc);
+// Counts the bytes from the old FileSize up to newSize (the same file, grown), going on
+// from Scan: the cost is that of the new bytes, never a recount. False when the document
+// has to be opened again: a new line is too long for text, or a block cannot be read.
+bool ExtendLines(Document& doc, int64_t newSize);
+// Keeps the last EndBytesKept bytes up to FileSize in EndBytes (none when unreadable).
+void RememberEndBytes(Document& doc);
 // Position at the first byte of line (clamped to 1; past LineCount: the end of the file).
 void SeekLine(Document& doc, int64_t line);
 void SkipLines(Document& doc, int64_t n);

@@ -12,6 +12,7 @@
 #include "shell/dialogs_win.h"
 #include "shell/docdialogs_win.h"
 #include "shell/document_win.h"
+#include "shell/follow_win.h"
 #include "shell/launch_win.h"
 #include "app/message_win.h"
 #include "search/search_win.h"
@@ -266,6 +267,7 @@ constexpr CommandRow CommandTable[] = {
     {IDM_COPY, IDM_COPY, [](HWND h, UINT) { CopySelection(h); }, Applies::Menu},
     {IDM_SELECTALL, IDM_SELECTALL, [](HWND, UINT) { SelectAll(Frame.view); }, Applies::Menu},
     {IDM_LOCK, IDM_LOCK, OnLock, Applies::Menu},
+    {IDM_FOLLOW, IDM_FOLLOW, [](HWND h, UINT) { ToggleFollow(h); }, Applies::Menu},
     {IDM_TEXTMODE, IDM_TEXTMODE, [](HWND h, UINT) { SwitchMode(h, false); }, Applies::Menu},
     {IDM_HEXMODE, IDM_HEXMODE, [](HWND h, UINT) { SwitchMode(h, true); }, Applies::Menu},
     {IDM_SETLINELEN, IDM_SETLINELEN, OnSetLineLength, Applies::Menu},

@@ -8,6 +8,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "document/filelist.h"
+#include "shell/follow_win.h"
 #include "base/handover.h"
 #include "base/pathtext_win.h"
 #include "base/ids.h"
@@ -131,9 +132,11 @@ void BrowseFile(HWND owner, const char* name) {
     if (Session.openedFromDialog) AddRecentFile(owner);
     SetWindowTitle(owner);
     SetListMenuState();
+    StartFileWatch(owner);
 }
 
 void CloseDocument() {
+    StopFileWatch(App.mainWindow);
     ReleaseCache(Session.doc);
     Session.open = false;
     Commands.launchInEditor = false;
@@ -166,6 +169,7 @@ void CheckReopen(HWND owner) {
     case 0:
         break;
     case 1: {
+        if (TakeGrowthAfterRestore()) break;
         ShowMessage(owner, IDS_FILECHANGED);
         const std::string path = Session.path;
         BrowseFile(owner, path.c_str());
@@ -173,12 +177,27 @@ void CheckReopen(HWND owner) {
         break;
     }
     default:
-        ShowMessage(owner, IDS_CANTREOPEN);
-        CloseDocument();
-        SetListMenuState();
-        RepaintView();
+        CloseVanishedDocument(owner);
         break;
     }
+}
+
+void CloseVanishedDocument(HWND owner) {
+    CloseDocument();
+    SetListMenuState();
+    ClearClosedDocument();
+    ShowMessage(owner, IDS_CANTREOPEN);
+}
+
+void ClearClosedDocument() {
+    // Nothing of the closed file stays on screen: no rows, no position, no thumb.
+    View.topLine = View.lockedFirstLine;
+    View.leftColumn = View.lockedFirstColumn;
+    View.highlightLine = 0;
+    View.highlightLength = 0;
+    if (Frame.view) SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    RepaintView();
+    RefreshStatus();
 }
 
 void OnDropFiles(HWND owner, HDROP drop) {

@@ -15,6 +15,11 @@ DocumentSettings CurrentDocumentSettings();
 
 // The file check after a restore from an icon (posted from WM_QUERYOPEN).
 void CheckReopen(HWND owner);
+// The file went away under the document: it is closed, the view, scroll bars, status
+// line and title are cleared, and message 140 says why.
+void CloseVanishedDocument(HWND owner);
+// After a close: the view, the scroll bars and the status line show no document.
+void ClearClosedDocument();
 void OnDropFiles(HWND owner, HDROP drop);
 // WM_COPYDATA: one UM_ADDFILE of a hand-over; non-zero tells the sender to stop.
 LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data);

@@ -6,6 +6,7 @@
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "base/dpi_win.h"
+#include "shell/follow_win.h"
 #include "base/ids.h"
 #include "shell/match_win.h"
 #include "app/message_win.h"
@@ -74,6 +75,7 @@ void OnCreate(HWND hwnd) {
     Frame.buttonBar = CreateWindowA("LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
                                     reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
 
+    SetFollow(hwnd, Startup.Follow);
     if (!Startup.StartFileSpec.empty()) BrowseFile(hwnd, Startup.StartFileSpec.c_str());
     if (Startup.PrintAndExit) {
         if (Session.open)
@@ -186,6 +188,9 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
     case UM_REOPENCHECK:
         CheckReopen(hwnd);
+        return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_FILEWATCH) CheckWatchedFile(hwnd);
         return 0;
     case WM_KEYDOWN:
         OnKeyDown(hwnd, wParam);

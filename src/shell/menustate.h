@@ -23,8 +23,8 @@ struct MenuItemState {
     bool enabled;
 };
 
-constexpr int MenuItemCount = 36;   // every item of the main menu but the recent files
-constexpr int BarButtonCount = 24;  // button numbers 0..23
+constexpr int MenuItemCount = 37;   // every item of the main menu but the recent files
+constexpr int BarButtonCount = 25;  // button numbers 0..24
 
 struct MenuState {
     std::array<MenuItemState, MenuItemCount> items;

@@ -75,6 +75,8 @@ CommandLine ParseCommandLine(std::string_view line)
             if (!rest.empty()) cl.SectionName = rest;
         } else if (letter == 'P') {
             cl.PrintAndExit = true;
+        } else if (letter == 'F' && rest.empty()) {
+            cl.Follow = true;
         } else if (letter == 'L') {
             if (!rest.empty()) {
                 error = true;

@@ -26,12 +26,13 @@ struct CommandLine {
     std::string SectionName;         // "Lectorix" by default; empty after an error
     std::string PlacementText;       // "x y width height" from a switch such as -0; empty after an error
     bool PrintAndExit = false;
+    bool Follow = false;             // -F: follow the file as it grows
     bool CommandLineError = false;
     PendingLock Lock;                // values read before an error stay in force
 };
 
 // Splits the line into tokens at spaces (double quotes group a token and are removed)
-// and applies the switches -I<section>, -P, -L c l w h and the placement switch.
+// and applies the switches -I<section>, -P, -F, -L c l w h and the placement switch.
 CommandLine ParseCommandLine(std::string_view line);
 
 // ShowWindow commands the placement reads and adjusts (the values Windows gives them).

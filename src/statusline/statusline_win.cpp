@@ -28,6 +28,8 @@ int width = 0, height = 0;
 std::string statusText;
 char positionFormat[30];
 char counterFormat[30];
+char followLinesFormat[40];
+char followBytesFormat[40];
 // The system menu, then File, Edit, Search, View, Options and Help.
 HMENU menus[7] = {};
 
@@ -73,7 +75,8 @@ void ShowPosition(HWND hwnd) {
     p.fileSize = Session.doc.Cache.FileSize;
     p.currentEntry = CurrentEntry;
     p.entryCount = EntryCount;
-    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat));
+    p.following = FollowOn;
+    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -182,6 +185,8 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CREATE: {
         LoadStringA(App.instance, IDS_STATUSPOSITION, positionFormat, sizeof positionFormat);
         LoadStringA(App.instance, IDS_STATUSFILECOUNT, counterFormat, sizeof counterFormat);
+        LoadStringA(App.instance, IDS_STATUSFOLLOWLINES, followLinesFormat, sizeof followLinesFormat);
+        LoadStringA(App.instance, IDS_STATUSFOLLOWBYTES, followBytesFormat, sizeof followBytesFormat);
         HWND main = GetParent(hwnd);
         menus[0] = GetSystemMenu(main, FALSE);
         HMENU bar = GetMenu(main);

@@ -71,12 +71,17 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
 }
 
 std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat,
-                               std::string_view counterFormat) {
+                               std::string_view counterFormat, std::string_view followLinesFormat,
+                               std::string_view followBytesFormat) {
     if (!p.documentOpen) return {};
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
     std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
                                           p.leftColumn + 1, percent);
     text += FileCounterText(counterFormat, p.currentEntry, p.entryCount);
+    if (p.following) {
+        text += p.hexMode ? FormatBounded(followBytesFormat, {Text(FormatThousands(p.fileSize))})
+                          : FormatBounded(followLinesFormat, {Text(FormatThousands(p.lineCount))});
+    }
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;
 }

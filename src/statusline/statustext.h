@@ -10,6 +10,9 @@
 // The two formats as the string table holds them (texts 174 and 175).
 inline constexpr std::string_view kPositionFormat = "Line %s Col %i  %i%%";
 inline constexpr std::string_view kFileCounterFormat = "  [File %i of %i]";
+// While the file is followed: its lines (text mode) or bytes (hex mode) so far.
+inline constexpr std::string_view kFollowingLinesFormat = "  Following: %s lines";
+inline constexpr std::string_view kFollowingBytesFormat = "  Following: %s bytes";
 inline constexpr size_t kStatusTextMax = 80;
 
 struct StatusPosition {
@@ -22,6 +25,7 @@ struct StatusPosition {
     int64_t fileSize = 0;
     int64_t currentEntry = 0;   // browsing position in the file list, from 1
     int64_t entryCount = 0;     // 0: no list
+    bool following = false;     // the file is followed as it grows
 };
 
 // How far down the document the bottom of the window is, 0 to 100.
@@ -39,7 +43,9 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
 // document.
 std::string StatusPositionText(const StatusPosition& p,
                                std::string_view positionFormat = kPositionFormat,
-                               std::string_view counterFormat = kFileCounterFormat);
+                               std::string_view counterFormat = kFileCounterFormat,
+                               std::string_view followLinesFormat = kFollowingLinesFormat,
+                               std::string_view followBytesFormat = kFollowingBytesFormat);
 
 // 8 border units, the font's height and its external leading.
 int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externalLeading);

@@ -42,7 +42,8 @@ TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
         {"1817060100", {18, 17, 6, 1, 0}},
         {"2322", {23, 22}},
         {"181", {18}},                          // an odd last character is ignored
-        {"18xx2499-117", {18, 17}},             // groups that are no button are dropped
+        {"18xx2599-117", {18, 17}},             // groups that are no button are dropped
+        {"2417", {24, 17}},
         {"0505050101", {5, 1}},                 // a repeat would give one button two slots
         {"000102030405060708091011121314151617181920212223", {0,  1,  2,  3,  4,  5,  6,  7,
                                                               8,  9,  10, 11, 12, 13, 14, 15,
@@ -81,10 +82,10 @@ TEST_F(ButtonTableTest, InitialTable) {
         EXPECT_EQ(ButtonForCommand(ButtonTable[b].command), b);
     }
     EXPECT_EQ(ButtonForCommand(IDM_FINDPREV), -1);
-    const int enabled[] = {0, 8, 9, 11, 12, 13, 16, 17};
+    const int enabled[] = {0, 8, 9, 11, 12, 13, 16, 17, 24};
     int n = 0;
     for (const BarButton& b : ButtonTable) n += b.enabled;
-    EXPECT_EQ(n, 8);
+    EXPECT_EQ(n, 9);
     for (int b : enabled) EXPECT_EQ(ButtonTable[b].enabled, 1) << b;
 }
 

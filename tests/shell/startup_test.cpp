@@ -78,6 +78,29 @@ TEST(CommandLineGrammar, Table)
     }
 }
 
+TEST(ParseCommandLine, FollowSwitch)
+{
+    struct Case { const char* line; bool follow; const char* startFile; const char* placement; bool error; };
+    const Case cases[] = {
+        {"-F app.log", true, "app.log", "", false},
+        {"app.log -f", true, "app.log", "", false},
+        {"- F app.log", true, "app.log", "", false},
+        {"app.log", false, "app.log", "", false},
+        // A placement that happens to start with F stays a placement.
+        {"-F10 20 300 200 app.log", false, "app.log", "F10 20 300 200", false},
+        // An error after -F drops the whole line, as for every other switch.
+        {"-F app.log -L2", true, "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CommandLine cl = ParseCommandLine(c.line);
+        EXPECT_EQ(cl.Follow, c.follow);
+        EXPECT_EQ(cl.StartFileSpec, c.startFile);
+        EXPECT_EQ(cl.PlacementText, c.placement);
+        EXPECT_EQ(cl.CommandLineError, c.error);
+    }
+}
+
 struct PlacementCase {
     const char* placementText;
     const char* windowSize;

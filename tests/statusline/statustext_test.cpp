@@ -43,6 +43,11 @@ TEST(StatusText, PositionAndFileCounter) {
         {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0}, "Line 1 Col 1  96%"},
         {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1},
          "Line 3000,000,001 Col 3  75%  [File 1 of 1]"},
+        {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true},
+         "Line 1 Col 1  0%  Following: 1,234,567 lines"},
+        {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true},
+         "Line 1 Col 1  96%  [File 2 of 5]  Following: 100 bytes"},
+        {"followed, no document", {false, false, 0, 25, 0, 10, 0, 0, 0, true}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }

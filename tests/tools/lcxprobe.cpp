@@ -83,6 +83,7 @@ static int Usage() {
         "  send-command ID           send it (returns when done)\n"
         "  key VK                    post WM_KEYDOWN VK to the main window\n"
         "  text ID                   text of child ID of the main window\n"
+        "  msgbox TITLE [ID]         controls of the message box TITLE; with ID, click it\n"
         "  clipboard                 CF_TEXT of the clipboard\n"
         "  addfiles PATH...          hand files over as the File Manager extension does\n"
         "  windows                   visible top-level windows\n"
@@ -117,6 +118,19 @@ int main(int argc, char** argv) {
     }
     if (cmd == "windows") {
         EnumWindows(DumpTop, 0);
+        return 0;
+    }
+    if (cmd == "msgbox") {
+        // A message box carries the program's name as its caption, as the main window
+        // does without a document: look for the dialog class alone.
+        if (argc < 3) return Usage();
+        HWND box = FindTop("#32770", argv[2], 5000);
+        if (!box) return 1;
+        EnumChildWindows(box, DumpChild, 0);
+        if (argc > 3) {
+            const int id = std::atoi(argv[3]);
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+        }
         return 0;
     }
     if (cmd == "dialog" || cmd == "dlgtext" || cmd == "dlgclick") {

@@ -1,0 +1,166 @@
+#include "document/follow.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+#include "document/docfake_testutil.h"
+
+namespace {
+
+std::vector<std::string> AllLines(FakeDoc& f) {
+    std::vector<std::string> lines;
+    for (int64_t l = 1; l <= f.doc.Index.LineCount; ++l) lines.push_back(f.Line(l));
+    return lines;
+}
+
+// Appends more to the open file as a writer would, then lets the document follow; the
+// handle is opened again when the document had let it go (a one-block file).
+FileChange Append(FakeDoc& f, const std::string& more, int64_t time = 1000000) {
+    FakeFile& file = f.src.files["doc.txt"];
+    file.bytes += more;
+    file.time = time;
+    if (!f.src.IsOpen()) f.src.Open("doc.txt");
+    return FollowFile(f.doc, static_cast<int64_t>(file.bytes.size()), time);
+}
+
+// The grown index must be the one a full count of the same bytes gives.
+void ExpectSameAsRecount(FakeDoc& grown, const std::string& bytes, const std::string& name) {
+    FakeDoc fresh(grown.doc.Settings);
+    ASSERT_EQ(fresh.Open(bytes), 0) << name;
+    const LineIndex& g = grown.doc.Index;
+    const LineIndex& r = fresh.doc.Index;
+    ASSERT_TRUE(r.IsText) << name;
+    EXPECT_EQ(grown.doc.Cache.FileSize, fresh.doc.Cache.FileSize) << name;
+    EXPECT_EQ(grown.doc.Cache.BlockCount, fresh.doc.Cache.BlockCount) << name;
+    EXPECT_EQ(g.LineCount, r.LineCount) << name;
+    EXPECT_EQ(g.LongestLine, r.LongestLine) << name;
+    EXPECT_EQ(g.LineCounts, r.LineCounts) << name;
+    EXPECT_EQ(g.LinesThrough, r.LinesThrough) << name;
+    EXPECT_EQ(AllLines(grown), ReferenceLines(bytes)) << name;
+}
+
+std::string Filled(size_t n, char c = 'x') { return std::string(n, c); }
+
+std::string Repeated(const std::string& text, size_t size) {
+    std::string s;
+    while (s.size() < size) s += text;
+    return s;
+}
+
+TEST(FollowFile, AppendsMatchAFullRecount) {
+    // Lines of 100 bytes: byte 29999, the last of block 1, ends line 300.
+    const std::string lines = Repeated(Filled(99) + "\n", 30000);
+    const std::string toSeam = lines.substr(0, 29999) + "\r";
+    struct Case { const char* name; std::vector<std::string> writes; };
+    const Case cases[] = {
+        {"CR LF split across two writes", {"abc\r", "\ndef\r", "\n"}},
+        {"CR then another CR", {"a\r", "\r", "b"}},
+        {"unterminated line continued", {"ab", "cd", "ef\ngh"}},
+        {"empty file grows", {"", "x\n", "y"}},
+        {"empty file gets a lone LF", {"", "\n"}},
+        {"CR LF split at the block seam", {toSeam, "\nnext\n"}},
+        {"last line crosses the seam", {lines.substr(0, 29995), "abcdefghij\n"}},
+        {"block filled exactly, then more", {lines, "z\r\n"}},
+        {"many blocks at once", {"head\n", Repeated("some log line\r\nanother\n", 100000)}},
+    };
+    DocumentSettings s;
+    s.MaxLineLen = 1024;
+    for (const Case& c : cases) {
+        FakeDoc f(s);
+        std::string bytes = c.writes[0];
+        ASSERT_EQ(f.Open(bytes), 0) << c.name;
+        AllLines(f);   // walk once, so line starts are learnt before the file grows
+        for (size_t i = 1; i < c.writes.size(); ++i) {
+            bytes += c.writes[i];
+            ASSERT_EQ(Append(f, c.writes[i]), FileChange::Grown) << c.name << " write " << i;
+            ExpectSameAsRecount(f, bytes, std::string(c.name) + " after write " + std::to_string(i));
+        }
+    }
+}
+
+TEST(FollowFile, RandomWritesMatchAFullRecount) {
+    // Line ends and short lines cut at arbitrary points, across several blocks.
+    std::mt19937 rng(7);
+    const char alphabet[] = {'\r', '\n', 'a', 'b', ' ', '\r', '\n'};
+    DocumentSettings s;
+    s.MaxLineLen = 1024;
+    FakeDoc f(s);
+    std::string bytes = "start";
+    ASSERT_EQ(f.Open(bytes), 0);
+    for (int step = 0; step < 60; ++step) {
+        std::string more(rng() % 5000 + 1, ' ');
+        for (char& ch : more) ch = alphabet[rng() % sizeof alphabet];
+        bytes += more;
+        ASSERT_EQ(Append(f, more), FileChange::Grown) << "step " << step;
+        if (step % 10 == 9) ExpectSameAsRecount(f, bytes, "step " + std::to_string(step));
+        f.Line(static_cast<int64_t>(rng() % static_cast<unsigned>(f.doc.Index.LineCount)) + 1);
+    }
+    ExpectSameAsRecount(f, bytes, "end");
+}
+
+TEST(FollowFile, ShownBytesThatChangedAskForAReload) {
+    const std::string log = Repeated("line of the log\n", 70000);
+    struct Case { const char* name; std::string now; int64_t time; FileChange expected; };
+    const Case cases[] = {
+        {"truncated to 0", "", 1000000, FileChange::Reload},
+        {"truncated mid-line", log.substr(0, 40007), 1000000, FileChange::Reload},
+        {"truncated to a block boundary", log.substr(0, 30000), 1000000, FileChange::Reload},
+        {"copy-truncate, then more written than before",
+         Repeated("new entry\n", log.size() + 100), 1000000, FileChange::Reload},
+        {"rewritten in place, same size", std::string(log).replace(log.size() - 5, 4, "LINE"), 1000001,
+         FileChange::Reload},
+        {"touched, same bytes", log, 1000001, FileChange::Reload},
+        {"unchanged", log, 1000000, FileChange::None},
+        {"grown", log + "more\n", 1000002, FileChange::Grown},
+    };
+    for (const Case& c : cases) {
+        FakeDoc f;
+        ASSERT_EQ(f.Open(log), 0) << c.name;
+        FakeFile& file = f.src.files["doc.txt"];
+        file.bytes = c.now;
+        file.time = c.time;
+        EXPECT_EQ(FollowFile(f.doc, static_cast<int64_t>(c.now.size()), c.time), c.expected) << c.name;
+        if (c.expected == FileChange::Reload) {
+            // What the program then shows: the file as it is now, nothing of the old one.
+            ASSERT_EQ(f.Open(c.now), 0) << c.name;
+            EXPECT_EQ(AllLines(f), ReferenceLines(c.now)) << c.name;
+        }
+    }
+}
+
+TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
+    struct Case { const char* name; std::string start, more; int64_t maxTextSize; };
+    const Case cases[] = {
+        {"a line too long for text", "short\n", Filled(2000), 12},
+        {"past the size counted for text", Filled(100) + "\n", Filled(1048576), 1},
+    };
+    for (const Case& c : cases) {
+        DocumentSettings s;
+        s.MaxTextSize = c.maxTextSize;
+        FakeDoc f(s);
+        ASSERT_EQ(f.Open(c.start), 0) << c.name;
+        ASSERT_TRUE(f.doc.Index.IsText) << c.name;
+        EXPECT_EQ(Append(f, c.more), FileChange::Reload) << c.name;
+    }
+}
+
+TEST(FollowFile, AHexDocumentGrowsByItsBytes) {
+    DocumentSettings s;
+    s.FixedLineLen = 16;
+    s.MaxTextSize = 0;   // nothing is counted as text
+    FakeDoc f(s);
+    ASSERT_EQ(f.Open(Filled(29990, 'a')), 0);
+    ASSERT_FALSE(f.doc.Index.IsText);
+    SeekOffset(f.doc, 29984);
+    int len = 0;
+    ReadBytes(f.doc, len, 16);   // the old last block is current
+    ASSERT_EQ(Append(f, Filled(40, 'b')), FileChange::Grown);
+    EXPECT_EQ(f.doc.Index.LineCount, (29990 + 40 + 15) / 16);
+    EXPECT_EQ(f.doc.Cache.BlockCount, 2);
+    SeekOffset(f.doc, 29984);
+    const char* row = ReadBytes(f.doc, len, 64);
+    EXPECT_EQ(std::string(row, static_cast<size_t>(len)), Filled(6, 'a') + Filled(40, 'b'));
+}
+
+}  // namespace

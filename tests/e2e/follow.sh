@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A log that changes under the real LECTORIX.EXE started with -F: a second process appends
+# a line every 100 ms for 10 s and each line is on screen (the status line's line count,
+# the view at 100%) within a second of being written; a rotation (rename, then a new file)
+# and a copy-truncate are followed without a restart; deleting the file closes it with
+# message 140, an empty status line and a bare title. Run by test.sh inside its Wine
+# environment.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
+probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
+status() { probe text 3; }
+now_ms() { date +%s%3N; }
+# Waits up to $1 seconds for the status line to match the pattern $2.
+await_status() {
+    local until=$(($(now_ms) + $1 * 1000)) s
+    while :; do
+        s=$(status)
+        case "$s" in $2) return 0 ;; esac
+        [ "$(now_ms)" -lt "$until" ] || { echo "status: '$s'"; return 1; }
+        sleep 0.1
+    done
+}
+
+work=$(mktemp -d /tmp/lcxfollowXXXXXX)
+writer=
+trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
+log="$work/app.log"
+printf 'first line\n' > "$log"
+
+timeout 150 "$LCX_WINE" "$exe" -F "$(winepath_w "$log")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window"
+await_status 10 "*Following: 1 lines" || fail "the followed file's status at the start"
+[ "$(probe title)" = "Lectorix-app.log" ] || fail "title '$(probe title)'"
+
+# The writer: line n (2..101) every 100 ms, noting when each went out.
+(
+    for n in $(seq 2 101); do
+        printf 'line %d of the growing log\n' "$n" >> "$log"
+        echo "$n $(now_ms)" >> "$work/written"
+        sleep 0.1
+    done
+) &
+writer=$!
+# The reader: the status line's count, with the moment it was read.
+start=$(now_ms)
+while :; do
+    count=$(status | sed -n 's/.*Following: \([0-9,]*\) lines.*/\1/p' | tr -d ,)
+    echo "$(now_ms) ${count:-0}" >> "$work/seen"
+    if [ "${count:-0}" = 101 ] && ! kill -0 "$writer" 2>/dev/null; then break; fi
+    [ $(($(now_ms) - start)) -lt 20000 ] || break
+done
+wait "$writer" || true
+writer=
+# Every line must have been counted on screen no later than one second after it was written.
+late=$(awk 'NR == FNR { seen[NR] = $1; cnt[NR] = $2; m = NR; next }
+            { n = $1; t = $2; shown = 0
+              for (i = 1; i <= m; i++) if (cnt[i] >= n) { shown = seen[i]; break }
+              if (shown == 0 || shown - t > 1000) print n, (shown ? shown - t : "never") }' \
+      "$work/seen" "$work/written")
+[ -z "$late" ] || fail "lines shown late (line, ms): $(echo $late | head -c 300)"
+case "$(status)" in *100%*Following:\ 101\ lines) ;; *) fail "not at the end after the writer: '$(status)'" ;; esac
+mkdir -p "$LCX_TOP/build/screenshots"
+import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-follow.png" || true
+
+# Rotation: the log is renamed and a new one started under its name.
+mv "$log" "$log.1"
+printf 'rotated 1\nrotated 2\n' > "$log"
+await_status 5 "The file changed on disk*" || fail "no note after the rotation"
+printf 'rotated 3\n' >> "$log"
+await_status 5 "*100%*Following: 3 lines" || fail "the rotated log is not followed"
+
+# Copy-truncate: the log is copied away and cut to nothing, then written on.
+cp "$log" "$log.2"
+: > "$log"
+printf 'after the cut\n' >> "$log"
+await_status 5 "The file changed on disk*" || fail "no note after the copy-truncate"
+printf 'after the cut, 2\n' >> "$log"
+await_status 5 "*Following: 2 lines" || fail "the truncated log is not followed"
+[ "$(probe title)" = "Lectorix-app.log" ] || fail "title after rotation and truncation '$(probe title)'"
+
+# Deletion: message 140, and nothing of the file left on the frame.
+rm "$log"
+box=
+for _ in $(seq 30); do box=$(probe msgbox Lectorix 2>/dev/null) && break; sleep 0.2; done
+printf '%s' "$box" | grep -q "File being browsed could not be re-opened" || fail "no message 140: '$box'"
+[ -z "$(status)" ] || fail "status line after the deletion: '$(status)'"
+[ "$(probe title)" = "Lectorix" ] || fail "title after the deletion: '$(probe title)'"
+import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-follow-gone.png" || true
+probe msgbox Lectorix 1 >/dev/null || fail "could not dismiss message 140"
+sleep 0.5
+
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+kill -0 $prog 2>/dev/null && fail "Exit did not end the program"
+wait $prog || fail "the program exited with an error"
+echo "follow: ok ($(wc -l < "$work/seen") status readings while 100 lines were written)"

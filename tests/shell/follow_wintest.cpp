@@ -1,0 +1,176 @@
+// A file that changes under the main window: growth is taken in (and followed to the end
+// with Follow on), truncation and replacement read the file again where the view was, and
+// deletion closes it and clears the frame.
+#include <gtest/gtest.h>
+
+#include "app/appcontext_win.h"
+#include "base/ids.h"
+#include "shell/document_win.h"
+#include "shell/follow_win.h"
+#include "shell/mainwnd_win.h"
+#include "statusline/statusline_win.h"
+#include "viewer/view_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+struct FollowTest : ::testing::Test {
+    void SetUp() override { SetIni(""); }
+    void TearDown() override {
+        StopApp();
+        SetFollow(nullptr, false);
+    }
+};
+
+std::string Numbered(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += "entry " + std::to_string(i) + "\r\n";
+    return s;
+}
+
+void Append(const std::string& path, const std::string& more) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << more;
+}
+
+std::string Line(int64_t n) {
+    int len = 0;
+    const char* text = GetLine(Session.doc, n, len);
+    return std::string(text, static_cast<size_t>(len));
+}
+
+std::string Title(HWND hwnd) {
+    char text[MAX_PATH + 16];
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+// One tick of the watch, then what it posted.
+void Tick(HWND hwnd) {
+    CheckWatchedFile(hwnd);
+    Pump(50);
+}
+
+}  // namespace
+
+TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
+    struct Case { const char* name; bool follow; bool startAtTop; bool expectAtEnd; };
+    const Case cases[] = {
+        {"followed, at the end: stays at the end", true, false, true},
+        {"followed, scrolled up: keeps its place", true, true, false},
+        {"not followed: keeps its place", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Several blocks, so that the growth crosses into a new one.
+        const std::string path = TempFile("grow.log", Numbered(1, 4000));
+        MessageRecorder rec;
+        HWND hwnd = StartApp(std::string(c.follow ? "-F " : "") + path);
+        ASSERT_TRUE(Session.open);
+        EXPECT_EQ(FollowOn, c.follow);
+        EXPECT_EQ(MenuChecked(Frame.mainMenu, IDM_FOLLOW), c.follow);
+        if (c.startAtTop) SendMessageA(Frame.view, UM_SCROLLTO, 99, 0);
+        const int64_t top = View.topLine;
+        ASSERT_EQ(top == View.maxTopLine, c.follow && !c.startAtTop);
+
+        Append(path, Numbered(4001, 4500) + "partial");
+        Tick(hwnd);
+        EXPECT_EQ(Session.doc.Index.LineCount, 4501);
+        EXPECT_EQ(Line(4500), "entry 4500");
+        EXPECT_EQ(Line(4501), "partial");
+        EXPECT_EQ(View.topLine == View.maxTopLine, c.expectAtEnd);
+        if (!c.expectAtEnd) {
+            EXPECT_EQ(View.topLine, top);
+        }
+        const std::string status = StatusLineText();
+        EXPECT_EQ(status.find("Following: 4,501 lines") != std::string::npos, c.follow) << status;
+        // The unterminated last line grows on.
+        Append(path, " line\r\n");
+        Tick(hwnd);
+        EXPECT_EQ(Line(4501), "partial line");
+        EXPECT_TRUE(rec.messages.empty());
+        StopApp();
+    }
+}
+
+TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
+    struct Case { const char* name; std::function<void(const std::string&)> change; std::string first; int64_t lines; };
+    const Case cases[] = {
+        {"truncated mid-line", [](const std::string& p) {
+             std::string kept = Numbered(1, 200);
+             kept.resize(kept.size() - 4);
+             WriteFile(p, kept);
+         }, "entry 1", 200},
+        {"rotated: renamed, a new file under the name", [](const std::string& p) {
+             DeleteFileA((p + ".1").c_str());
+             ASSERT_TRUE(MoveFileA(p.c_str(), (p + ".1").c_str()));
+             WriteFile(p, "new 1\r\nnew 2\r\n");
+         }, "new 1", 2},
+        {"copy-truncate, then written past the old size", [](const std::string& p) {
+             WriteFile(p, "changed\r\n" + Numbered(1, 3000));
+         }, "changed", 3001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempFile("rotate.log", Numbered(1, 3000));
+        MessageRecorder rec;
+        HWND hwnd = StartApp(path);
+        ASSERT_TRUE(Session.open);
+        SendMessageA(Frame.view, UM_SCROLLTO, 99, 150);
+        c.change(path);
+        Tick(hwnd);
+        ASSERT_TRUE(Session.open);
+        EXPECT_EQ(Session.doc.Index.LineCount, c.lines);
+        EXPECT_EQ(Line(1), c.first);
+        EXPECT_EQ(View.topLine, std::min<int64_t>(150, View.maxTopLine));
+        EXPECT_EQ(StatusLineText(), "The file changed on disk and was read again");
+        EXPECT_EQ(Title(hwnd), "Lectorix-rotate.log");
+        EXPECT_TRUE(rec.messages.empty());
+        StopApp();
+    }
+}
+
+TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
+    // One block, so the document holds no handle on it: Wine, like Windows before its
+    // POSIX deletion, keeps the name of a deleted file until its last handle closes.
+    const std::string path = TempFile("gone.log", Numbered(1, 2000));
+    ASSERT_LT(ReadFile(path).size(), 30000u);
+    MessageRecorder rec;
+    HWND hwnd = StartApp(path);
+    ASSERT_TRUE(Session.open);
+    SendMessageA(Frame.view, UM_SCROLLTO, 99, 1000);
+    ASSERT_NE(StatusLineText(), "");
+    ASSERT_TRUE(DeleteFileA(path.c_str())) << "the document's handle shares deletion";
+    Tick(hwnd);
+    EXPECT_TRUE(Session.open) << "one tick without the file may be a rotation under way";
+    Tick(hwnd);
+    EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
+    EXPECT_FALSE(Session.open);
+    EXPECT_EQ(StatusLineText(), "");
+    EXPECT_EQ(Title(hwnd), "Lectorix");
+    EXPECT_EQ(View.topLine, 0);
+    int low = -1, high = -1;
+    GetScrollRange(Frame.view, SB_VERT, &low, &high);
+    EXPECT_EQ(high - low, 0) << "no thumb is left where the file was";
+    Tick(hwnd);
+    EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1) << "said once";
+}
+
+TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
+    const std::string path = TempFile("iconic.log", Numbered(1, 3000));
+    MessageRecorder rec;
+    HWND hwnd = StartApp(path);
+    ASSERT_TRUE(Session.open);
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump(100);
+    ASSERT_TRUE(Frame.ReopenPending);
+    Sleep(1100);   // a later modification time, to the second
+    Append(path, Numbered(3001, 3010));
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump(200);
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(Session.doc.Index.LineCount, 3010);
+    EXPECT_EQ(Line(3010), "entry 3010");
+}
