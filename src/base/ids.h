@@ -214,9 +214,6 @@
 #define IDS_KEEPICONONTOP       173
 #define IDS_STATUSPOSITION      174
 #define IDS_STATUSFILECOUNT     175
-#define IDS_STATUSFOLLOWLINES   186
-#define IDS_STATUSFOLLOWBYTES   187
-#define IDS_FILERELOADED        188
 #define IDS_DETAILSSHOW         176
 #define IDS_DETAILSHIDE         177
 #define IDS_ATTR_READONLY       178
@@ -234,6 +231,9 @@
 #define IDS_ZIPMETHOD           192
 #define IDS_ZIPNOSPACE          193
 #define IDS_UNZIPPROGRESS       194
+#define IDS_STATUSFOLLOWLINES   195
+#define IDS_STATUSFOLLOWBYTES   196
+#define IDS_FILERELOADED        197
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
