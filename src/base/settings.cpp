@@ -49,8 +49,6 @@ const std::array<SettingRow, 38> SettingsTable = {{
 
 namespace {
 
-constexpr size_t FontNameChars = 31;
-constexpr size_t FilterSpecChars = 127;
 
 // Font heights are held negative (a character height); the file may hold either sign.
 int16_t NegativeSize(int16_t v) { return static_cast<int16_t>(-std::min(std::abs(int32_t{v}), 32767)); }

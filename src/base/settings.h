@@ -11,6 +11,8 @@
 #include "base/profile.h"
 
 constexpr int RecentFileSlots = 9;
+constexpr size_t FontNameChars = 31;      // longest FontName kept; a longer one is cut
+constexpr size_t FilterSpecChars = 127;   // longest FilterSpec kept
 
 // Entry 1 (path[0]) is the most recent; paths are at most MAX_PATH characters.
 struct RecentFiles {

@@ -9,6 +9,7 @@
 #include "shell/commands_win.h"
 #include "document/filelist.h"
 #include "base/handover.h"
+#include "base/pathtext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
@@ -21,19 +22,6 @@
 namespace {
 
 std::unique_ptr<FileSource> DocumentSource;
-
-std::string Lower(std::string s) {
-    if (!s.empty()) CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
-    return s;
-}
-
-// The fully qualified form of path; empty when it is not a path we can hold.
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return std::string(full, n);
-}
 
 void StatusText(int id) {
     if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);

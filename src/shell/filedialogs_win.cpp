@@ -20,6 +20,7 @@
 #include "shell/filedialogs.h"
 #include "document/filelist.h"
 #include "app/appcontext_win.h"
+#include "base/pathtext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
@@ -90,19 +91,13 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEA& record) {
     CurrentEntry = r.entry;
 }
 
-std::string Lower(std::string s) {
-    if (!s.empty()) CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
-    return s;
-}
-
 // The long, fully qualified form of path, for comparing two names of one file.
 std::string CanonicalPath(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) return path;
+    const std::string full = FullPath(path);
+    if (full.empty()) return path;
     char longer[MAX_PATH];
-    n = GetLongPathNameA(full, longer, MAX_PATH);
-    return (n == 0 || n >= MAX_PATH) ? std::string(full) : std::string(longer, n);
+    const DWORD n = GetLongPathNameA(full.c_str(), longer, MAX_PATH);
+    return (n == 0 || n >= MAX_PATH) ? full : std::string(longer, n);
 }
 
 // The common dialog refused a name too long for our buffer: say so rather than cut it.

@@ -19,7 +19,7 @@ char ImportsGroupText[30];
 
 void FillImportList(HWND dialog, int control) {
     DocumentReader reader(Session.doc);
-    for (const std::string& name : ImportedModuleNames(reader, DocumentDetails))
+    for (const std::string& name : ImportedModuleNames(reader, Session.doc.Details))
         SendDlgItemMessageA(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
@@ -38,7 +38,7 @@ void FileInfoInit(HWND dialog) {
     LoadStringA(App.instance, IDS_PROGVERSIONINFO, VersionGroupText, sizeof VersionGroupText);
     LoadStringA(App.instance, IDS_IMPORTEDDLLS, ImportsGroupText, sizeof ImportsGroupText);
 
-    if (DocumentDetails.ImportCount != 0)
+    if (Session.doc.Details.ImportCount != 0)
         FillImportList(dialog, IDC_FI_IMPORTS);
     else
         EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
@@ -54,7 +54,7 @@ void FileInfoInit(HWND dialog) {
     in.LineCount = Session.doc.Index.LineCount;
     in.FileTime = Session.doc.Index.FileTime;
     in.Attributes = Session.kind.Attributes;
-    const FileInfoText text = DescribeFileInfo(in, DocumentDetails);
+    const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
 
     SetDlgItemTextA(dialog, IDC_FI_PATH, text.Path.c_str());
     SetDlgItemTextA(dialog, IDC_FI_TYPE, text.Type.c_str());
@@ -64,9 +64,9 @@ void FileInfoInit(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_FI_TIME, text.Time.c_str());
     SetDlgItemTextA(dialog, IDC_FI_ATTRIBUTES, text.Attributes.c_str());
     if (text.ProgramPart) {
-        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, DocumentDetails.Description.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_VERSION, DocumentDetails.Version.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_COMPANY, DocumentDetails.Company.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, Session.doc.Details.Description.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_VERSION, Session.doc.Details.Version.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_COMPANY, Session.doc.Details.Company.c_str());
     } else {
         RemoveLowerHalf(dialog);
     }

@@ -7,6 +7,7 @@
 #include "base/dpi_win.h"
 #include "document/filelist.h"
 #include "base/ids.h"
+#include "document/texts.h"
 #include "statusline/statustext.h"
 #include "base/handles_win.h"
 #include "viewer/palette_win.h"
@@ -43,12 +44,6 @@ void SetText(HWND hwnd, std::string text) {
     statusText = std::move(text);
     SetWindowTextA(hwnd, statusText.c_str());
     Show(hwnd, nullptr);
-}
-
-std::string LoadText(int id) {
-    char text[kStatusTextMax + 1] = {};
-    if (id > 0) LoadStringA(App.instance, static_cast<UINT>(id), text, sizeof text);
-    return text;
 }
 
 // ShowStatusText: clipped and opaque inside the pane, so a new text wipes the old one.
@@ -129,7 +124,7 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (help.showPosition)
         ShowPosition(hwnd);
     else
-        SetText(hwnd, LoadText(help.stringId));
+        SetText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
     return DefWindowProcA(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
@@ -213,7 +208,7 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         ShowPosition(hwnd);
         return 0;
     case UM_STATUSTEXT:
-        SetText(hwnd, LoadText(static_cast<int>(wParam)));
+        SetText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
         // The position replaces "Reading..." once the reading is done.
         if (wParam == IDS_READING) PostMessageA(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;

@@ -16,11 +16,6 @@ namespace {
 bool chooserRunning = false;
 bool chooserCancelled = false;
 
-bool ViewLocked() {
-    return View.lockedRows != 0 || View.lockedColumns != 0 || View.lockedFirstLine != 0 ||
-           View.lockedFirstColumn != 0;
-}
-
 // The lines are inverted, so drawing them again erases them.
 void DrawCross(HDC dc, const LockChooser& c) {
     PatBlt(dc, 0, c.y, c.width, 2, PATINVERT);
@@ -103,7 +98,7 @@ void ChooseLockArea(HWND view) {
 }
 
 void ToggleLock(HWND view) {
-    if (ViewLocked()) {
+    if (ViewLocked(View)) {
         View.lockedRows = 0;
         View.lockedColumns = 0;
         View.lockedFirstLine = 0;

@@ -25,11 +25,6 @@ int64_t LastLine() {
     return ContentRows(c);
 }
 
-bool ViewLocked() {
-    return View.lockedRows != 0 || View.lockedColumns != 0 || View.lockedFirstLine != 0 ||
-           View.lockedFirstColumn != 0;
-}
-
 LONG ClampLong(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -0x40000000, 0x40000000)); }
 
 void StopAutoScroll(HWND view) {
@@ -84,7 +79,7 @@ void UpdateSelection(HWND view, int64_t newEnd) {
 void SelectionButtonDown(HWND view, int x, int y) {
     if (Sel.startLine != 0) ClearSelection(Sel.startLine, Sel.endLine);
     const int64_t last = LastLine();
-    if (ViewLocked() || last == 0) {
+    if (ViewLocked(View) || last == 0) {
         // The old selection is gone: its commands go with it.
         SetSelectionMenuState(false);
         return;

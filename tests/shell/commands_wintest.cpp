@@ -8,6 +8,7 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "viewer/view_win.h"
+#include "dialog_driver.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -38,6 +39,18 @@ std::set<UINT> With(std::set<UINT> base, std::initializer_list<UINT> more) {
     return base;
 }
 
+// Whether the system associates files ending in ext (no dot): a class key ".ext" in the
+// registry or an entry in WIN.INI [Extensions]. Asked of the system, not of the program.
+bool SystemAssociates(const std::string& ext) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("." + ext).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return true;
+    }
+    char entry[8] = {};
+    return GetProfileStringA("Extensions", ext.c_str(), "", entry, sizeof entry) > 0;
+}
+
 std::string Lines(int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + " " + std::string(i % 37, '.') + "\r\n";
@@ -61,9 +74,8 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     binary[1] = 'Z';
     BrowseFile(hwnd, TempFile("prog.exe", binary).c_str());
     // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
-    // A fresh Wine prefix associates neither .exe nor .zip.
-    auto launch = [] { return Commands.launchAsProgram || Commands.launchInEditor || !Commands.typeText.empty(); };
-    ExpectEnabledExactly(hwnd, launch() ? With(open, {223}) : open, "with a program");
+    // This DOS program is none but the first, and a binary file is not for the editor.
+    ExpectEnabledExactly(hwnd, SystemAssociates("exe") ? With(open, {223}) : open, "with a program");
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     EXPECT_FALSE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
 
@@ -72,7 +84,7 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
     BrowseFile(hwnd, TempFile("tiny.zip", std::string(10, 'x') + zip).c_str());
     EXPECT_EQ(Session.kind.Kind, ZipArchive);
-    ExpectEnabledExactly(hwnd, launch() ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
+    ExpectEnabledExactly(hwnd, SystemAssociates("zip") ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
 
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
     Pump();
@@ -158,9 +170,7 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionAndCloses) {
     MessageRecorder rec;
     HWND hwnd = StartApp("");
     std::vector<std::string> texts;
-    AfterDelay(200, [&] {
-        HWND dlg = FindWindowA(nullptr, "About Lectorix");
-        if (!dlg) return;
+    WhenDialogOpens("About Lectorix", [&](HWND dlg) {
         EnumChildWindows(dlg, [](HWND child, LPARAM p) {
             char t[128];
             GetWindowTextA(child, t, sizeof t);
