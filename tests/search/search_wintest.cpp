@@ -41,6 +41,8 @@ std::vector<std::string> RunFind(HWND main, const std::string& text, const std::
     hexes.clear();
     typedText = text;
     typedHex = hex;
+    // Polled until the dialog is up and visible: a single early look can miss it, or
+    // find the last run's dialog on its way out, and leave this one open for ever.
     WhenDialogOpens("Find", [](HWND dlg) {
         auto read = [dlg](int id, std::vector<std::string>& out) {
             HWND combo = GetDlgItem(dlg, id);
