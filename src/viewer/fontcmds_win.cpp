@@ -2,6 +2,8 @@
 // palette's (palette_win.cpp); these only change the options behind them.
 #include "viewer/fontcmds_win.h"
 
+#include <cstdlib>
+
 #include <commdlg.h>
 
 #include "print/print_win.h"
@@ -83,6 +85,8 @@ void SelectViewFont(HWND main) {
     if (View.lockedColumns > 0) cf.Flags |= CF_FIXEDPITCHONLY;
     if (ChooseFontA(&cf)) {
         DeleteViewFont();
+        // A typed-in size past what we keep would be written back and cost gigabytes.
+        if (std::abs(lf.lfHeight) > MaxFontHeight) lf.lfHeight = -MaxFontHeight;
         Options.FontName = lf.lfFaceName;
         Options.FontSize = static_cast<int16_t>(lf.lfHeight);
         Options.FontWeight = static_cast<int16_t>(lf.lfWeight);
