@@ -68,6 +68,7 @@
 #define TIMER_RIGHTCLICK    2
 #define TIMER_BUBBLE        4
 #define TIMER_ZIPWAIT       1
+#define TIMER_HANDOVER      5   // main window: a hand-over that never ends is ended
 
 // ---- Private window messages (offsets from WM_USER = 1024) ----
 #define UM_BUSY             (0x0400 + 0)
@@ -83,6 +84,8 @@
 // Ours, outside the catalogue: the check of the file after a restore from an icon is
 // posted rather than done inside WM_QUERYOPEN, where no dialog may be shown.
 #define UM_REOPENCHECK      (0x0400 + 20)
+// Ours: files that arrived during a modal loop are applied once it has ended.
+#define UM_APPLYINCOMING    (0x0400 + 21)
 
 // WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
 // the wire format is in shell/handover.h (LcxHandOverTag has the same value).
@@ -220,6 +223,10 @@
 #define IDS_INDICATORLINE       183
 #define IDS_INDICATOROFFSET     184
 #define IDS_BODYFONTCAPTION     185
+#define IDS_PRINTPAGE           186
+#define IDS_PRINTDOCNAME        187
+#define IDS_ZIPLISTGROUP        188
+#define IDS_NOWINDOWS           189
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

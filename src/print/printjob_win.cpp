@@ -18,6 +18,7 @@
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "shell/message_win.h"
+#include "shell/modalloop_win.h"
 #include "viewer/palette_win.h"
 #include "base/translate.h"
 
@@ -96,8 +97,9 @@ struct PrinterSurface final : PrintSurface {
     void BeginPage(int page) override {
         StartPage(Job.dc);
         if (Job.statusDialog) {
-            char text[32];
-            wsprintfA(text, "Page %d", page);
+            char format[64] = "", text[96];
+            LoadStringA(App.instance, IDS_PRINTPAGE, format, sizeof format);
+            wsprintfA(text, format, page);
             SetDlgItemTextA(Job.statusDialog, IDC_PRS_PAGE, text);
         }
         LetOthersRun();
@@ -328,12 +330,17 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
         return;
     }
 
+    // The abort procedure dispatches every message: a drop or hand-over must wait until
+    // the job is over, or the printout would mix two files.
+    ModalLoop modal;
     EnableWindow(main, FALSE);
     Job.cancelled = false;
     Job.statusDialog = CreateDialogParamA(App.instance, LCX_DLG_PRINTSTATUS, main, PRINTDLGPROC, 0);
     SetAbortProc(Job.dc, PRINTABORTPROC);
 
-    const std::string docName = "Lectorix - " + Job.title;
+    char docPrefix[64] = "";
+    LoadStringA(App.instance, IDS_PRINTDOCNAME, docPrefix, sizeof docPrefix);
+    const std::string docName = docPrefix + Job.title;
     DOCINFOA info{};
     info.cbSize = sizeof info;
     info.lpszDocName = docName.c_str();

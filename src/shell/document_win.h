@@ -17,16 +17,27 @@ extern bool ViewingZipMember;
 // Opens name for viewing, or asks for a file with the Open dialog when name is null.
 void BrowseFile(HWND owner, const char* name);
 void CloseDocument();
+// After a close that opens nothing else: the view, its scroll bars and the status line
+// show no document.
+void ShowNoDocument();
 
 // The file check after a restore from an icon (posted from WM_QUERYOPEN).
 void CheckReopen(HWND owner);
+// Drops and hand-overs gather their names first; the list is replaced when they are
+// complete, and not before a modal loop of ours has ended (UM_APPLYINCOMING).
 void OnDropFiles(HWND owner, HDROP drop);
 // WM_COPYDATA: one UM_ADDFILE of a hand-over; non-zero tells the sender to stop.
 LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data);
 // UM_ADDFILE itself: k is the name's number in the hand-over (0 for the first).
-LRESULT AddHandedOverFile(int k, const char* path);
+LRESULT AddHandedOverFile(HWND owner, int k, const char* path);
+// UM_ENDFILES, or TIMER_HANDOVER when the end never came.
 void OnEndFiles(HWND owner);
-// A drop starts a new list: a hand-over left hanging is forgotten.
+// UM_APPLYINCOMING: replaces the list and opens its first name, when at least one name
+// is usable; the first unusable one is reported with message 108.
+void ApplyIncomingFiles(HWND owner);
+// Forgets a hand-over under way.
 void HandOverReset();
+// How long a hand-over may wait for its next name or its end (tests shorten it).
+extern UINT HandOverTimeLimitMs;
 
 #endif

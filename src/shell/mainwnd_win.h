@@ -12,12 +12,14 @@ struct MainWindowState {
     bool Busy = false;
     bool topmost = false;          // the minimised window was made topmost by IconOnTop
     bool ReopenPending = false;    // the file handle was given up; check the file on restore
-    int HandOverState = 0;         // 0 idle, 1 receiving names, 2 finishing
+    int HandOverState = 0;         // 0 idle, 1 receiving names, 2 complete, waiting to be applied
     int logPixelsX = 96, logPixelsY = 96;
     bool helpUsed = false;
 };
 
 extern MainWindowState Frame;
+// The frame could not make its child windows: start-up ends with a message.
+extern bool StartupFailed;
 
 // Sends WM_SIZE with the recorded client size, so the children are laid out again.
 void Relayout(HWND main);
