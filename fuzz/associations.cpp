@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(DescribeExtension(ext, out) && !out.empty());
         if (e.ClassIndex != 0) Check(out == ClassTable[e.ClassIndex - 1] || ext != e.Extension);
     }
-    std::string unknown = "\x01\x02", out;
+    std::string unknown = "WXYZ", out;   // longer than any extension kept
     Check(!DescribeExtension(unknown, out));
     return 0;
 }

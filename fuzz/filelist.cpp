@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/pathtext.h"
-#include "shell/filelist.h"
+#include "document/filelist.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (dir.empty()) {
             Check(name == path);
         } else {
-            Check((dir.back() == ':' ? dir + name : dir + "\\" + name) == path);
+            // A backslash after a drive's colon is cut like any other; a colon stays.
+            Check(dir + "\\" + name == path || (dir.back() == ':' && dir + name == path));
         }
         const std::string shortened = ShortenPath(path, removeEvery % 64, false);
         if (path.size() <= removeEvery % 64u) {

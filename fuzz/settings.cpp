@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "shell/startup.h"
 
 namespace {

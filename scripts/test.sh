@@ -14,6 +14,13 @@ rm -rf "$logs"; mkdir -p "$logs"
 echo "== build (log in build/test-logs/build.log)"
 "$top/scripts/build.sh" --fuzz > "$logs/build.log" 2>&1 || { tail -n 60 "$logs/build.log"; echo "test: build failed"; exit 1; }
 
+echo "== layers"
+if "$top/scripts/check-layers.sh" > "$logs/layers.log" 2>&1; then
+    layers_pass=1; tail -n 1 "$logs/layers.log"
+else
+    layers_pass=0; failures=$((failures + 1)); cat "$logs/layers.log"
+fi
+
 echo "== native tests"
 ctest --test-dir "$top/build/native" --output-on-failure -j 2 -O "$logs/native.log" | tail -n 3
 [ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
@@ -55,7 +62,7 @@ done
 runlogs=("$top/build/native/Testing/Temporary/LastTest.log" "$top/build/mingw/Testing/Temporary/LastTest.log")
 passed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
 failed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
-passed=$((passed + e2e_pass)); failed=$((failed + e2e_fail))
+passed=$((passed + e2e_pass + layers_pass)); failed=$((failed + e2e_fail + 1 - layers_pass))
 if [ $failures -ne 0 ] && [ $failed -eq 0 ]; then failed=1; fi
 echo "tests: $passed passed, $failed failed"
 [ $failures -eq 0 ]

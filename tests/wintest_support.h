@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "shell/app_win.h"
-#include "shell/filelist.h"
-#include "shell/message_win.h"
+#include "document/filelist.h"
+#include "app/message_win.h"
 
 namespace wintest {
 
@@ -130,6 +130,7 @@ inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
     EntryCount = 0;
     CurrentEntry = 0;
     CurrentDeleted = false;
+    Commands = CommandState{};
     HINSTANCE instance = GetModuleHandleA(nullptr);
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClasses(instance);

@@ -55,7 +55,7 @@
 #define IDM_ABOUT           293
 
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
-#define IDM_INTERNALREOPEN  301   // open CurrentPath again
+#define IDM_INTERNALREOPEN  301   // open Session.path again
 
 // ---- Child windows of the main frame ----
 #define ID_VIEW             1

@@ -19,6 +19,13 @@ int32_t ParseProfileInt(std::string_view text, int32_t def);
 // false unless all four are there.
 bool ReadFourNumbers(std::string_view text, int32_t out[4]);
 
+// text without the characters of blanks at either end.
+constexpr std::string_view TrimBlanks(std::string_view text, std::string_view blanks = " ") {
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 inline int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 #endif

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+constexpr size_t MaxPathChars = 259;   // longest path we accept (MAX_PATH less the NUL)
+
 // Splits at the last backslash or colon after the first character: a backslash is cut
 // off, a colon stays with the directory. No separator: an empty directory.
 void SplitPath(std::string_view path, std::string& directory, std::string& name);

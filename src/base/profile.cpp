@@ -7,12 +7,8 @@
 
 namespace {
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
+// Profile lines may carry spaces and tabs around names and values.
+std::string_view Trim(std::string_view s) { return TrimBlanks(s, " \t"); }
 
 bool SameText(std::string_view a, std::string_view b)
 {

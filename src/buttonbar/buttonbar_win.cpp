@@ -3,12 +3,10 @@
 
 #include <algorithm>
 
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
-#include "viewer/gdiobject_win.h"
+#include "base/handles_win.h"
 
 namespace {
 
@@ -59,7 +57,7 @@ void StatusText(int id) {
 }
 
 void StatusRefresh() {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    RefreshStatus();
 }
 
 void StartTimer(UINT ms) {
@@ -179,7 +177,7 @@ void OnLeftDown(HWND hwnd, int x) {
     Bar.pressButton = ButtonSlots.button[slot];
     Bar.pressed[slot] = true;
     ButtonTable[ButtonForCommand(IDM_LAUNCH)].statusText =
-        static_cast<uint16_t>(LaunchStatusText(LaunchAsProgram, LaunchInEditor));
+        static_cast<uint16_t>(LaunchStatusText(Commands.launchAsProgram, Commands.launchInEditor));
     StatusText(ButtonTable[Bar.pressButton].statusText);
     Bar.pressRect = ToRect(SlotRect(slot));
     if (PressEnabled()) InvalidateRect(hwnd, &Bar.pressRect, TRUE);
@@ -289,30 +287,24 @@ POINT PointOf(LPARAM lParam) {
 
 // The screen pixels under rect, kept so the bubble can be taken away without a repaint.
 HBITMAP SaveScreen(int x, int y, int w, int h) {
-    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (!screen) return nullptr;
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP saved = CreateBitmap(w, h, static_cast<UINT>(GetDeviceCaps(screen, PLANES)),
-                                 static_cast<UINT>(GetDeviceCaps(screen, BITSPIXEL)), nullptr);
+    OwnedDC screen(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    if (!screen.dc) return nullptr;
+    OwnedDC mem(CreateCompatibleDC(screen.dc));
+    HBITMAP saved = CreateBitmap(w, h, static_cast<UINT>(GetDeviceCaps(screen.dc, PLANES)),
+                                 static_cast<UINT>(GetDeviceCaps(screen.dc, BITSPIXEL)), nullptr);
     if (saved) {
-        SelectedObject sel(mem, saved);
-        BitBlt(mem, 0, 0, w, h, screen, x, y, SRCCOPY);
+        SelectedObject sel(mem.dc, saved);
+        BitBlt(mem.dc, 0, 0, w, h, screen.dc, x, y, SRCCOPY);
     }
-    DeleteDC(mem);
-    DeleteDC(screen);
     return saved;
 }
 
 void RestoreScreen(HBITMAP saved, const RECT& r) {
-    HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (!screen) return;
-    HDC mem = CreateCompatibleDC(screen);
-    {
-        SelectedObject sel(mem, saved);
-        BitBlt(screen, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, SRCCOPY);
-    }
-    DeleteDC(mem);
-    DeleteDC(screen);
+    OwnedDC screen(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    if (!screen.dc) return;
+    OwnedDC mem(CreateCompatibleDC(screen.dc));
+    SelectedObject sel(mem.dc, saved);
+    BitBlt(screen.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.dc, 0, 0, SRCCOPY);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // CUSTBUTDLGPROC: which buttons the bar shows, in which order, and the bubbles option.
 #include "buttonbar/buttonbar_win.h"
 
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "base/handles_win.h"
 #include "base/ids.h"
 
 namespace {
@@ -62,12 +61,10 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
     }
     if (d.itemAction & ODA_DRAWENTIRE) {
         if (HBITMAP strip = ButtonStrip()) {
-            HDC mem = CreateCompatibleDC(d.hDC);
-            HGDIOBJ old = SelectObject(mem, strip);
-            BitBlt(d.hDC, d.rcItem.left + 2, d.rcItem.top + 2, ButtonImageWidth, ButtonImageHeight, mem,
+            OwnedDC mem(CreateCompatibleDC(d.hDC));
+            SelectedObject sel(mem.dc, strip);
+            BitBlt(d.hDC, d.rcItem.left + 2, d.rcItem.top + 2, ButtonImageWidth, ButtonImageHeight, mem.dc,
                    ButtonImageWidth * button, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
         }
     }
     char label[ItemTextMax + 1] = {};
@@ -82,13 +79,11 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
 
 void MeasureFont(HWND dialog, HFONT font) {
     HWND list = GetDlgItem(dialog, IDC_BB_ONBAR);
-    HDC dc = GetDC(list ? list : dialog);
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    WindowDC dc(list ? list : dialog);
+    SelectedObject sel(dc.dc, font ? font : GetStockObject(SYSTEM_FONT));
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    GetTextMetricsA(dc.dc, &tm);
     fontHeight = tm.tmHeight;
-    SelectObject(dc, old);
-    ReleaseDC(list ? list : dialog, dc);
 }
 
 }  // namespace

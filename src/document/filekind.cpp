@@ -82,6 +82,7 @@ int64_t FindZipEndRecord(ByteReader& file, int64_t size) {
 
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
                   ProgramDetails* details) {
+    if (info.WantDetails && details) ClearProgramDetails(*details);
     info.Kind = NotIdentified;
     info.ZipEndOffset = 0;
     if (!st) return;
@@ -92,9 +93,4 @@ void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
     IdentifyExecutable(file, info, details);
     if (info.ZipEndOffset != 0)
         info.Kind = info.Kind == DosProgram ? SelfExtractingZip : ZipArchive;
-}
-
-void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info) {
-    if (info.WantDetails) ClearProgramDetails(DocumentDetails);
-    IdentifyFile(file, st, info, &DocumentDetails);
 }

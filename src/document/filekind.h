@@ -34,14 +34,9 @@ struct FileKindInfo {
 
 // Fills info from the file's stat (st is null when the stat failed: the other fields stay
 // as they were) and its first bytes and last 2 KB, read through file. With WantDetails
-// set, the details of an NE program go to the open document's record, DocumentDetails
-// (programdetails.h), which is emptied first.
-void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info);
-
-// The same, with the details of an NE program gathered into details (when WantDetails is
-// set and details is not null); details is not emptied here.
+// set and details not null, details is emptied and gets the details of an NE program.
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
-                  ProgramDetails* details);
+                  ProgramDetails* details = nullptr);
 
 // Offset of the ZIP end-of-central-directory record in the last 2 KB of a file of the
 // given size, or 0 when there is none (or the archive spans disks).

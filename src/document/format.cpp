@@ -54,22 +54,20 @@ std::string FormatAttributes(uint16_t attributes) {
 
 std::string FormatAttributes(const FileKindInfo& info) { return FormatAttributes(info.Attributes); }
 
-std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl) {
+DateFields OrderDate(int year, int month, int day, const IntlSettings& intl) {
     // Two digits of the year, as the rest of the date: counting years from 1900 would show
     // 2026 as "126".
     const int yy = ((year % 100) + 100) % 100;
-    int first = month, second = day, third = yy;
-    if (intl.iDate == 1) {
-        first = day;
-        second = month;
-    } else if (intl.iDate == 2) {
-        first = yy;
-        second = month;
-        third = day;
-    }
+    if (intl.iDate == 1) return {day, month, yy};
+    if (intl.iDate == 2) return {yy, month, day};
+    return {month, day, yy};
+}
+
+std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl) {
+    const DateFields d = OrderDate(year, month, day, intl);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", first, intl.sDate.c_str(), second,
-                  intl.sDate.c_str(), third);
+    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", d.first, intl.sDate.c_str(), d.second,
+                  intl.sDate.c_str(), d.third);
     return text;
 }
 

@@ -23,6 +23,11 @@ void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date,
 
 // The same rules for broken-down parts (year as a full number, month 1-12), shared with
 // the ZIP member dates.
+// The month, day and two-digit year in the order WIN.INI's iDate puts them.
+struct DateFields {
+    int first, second, third;
+};
+DateFields OrderDate(int year, int month, int day, const IntlSettings& intl);
 std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl);
 std::string FormatTimeParts(int hour, int minute, const IntlSettings& intl);
 

@@ -231,7 +231,7 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     c.FileSize = st.size < 0 ? 0 : st.size;
     x.FileTime = st.time < 0 ? 0 : st.time;
     x.IsText = true;
-    ClearProgramDetails(DocumentDetails);
+    ClearProgramDetails(doc.Details);
     x.LineCount = 0;
     x.LongestLine = 0;
     x.LineCounts.clear();
@@ -251,7 +251,7 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     }
 
     DocumentReader reader(doc);
-    IdentifyFile(reader, &st, info);
+    IdentifyFile(reader, &st, info, &doc.Details);
     if (info.ZipEndOffset != 0 || info.Kind > 0) x.IsText = false;
 
     if (!x.IsText) {

@@ -8,6 +8,7 @@
 #include <vector>
 #include "document/blockcache.h"
 #include "document/filekind.h"
+#include "document/programdetails.h"
 
 constexpr int LineBufferSize = 1025;     // 1024 bytes of content and a zero
 constexpr int MaxLineChars = 1024;
@@ -45,6 +46,7 @@ struct Document {
     DocumentSettings Settings;
     BlockCache Cache;
     LineIndex Index;
+    ProgramDetails Details;      // of an NE program opened with WantDetails; else empty
 };
 
 // 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by

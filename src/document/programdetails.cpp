@@ -8,7 +8,6 @@
 #include "document/versionres.h"
 #include "base/translate.h"
 
-ProgramDetails DocumentDetails;
 
 namespace {
 

@@ -23,9 +23,6 @@ struct ProgramDetails {
     int64_t ImportedNamesOffset = 0;  // file offset of the imported-names table
 };
 
-// The open document's details; emptied before each identification of it.
-extern ProgramDetails DocumentDetails;
-
 void ClearProgramDetails(ProgramDetails& details);
 
 // Fills details from the NE header (the 64 bytes read at headerOffset) of a file of

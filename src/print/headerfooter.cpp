@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/translate.h"
+#include "document/format.h"
 
 std::string MakeDocumentTitle(std::string_view displayName, bool selection) {
     std::string title(displayName.substr(0, TitleMax));
@@ -15,19 +16,10 @@ std::string MakeDocumentTitle(std::string_view displayName, bool selection) {
 std::string PrintDateText(const PrintClock& c, const IntlSettings& intl) {
     static const char* const Weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     const char* day = Weekdays[(c.weekday % 7 + 7) % 7];
-    const int year = (c.year % 100 + 100) % 100;
-    int first = c.month, second = c.day, third = year;
-    if (intl.iDate == 1) {
-        first = c.day;
-        second = c.month;
-    } else if (intl.iDate == 2) {
-        first = year;
-        second = c.month;
-        third = c.day;
-    }
+    const DateFields d = OrderDate(c.year, c.month, c.day, intl);
     const char* sep = intl.sDate.c_str();
     char text[64];
-    std::snprintf(text, sizeof text, "%s %d%s%02d%s%02d", day, first, sep, second, sep, third);
+    std::snprintf(text, sizeof text, "%s %d%s%02d%s%02d", day, d.first, sep, d.second, sep, d.third);
     return text;
 }
 

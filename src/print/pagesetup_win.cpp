@@ -9,12 +9,10 @@
 
 #include "print/print_win.h"
 #include "print/printsettings.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/globals_win.h"
-#include "shell/helpmap.h"
+#include "app/appcontext_win.h"
+#include "base/helpmap.h"
 #include "base/ids.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 
 namespace {
 

@@ -7,17 +7,12 @@
 #include <cstdint>
 #include <string>
 
-// Set while a job writes pages: the view paints nothing meanwhile. The command handler
-// clears it after the print command.
-extern bool PrintInProgress;
+#include "app/appcontext_win.h"
 
 // The printer chosen last (DEVNAMES and DEVMODE from PrintDlg); both 0 until one is needed.
 extern HGLOBAL PrinterDevNames;
 extern HGLOBAL PrinterDevMode;
 
-// A new DC of the current printer (the system's default until one is chosen), or 0 when
-// there is no printer. The caller deletes it.
-HDC CurrentPrinterDC();
 // Forgets the chosen printer, so the next job takes the default again.
 void ReleasePrinter();
 // "<device> on <port>" of the current printer; empty when none is chosen.

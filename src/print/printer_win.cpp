@@ -5,7 +5,7 @@
 
 #include "print/print_win.h"
 #include "base/ids.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 
 HGLOBAL PrinterDevNames = nullptr;
 HGLOBAL PrinterDevMode = nullptr;

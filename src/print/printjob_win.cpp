@@ -11,18 +11,15 @@
 #include "print/pagination.h"
 #include "print/print_win.h"
 #include "print/printsettings.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/globals_win.h"
-#include "shell/helpmap.h"
+#include "app/appcontext_win.h"
+#include "base/handles_win.h"
+#include "base/helpmap.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
-#include "shell/modalloop_win.h"
+#include "app/message_win.h"
+#include "app/modalloop_win.h"
 #include "viewer/palette_win.h"
 #include "base/translate.h"
 
-bool PrintInProgress = false;
 
 namespace {
 
@@ -143,13 +140,11 @@ struct PrinterSurface final : PrintSurface {
             DrawTextA(Job.dc, text.c_str(), static_cast<int>(text.size()), &r, align[k]);
         }
         if (parts.rule) {
-            HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
-            HGDIOBJ oldPen = SelectObject(Job.dc, pen);
+            OwnedObject pen(CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));
+            SelectedObject sel(Job.dc, pen.object);
             const int y = isHeader ? band.bottom : band.top - Job.HLH / 4;
             MoveToEx(Job.dc, band.left, y, nullptr);
             LineTo(Job.dc, band.right, y);
-            SelectObject(Job.dc, oldPen);
-            DeleteObject(pen);
         }
         if (oldFont) SelectObject(Job.dc, oldFont);
     }
@@ -245,14 +240,15 @@ BOOL CALLBACK PRINTABORTPROC(HDC, int) {
     return !Job.cancelled;
 }
 
-void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode,
-                   int64_t selStart, int64_t selEnd) {
-    Job = PrintJob{};
-    Job.owner = main;
+namespace {
+
+// The Print dialog over the current printer; then the printer it leaves chosen, noted in
+// Job. False when cancelled or when there is no printer (after saying so).
+bool ChooseJobPrinter(HWND main, int64_t selStart) {
     HDC dc = CurrentPrinterDC();
     if (!dc) {
         ShowMessage(main, IDS_NOPRINTER);
-        return;
+        return false;
     }
     if (PrintOptions.Header.empty()) LoadPrintSettings(Section, Intl.iMeasure, Options.FontName, PrintOptions);
     NotePrinter(dc);
@@ -261,40 +257,56 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
     const INT_PTR go = DialogBoxParamA(App.instance, LCX_DLG_PRINTIT, main, PRINTOPTDLGPROC, reinterpret_cast<LPARAM>(dc));
     DeleteDC(dc);
     Job.dc = nullptr;
-    if (go != 1) return;
+    if (go != 1) return false;
 
     // The options dialog may have changed the printer.
     Job.dc = CurrentPrinterDC();
     if (!Job.dc) {
         ShowMessage(main, IDS_NOPRINTER);
-        return;
+        return false;
     }
     NotePrinter(Job.dc);
+    return true;
+}
 
+// The header and body fonts the options ask for, and the font the lines print in: the
+// body font, the view font scaled to the printer, or the printer's own.
+void MakeJobFonts(HFONT viewFont) {
     if (Options.UseHeadFont) {
         Job.headerFont = MakePrintFont(PrintOptions.HdFontName, Options.HdFontSize, Options.HdFontWeight, Options.HdFontItalic);
         if (Job.headerFont) {
-            HGDIOBJ old = SelectObject(Job.dc, Job.headerFont);
+            SelectedObject sel(Job.dc, Job.headerFont);
             Job.HLH = LineHeightOf(Job.dc);
-            SelectObject(Job.dc, old);
         }
     }
     if (Options.UseBodyFont)
         Job.bodyFont = MakePrintFont(PrintOptions.BdFontName, Options.BdFontSize, Options.BdFontWeight, Options.BdFontItalic);
+    if (PrintOptions.PrintDefFont) return;
+    if (Job.bodyFont) {
+        Job.jobFont = Job.bodyFont;
+    } else {
+        LOGFONTA lf{};
+        GetObjectA(viewFont, sizeof lf, &lf);
+        lf.lfWidth = 0;
+        lf.lfHeight = PrinterHeight(lf.lfHeight);
+        Job.jobFont = CreateFontIndirectA(&lf);
+        Job.jobFontOwned = true;
+    }
+}
 
+// Prepare: options, printer, fonts, margins, header and footer, page layout. False when no
+// job follows (cancelled, no printer, or margins that leave no room, said to the user).
+bool PrepareJob(HWND main, const std::string& displayName, HFONT viewFont, int64_t selStart) {
+    Job = PrintJob{};
+    Job.owner = main;
+    if (!ChooseJobPrinter(main, selStart)) return false;
     Job.left = PrintOptions.left = MarginToDevice(PrintOptions.LeftMargin, Job.dpiY, Intl.iMeasure);
     Job.right = PrintOptions.right = MarginToDevice(PrintOptions.RightMargin, Job.dpiY, Intl.iMeasure);
     Job.top = PrintOptions.top = MarginToDevice(PrintOptions.TopMargin, Job.dpiY, Intl.iMeasure);
     Job.bottom = PrintOptions.bottom = MarginToDevice(PrintOptions.BottomMargin, Job.dpiY, Intl.iMeasure);
-
     SavePrintSettings(Section, PrintOptions, Options);
 
     Job.title = MakeDocumentTitle(displayName, Job.printSelection);
-    int64_t first = 0, last = 0;
-    if (Job.printSelection) {
-        first = std::min(selStart, selEnd);
-        last = std::max(selStart, selEnd);
-    }
     if (PrintOptions.PrintHF) {
         const PrintClock clock = Now();
         const std::string date = PrintDateText(clock, Intl);
@@ -302,20 +314,8 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
         Job.header = PrepareHeaderFooter(PrintOptions.Header, date, Job.title, time);
         Job.footer = PrepareHeaderFooter(PrintOptions.Footer, date, Job.title, time);
     }
-
-    if (!PrintOptions.PrintDefFont) {
-        if (Job.bodyFont) {
-            Job.jobFont = Job.bodyFont;
-        } else {
-            LOGFONTA lf{};
-            GetObjectA(viewFont, sizeof lf, &lf);
-            lf.lfWidth = 0;
-            lf.lfHeight = PrinterHeight(lf.lfHeight);
-            Job.jobFont = CreateFontIndirectA(&lf);
-            Job.jobFontOwned = true;
-        }
-        if (Job.jobFont) SelectObject(Job.dc, Job.jobFont);
-    }
+    MakeJobFonts(viewFont);
+    if (Job.jobFont) SelectObject(Job.dc, Job.jobFont);
     Job.LH = LineHeightOf(Job.dc);
     Job.pageWidth = GetDeviceCaps(Job.dc, HORZRES);
     if (!Job.headerFont || PrintOptions.PrintDefFont) Job.HLH = Job.LH;
@@ -327,9 +327,13 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
     if (Job.left < 0 || Job.right < 0 || Job.top < 0 || Job.bottom < 0 || Job.layout.lines <= 0 || Job.LH <= 0) {
         EndJob();
         ShowMessage(main, IDS_BADMARGINS);
-        return;
+        return false;
     }
+    return true;
+}
 
+// Run: the status dialog, then the pages of lines (or hex rows) first..last, 0..0 for all.
+void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     // The abort procedure dispatches every message: a drop or hand-over must wait until
     // the job is over, or the printout would mix two files.
     ModalLoop modal;
@@ -346,29 +350,32 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
     info.lpszDocName = docName.c_str();
     if (StartDocA(Job.dc, &info) <= 0) {
         Job.failed = true;
-    } else {
-        PrintPass pass;
-        pass.width = Job.pageWidth - Job.left - Job.right;
-        pass.y0 = Job.layout.y0;
-        pass.lineHeight = Job.LH;
-        pass.linesPerPage = Job.layout.lines;
-        pass.wrap = PrintOptions.WrapOutput != 0;
-        pass.processFormFeeds = PrintOptions.ProcFF != 0;
-        pass.ebcdic = EbcdicToAscii;
-        pass.oemToAnsi = Options.OemToAnsi != 0 && ViewFont.ansiCharset;
-        PrinterSurface surface;
-        PrintInProgress = true;
-        const PrintOutcome outcome =
-            hexMode ? PrintHexPages(Doc, first, last, pass, surface)
-                    : PrintTextPages(Doc, Job.printSelection ? first : 1,
-                                     Job.printSelection ? last : Doc.Index.LineCount, pass, surface);
-        if (outcome.failed) {
-            // Abandon what was spooled of a job that cannot be finished.
-            AbortDoc(Job.dc);
-            Job.failed = true;
-        }
+        return;
     }
+    PrintPass pass;
+    pass.width = Job.pageWidth - Job.left - Job.right;
+    pass.y0 = Job.layout.y0;
+    pass.lineHeight = Job.LH;
+    pass.linesPerPage = Job.layout.lines;
+    pass.wrap = PrintOptions.WrapOutput != 0;
+    pass.processFormFeeds = PrintOptions.ProcFF != 0;
+    pass.ebcdic = EbcdicToAscii;
+    pass.oemToAnsi = Options.OemToAnsi != 0 && ViewFont.ansiCharset;
+    PrinterSurface surface;
+    PrintInProgress = true;
+    const PrintOutcome outcome =
+        hexMode ? PrintHexPages(Session.doc, first, last, pass, surface)
+                : PrintTextPages(Session.doc, Job.printSelection ? first : 1,
+                                 Job.printSelection ? last : Session.doc.Index.LineCount, pass, surface);
+    if (outcome.failed) {
+        // Abandon what was spooled of a job that cannot be finished.
+        AbortDoc(Job.dc);
+        Job.failed = true;
+    }
+}
 
+// Finish: the main window back, the printer's objects given back, a failure said.
+void FinishJob(HWND main) {
     if (!Job.cancelled) {
         EnableWindow(main, TRUE);
         if (Job.statusDialog) DestroyWindow(Job.statusDialog);
@@ -376,4 +383,18 @@ void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bo
     }
     EndJob();
     if (Job.failed && !Job.cancelled) ShowMessage(main, IDS_PRINTFAILED);
+}
+
+}  // namespace
+
+void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode,
+                   int64_t selStart, int64_t selEnd) {
+    if (!PrepareJob(main, displayName, viewFont, selStart)) return;
+    int64_t first = 0, last = 0;
+    if (Job.printSelection) {
+        first = std::min(selStart, selEnd);
+        last = std::max(selStart, selEnd);
+    }
+    RunJob(main, hexMode, first, last);
+    FinishJob(main);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/profile.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 constexpr size_t HeaderFooterMax = 59;   // characters of the Header and Footer texts
 constexpr size_t MarginTextMax = 5;      // characters of a margin text

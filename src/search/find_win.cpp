@@ -5,13 +5,8 @@
 
 #include "search/findsettings.h"
 #include "search/searchengine.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/dialogs_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
 
@@ -36,18 +31,15 @@ void EnablePlacement(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDC_FIND_MIDDLE), DialogScrollTo);
 }
 
-bool ValidHex(std::string& hex) {
-    for (char& c : hex)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (hex.size() % 2 != 0) return false;
-    return hex.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-}
-
 // Accepts the dialog's fields into Find; false (after a beep) for a bad hex string.
 bool Accept(HWND dialog) {
     const std::string text = ComboText(dialog, IDC_FIND_TEXT);
     std::string hex = ComboText(dialog, IDC_FIND_HEX);
-    if (!hex.empty() && !ValidHex(hex)) {
+    // Kept upper-cased, as the search reads it; it must be whole bytes of hex digits.
+    for (char& c : hex)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string bytes;
+    if (!hex.empty() && !ParseHexPattern(hex, bytes)) {
         MessageBeep(0);
         return false;
     }
@@ -135,9 +127,9 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 void FindCommand(HWND owner) {
     Find.findText = Find.lastSearch;
-    if (!HexMode && DocumentOpen && Sel.startLine != 0 && Sel.startLine == Sel.endLine) {
+    if (!Commands.hexMode && Session.open && Sel.startLine != 0 && Sel.startLine == Sel.endLine) {
         int len = 0;
-        const char* line = GetLine(Doc, Sel.startLine, len);
+        const char* line = GetLine(Session.doc, Sel.startLine, len);
         // A selection may reach past the line's end (or start beyond it): take only what
         // the line holds, and never a negative count.
         const int64_t from = std::clamp<int64_t>(std::min(Sel.anchorColumn, Sel.endColumn), 0, len);
@@ -146,21 +138,21 @@ void FindCommand(HWND owner) {
         Find.findText.assign(line + from, static_cast<size_t>(count));
         Find.hexText.clear();
     }
-    if (DialogBoxParamA(App.instance, "FIND", owner, FINDDLGPROC, 0) != 1) return;
+    if (DialogBoxParamA(App.instance, LCX_DLG_FIND, owner, FINDDLGPROC, 0) != 1) return;
     Find.lastSearch = Find.findText;
-    const SearchStart at = FindCommandStart(Doc, HexMode, Find.fromCurrentPosition, Find.backwards,
+    const SearchStart at = FindCommandStart(Session.doc, Commands.hexMode, Find.fromCurrentPosition, Find.backwards,
                                             View.topLine, VisibleLines(), View.lockedFirstLine);
     RunSearch(owner, Find.lastSearch, at.line, at.column);
 }
 
 void FindAgain(HWND owner, bool reverse) {
-    if (!MatchExists || !LastMatch.exists) return;
+    if (!Commands.matchExists || !LastMatch.exists) return;
     const bool stored = Find.backwards;
     if (reverse) Find.backwards = !stored;
     const SearchStart at = RepeatStart(LastMatch, RepeatPatternLength(Find), Find.backwards);
     RunSearch(owner, Find.lastSearch, at.line, at.column);
     Find.backwards = stored;
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    RefreshStatus();
 }
 
 void RunSearchCommand(HWND owner, UINT command) {

@@ -4,13 +4,9 @@
 #include "search/findsettings.h"
 #include "search/gototarget.h"
 #include "search/searchengine.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/dialogs_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "viewer/viewstate.h"
 
 namespace {
@@ -18,7 +14,7 @@ namespace {
 std::string GotoText;              // shared by both modes until the mode changes
 FindHistory GotoHistory[2];        // text mode, hex mode
 
-FindHistory& CurrentHistory() { return GotoHistory[HexMode ? 1 : 0]; }
+FindHistory& CurrentHistory() { return GotoHistory[Commands.hexMode ? 1 : 0]; }
 
 }  // namespace
 
@@ -26,7 +22,7 @@ INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
         char prompt[20] = {};
-        LoadStringA(App.instance, HexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, prompt, sizeof prompt);
+        LoadStringA(App.instance, Commands.hexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, prompt, sizeof prompt);
         SetDlgItemTextA(dialog, IDC_GOTO_PROMPT, prompt);
         HWND combo = GetDlgItem(dialog, IDC_GOTO_TARGET);
         SendMessageA(combo, CB_LIMITTEXT, GotoTextMax, 0);
@@ -57,9 +53,9 @@ INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 void GotoCommand(HWND owner) {
-    if (DialogBoxParamA(App.instance, "GOTO", owner, GOTODLGPROC, 0) != 1) return;
+    if (DialogBoxParamA(App.instance, LCX_DLG_GOTO, owner, GOTODLGPROC, 0) != 1) return;
     int64_t index = 0;
-    if (!GotoIndex(GotoText, HexMode, Doc.Index.LineCount, Doc.Cache.FileSize, index)) {
+    if (!GotoIndex(GotoText, Commands.hexMode, Session.doc.Index.LineCount, Session.doc.Cache.FileSize, index)) {
         ShowMessage(owner, IDS_BADGOTO);
         return;
     }

@@ -4,18 +4,15 @@
 
 #include "search/findsettings.h"
 #include "search/searchengine.h"
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "base/translate.h"
 
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;
     bool ok = false;
-    if (DocumentOpen && Doc.Index.LineCount > 0) {
+    if (Session.open && Session.doc.Index.LineCount > 0) {
         SendMessageA(owner, UM_BUSY, 0, 0);
         if (LastMatch.line != 0)
             SendMessageA(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column),
@@ -25,11 +22,11 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
         r.backwards = Find.backwards;
-        r.hexMode = HexMode;
+        r.hexMode = Commands.hexMode;
         r.ebcdic = EbcdicToAscii;
         r.startLine = startLine;
         r.startColumn = startColumn;
-        ok = SearchDocument(Doc, r, found);
+        ok = SearchDocument(Session.doc, r, found);
     }
     if (ok) {
         LastMatch.line = found.line;
@@ -38,7 +35,7 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         SendMessageA(owner, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
         SendMessageA(owner, UM_READY, 0, 0);
         SetMatchMenuState(true);
-        if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+        RefreshStatus();
         LastMatch.exists = true;
         return;
     }
@@ -47,5 +44,5 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     SetMatchMenuState(false);
     LastMatch.exists = false;
     ShowMessage(owner, IDS_NOTFOUND);
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    RefreshStatus();
 }

@@ -17,5 +17,9 @@ void FindCommand(HWND owner);
 // Find Next, or Find Previous with reverse set.
 void FindAgain(HWND owner, bool reverse);
 void GotoCommand(HWND owner);
+// Find, Find Next, Find Previous and Goto by their command numbers.
+void RunSearchCommand(HWND owner, UINT command);
+// Forgets the Goto dialog's text (the view mode changed).
+void ClearGotoText();
 
 #endif

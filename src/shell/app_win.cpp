@@ -8,11 +8,13 @@
 
 #include "buttonbar/buttontable.h"
 #include "shell/ctl3d_win.h"
-#include "shell/globals_win.h"
 #include "document/texts_win.h"
 #include "base/ids.h"
 
-AppState App;
+// The portable placement reads and returns ShowWindow's own commands.
+static_assert(ShowNormal == SW_SHOWNORMAL && ShowMinimized == SW_SHOWMINIMIZED && ShowMaximized == SW_SHOWMAXIMIZED);
+
+CommandLine Startup;
 
 // Window procedures of the children; each lives with its subsystem.
 LRESULT CALLBACK CHILDWNDPROC(HWND, UINT, WPARAM, LPARAM);
@@ -68,9 +70,9 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.ProgramDirectory = dir;
     App.HelpFilePath = dir + "LECTORIX.CHM";
 
-    App.startup = ParseCommandLine(commandLine ? commandLine : "");
+    Startup = ParseCommandLine(commandLine ? commandLine : "");
     Section.store = &WindowsProfile();
-    Section.name = App.startup.SectionName;   // empty after an error: defaults, no writes
+    Section.name = Startup.SectionName;   // empty after an error: defaults, no writes
 
     PlacementInput in;
     in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -80,7 +82,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     ReadSettings(Section, Options);
     ResetButtonTable();
     LoadButtonSettings(Section);
-    in.placementText = App.startup.PlacementText;
+    in.placementText = Startup.PlacementText;
     in.windowSize = Options.WindowSize;
     in.showCommand = showCommand;
     const WindowPlacement place = ComputePlacement(in);
@@ -90,7 +92,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.ibeamCursor = LoadCursor(nullptr, IDC_IBEAM);
     App.ctl3dRegistered = Ctl3dRegister(instance);
     if (App.ctl3dRegistered) Ctl3dAutoSubclass(instance);
-    DocumentKind.WantDetails = 1;
+    Session.kind.WantDetails = 1;
 
     DWORD style = WS_OVERLAPPEDWINDOW;
     if (place.maximise) style |= WS_MAXIMIZE;

@@ -4,22 +4,13 @@
 
 #include <windows.h>
 #include <string>
+#include "app/appcontext_win.h"
+#include "document/associations.h"
 #include "shell/startup.h"
 
-struct AppState {
-    HINSTANCE instance = nullptr;
-    HWND mainWindow = nullptr;
-    HACCEL accelerators = nullptr;
-    HCURSOR arrowCursor = nullptr;
-    HCURSOR waitCursor = nullptr;
-    HCURSOR ibeamCursor = nullptr;
-    bool ctl3dRegistered = false;
-    std::string ProgramDirectory;   // with its trailing backslash
-    std::string HelpFilePath;
-    CommandLine startup;            // StartFileSpec, SectionName, PrintAndExit, ...
-};
-
-extern AppState App;
+// What the command line asked for (StartFileSpec, SectionName, PrintAndExit, ...); set once
+// by Initialise.
+extern CommandLine Startup;
 
 // Registers the seven window classes (once per process).
 void RegisterClasses(HINSTANCE instance);

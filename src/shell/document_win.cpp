@@ -8,50 +8,26 @@
 #include "document/filesource.h"
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/modalloop_win.h"
 #include "shell/incoming.h"
-#include "shell/modalloop_win.h"
 #include "base/handover.h"
+#include "base/pathtext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "shell/dialogs_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
 
-Settings Options;
-ProfileSection Section;
-IntlSettings Intl;
-Document Doc;
-FileKindInfo DocumentKind;
-
-bool DocumentOpen = false;
-std::string CurrentPath;
-std::string DisplayName;
-std::string PreviousZipPath;
-bool ViewingZipMember = false;
 UINT HandOverTimeLimitMs = 10000;
 
 namespace {
 
 std::unique_ptr<FileSource> DocumentSource;
 IncomingFiles Incoming;
-
-std::string Lower(std::string s) {
-    if (!s.empty()) CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
-    return s;
-}
-
-// The fully qualified form of path; empty when it is not a path we can hold.
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return std::string(full, n);
-}
 
 void StatusText(int id) {
     if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
@@ -66,7 +42,7 @@ void FailOpen(HWND owner) {
     RepaintView();
     View.highlightLine = 0;
     View.highlightLength = 0;
-    DisplayName.clear();
+    Session.displayName.clear();
     SetListMenuState();
 }
 
@@ -84,7 +60,7 @@ DocumentSettings CurrentDocumentSettings() {
 }
 
 void BrowseFile(HWND owner, const char* name) {
-    OpenedFromDialog = false;
+    Session.openedFromDialog = false;
     if (name) {
         // The path shown stays until there is another to open: a wild-card that matches
         // nothing, or an empty name, leaves the open document with its own path, so no
@@ -99,73 +75,70 @@ void BrowseFile(HWND owner, const char* name) {
             target = wildcard;
         }
         if (target.empty()) return;
-        CurrentPath = target;
-        std::string full = FullPath(CurrentPath);
-        const size_t slash = (full.empty() ? CurrentPath : full).find_last_of("\\/:");
-        DisplayName = Lower((full.empty() ? CurrentPath : full).substr(slash == std::string::npos ? 0 : slash + 1));
+        Session.path = target;
+        std::string full = FullPath(Session.path);
+        const size_t slash = (full.empty() ? Session.path : full).find_last_of("\\/:");
+        Session.displayName = Lower((full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1));
     } else {
         if (!RunOpenDialog(owner)) return;
         EntryCount = FileListCount();
         CurrentDeleted = false;
-        OpenedFromDialog = true;
+        Session.openedFromDialog = true;
     }
 
     SendMessageA(owner, UM_BUSY, 0, 0);
     View.bookmarkLine = View.returnLine = View.toggleLine = 0;
     SetSelectionMenuState(false);
-    const std::string keepName = DisplayName;
+    const std::string keepName = Session.displayName;
     CloseDocument();
-    DisplayName = keepName;
+    Session.displayName = keepName;
 
-    Doc.Settings = CurrentDocumentSettings();
+    Session.doc.Settings = CurrentDocumentSettings();
     if (!DocumentSource) DocumentSource = MakeFileSource();
-    Doc.Cache.Source = DocumentSource.get();
-    Doc.Cache.StatusText = StatusText;
-    if (!PrepareCache(Doc)) {
+    Session.doc.Cache.Source = DocumentSource.get();
+    Session.doc.Cache.StatusText = StatusText;
+    if (!PrepareCache(Session.doc)) {
         ShowMessage(owner, IDS_NOBUFFERS);
         FailOpen(owner);
         return;
     }
-    const std::string full = FullPath(CurrentPath);
-    const int result = full.empty() ? 1 : OpenDocument(Doc, full.c_str(), DocumentKind);
+    const std::string full = FullPath(Session.path);
+    const int result = full.empty() ? 1 : OpenDocument(Session.doc, full.c_str(), Session.kind);
     if (result != 0) {
-        ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, DisplayName.c_str());
+        ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
         FailOpen(owner);
         return;
     }
 
     View.topLine = View.lockedFirstLine;
     View.leftColumn = View.lockedFirstColumn;
-    if (!Doc.Index.IsText && !ViewFont.fixedPitch) {
-        HexFontSubstituted = true;
-        CreateViewFont(owner, true);
-    }
-    DocumentOpen = true;
-    CurrentPath = Lower(full);
-    SetFileMenuState(true, CurrentPath.c_str());
+    if (!Session.doc.Index.IsText) FitViewFontToMode(owner, true);
+    Session.open = true;
+    Session.path = Lower(full);
+    SetFileMenuState(true, Session.path.c_str());
     View.highlightLine = 0;
     View.highlightLength = 0;
-    SendMessageA(owner, WM_COMMAND, Doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
+    SendMessageA(owner, WM_COMMAND, Session.doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
     SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
     RepaintView();
     SendMessageA(owner, UM_READY, 0, 0);
-    if (OpenedFromDialog) AddRecentFile(owner);
+    if (Session.openedFromDialog) AddRecentFile(owner);
     SetWindowTitle(owner);
     SetListMenuState();
 }
 
 void CloseDocument() {
-    ReleaseCache(Doc);
-    DocumentOpen = false;
-    LaunchInEditor = false;
-    LaunchAsProgram = false;
+    ReleaseCache(Session.doc);
+    Session.open = false;
+    Commands.launchInEditor = false;
+    Commands.launchAsProgram = false;
     Frame.ReopenPending = false;
     SetFileMenuState(false, nullptr);
-    DisplayName.clear();
-    DocumentKind.ZipEndOffset = 0;
-    Doc.Index.LongestLine = 0;
+    Session.displayName.clear();
+    Session.kind.ZipEndOffset = 0;
+    Session.doc.Index.LongestLine = 0;
 
-    PendingLock& lock = App.startup.Lock;
+    PendingLock& lock = Startup.Lock;
     View.lockedFirstColumn = static_cast<int32_t>(lock.firstColumn);
     View.lockedFirstLine = lock.firstLine;
     View.lockedColumns = lock.columns;
@@ -173,9 +146,9 @@ void CloseDocument() {
     lock = PendingLock{};
     if (App.mainWindow) SetWindowTitle(App.mainWindow);
     // The expanded copy of a ZIP member is ours: it goes when it is closed.
-    if (ViewingZipMember) {
+    if (Session.viewingZipMember) {
         DeleteExtractedFile(App.mainWindow);
-        ViewingZipMember = false;
+        Session.viewingZipMember = false;
         SetZipMemberMenuState(false);
     }
 }
@@ -194,16 +167,16 @@ void ShowNoDocument() {
 }
 
 void CheckReopen(HWND owner) {
-    if (!DocumentOpen || !Frame.ReopenPending) return;
+    if (!Session.open || !Frame.ReopenPending) return;
     Frame.ReopenPending = false;
-    switch (CheckFileChanged(Doc, CurrentPath.c_str())) {
+    switch (CheckFileChanged(Session.doc, Session.path.c_str())) {
     case 0:
         break;
     case 1: {
         ShowMessage(owner, IDS_FILECHANGED);
-        const std::string path = CurrentPath;
+        const std::string path = Session.path;
         BrowseFile(owner, path.c_str());
-        SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+        RefreshStatus();
         break;
     }
     default:
@@ -293,7 +266,7 @@ void ApplyIncomingFiles(HWND owner) {
     SetListMenuState();
     if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
     if (IsIconic(owner)) {
-        if (DocumentOpen) ShowWindow(owner, SW_RESTORE);
+        if (Session.open) ShowWindow(owner, SW_RESTORE);
     } else {
         SetFocus(owner);
     }

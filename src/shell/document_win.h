@@ -8,15 +8,10 @@
 #include <shellapi.h>
 #include <string>
 
-extern bool DocumentOpen;
-extern std::string CurrentPath;      // the file to open; after an open its full path, lower case
-extern std::string DisplayName;      // file-name part of the open document; empty when none
-extern std::string PreviousZipPath;  // the archive the shown member came from
-extern bool ViewingZipMember;
+#include "app/appcontext_win.h"
 
-// Opens name for viewing, or asks for a file with the Open dialog when name is null.
-void BrowseFile(HWND owner, const char* name);
-void CloseDocument();
+// The document settings as the options hold them now.
+DocumentSettings CurrentDocumentSettings();
 // After a close that opens nothing else: the view, its scroll bars and the status line
 // show no document.
 void ShowNoDocument();

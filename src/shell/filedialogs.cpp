@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "shell/filelist.h"
+#include "document/filelist.h"
 #include "base/translate.h"
+#include "base/numtext.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ bool MatchOne(std::string_view name, std::string_view pattern) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ std::string FilterPattern(std::string_view prepared, int index) {
 bool MatchesFilter(std::string_view name, std::string_view patterns) {
     while (true) {
         const size_t semi = patterns.find(';');
-        const std::string_view one = Trim(patterns.substr(0, semi));
+        const std::string_view one = TrimBlanks(patterns.substr(0, semi));
         if (!one.empty()) {
             // "*.*" means every file, also one whose name has no dot.
             if (one == "*.*" || one == "*" || MatchOne(name, one)) return true;

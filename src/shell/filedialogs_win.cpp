@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "document/filedetails_win.h"
+#include "shell/filedetails_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "shell/filedialogs.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
+#include "base/pathtext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 
 namespace {
 
@@ -90,19 +91,13 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEA& record) {
     CurrentEntry = r.entry;
 }
 
-std::string Lower(std::string s) {
-    if (!s.empty()) CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
-    return s;
-}
-
 // The long, fully qualified form of path, for comparing two names of one file.
 std::string CanonicalPath(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) return path;
+    const std::string full = FullPath(path);
+    if (full.empty()) return path;
     char longer[MAX_PATH];
-    n = GetLongPathNameA(full, longer, MAX_PATH);
-    return (n == 0 || n >= MAX_PATH) ? std::string(full) : std::string(longer, n);
+    const DWORD n = GetLongPathNameA(full.c_str(), longer, MAX_PATH);
+    return (n == 0 || n >= MAX_PATH) ? full : std::string(longer, n);
 }
 
 // The common dialog refused a name too long for our buffer: say so rather than cut it.
@@ -195,9 +190,9 @@ bool RunOpenDialog(HWND owner) {
     }
     // A dialog that did not send the confirmation to the hook still gets its list.
     if (!HookMadeList) ListChosenDirectory(owner, r);
-    CurrentPath = FileBuffer;
-    DisplayName = Lower(TitleBuffer[0] ? std::string(TitleBuffer)
-                                       : CurrentPath.substr(CurrentPath.find_last_of('\\') + 1));
+    Session.path = FileBuffer;
+    Session.displayName = Lower(TitleBuffer[0] ? std::string(TitleBuffer)
+                                       : Session.path.substr(Session.path.find_last_of('\\') + 1));
     return true;
 }
 
@@ -221,7 +216,7 @@ bool ChooseSaveFile(HWND owner, std::string& path) {
     }
     SaveAsName = buffer;
     // The program never writes the file it shows.
-    if (DocumentOpen && lstrcmpiA(CanonicalPath(buffer).c_str(), CanonicalPath(CurrentPath).c_str()) == 0) {
+    if (Session.open && lstrcmpiA(CanonicalPath(buffer).c_str(), CanonicalPath(Session.path).c_str()) == 0) {
         ShowMessage(owner, IDS_SAVEFAILED);
         return false;
     }
@@ -283,5 +278,5 @@ void RunSelectFileDialog(HWND owner) {
     if (DialogBoxParamA(App.instance, LCX_DLG_SELECTLIST, main, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
     BrowseFile(main, SelectedPath.c_str());
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    RefreshStatus();
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/filelist.h"
+#include "document/filelist.h"
 #include "shell/startup.h"
 
 WildcardResult ExpandWildcard(std::string& wildcard)

@@ -1,6 +1,6 @@
 #include "shell/incoming.h"
 
-#include "shell/filelist.h"
+#include "document/filelist.h"
 #include "shell/startup.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/launch.h"
 #include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "base/pathtext.h"
 
 namespace {
@@ -47,8 +47,8 @@ bool StartProgram(const LaunchPlan& plan) {
 }
 
 void GiveUpFileHandle() {
-    if (DocumentOpen && FileHandleOpen(Doc)) {
-        ReleaseFileHandle(Doc);
+    if (Session.open && FileHandleOpen(Session.doc)) {
+        ReleaseFileHandle(Session.doc);
         Frame.ReopenPending = true;
     }
 }
@@ -58,7 +58,7 @@ void GiveUpFileHandle() {
 void TakeBackFileHandle(HWND owner) {
     if (!Frame.ReopenPending) return;
     Frame.ReopenPending = false;
-    if (CheckFileChanged(Doc, CurrentPath.c_str()) == 0) return;
+    if (CheckFileChanged(Session.doc, Session.path.c_str()) == 0) return;
     ShowMessage(owner, IDS_CANTREOPEN);
     CloseDocument();
     FileListClear();
@@ -71,8 +71,8 @@ void TakeBackFileHandle(HWND owner) {
 }  // namespace
 
 void LaunchOrEdit(HWND owner, UINT command) {
-    if (!DocumentOpen || CurrentPath.empty()) return;   // an empty path would start the editor on "."
-    const bool useEditor = LaunchInEditor || command == IDM_EDITFILE;
+    if (!Session.open || Session.path.empty()) return;   // an empty path would start the editor on "."
+    const bool useEditor = Commands.launchInEditor || command == IDM_EDITFILE;
     // A value that names a program whole is that program, blanks and all: the profile
     // reader strips the quotes of EditorName="c:\my tools\ed.exe". Otherwise the
     // program comes first and its own arguments follow.
@@ -82,14 +82,14 @@ void LaunchOrEdit(HWND owner, UINT command) {
         editor = SplitEditorCommand(Options.EditorName);
         program = FindProgram(editor.program);
     }
-    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), LaunchAsProgram, LaunchInEditor, program,
-                                       CurrentPath, editor.arguments);
+    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor, program,
+                                       Session.path, editor.arguments);
     SendMessageA(owner, UM_BUSY, 0, 0);
     if (Options.MinOnLaunch) GiveUpFileHandle();
     bool started;
     if (plan.way == LaunchWay::Association) {
         const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteA(
-            owner, nullptr, CurrentPath.c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+            owner, nullptr, Session.path.c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
         started = result > 32;
     } else {
         started = StartProgram(plan);
@@ -104,10 +104,10 @@ void LaunchOrEdit(HWND owner, UINT command) {
 }
 
 void DeleteDocument(HWND owner) {
-    if (!DocumentOpen || CurrentPath.empty()) return;
+    if (!Session.open || Session.path.empty()) return;
     if (DialogBoxParamA(App.instance, LCX_DLG_CONFIRMDEL, owner, CONFIRMDELETE, 0) != 1) return;
     GiveUpFileHandle();
-    if (!DeleteFileA(CurrentPath.c_str())) {
+    if (!DeleteFileA(Session.path.c_str())) {
         TakeBackFileHandle(owner);
         ShowMessage(owner, IDS_DELETEFAILED);
         return;
@@ -133,7 +133,7 @@ void DeleteDocument(HWND owner) {
 INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemTextA(dialog, IDC_DEL_PATH, ShortenPath(CurrentPath, DeletePathWidth, false).c_str());
+        SetDlgItemTextA(dialog, IDC_DEL_PATH, ShortenPath(Session.path, DeletePathWidth, false).c_str());
         return TRUE;
     case WM_PAINT: {
         // The icon goes where the hidden frame is, after the background has been erased.

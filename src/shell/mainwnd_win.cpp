@@ -5,18 +5,17 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
 #include "base/ids.h"
 #include "shell/match_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "print/print_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/layout.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "viewer/viewstate.h"
 #include "zip/zip_win.h"
 
-MainWindowState Frame;
 bool StartupFailed = false;
 
 void Relayout(HWND main) {
@@ -63,6 +62,8 @@ bool OnCreate(HWND hwnd) {
     CreateColourObjects();
     AppendSystemItems(hwnd);
     SetFileMenuState(false, nullptr);   // features this build lacks start grayed too
+    SetListMenuState();
+    SetModeMenuState(Commands.hexMode);
     MarkEscapeItem();
     BuildRecentFilesMenu(hwnd);
     ReadIntl(*Section.store, Intl);
@@ -84,14 +85,14 @@ bool OnCreate(HWND hwnd) {
         return false;
     }
 
-    if (!App.startup.StartFileSpec.empty()) BrowseFile(hwnd, App.startup.StartFileSpec.c_str());
-    if (App.startup.PrintAndExit) {
-        if (DocumentOpen)
+    if (!Startup.StartFileSpec.empty()) BrowseFile(hwnd, Startup.StartFileSpec.c_str());
+    if (Startup.PrintAndExit) {
+        if (Session.open)
             PostMessageA(hwnd, WM_COMMAND, IDM_PRINT, 0);
         else
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
     }
-    if (App.startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
+    if (Startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
     return true;
 }
 
@@ -106,8 +107,8 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
         SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         Frame.topmost = false;
     }
-    if (type == SIZE_MINIMIZED && DocumentOpen && FileHandleOpen(Doc)) {
-        ReleaseFileHandle(Doc);
+    if (type == SIZE_MINIMIZED && Session.open && FileHandleOpen(Session.doc)) {
+        ReleaseFileHandle(Session.doc);
         Frame.ReopenPending = true;
     }
 
@@ -117,7 +118,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.buttonBar = Options.ButtonBar != 0;
     in.ruler = Options.Ruler != 0;
     in.statusLine = Options.StatusLine != 0;
-    in.hexMode = HexMode;
+    in.hexMode = Commands.hexMode;
     in.fixedPitch = ViewFont.fixedPitch;
     in.lineHeight = View.lineHeight;
     in.statusHeight = StatusHeight();
@@ -140,28 +141,17 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
 }
 
+// The portable key table reads virtual-key numbers.
+static_assert(VK_PRIOR == 0x21 && VK_NEXT == 0x22 && VK_END == 0x23 && VK_HOME == 0x24 && VK_LEFT == 0x25 &&
+              VK_UP == 0x26 && VK_RIGHT == 0x27 && VK_DOWN == 0x28);
+
 void OnKeyDown(HWND hwnd, WPARAM key) {
-    struct KeyRow {
-        WPARAM key;
-        UINT message;
-        WPARAM code;
-    };
-    static const KeyRow rows[] = {
-        {VK_PRIOR, WM_VSCROLL, SB_PAGEUP},   {VK_NEXT, WM_VSCROLL, SB_PAGEDOWN},
-        {VK_HOME, WM_VSCROLL, SB_TOP},       {VK_END, WM_VSCROLL, SB_BOTTOM},
-        {VK_UP, WM_VSCROLL, SB_LINEUP},      {VK_DOWN, WM_VSCROLL, SB_LINEDOWN},
-        {VK_LEFT, WM_HSCROLL, SB_PAGELEFT},  {VK_RIGHT, WM_HSCROLL, SB_PAGERIGHT},
-    };
     if (key == VK_ESCAPE) {
         SendMessageA(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
         return;
     }
-    for (const KeyRow& row : rows) {
-        if (row.key == key) {
-            SendMessageA(Frame.view, row.message, row.code, 0);
-            return;
-        }
-    }
+    const KeyScroll scroll = ScrollForKey(static_cast<unsigned>(key));
+    if (scroll.handled) SendMessageA(Frame.view, scroll.vertical ? WM_VSCROLL : WM_HSCROLL, scroll.code, 0);
 }
 
 void OnDestroy() {
@@ -187,7 +177,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_QUERYOPEN:
         // No dialog may be shown inside WM_QUERYOPEN: the check runs right after the restore.
-        if (DocumentOpen && Frame.ReopenPending) PostMessageA(hwnd, UM_REOPENCHECK, 0, 0);
+        if (Session.open && Frame.ReopenPending) PostMessageA(hwnd, UM_REOPENCHECK, 0, 0);
         return TRUE;
     case UM_REOPENCHECK:
         CheckReopen(hwnd);

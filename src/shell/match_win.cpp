@@ -21,7 +21,7 @@ RECT MatchRect(int64_t line, int32_t column, int32_t length) {
     r.right = View.clientWidth;
     const int64_t top = (line - View.topLine - 1) * static_cast<int64_t>(View.lineHeight);
     int64_t bottom = top + View.lineHeight;
-    if (HexMode && column + length > 16)
+    if (Commands.hexMode && column + length > 16)
         bottom += (static_cast<int64_t>(length - (16 - column) + 15) * View.lineHeight) / 16;
     r.top = static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2));
     r.bottom = static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN / 2, INT32_MAX / 2));
@@ -41,7 +41,7 @@ void ShowMatch(int64_t column, int64_t line) {
     }
 
     // Horizontal: bring the match's end into view.
-    const int64_t end = HexMode ? std::min<int64_t>(3 * column + n + 10, 76) : column + n + 1;
+    const int64_t end = Commands.hexMode ? std::min<int64_t>(3 * column + n + 10, 76) : column + n + 1;
     const int64_t visibleColumns = View.charWidth > 0 ? View.clientWidth / View.charWidth : 0;
     const int64_t first = View.leftColumn;
     if (end > first + visibleColumns || end < first) {

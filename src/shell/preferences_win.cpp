@@ -5,10 +5,10 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "base/numtext.h"
 #include "base/translate.h"
 
@@ -61,8 +61,8 @@ bool OnOK(HWND dialog) {
     GetDlgItemTextA(dialog, IDC_PREF_EDITOR, editor, sizeof editor);
     Options.EditorName = editor;
     // The open document expands tabs by its own copy of the options.
-    Doc.Settings.Ptabs = Options.Ptabs != 0;
-    Doc.Settings.TabSize = Options.TabSize;
+    Session.doc.Settings.Ptabs = Options.Ptabs != 0;
+    Session.doc.Settings.TabSize = Options.TabSize;
 
     HWND main = App.mainWindow;
     Relayout(main);

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-constexpr size_t MaxPathChars = 259;        // longest path we accept (MAX_PATH less the NUL)
+#include "base/pathtext.h"
+
 constexpr size_t MaxSectionChars = 19;
 constexpr const char* DefaultSectionName = "Lectorix";
 

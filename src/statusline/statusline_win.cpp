@@ -3,16 +3,19 @@
 
 #include <string>
 
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "document/filelist.h"
 #include "base/ids.h"
+#include "document/texts.h"
 #include "statusline/statustext.h"
-#include "viewer/gdiobject_win.h"
+#include "base/handles_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+
+// The portable menu help reads WM_MENUSELECT's numbers as Windows sends them.
+static_assert(SysSize == SC_SIZE && SysMove == SC_MOVE && SysMinimize == SC_MINIMIZE && SysMaximize == SC_MAXIMIZE &&
+              SysClose == SC_CLOSE && SysRestore == SC_RESTORE && SysTaskList == SC_TASKLIST);
+static_assert(kMenuFlagPopup == MF_POPUP);
 
 namespace {
 
@@ -42,12 +45,6 @@ void SetText(HWND hwnd, std::string text) {
     Show(hwnd, nullptr);
 }
 
-std::string LoadText(int id) {
-    char text[kStatusTextMax + 1] = {};
-    if (id > 0) LoadStringA(App.instance, static_cast<UINT>(id), text, sizeof text);
-    return text;
-}
-
 // ShowStatusText: clipped and opaque inside the pane, so a new text wipes the old one.
 void Show(HWND hwnd, HDC dc) {
     WindowDC own(dc ? nullptr : hwnd);
@@ -66,13 +63,13 @@ void Show(HWND hwnd, HDC dc) {
 
 void ShowPosition(HWND hwnd) {
     StatusPosition p;
-    p.documentOpen = DocumentOpen;
-    p.hexMode = HexMode;
+    p.documentOpen = Session.open;
+    p.hexMode = Commands.hexMode;
     p.topLine = View.topLine;
     p.visibleRows = VisibleRows(View);
     p.leftColumn = View.leftColumn;
-    p.lineCount = Doc.Index.LineCount;
-    p.fileSize = Doc.Cache.FileSize;
+    p.lineCount = Session.doc.Index.LineCount;
+    p.fileSize = Session.doc.Cache.FileSize;
     p.currentEntry = CurrentEntry;
     p.entryCount = EntryCount;
     SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat));
@@ -122,11 +119,11 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(lParam);
     const bool closing = flags == kMenuClosing;
     const MenuPopup popup = !closing && (flags & MF_POPUP) ? PopupOf(menu, item, flags) : MenuPopup::Unknown;
-    const MenuHelp help = ChooseMenuHelp(flags, item, popup, LaunchAsProgram, LaunchInEditor);
+    const MenuHelp help = ChooseMenuHelp(flags, item, popup, Commands.launchAsProgram, Commands.launchInEditor);
     if (help.showPosition)
         ShowPosition(hwnd);
     else
-        SetText(hwnd, LoadText(help.stringId));
+        SetText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
     return DefWindowProcA(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
@@ -196,12 +193,12 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         ShowPosition(hwnd);
         return 0;
     case UM_STATUSTEXT:
-        SetText(hwnd, LoadText(static_cast<int>(wParam)));
+        SetText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
         // The position replaces "Reading..." once the reading is done.
         if (wParam == IDS_READING) PostMessageA(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (DocumentOpen) SendMessageA(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
+        if (Session.open) SendMessageA(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);

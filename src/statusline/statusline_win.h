@@ -7,8 +7,6 @@
 
 HWND CreateStatusLine(HWND mainWindow);
 int StatusHeight();
-// The pane's font, which the bubbles and the scroll-position indicator use too.
-HFONT StatusFont();
 // What the pane shows now.
 const std::string& StatusLineText();
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

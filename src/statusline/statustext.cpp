@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/ids.h"
 #include "document/format.h"
 
 namespace {
@@ -116,38 +117,38 @@ MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool l
     }
     if (flags & kMenuFlagPopup) {
         switch (popup) {
-        case MenuPopup::System: help.stringId = 1; break;
-        case MenuPopup::File: help.stringId = 2; break;
-        case MenuPopup::Edit: help.stringId = 3; break;
-        case MenuPopup::Search: help.stringId = 4; break;
-        case MenuPopup::View: help.stringId = 5; break;
-        case MenuPopup::Options: help.stringId = 6; break;
-        case MenuPopup::Help: help.stringId = 8; break;
+        case MenuPopup::System: help.stringId = IDS_HELP_SYSMENU; break;
+        case MenuPopup::File: help.stringId = IDS_HELP_FILEMENU; break;
+        case MenuPopup::Edit: help.stringId = IDS_HELP_EDITMENU; break;
+        case MenuPopup::Search: help.stringId = IDS_HELP_SEARCHMENU; break;
+        case MenuPopup::View: help.stringId = IDS_HELP_VIEWMENU; break;
+        case MenuPopup::Options: help.stringId = IDS_HELP_OPTIONSMENU; break;
+        case MenuPopup::Help: help.stringId = IDS_HELP_HELPMENU; break;
         case MenuPopup::Unknown: break;
         }
         return help;
     }
 
     // The recent files share one text.
-    if (itemId >= 240 && itemId <= 249) itemId = 240;
+    if (itemId >= IDM_RECENT1 && itemId <= IDM_RECENT9) itemId = IDM_RECENT1;
     switch (itemId) {
-    case SysRestore: help.stringId = 10; break;
-    case SysMove: help.stringId = 11; break;
-    case SysSize: help.stringId = 12; break;
-    case SysMinimize: help.stringId = 13; break;
-    case SysMaximize: help.stringId = 14; break;
-    case SysClose: help.stringId = 15; break;
-    case SysTaskList: help.stringId = 16; break;
-    case 100: help.stringId = 17; break;
-    case 101: help.stringId = 18; break;
+    case SysRestore: help.stringId = IDS_HELP_SC_RESTORE; break;
+    case SysMove: help.stringId = IDS_HELP_SC_MOVE; break;
+    case SysSize: help.stringId = IDS_HELP_SC_SIZE; break;
+    case SysMinimize: help.stringId = IDS_HELP_SC_MINIMIZE; break;
+    case SysMaximize: help.stringId = IDS_HELP_SC_MAXIMIZE; break;
+    case SysClose: help.stringId = IDS_HELP_SC_CLOSE; break;
+    case SysTaskList: help.stringId = IDS_HELP_SC_TASKLIST; break;
+    case IDM_TOGGLEMENU: help.stringId = IDS_HELP_HIDEMENU; break;
+    case IDM_ICONONTOP: help.stringId = IDS_HELP_ICONONTOP; break;
     default:
         // Other system commands have no text of ours.
-        if (itemId > 199 && itemId < SysSize) help.stringId = static_cast<int>(itemId - 200);
+        if (itemId >= IDS_HELP_CMDBASE && itemId < SysSize) help.stringId = static_cast<int>(itemId - IDS_HELP_CMDBASE);
         break;
     }
-    if (help.stringId == 23) {
-        if (launchAsProgram) help.stringId = 134;
-        else if (launchInEditor) help.stringId = 52;
+    if (help.stringId == IDS_HELP_LAUNCH) {
+        if (launchAsProgram) help.stringId = IDS_HELP_LAUNCHPROGRAM;
+        else if (launchInEditor) help.stringId = IDS_HELP_EDITFILE;
     }
     return help;
 }

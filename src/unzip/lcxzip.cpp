@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "zip/zipdirectory.h"
+#include "base/numtext.h"
 
 namespace {
 
@@ -144,18 +145,10 @@ int Expand(FileReader& archive, const ZipMemberData& member, HANDLE out) {
     return UnzipOk;
 }
 
-// Trims the blanks a caller may have put around the option.
-std::string Trim(const char* s) {
-    std::string t(s);
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 || (Trim(argv[1]) != "-o" && Trim(argv[1]) != "-O")) {
+    if (argc != 5 || (TrimBlanks(argv[1]) != "-o" && TrimBlanks(argv[1]) != "-O")) {
         std::fprintf(stderr, "usage: LCXZIP -o archive directory member\n");
         return UnzipUsage;
     }

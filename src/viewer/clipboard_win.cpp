@@ -5,11 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/selecttext.h"
@@ -69,9 +67,9 @@ bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
 // The name may reach the file being viewed by another spelling (a short name, a link):
 // the volume and file index tell.
 bool IsViewedFile(const char* path) {
-    if (!DocumentOpen) return false;
+    if (!Session.open) return false;
     BY_HANDLE_FILE_INFORMATION target{}, viewed{};
-    if (!FileIdentity(path, target) || !FileIdentity(CurrentPath.c_str(), viewed)) return false;
+    if (!FileIdentity(path, target) || !FileIdentity(Session.path.c_str(), viewed)) return false;
     return target.dwVolumeSerialNumber == viewed.dwVolumeSerialNumber &&
            target.nFileIndexHigh == viewed.nFileIndexHigh && target.nFileIndexLow == viewed.nFileIndexLow;
 }
@@ -79,11 +77,11 @@ bool IsViewedFile(const char* path) {
 }  // namespace
 
 void CopySelection(HWND owner) {
-    if (!DocumentOpen || Sel.startLine == 0 || Sel.endLine == 0) return;
-    DocumentLines lines(Doc, ShownTranslation());
-    DocumentRows rows(Doc);
+    if (!Session.open || Sel.startLine == 0 || Sel.endLine == 0) return;
+    DocumentLines lines(Session.doc, ShownTranslation());
+    DocumentRows rows(Session.doc);
     const ClipboardText text =
-        CollectClipboardText(MarksOf(Sel), HexMode, lines, rows, HexRowFormatter(EbcdicToAscii));
+        CollectClipboardText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii));
     if (text.truncated) ShowMessage(owner, IDS_CLIPTRUNCATED);
 
     GlobalBlock block(text.text.size() + 1);
@@ -104,15 +102,15 @@ void CopySelection(HWND owner) {
 }
 
 bool SaveSelection(const char* path) {
-    if (!path || !DocumentOpen || Sel.startLine == 0 || Sel.endLine == 0) return false;
+    if (!path || !Session.open || Sel.startLine == 0 || Sel.endLine == 0) return false;
     // Never a single byte into the file being viewed, whatever the name looks like.
     if (IsViewedFile(path)) return false;
     FileHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.handle == INVALID_HANDLE_VALUE) return false;
-    DocumentLines lines(Doc, ShownTranslation());
-    DocumentRows rows(Doc);
-    return WriteSelectionText(MarksOf(Sel), HexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
+    DocumentLines lines(Session.doc, ShownTranslation());
+    DocumentRows rows(Session.doc);
+    return WriteSelectionText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
                               [&](std::string_view piece) {
                                   DWORD written = 0;
                                   const DWORD wanted = static_cast<DWORD>(piece.size());

@@ -6,13 +6,10 @@
 
 #include <commdlg.h>
 
-#include "print/print_win.h"
-#include "shell/app_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
 #include "viewer/fontstep.h"
-#include "viewer/gdiobject_win.h"
+#include "base/handles_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 

@@ -5,9 +5,9 @@
 #include <windowsx.h>
 
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "shell/modalloop_win.h"
-#include "viewer/gdiobject_win.h"
+#include "app/appcontext_win.h"
+#include "base/handles_win.h"
+#include "app/modalloop_win.h"
 #include "viewer/lockarea.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
@@ -16,11 +16,6 @@ namespace {
 
 bool chooserRunning = false;
 bool chooserCancelled = false;
-
-bool ViewLocked() {
-    return View.lockedRows != 0 || View.lockedColumns != 0 || View.lockedFirstLine != 0 ||
-           View.lockedFirstColumn != 0;
-}
 
 // The lines are inverted, so drawing them again erases them.
 void DrawCross(HDC dc, const LockChooser& c) {
@@ -116,7 +111,7 @@ void ChooseLockArea(HWND view) {
 }
 
 void ToggleLock(HWND view) {
-    if (ViewLocked()) {
+    if (ViewLocked(View)) {
         View.lockedRows = 0;
         View.lockedColumns = 0;
         View.lockedFirstLine = 0;

@@ -68,66 +68,68 @@ void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const Sel
     AddMarkedPiece(plan, planRow, origin, start, count, kMeasuredOrZero);
 }
 
-void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row,
-                int64_t lineCount, LineSource& lines) {
-    const int64_t line = LineOfRow(vs, row);
-    if (line < 1 || line > lineCount) {
-        AddBlankRow(plan, vs, row);
-        return;
-    }
-    const size_t planRow = AddRow(plan, row, line);
-    PlanRow& pr = plan.rows[planRow];
-    pr.text.assign(lines.Line(line));
-    const int64_t n = static_cast<int64_t>(pr.text.size());
+// The characters [s, e) of a fixed-pitch row marked, drawn from origin; firstShown is the
+// column that appears at the left margin of their part of the row.
+void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, int64_t s, int64_t e, int64_t origin,
+                         int64_t firstShown, int64_t cw) {
+    if (e <= s) return;
+    PaintRun piece;
+    piece.planRow = planRow;
+    piece.start = s;
+    piece.count = e - s;
+    piece.origin = origin;
+    piece.x = piece.left = cw * (s - firstShown) + ViewState::leftMargin;
+    piece.right = piece.x + cw * (e - s);
+    piece.region = PaintRegion::Marked;
+    plan.runs.push_back(piece);
+}
 
-    const bool locked = IsLockedRow(vs, row);
-    const bool selected = HasSelection(sel);
-    const int64_t lo = std::min(sel.startLine, sel.endLine);
-    const int64_t hi = std::max(sel.startLine, sel.endLine);
-    PaintRegion base = PaintRegion::Normal;
-    if (selected && lo < line && line < hi) base = PaintRegion::Marked;
-    else if (locked) base = PaintRegion::Locked;
-    const PaintRegion rest = locked ? PaintRegion::Locked : PaintRegion::Normal;
+// What one text row needs to know of its line.
+struct TextRow {
+    size_t planRow;
+    int64_t line, n;               // the line and its length
+    PaintRegion base, rest;        // the text's region, and the region after the text
+    bool selected, matched;
+    int64_t lo, hi;                // the selection's first and last line
+};
+
+// No locked columns: the whole line, its margin in the row's colours; a marked line is
+// marked only as far as its text reaches, a heading row across the full width.
+void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, const TextRow& t) {
+    const int64_t x0 = ViewState::leftMargin - int64_t{vs.charWidth} * vs.leftColumn;
+    PaintRun text;
+    text.planRow = t.planRow;
+    text.count = t.n;
+    text.origin = x0;
+    text.left = 0;
+    text.region = t.base;
+    plan.runs.push_back(text);
+    PaintRun fill;
+    fill.planRow = t.planRow;
+    fill.start = t.n;
+    fill.origin = x0;
+    fill.right = vs.clientWidth;
+    fill.region = t.rest;
+    plan.runs.push_back(fill);
+
+    if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
+    if (t.matched) {
+        int64_t start = vs.highlightColumn, count = std::max<int64_t>(vs.highlightLength, 0);
+        Clip(start, count, t.n);
+        AddMarkedPiece(plan, t.planRow, x0, start, count, kMeasuredOrZero);
+    }
+}
+
+// Locked columns (fixed pitch): the heading columns, then the scrolled rest of the row,
+// and the match in up to two pieces, each from the line's own characters.
+void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t) {
     const int64_t cw = vs.charWidth;
-    const int64_t hlStart = vs.highlightColumn;
-    const int64_t hlEnd = hlStart + std::max<int64_t>(vs.highlightLength, 0);
-    const bool matched = vs.highlightLine != 0 && line == vs.highlightLine;
-
-    if (vs.lockedColumns <= 0) {
-        const int64_t x0 = ViewState::leftMargin - cw * vs.leftColumn;
-        // The whole line, its margin in the row's colours; a marked line is marked only
-        // as far as its text reaches, a heading row across the full width.
-        PaintRun text;
-        text.planRow = planRow;
-        text.count = n;
-        text.origin = x0;
-        text.left = 0;
-        text.region = base;
-        plan.runs.push_back(text);
-        PaintRun fill;
-        fill.planRow = planRow;
-        fill.start = n;
-        fill.origin = x0;
-        fill.right = vs.clientWidth;
-        fill.region = rest;
-        plan.runs.push_back(fill);
-
-        if (selected && (line == lo || line == hi)) AddSelectionEdge(plan, planRow, x0, sel, line, n);
-        if (matched) {
-            int64_t start = hlStart, count = hlEnd - hlStart;
-            Clip(start, count, n);
-            AddMarkedPiece(plan, planRow, x0, start, count, kMeasuredOrZero);
-        }
-        return;
-    }
-
-    // Locked columns (fixed pitch): the heading columns, then the scrolled rest of the row.
     const int64_t lockedRight = cw * vs.lockedColumns + ViewState::leftMargin;
     PaintRun head;
-    head.planRow = planRow;
+    head.planRow = t.planRow;
     head.start = vs.lockedFirstColumn;
     head.count = vs.lockedColumns;
-    Clip(head.start, head.count, n);
+    Clip(head.start, head.count, t.n);
     head.origin = ViewState::leftMargin - cw * vs.lockedFirstColumn;
     head.x = ViewState::leftMargin;
     head.left = 0;
@@ -137,45 +139,52 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
 
     const int64_t scrolledFirst = int64_t{vs.leftColumn} + vs.lockedColumns;
     PaintRun body;
-    body.planRow = planRow;
+    body.planRow = t.planRow;
     body.start = scrolledFirst;
-    body.count = n;
-    Clip(body.start, body.count, n);
+    body.count = t.n;
+    Clip(body.start, body.count, t.n);
     body.origin = ViewState::leftMargin - cw * vs.leftColumn;
     body.x = body.left = lockedRight;
     body.right = vs.clientWidth;
-    body.region = rest;
+    body.region = t.rest;
     plan.runs.push_back(body);
 
-    if (!matched) return;
-    // The match in up to two pieces, each from the line's own characters.
+    if (!t.matched) return;
+    const int64_t hlStart = vs.highlightColumn;
+    const int64_t hlEnd = hlStart + std::max<int64_t>(vs.highlightLength, 0);
     const int64_t lockedEnd = int64_t{vs.lockedFirstColumn} + vs.lockedColumns;
-    int64_t s = std::max<int64_t>(hlStart, vs.lockedFirstColumn);
-    int64_t e = std::min({hlEnd, lockedEnd, n});
-    if (e > s) {
-        PaintRun piece;
-        piece.planRow = planRow;
-        piece.start = s;
-        piece.count = e - s;
-        piece.origin = head.origin;
-        piece.x = piece.left = cw * (s - vs.lockedFirstColumn) + ViewState::leftMargin;
-        piece.right = piece.x + cw * (e - s);
-        piece.region = PaintRegion::Marked;
-        plan.runs.push_back(piece);
+    AddFixedMarkedPiece(plan, t.planRow, std::max<int64_t>(hlStart, vs.lockedFirstColumn),
+                        std::min({hlEnd, lockedEnd, t.n}), head.origin, vs.lockedFirstColumn, cw);
+    AddFixedMarkedPiece(plan, t.planRow, std::max(scrolledFirst, hlStart), std::min(hlEnd, t.n), body.origin,
+                        vs.leftColumn, cw);
+}
+
+void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row,
+                int64_t lineCount, LineSource& lines) {
+    const int64_t line = LineOfRow(vs, row);
+    if (line < 1 || line > lineCount) {
+        AddBlankRow(plan, vs, row);
+        return;
     }
-    s = std::max(scrolledFirst, hlStart);
-    e = std::min(hlEnd, n);
-    if (e > s) {
-        PaintRun piece;
-        piece.planRow = planRow;
-        piece.start = s;
-        piece.count = e - s;
-        piece.origin = body.origin;
-        piece.x = piece.left = (s - vs.leftColumn) * cw + ViewState::leftMargin;
-        piece.right = piece.x + cw * (e - s);
-        piece.region = PaintRegion::Marked;
-        plan.runs.push_back(piece);
-    }
+    TextRow t;
+    t.planRow = AddRow(plan, row, line);
+    PlanRow& pr = plan.rows[t.planRow];
+    pr.text.assign(lines.Line(line));
+    t.line = line;
+    t.n = static_cast<int64_t>(pr.text.size());
+
+    const bool locked = IsLockedRow(vs, row);
+    t.selected = HasSelection(sel);
+    t.lo = std::min(sel.startLine, sel.endLine);
+    t.hi = std::max(sel.startLine, sel.endLine);
+    t.base = PaintRegion::Normal;
+    if (t.selected && t.lo < line && line < t.hi) t.base = PaintRegion::Marked;
+    else if (locked) t.base = PaintRegion::Locked;
+    t.rest = locked ? PaintRegion::Locked : PaintRegion::Normal;
+    t.matched = vs.highlightLine != 0 && line == vs.highlightLine;
+
+    if (vs.lockedColumns <= 0) AddWholeLine(plan, vs, sel, t);
+    else AddLockedColumns(plan, vs, t);
 }
 
 }  // namespace

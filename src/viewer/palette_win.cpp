@@ -1,7 +1,6 @@
 #include "viewer/palette_win.h"
 
-#include "shell/globals_win.h"
-#include "shell/mainwnd_win.h"
+#include "app/appcontext_win.h"
 #include "viewer/view_win.h"
 
 ViewFontState ViewFont;
@@ -84,6 +83,14 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
     if (Frame.view) {
         Relayout(mainWindow);
         InvalidateRect(Frame.view, nullptr, TRUE);
+    }
+}
+
+void FitViewFontToMode(HWND mainWindow, bool hexMode) {
+    switch (FontForMode(hexMode, ViewFont.fixedPitch, HexFontSubstituted)) {
+    case ViewFontChange::UseStock: CreateViewFont(mainWindow, true); break;
+    case ViewFontChange::UseChosen: CreateViewFont(mainWindow, false); break;
+    case ViewFontChange::None: break;
     }
 }
 

@@ -3,7 +3,7 @@
 #define LECTORIX_VIEWER_PALETTE_WIN_H
 
 #include <windows.h>
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "viewer/palette.h"
 
 struct ViewFontState {
@@ -33,6 +33,9 @@ void MatchPaletteToDisplay(HDC screen);
 void CreateViewFont(HWND mainWindow, bool useStock);
 void MeasureViewFont(HDC dc);
 void DeleteViewFont();
+// Hex mode needs a fixed-pitch font: a proportional one gives way to the stock fixed font
+// until text mode brings it back.
+void FitViewFontToMode(HWND mainWindow, bool hexMode);
 void CreateColourObjects();
 void DeleteColourObjects();
 

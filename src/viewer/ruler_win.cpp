@@ -2,14 +2,9 @@
 // shown while the thumb is dragged over a long document.
 #include "viewer/ruler_win.h"
 
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "statusline/statusline_win.h"
-#include "viewer/gdiobject_win.h"
+#include "base/handles_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/ruler.h"
 #include "viewer/view_win.h"
@@ -26,7 +21,7 @@ bool labelsLoaded = false;
 
 void PaintRuler(HWND hwnd) {
     PaintDC paint(hwnd);
-    if (HexMode || !Options.Ruler) return;
+    if (Commands.hexMode || !Options.Ruler) return;
     HDC dc = paint.dc;
     if (ViewFont.fixedPitch) {
         SelectedObject font(dc, ViewFont.viewFont);
@@ -67,8 +62,8 @@ void CreateIndicator(HWND view) {
     indicator = CreateWindowA("LctxSb", nullptr, WS_CHILD, 0, 0, 0, 0, view,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndicatorId)), App.instance, nullptr);
     if (!indicator) return;
-    const std::string widest = WidestIndicatorText(HexMode, DocumentOpen ? Doc.Index.LineCount : 0,
-                                                   DocumentOpen ? Doc.Cache.FileSize : 0, lineLabel, offsetLabel);
+    const std::string widest = WidestIndicatorText(Commands.hexMode, Session.open ? Session.doc.Index.LineCount : 0,
+                                                   Session.open ? Session.doc.Cache.FileSize : 0, lineLabel, offsetLabel);
     SIZE size{};
     {
         WindowDC dc(indicator);
@@ -76,7 +71,7 @@ void CreateIndicator(HWND view) {
         GetTextExtentPoint32A(dc.dc, widest.data(), static_cast<int>(widest.size()), &size);
     }
     int width = size.cx + 10;
-    if (HexMode) width += width / 6;
+    if (Commands.hexMode) width += width / 6;
     const int height = size.cy + size.cy / 2;
     SetWindowPos(indicator, nullptr, View.clientWidth - width - GetSystemMetrics(SM_CXVSCROLL),
                  (View.clientHeight - height) / 2, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -109,7 +104,7 @@ void DrawIndicatorFrame(HWND hwnd, HDC dc) {
 void ShowScrollIndicator(HWND view, int64_t position) {
     if (!indicator) CreateIndicator(view);
     if (!indicator) return;
-    indicatorText = IndicatorText(HexMode, IndicatorTarget(View, position), lineLabel, offsetLabel);
+    indicatorText = IndicatorText(Commands.hexMode, IndicatorTarget(View, position), lineLabel, offsetLabel);
     SetWindowTextA(indicator, indicatorText.c_str());
 }
 

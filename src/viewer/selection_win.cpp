@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <windowsx.h>
 
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
@@ -20,24 +17,15 @@ namespace {
 
 // The last line (text) or row (hex) of the document; 0 when there is nothing to select.
 int64_t LastLine() {
-    if (!DocumentOpen) return 0;
+    if (!Session.open) return 0;
     ViewContent c;
-    c.hexMode = HexMode;
-    c.lineCount = Doc.Index.LineCount;
-    c.fileSize = Doc.Cache.FileSize;
+    c.hexMode = Commands.hexMode;
+    c.lineCount = Session.doc.Index.LineCount;
+    c.fileSize = Session.doc.Cache.FileSize;
     return ContentRows(c);
 }
 
-bool ViewLocked() {
-    return View.lockedRows != 0 || View.lockedColumns != 0 || View.lockedFirstLine != 0 ||
-           View.lockedFirstColumn != 0;
-}
-
 LONG ClampLong(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -0x40000000, 0x40000000)); }
-
-void RefreshStatus() {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
-}
 
 void StopAutoScroll(HWND view) {
     if (!Sel.autoScrolling) return;
@@ -46,7 +34,7 @@ void StopAutoScroll(HWND view) {
 }
 
 void EndDrag(HWND view, bool releaseCapture) {
-    if (IsRealSelection(Sel, HexMode)) {
+    if (IsRealSelection(Sel, Commands.hexMode)) {
         SetSelectionMenuState(true);
     } else {
         ClearSelection(Sel.startLine, Sel.endLine);
@@ -82,7 +70,7 @@ void ScrollLines(HWND view, int64_t step) {
 }  // namespace
 
 void UpdateSelection(HWND view, int64_t newEnd) {
-    const SelectionRepaint r = UpdateSelectionArea(Sel, View, HexMode, newEnd);
+    const SelectionRepaint r = UpdateSelectionArea(Sel, View, Commands.hexMode, newEnd);
     if (!r.any) return;
     RECT rc{ClampLong(r.left), ClampLong(r.top), ClampLong(r.right), ClampLong(r.bottom)};
     InvalidateRect(view, &rc, FALSE);
@@ -91,7 +79,7 @@ void UpdateSelection(HWND view, int64_t newEnd) {
 void SelectionButtonDown(HWND view, int x, int y) {
     if (Sel.startLine != 0) ClearSelection(Sel.startLine, Sel.endLine);
     const int64_t last = LastLine();
-    if (ViewLocked() || last == 0) {
+    if (ViewLocked(View) || last == 0) {
         // The old selection is gone: its commands go with it.
         SetSelectionMenuState(false);
         return;
@@ -160,10 +148,10 @@ void SelectAll(HWND view) {
     Sel.anchorLine = Sel.startLine = 1;
     Sel.anchorColumn = 0;
     Sel.endLine = last;
-    int64_t width = Doc.Index.LongestLine;
-    if (!HexMode) {
+    int64_t width = Session.doc.Index.LongestLine;
+    if (!Commands.hexMode) {
         // LongestLine counts bytes; the last line as shown may be longer (tabs expanded).
-        DocumentLines lines(Doc, TextTranslation{EbcdicToAscii, false});
+        DocumentLines lines(Session.doc, TextTranslation{EbcdicToAscii, false});
         width = std::max<int64_t>(width, static_cast<int64_t>(lines.Line(last).size()));
     }
     Sel.endColumn = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));

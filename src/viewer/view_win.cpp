@@ -6,15 +6,10 @@
 #include <algorithm>
 #include <windowsx.h>
 
-#include "print/print_win.h"
-#include "shell/commands_win.h"
-#include "shell/dialogs_win.h"
-#include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "document/filelist.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "viewer/gdiobject_win.h"
+#include "base/handles_win.h"
 #include "viewer/lock_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
@@ -24,6 +19,12 @@
 #include "base/translate.h"
 
 ViewState View;
+
+// The portable view takes the scroll bars' codes as they arrive.
+static_assert(ScrollLineUp == SB_LINEUP && ScrollLineDown == SB_LINEDOWN && ScrollPageUp == SB_PAGEUP &&
+              ScrollPageDown == SB_PAGEDOWN && ScrollThumbPosition == SB_THUMBPOSITION &&
+              ScrollThumbTrack == SB_THUMBTRACK && ScrollTop == SB_TOP && ScrollBottom == SB_BOTTOM &&
+              ScrollEndScroll == SB_ENDSCROLL);
 
 namespace {
 
@@ -35,17 +36,13 @@ unsigned sizeGeneration = 0; // counts size messages, so a nested one can be not
 
 ViewContent Content() {
     ViewContent c;
-    c.hexMode = HexMode;
-    if (DocumentOpen) {
-        c.lineCount = Doc.Index.LineCount;
-        c.fileSize = Doc.Cache.FileSize;
-        c.longestLine = Doc.Index.LongestLine;
+    c.hexMode = Commands.hexMode;
+    if (Session.open) {
+        c.lineCount = Session.doc.Index.LineCount;
+        c.fileSize = Session.doc.Cache.FileSize;
+        c.longestLine = Session.doc.Index.LongestLine;
     }
     return c;
-}
-
-void RefreshStatus() {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
 int ClampInt(int64_t v) {
@@ -118,7 +115,7 @@ void OnHorizontalScroll(HWND hwnd, int code, int64_t arg) {
 }
 
 void OnLeftDoubleClick(HWND hwnd, int y) {
-    if (!DocumentOpen) return;
+    if (!Session.open) return;
     const ScrollStep step = DoubleClickRow(View, y);
     if (step.outcome == ScrollOutcome::Beep) MessageBeep(0);
     if (step.outcome == ScrollOutcome::Moved) MoveRows(hwnd, step);
@@ -155,7 +152,7 @@ void DrawPlan(HDC dc) {
         return size.cx;
     };
     // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
-    const UINT options = ETO_OPAQUE | (!HexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0);
+    const UINT options = ETO_OPAQUE | (!Commands.hexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0);
     PaintRegion current = PaintRegion::Normal;
     for (const PaintRun& run : plan.runs) {
         const PixelRun px = ResolveRun(View, plan, run, extent);
@@ -178,19 +175,19 @@ void PaintView(HWND hwnd) {
     HDC dc = paint.dc;
     const RECT band = paint.ps.rcPaint;
     // Without a document the text painter draws nothing: the background is filled here.
-    if (paint.ps.fErase && !DocumentOpen) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
+    if (paint.ps.fErase && !Session.open) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
 
     SelectedObject font(dc, ViewFont.viewFont);
     SetRegionColours(dc, PaintRegion::Normal);
     const SelectionMarks marks{Sel.startLine, Sel.endLine, Sel.anchorLine, Sel.anchorColumn, Sel.endColumn};
-    if (HexMode) {
-        DocumentRows rows(Doc);
-        BuildHexPlan(plan, View, marks, DocumentOpen ? Doc.Cache.FileSize : 0, band.top, band.bottom,
-                     DocumentOpen ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
-    } else if (DocumentOpen) {
+    if (Commands.hexMode) {
+        DocumentRows rows(Session.doc);
+        BuildHexPlan(plan, View, marks, Session.open ? Session.doc.Cache.FileSize : 0, band.top, band.bottom,
+                     Session.open ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
+    } else if (Session.open) {
         // OEM to ANSI means nothing to a font with an OEM character set.
-        DocumentLines lines(Doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
-        BuildTextPlan(plan, View, marks, Doc.Index.LineCount, band.top, band.bottom, lines);
+        DocumentLines lines(Session.doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
+        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines);
     } else {
         plan.rows.clear();
         plan.runs.clear();
@@ -203,11 +200,11 @@ void PaintView(HWND hwnd) {
 const PaintPlan& LastViewPaint() { return plan; }
 
 int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
-    if (HexMode || !DocumentOpen) return 0;
+    if (Commands.hexMode || !Session.open) return 0;
     WindowDC dc(hwnd);
     SelectedObject font(dc.dc, ViewFont.viewFont);
-    DocumentLines lines(Doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
-    return ColumnAtX(View, HexMode, Doc.Index.LineCount, line, x, columnCache, lines, [&](std::string_view s) -> int64_t {
+    DocumentLines lines(Session.doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
+    return ColumnAtX(View, Commands.hexMode, Session.doc.Index.LineCount, line, x, columnCache, lines, [&](std::string_view s) -> int64_t {
         SIZE size{};
         if (!s.empty()) GetTextExtentPoint32A(dc.dc, s.data(), static_cast<int>(s.size()), &size);
         return size.cx;
@@ -281,7 +278,7 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     case WM_RBUTTONDBLCLK: {
-        const int64_t line = RightDoubleClick(View, DocumentOpen);
+        const int64_t line = RightDoubleClick(View, Session.open);
         if (line >= 0) SendMessageA(hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(line));
         return 0;
     }

@@ -178,6 +178,10 @@ KeyScroll ScrollForKey(unsigned virtualKey) {
     }
 }
 
+bool ViewLocked(const ViewState& vs) {
+    return vs.lockedRows != 0 || vs.lockedColumns != 0 || vs.lockedFirstLine != 0 || vs.lockedFirstColumn != 0;
+}
+
 bool IsLockedRow(const ViewState& vs, int64_t row) {
     return row >= 0 && row < vs.lockedRows;
 }

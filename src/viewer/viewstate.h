@@ -115,6 +115,8 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg);
 int64_t LineOfRow(const ViewState& vs, int64_t row);
 // Whether window row r is a locked heading row.
 bool IsLockedRow(const ViewState& vs, int64_t row);
+// Any lock in force: locked rows or columns, or a lock origin away from the start.
+bool ViewLocked(const ViewState& vs);
 
 // Left double click at pixel y: brings the clicked row below the headings and makes it the
 // bookmark. Outcome Moved (delta rows, area below the headings), Beep or Ignored.

@@ -4,15 +4,11 @@
 #include <cstdio>
 
 #include "document/blockcache.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "document/filelist.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
-#include "shell/message_win.h"
-#include "shell/modalloop_win.h"
+#include "app/message_win.h"
+#include "app/modalloop_win.h"
 #include "zip/zipdirectory.h"
 
 int32_t ZipSelection = 0;
@@ -88,7 +84,7 @@ void CheckUnzipDone(HWND dialog) {
 }  // namespace
 
 void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
-    DocumentReader reader(Doc);
+    DocumentReader reader(Session.doc);
     ZipEndRecord end;
     ZipDirectory dir;
     if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir)) {
@@ -125,7 +121,7 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
         ListZipDirectory(dialog, *reinterpret_cast<const FileKindInfo*>(lParam));
         // A member of an archive that is itself an expanded member is listed, not expanded.
-        if (ViewingZipMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
+        if (Session.viewingZipMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -135,7 +131,7 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         case IDC_ZIP_LIST:
             if (HIWORD(wParam) == LBN_DBLCLK) {
-                if (ViewingZipMember)
+                if (Session.viewingZipMember)
                     MessageBeep(0);
                 else
                     SendMessageA(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
@@ -159,7 +155,7 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void ExtractZipMember(HWND owner, const FileKindInfo& info) {
-    DocumentReader reader(Doc);
+    DocumentReader reader(Session.doc);
     ZipEndRecord end;
     ReadZipEndRecord(reader, info.ZipEndOffset, end);
     // After Redisplay, an archive of one member is shown as the archive itself.
@@ -168,7 +164,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
     }
     ZipChoice = 0;
-    const bool takeOnlyMember = Options.AutoZip && !ViewingZipMember && end.totalEntries == 1;
+    const bool takeOnlyMember = Options.AutoZip && !Session.viewingZipMember && end.totalEntries == 1;
     if (!takeOnlyMember &&
         DialogBoxParamA(App.instance, LCX_DLG_ZIPLIST, owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&info)) != 1)
         return;
@@ -185,7 +181,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
     }
     const std::string temp = TempDirectory();
-    const std::string archive = UnzipArchiveArgument(CurrentPath);
+    const std::string archive = UnzipArchiveArgument(Session.path);
     const std::string target = ExtractedPathFor(temp, member);
     if (target.size() >= MAX_PATH) {
         ShowMessage(owner, IDS_UNZIPNOFILE, target.c_str());
@@ -262,11 +258,11 @@ void OnZipDone(HWND owner) {
         SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }
-    PreviousZipPath = CurrentPath;
+    Session.previousZipPath = Session.path;
     EntryCount = 0;
     const std::string path = ExtractedFilePath;
     BrowseFile(owner, path.c_str());
-    ViewingZipMember = true;
+    Session.viewingZipMember = true;
     SetZipMemberMenuState(true);
 }
 
@@ -276,14 +272,14 @@ void RedisplayZipFile(HWND owner) {
     EntryCount = FileListCount();
     if (EntryCount != 0) {
         std::string path;
-        if (FileListGet(CurrentEntry, path)) CurrentPath = path;
+        if (FileListGet(CurrentEntry, path)) Session.path = path;
     } else {
-        CurrentPath = PreviousZipPath;
+        Session.path = Session.previousZipPath;
     }
-    const std::string path = CurrentPath;
+    const std::string path = Session.path;
     BrowseFile(owner, path.c_str());
-    if (DocumentOpen) {
-        if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (Session.open) {
+        RefreshStatus();
         KeepZipSelection = true;
         PostMessageA(owner, WM_COMMAND, IDM_VIEWZIP, 0);
     }

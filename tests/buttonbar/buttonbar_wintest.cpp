@@ -6,7 +6,7 @@
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
@@ -122,7 +122,7 @@ TEST_F(ButtonBarTest, ClicksPostTheButtonsCommands) {
 
     // The disabled Launch button names what Launch would do for this document.
     SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(SlotX(14), 15));
-    EXPECT_EQ(StatusLineText(), LaunchInEditor ? "Edit the current file"
+    EXPECT_EQ(StatusLineText(), Commands.launchInEditor ? "Edit the current file"
                                                : "Launch the current file with it's associated application ");
     SendMessageA(bar, WM_LBUTTONUP, 0, At(SlotX(14), 15));
     TakePostedCommand(main);

@@ -6,7 +6,7 @@
 #include "document/kindfixtures_testutil.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "wintest_support.h"
 
@@ -89,12 +89,12 @@ Seen LookAtFileInfo(HWND main) {
 struct FileInfoTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
     void TearDown() override {
-        ViewingZipMember = false;
+        Session.viewingZipMember = false;
         StopApp();
     }
     HWND Open(const std::string& path) {
         HWND main = StartApp("\"" + path + "\"");
-        EXPECT_TRUE(DocumentOpen) << path;
+        EXPECT_TRUE(Session.open) << path;
         EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_FILEINFO));
         return main;
     }
@@ -114,7 +114,7 @@ TEST_F(FileInfoTest, TextFileHasLinesDateAndNoLowerHalf) {
     CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
     EXPECT_EQ(s.path.substr(s.path.size() - 10), "\\notes.qqt");
     EXPECT_EQ(s.path.substr(0, 6), "c:\\...") << "shortened: " << s.path;
-    EXPECT_EQ(CurrentPath, lower);
+    EXPECT_EQ(Session.path, lower);
     EXPECT_EQ(s.type, "Text");
     EXPECT_EQ(s.size, "24,000 Bytes (23K)");
     EXPECT_EQ(s.lines, "1,500");
@@ -200,7 +200,7 @@ TEST_F(FileInfoTest, ZipArchiveAndZippedMember) {
 
     const std::string member = TempFile("member.qqt", "expanded text\r\n");
     HWND main = Open(member);
-    ViewingZipMember = true;
+    Session.viewingZipMember = true;
     s = LookAtFileInfo(main);
     EXPECT_EQ(s.type, "Text (Zipped)");
     EXPECT_EQ(s.lines, "1");

@@ -114,32 +114,32 @@ TEST(ProgramDetails, ModuleDescriptionFallback) {
     }
 }
 
-TEST(ProgramDetails, OnlyForWantedDetailsAndDocumentRecordIsEmptiedFirst) {
+TEST(ProgramDetails, OnlyForWantedDetailsAndTheRecordIsEmptiedFirst) {
     NeProgram p;
     p.version = UsEnglishVersion();
     Bytes b = BuildNeProgram(p);
     MemoryReader reader(b);
     FileStat st{static_cast<int64_t>(b.size()), 0, 0};
 
-    DocumentDetails.Company = "stale";
+    ProgramDetails details;
+    details.Company = "stale";
     FileKindInfo quiet;
-    IdentifyFile(reader, &st, quiet);
+    IdentifyFile(reader, &st, quiet, &details);
     EXPECT_EQ(quiet.Kind, Win16Program);
-    EXPECT_EQ(DocumentDetails.Company, "stale");
+    EXPECT_EQ(details.Company, "stale");
 
     FileKindInfo open;
     open.WantDetails = 1;
-    IdentifyFile(reader, &st, open);
-    EXPECT_EQ(DocumentDetails.Company, "Sample Company");
+    IdentifyFile(reader, &st, open, &details);
+    EXPECT_EQ(details.Company, "Sample Company");
 
-    // A DOS program afterwards leaves the document's record empty, not stale.
+    // A DOS program afterwards leaves the record empty, not stale.
     Bytes dos = MakeMz(0x1C, 0, 200);
     MemoryReader dosReader(dos);
     FileStat dosSt{200, 0, 0};
-    IdentifyFile(dosReader, &dosSt, open);
-    EXPECT_EQ(DocumentDetails.Company, "");
-    EXPECT_EQ(DocumentDetails.ImportCount, 0);
-    ClearProgramDetails(DocumentDetails);
+    IdentifyFile(dosReader, &dosSt, open, &details);
+    EXPECT_EQ(details.Company, "");
+    EXPECT_EQ(details.ImportCount, 0);
 }
 
 // Corrupt header values must end the gathering quietly, never read outside the file: a

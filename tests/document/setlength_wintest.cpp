@@ -5,7 +5,7 @@
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
@@ -23,8 +23,8 @@ TEST_F(SetLengthTest, RejectsOutOfRangeAndTakesLeadingDigits) {
     MessageRecorder rec;
     const std::string path = TempFile("cut.qqb", std::string(600, 'x'));   // non-text
     HWND main = StartApp("\"" + path + "\"");
-    ASSERT_TRUE(DocumentOpen);
-    ASSERT_FALSE(Doc.Index.IsText);
+    ASSERT_TRUE(Session.open);
+    ASSERT_FALSE(Session.doc.Index.IsText);
     ASSERT_EQ(Options.FixedLineLen, 75);
     SendMessageA(main, WM_COMMAND, IDM_TEXTMODE, 0);
 
@@ -56,9 +56,9 @@ TEST_F(SetLengthTest, RejectsOutOfRangeAndTakesLeadingDigits) {
             EXPECT_EQ(m.text, "Specified value is invalid\nPlease reenter");
         }
         EXPECT_EQ(Options.FixedLineLen, a.length) << a.typed;
-        EXPECT_EQ(Doc.Settings.FixedLineLen, a.length);
-        EXPECT_EQ(Doc.Index.LineCount, (600 + a.length - 1) / a.length) << a.typed;
-        EXPECT_EQ(Doc.Index.LongestLine, a.length);
+        EXPECT_EQ(Session.doc.Settings.FixedLineLen, a.length);
+        EXPECT_EQ(Session.doc.Index.LineCount, (600 + a.length - 1) / a.length) << a.typed;
+        EXPECT_EQ(Session.doc.Index.LongestLine, a.length);
         EXPECT_EQ(View.topLine, 0) << "the text view starts again at the first line";
     }
     EXPECT_EQ(initial, "12") << "the dialog shows the length set last";
@@ -86,8 +86,8 @@ TEST_F(SetLengthTest, CancelKeepsTheLength) {
     EXPECT_EQ(Options.FixedLineLen, 40);
     const std::string path = TempFile("later.qqb", std::string(600, 'y'));
     BrowseFile(main, path.c_str());
-    ASSERT_TRUE(DocumentOpen);
-    EXPECT_EQ(Doc.Index.LineCount, 15);
+    ASSERT_TRUE(Session.open);
+    EXPECT_EQ(Session.doc.Index.LineCount, 15);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "print/printsettings.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
@@ -72,7 +72,7 @@ struct PrintTest : ::testing::Test {
         SetIni(ini);
         HWND hwnd = StartApp("");
         BrowseFile(hwnd, TempFile(name, text).c_str());
-        EXPECT_TRUE(DocumentOpen);
+        EXPECT_TRUE(Session.open);
         return hwnd;
     }
     // Runs the print command, confirming the options dialog after set(dialog).
@@ -194,7 +194,7 @@ TEST_F(PrintTest, HexRowsOfA32ByteFileMakeOnePage) {
     MessageRecorder rec;
     HWND hwnd = Open("bytes.dat", "0123456789abcdef0123456789ABCDEF");
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    ASSERT_TRUE(HexMode);
+    ASSERT_TRUE(Commands.hexMode);
     Print(hwnd);
     EXPECT_EQ(SpooledPages(Spool()), 1);
     EXPECT_TRUE(rec.messages.empty());

@@ -18,7 +18,7 @@ struct Resources {
     std::map<std::string, long> defs;
     Script script;
     Resources() {
-        defs = LoadDefines(ReadFile(kSrc + "/shell/ids.h"));
+        defs = LoadDefines(ReadFile(kSrc + "/base/ids.h"));
         script = ParseScript(ExpandIncludes(kSrc + "/resources/lectorix.rc", kSrc), defs);
     }
     const StringEntry* Str(long id) const {
@@ -388,7 +388,7 @@ TEST(Version, DescribesTheProgramInUkEnglish) {
 
 }  // namespace
 
-#include "shell/helpmap.h"
+#include "base/helpmap.h"
 
 namespace {
 

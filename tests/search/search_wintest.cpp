@@ -12,6 +12,7 @@
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
+#include "dialog_driver.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -40,9 +41,7 @@ std::vector<std::string> RunFind(HWND main, const std::string& text, const std::
     hexes.clear();
     typedText = text;
     typedHex = hex;
-    AfterDelay(50, [] {
-        HWND dlg = FindWindowA(nullptr, "Find");
-        if (!dlg) return;
+    WhenDialogOpens("Find", [](HWND dlg) {
         auto read = [dlg](int id, std::vector<std::string>& out) {
             HWND combo = GetDlgItem(dlg, id);
             const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
@@ -73,9 +72,7 @@ std::vector<std::string> RunFind(HWND main, const std::string& text, const std::
 void RunGoto(HWND main, const std::string& text) {
     static std::string target;
     target = text;
-    AfterDelay(50, [] {
-        HWND dlg = FindWindowA(nullptr, "Goto Line/Offset");
-        if (!dlg) return;
+    WhenDialogOpens("Goto Line/Offset", [](HWND dlg) {
         SetDlgItemTextA(dlg, IDC_GOTO_TARGET, target.c_str());
         SendMessageA(dlg, WM_COMMAND, IDOK, 0);
     });
@@ -231,7 +228,7 @@ TEST_F(SearchTest, GotoOffsetsPast2GiBInAFiveGigabyteFile) {
     MessageRecorder rec;
     HWND hex = StartApp(path);
     ASSERT_TRUE(hex);
-    if (!HexMode) SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
+    if (!Commands.hexMode) SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
     Pump(30);
     ASSERT_GE(View.maxTopLine, int64_t{0x10000000});
     RunGoto(hex, "100000000");

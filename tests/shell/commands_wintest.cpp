@@ -5,9 +5,10 @@
 
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "viewer/view_win.h"
+#include "dialog_driver.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -38,6 +39,18 @@ std::set<UINT> With(std::set<UINT> base, std::initializer_list<UINT> more) {
     return base;
 }
 
+// Whether the system associates files ending in ext (no dot): a class key ".ext" in the
+// registry or an entry in WIN.INI [Extensions]. Asked of the system, not of the program.
+bool SystemAssociates(const std::string& ext) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("." + ext).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return true;
+    }
+    char entry[8] = {};
+    return GetProfileStringA("Extensions", ext.c_str(), "", entry, sizeof entry) > 0;
+}
+
 std::string Lines(int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + " " + std::string(i % 37, '.') + "\r\n";
@@ -61,9 +74,8 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     binary[1] = 'Z';
     BrowseFile(hwnd, TempFile("prog.exe", binary).c_str());
     // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
-    // A fresh Wine prefix associates neither .exe nor .zip.
-    auto launch = [] { return LaunchAsProgram || LaunchInEditor || !DocumentTypeText.empty(); };
-    ExpectEnabledExactly(hwnd, launch() ? With(open, {223}) : open, "with a program");
+    // This DOS program is none but the first, and a binary file is not for the editor.
+    ExpectEnabledExactly(hwnd, SystemAssociates("exe") ? With(open, {223}) : open, "with a program");
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     EXPECT_FALSE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
 
@@ -71,8 +83,8 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     std::string zip(22, '\0');
     zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
     BrowseFile(hwnd, TempFile("tiny.zip", std::string(10, 'x') + zip).c_str());
-    EXPECT_EQ(DocumentKind.Kind, ZipArchive);
-    ExpectEnabledExactly(hwnd, launch() ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
+    EXPECT_EQ(Session.kind.Kind, ZipArchive);
+    ExpectEnabledExactly(hwnd, SystemAssociates("zip") ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
 
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
     Pump();
@@ -87,24 +99,24 @@ TEST_F(CommandsTest, ModeSwitchKeepsTheTopLineInHexAndStartsTextAtLineOne) {
     MessageRecorder rec;
     const std::string text = Lines(400);
     HWND hwnd = StartApp(TempFile("modes.txt", text));
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     SendMessageA(GetDlgItem(hwnd, ID_VIEW), UM_SCROLLTO, 99, 100);
     ASSERT_EQ(View.topLine, 100);   // line 101 is at the top
 
     size_t offset = 0;
     for (int line = 1; line < 101; ++line) offset = text.find("\r\n", offset) + 2;
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    EXPECT_TRUE(HexMode);
+    EXPECT_TRUE(Commands.hexMode);
     EXPECT_EQ(View.topLine, static_cast<int64_t>(offset / 16)) << "the row holding line 101's first byte";
 
     SendMessageA(hwnd, WM_COMMAND, IDM_TEXTMODE, 0);
-    EXPECT_FALSE(HexMode);
+    EXPECT_FALSE(Commands.hexMode);
     EXPECT_EQ(View.topLine, 0);
 
     // Without a document the mode commands do nothing.
     CloseDocument();
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    EXPECT_FALSE(HexMode);
+    EXPECT_FALSE(Commands.hexMode);
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -158,9 +170,7 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionAndCloses) {
     MessageRecorder rec;
     HWND hwnd = StartApp("");
     std::vector<std::string> texts;
-    AfterDelay(200, [&] {
-        HWND dlg = FindWindowA(nullptr, "About Lectorix");
-        if (!dlg) return;
+    WhenDialogOpens("About Lectorix", [&](HWND dlg) {
         EnumChildWindows(dlg, [](HWND child, LPARAM p) {
             char t[128];
             GetWindowTextA(child, t, sizeof t);
@@ -178,11 +188,11 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionAndCloses) {
 TEST_F(CommandsTest, PreviousAndNextBeepAtTheEndsOfTheList) {
     MessageRecorder rec;
     HWND hwnd = StartApp(TempFile("single.txt", "s\r\n"));
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     // No list: the keys only beep, the document stays.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXTKEY, 0);
     SendMessageA(hwnd, WM_COMMAND, IDM_PREVKEY, 0);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     char title[64];
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix-single.txt");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/filelist.h"
+#include "document/filelist.h"
 
 namespace {
 

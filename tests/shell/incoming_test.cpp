@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/filelist.h"
+#include "document/filelist.h"
 
 TEST(IncomingFiles, UsableNamesAndWildcards) {
     struct Case {

@@ -6,8 +6,8 @@
 #include "document/blockcache.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
@@ -94,11 +94,11 @@ TEST_F(LaunchTest, EditorGetsTheQuotedPathWithADotWhenThereIsNoExtension) {
     };
     for (const Case& c : cases) {
         HWND main = StartApp(Quoted(TempFile(std::string("launch a&b\\") + c.name, "text\r\n")));
-        ASSERT_TRUE(DocumentOpen) << c.name;
+        ASSERT_TRUE(Session.open) << c.name;
         DeleteFileA(EchoOut().c_str());
         SendMessageA(main, WM_COMMAND, c.command, 0);
-        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(EchoProgram()) + " " + Quoted(CurrentPath + c.suffix)) << c.name;
-        EXPECT_TRUE(DocumentOpen);
+        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(EchoProgram()) + " " + Quoted(Session.path + c.suffix)) << c.name;
+        EXPECT_TRUE(Session.open);
         EXPECT_FALSE(IsIconic(main)) << "MinOnLaunch is off";
         StopApp();
     }
@@ -126,11 +126,11 @@ TEST_F(LaunchTest, EditorArgumentsPassUnchangedBeforeThePath) {
     for (const Case& c : cases) {
         SetIni("[Lectorix]\r\nEditorName=" + c.editorName + "\r\n");
         HWND main = StartApp(Quoted(TempFile("args.txt", "text\r\n")));
-        ASSERT_TRUE(DocumentOpen) << c.editorName;
+        ASSERT_TRUE(Session.open) << c.editorName;
         DeleteFileA(EchoOut().c_str());
         SendMessageA(main, WM_COMMAND, IDM_EDITFILE, 0);
         const std::string args = c.arguments.empty() ? " " : " " + c.arguments + " ";
-        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(c.program) + args + Quoted(CurrentPath)) << c.editorName;
+        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(c.program) + args + Quoted(Session.path)) << c.editorName;
         StopApp();
     }
     EXPECT_TRUE(rec.messages.empty());
@@ -140,12 +140,12 @@ TEST_F(LaunchTest, MinimiseOnLaunchGivesUpTheFile) {
     SetIni("[Lectorix]\r\nEditorName=" + EchoProgram() + "\r\nMinOnLaunch=1\r\n");
     MessageRecorder rec;
     HWND main = StartApp(Quoted(TempFile("minimise", BigText())));
-    ASSERT_TRUE(FileHandleOpen(Doc));
+    ASSERT_TRUE(FileHandleOpen(Session.doc));
     SendMessageA(main, WM_COMMAND, IDM_LAUNCH, 0);
     EXPECT_FALSE(EchoedLine(EchoOut()).empty());
     EXPECT_TRUE(IsIconic(main));
     EXPECT_TRUE(Frame.ReopenPending);
-    EXPECT_FALSE(FileHandleOpen(Doc));
+    EXPECT_FALSE(FileHandleOpen(Session.doc));
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -171,15 +171,15 @@ TEST_F(LaunchTest, FailuresNameWhatWasStarted) {
         SetIni(std::string("[Lectorix]\r\n") + c.ini);
         rec.messages.clear();
         HWND main = StartApp(Quoted(TempFile(c.name, c.contents)));
-        ASSERT_TRUE(DocumentOpen) << c.name;
-        EXPECT_EQ(LaunchAsProgram, c.contents != BigText()) << c.name;
-        ASSERT_TRUE(FileHandleOpen(Doc)) << c.name;
+        ASSERT_TRUE(Session.open) << c.name;
+        EXPECT_EQ(Commands.launchAsProgram, c.contents != BigText()) << c.name;
+        ASSERT_TRUE(FileHandleOpen(Session.doc)) << c.name;
         SendMessageA(main, WM_COMMAND, c.command, 0);
         ASSERT_EQ(rec.messages.size(), 1u) << c.name;
         EXPECT_EQ(rec.messages[0].textId, c.message) << c.name;
         // The viewer stays as it was, its file handle taken up again.
-        EXPECT_TRUE(DocumentOpen);
-        EXPECT_TRUE(FileHandleOpen(Doc)) << c.name;
+        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(FileHandleOpen(Session.doc)) << c.name;
         EXPECT_FALSE(Frame.ReopenPending);
         EXPECT_FALSE(IsIconic(main));
         StopApp();
@@ -221,7 +221,7 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         std::string names[4];
         for (int k = 1; k <= 3; ++k) FileListGet(k, names[k]);
         for (int k = 1; k < c.deleteEntry; ++k) SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-        const std::string victim = CurrentPath;
+        const std::string victim = Session.path;
 
         std::string shownInDialog;
         WhenDialogOpens("Confirm File Delete", [&](HWND d) {
@@ -237,12 +237,12 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         EXPECT_EQ(EntryCount, 2);
         Pump();
         if (c.shownAfter) {
-            ASSERT_TRUE(DocumentOpen);
-            EXPECT_EQ(CurrentPath, names[c.shownAfter]) << c.deleteEntry;
+            ASSERT_TRUE(Session.open);
+            EXPECT_EQ(Session.path, names[c.shownAfter]) << c.deleteEntry;
         } else {
-            EXPECT_FALSE(DocumentOpen);
+            EXPECT_FALSE(Session.open);
             SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-            EXPECT_EQ(CurrentPath, names[c.nextShows]);
+            EXPECT_EQ(Session.path, names[c.nextShows]);
         }
         EXPECT_TRUE(rec.messages.empty());
         StopApp();
@@ -264,8 +264,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
         });
         SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
         EXPECT_TRUE(Exists(only));
-        EXPECT_TRUE(DocumentOpen);
-        EXPECT_TRUE(FileHandleOpen(Doc));
+        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(FileHandleOpen(Session.doc));
     }
 
     // A read-only file stays, and stays shown.
@@ -277,8 +277,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     EXPECT_EQ(rec.messages[0].text,
               "Deletion request failed. The file may be write protected or on a read-only device.");
     EXPECT_TRUE(Exists(only));
-    EXPECT_TRUE(DocumentOpen);
-    EXPECT_TRUE(FileHandleOpen(Doc));
+    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(FileHandleOpen(Session.doc));
     SetFileAttributesA(only.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // The only file: gone, nothing shown, no list.
@@ -287,7 +287,7 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
     Pump();
     EXPECT_FALSE(Exists(only));
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
     EXPECT_EQ(EntryCount, 0);
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_DELETE));
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));

@@ -10,8 +10,8 @@
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "wintest_support.h"
@@ -74,9 +74,9 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    ASSERT_TRUE(DocumentOpen);
-    EXPECT_EQ(CurrentPath, Lower(dir + "\\b.txt"));
-    EXPECT_EQ(DisplayName, "b.txt");
+    ASSERT_TRUE(Session.open);
+    EXPECT_EQ(Session.path, Lower(dir + "\\b.txt"));
+    EXPECT_EQ(Session.displayName, "b.txt");
     EXPECT_EQ(CurrentEntry, 2);
     EXPECT_EQ(EntryCount, 3);
     std::string entry;
@@ -84,8 +84,8 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     EXPECT_EQ(entry, Lower(dir + "\\a.txt"));
     ASSERT_TRUE(FileListGet(3, entry));
     EXPECT_EQ(entry, Lower(dir + "\\c.txt"));
-    EXPECT_TRUE(PrevAvailable);
-    EXPECT_TRUE(NextAvailable);
+    EXPECT_TRUE(Commands.prevAvailable);
+    EXPECT_TRUE(Commands.nextAvailable);
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
     char title[128];
@@ -95,7 +95,7 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
 
     // Next walks on through the directory the dialog listed.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
-    EXPECT_EQ(CurrentPath, Lower(dir + "\\c.txt"));
+    EXPECT_EQ(Session.path, Lower(dir + "\\c.txt"));
     EXPECT_EQ(CurrentEntry, 3);
 }
 
@@ -104,16 +104,16 @@ TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
     const std::string dir = MakeFolder("cancel", {"one.txt", "two.txt"});
     HWND hwnd = StartApp("\"" + dir + "\\*.txt\"");
     ASSERT_TRUE(hwnd);
-    ASSERT_TRUE(DocumentOpen);
-    const std::string before = CurrentPath;
+    ASSERT_TRUE(Session.open);
+    const std::string before = Session.path;
     ASSERT_EQ(EntryCount, 2);
 
     AnswerFileDialog("Open", dir + "\\two.txt", false);
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    EXPECT_TRUE(DocumentOpen);
-    EXPECT_EQ(CurrentPath, before);
+    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Session.path, before);
     EXPECT_EQ(EntryCount, 2);
     EXPECT_EQ(FileListCount(), 2);
     EXPECT_EQ(CurrentEntry, 1);
@@ -131,12 +131,12 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    ASSERT_TRUE(DocumentOpen);
-    EXPECT_EQ(CurrentPath, Lower(single + "\\alone.txt"));
+    ASSERT_TRUE(Session.open);
+    EXPECT_EQ(Session.path, Lower(single + "\\alone.txt"));
     EXPECT_EQ(EntryCount, 0);
     EXPECT_EQ(FileListCount(), 0) << "the old list is replaced, not kept";
-    EXPECT_FALSE(PrevAvailable);
-    EXPECT_FALSE(NextAvailable);
+    EXPECT_FALSE(Commands.prevAvailable);
+    EXPECT_FALSE(Commands.nextAvailable);
 }
 
 TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
@@ -158,7 +158,7 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     EXPECT_EQ(EntryCount, 2);
     EXPECT_EQ(CurrentEntry, 2);
     std::string entry;
@@ -208,7 +208,7 @@ TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
     const std::string shown = dir + "\\shown.txt";
     const std::string before = ReadFile(shown);
     HWND hwnd = StartApp("\"" + shown + "\"");
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
 
     // The same file named in other case.
     WhenDialogOpens("Save As", [dir](HWND dialog) {

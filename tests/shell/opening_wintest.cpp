@@ -4,8 +4,8 @@
 #include <shlobj.h>
 
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
@@ -83,7 +83,7 @@ TEST_F(OpeningTest, WildcardOfThreeFilesShowsTheFirstAndWalksThem) {
     MessageRecorder rec;
     HWND hwnd = StartApp(dir + "\\*.txt");
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(EntryCount, 3);
     EXPECT_EQ(CurrentEntry, 1);
     const std::string first = Title(hwnd);
@@ -101,7 +101,7 @@ TEST_F(OpeningTest, WildcardOfOneFileNeedsNoList) {
     WriteFile(dir + "\\only.txt", "x\r\n");
     MessageRecorder rec;
     HWND hwnd = StartApp(dir + "\\*.txt");
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(EntryCount, 0);
     EXPECT_EQ(Title(hwnd), "Lectorix-only.txt");
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
@@ -113,7 +113,7 @@ TEST_F(OpeningTest, WildcardWithNoMatchSaysSoAndOpensNothing) {
     HWND hwnd = StartApp(dir + "\\*.nothing");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].text, "No files were found that matched the command line file spec");
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
 }
 
@@ -124,7 +124,7 @@ TEST_F(OpeningTest, MoreThan2000MatchesGive2000EntriesAndOneMessage) {
     StartApp(dir + "\\*.dat");
     EXPECT_EQ(rec.Count(IDS_LISTTRUNCATED), 1);
     EXPECT_EQ(EntryCount, 2000);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
 }
 
 TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
@@ -133,14 +133,14 @@ TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
     EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\ndoes-not-exist.txt");
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
 
     rec.messages.clear();
     const std::string longPath = TempRoot() + "\\" + std::string(250, 'x') + ".txt";
     BrowseFile(hwnd, longPath.c_str());
     EXPECT_EQ(rec.Count(IDS_CANTOPEN), 1);
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
 }
 
 TEST_F(OpeningTest, DroppingThreeFilesMakesAList) {
@@ -153,7 +153,7 @@ TEST_F(OpeningTest, DroppingThreeFilesMakesAList) {
     MessageRecorder rec;
     HWND hwnd = StartApp("");
     SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(EntryCount, 3);
     EXPECT_EQ(CurrentEntry, 1);
     EXPECT_EQ(Title(hwnd), "Lectorix-one.txt");
@@ -177,7 +177,7 @@ TEST_F(OpeningTest, HandOverFromAnotherProcessMakesAList) {
     HWND hwnd = StartApp("");
     ASSERT_EQ(RunProbe(args), 0u);
     Pump(200);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(EntryCount, 3);
     EXPECT_EQ(CurrentEntry, 1);
     EXPECT_EQ(Title(hwnd), "Lectorix-h1.txt");
@@ -209,7 +209,7 @@ TEST_F(OpeningTest, HandOverMessagesAreCheckedAndASecondHandOverIsRefused) {
     EXPECT_EQ(send(LCX_COPYDATA_ADDFILE, addFile(0, path)), 1) << "a hand-over is in progress";
     SendMessageA(hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Frame.HandOverState, 0);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(EntryCount, 0) << "one file needs no list";
 }
 
@@ -238,7 +238,7 @@ TEST_F(OpeningTest, FileChangedWhileIconicIsReopened) {
     const std::string path = MultiBlockFile();
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     Minimise(hwnd);
     ASSERT_TRUE(IsIconic(hwnd));
     EXPECT_TRUE(Frame.ReopenPending);
@@ -252,7 +252,7 @@ TEST_F(OpeningTest, FileChangedWhileIconicIsReopened) {
     CloseHandle(f);
     Restore(hwnd);
     EXPECT_EQ(rec.Count(IDS_FILECHANGED), 1);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_FALSE(Frame.ReopenPending);
 }
 
@@ -260,7 +260,7 @@ TEST_F(OpeningTest, FileDeletedWhileIconicClosesTheDocument) {
     const std::string path = MultiBlockFile();
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(DocumentOpen);
+    ASSERT_TRUE(Session.open);
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 200);
     Pump(30);
     ASSERT_GT(GetScrollPos(Frame.view, SB_VERT), 0);
@@ -269,7 +269,7 @@ TEST_F(OpeningTest, FileDeletedWhileIconicClosesTheDocument) {
     ASSERT_TRUE(DeleteFileA(path.c_str())) << "the handle was given up, so the file can go";
     Restore(hwnd);
     EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
     // Nothing of the closed document stays: no position, no counter, no thumb.
     EXPECT_EQ(StatusLineText(), "");
@@ -287,7 +287,7 @@ TEST_F(OpeningTest, UnchangedFileComesBackQuietly) {
     Minimise(hwnd);
     Restore(hwnd);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
 }
 
 namespace {
@@ -347,7 +347,7 @@ TEST_F(OpeningTest, UnusableHandedOverNamesAreReportedOnceAndTheListFollowsTheRe
     EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\nC:");
     EXPECT_EQ(EntryCount, 2);
     EXPECT_EQ(CurrentEntry, 2);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-one.txt");
 }
 
@@ -417,16 +417,16 @@ TEST_F(OpeningTest, HandOverDuringTheLockChooserIsAppliedWhenItEnds) {
 TEST_F(OpeningTest, UnmatchedWildcardKeepsThePathAndLongPathPrefixIsNoWildcard) {
     MessageRecorder rec;
     const ListShown s = StartWithTwoFileList("wildnone");
-    const std::string shown = CurrentPath;
+    const std::string shown = Session.path;
     ASSERT_FALSE(shown.empty());
     BrowseFile(s.hwnd, (TempRoot() + "\\wildnone\\*.nothing").c_str());
     EXPECT_EQ(rec.Count(IDS_NOMATCHINGFILES), 1);
-    EXPECT_TRUE(DocumentOpen);
-    EXPECT_EQ(CurrentPath, shown);
+    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Session.path, shown);
 
     rec.messages.clear();
     BrowseFile(s.hwnd, ("\\\\?\\" + s.paths[2]).c_str());
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
 }

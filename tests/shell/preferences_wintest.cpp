@@ -5,7 +5,7 @@
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
@@ -80,7 +80,7 @@ TEST_F(PreferencesTest, TabSizeMustBeTwoToSixteen) {
         if (c.accepted) {
             EXPECT_TRUE(rec.messages.empty()) << c.typed;
             EXPECT_EQ(Options.TabSize, c.accepted) << c.typed;
-            EXPECT_EQ(Doc.Settings.TabSize, c.accepted) << c.typed;
+            EXPECT_EQ(Session.doc.Settings.TabSize, c.accepted) << c.typed;
         } else {
             ASSERT_EQ(rec.messages.size(), 1u) << c.typed;
             EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADTABSIZE));
@@ -176,7 +176,7 @@ TEST_F(PreferencesTest, OnlyTabChangesDropTheSelection) {
         Press(d, IDOK);
     });
     EXPECT_EQ(Sel.startLine, 0);
-    EXPECT_EQ(Doc.Settings.Ptabs, Options.Ptabs != 0);
+    EXPECT_EQ(Session.doc.Settings.Ptabs, Options.Ptabs != 0);
 
     select();
     WithPreferences(main, [](HWND d) {

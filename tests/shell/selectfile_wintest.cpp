@@ -5,7 +5,7 @@
 #include "dialog_driver.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
+#include "document/filelist.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "wintest_support.h"
@@ -159,8 +159,8 @@ TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(CurrentEntry, 3);
     EXPECT_FALSE(CurrentDeleted);
-    ASSERT_TRUE(DocumentOpen);
-    EXPECT_EQ(DisplayName, "third.txt");
+    ASSERT_TRUE(Session.open);
+    EXPECT_EQ(Session.displayName, "third.txt");
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -176,9 +176,9 @@ TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
     SendMessageA(Frame.view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
     SendMessageA(Frame.view, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
     // The click waits out the double-click time before it counts as a single one.
-    for (int i = 0; i < 40 && DisplayName != "second.log"; ++i) Pump(50);
+    for (int i = 0; i < 40 && Session.displayName != "second.log"; ++i) Pump(50);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(DisplayName, "second.log");
+    EXPECT_EQ(Session.displayName, "second.log");
     EXPECT_EQ(CurrentEntry, 2);
     EXPECT_TRUE(rec.messages.empty());
 }

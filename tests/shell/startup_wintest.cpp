@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "shell/mainwnd_win.h"
-#include "shell/settings.h"
 #include "base/ids.h"
 #include "wintest_support.h"
 
@@ -47,7 +46,7 @@ TEST_F(StartupTest, MalformedCommandLineReportsOnceAndUsesEveryDefault) {
     EXPECT_EQ(rec.messages[0].text, "Error in command line construction has been ignored");
     EXPECT_EQ(Options.Fcolour, 7);
     EXPECT_EQ(Options.TabSize, 8);
-    EXPECT_FALSE(DocumentOpen) << "no file is opened after a command-line error";
+    EXPECT_FALSE(Session.open) << "no file is opened after a command-line error";
     char title[64];
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix");
@@ -213,7 +212,7 @@ TEST_F(StartupTest, LockNumberThatIsNotANumberIsACommandLineError) {
     ASSERT_TRUE(hwnd);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADCOMMANDLINE));
-    EXPECT_FALSE(DocumentOpen);
+    EXPECT_FALSE(Session.open);
 }
 
 // A hand-edited huge font size would make the system build glyphs of gigabytes: it is

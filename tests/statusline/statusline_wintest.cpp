@@ -6,8 +6,8 @@
 
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
@@ -50,12 +50,12 @@ struct StatusTest : ::testing::Test {
     }
     void TearDown() override {
         StopApp();
-        LaunchAsProgram = false;
-        LaunchInEditor = false;
+        Commands.launchAsProgram = false;
+        Commands.launchInEditor = false;
     }
     HWND Open(const std::string& name, const std::string& contents) {
         HWND hwnd = StartApp(TempFile(name, contents));
-        EXPECT_TRUE(hwnd && DocumentOpen);
+        EXPECT_TRUE(hwnd && Session.open);
         Pump();
         return hwnd;
     }
@@ -105,7 +105,7 @@ TEST_F(StatusTest, HexPositionCountsRowsAndBytesSeen) {
 TEST_F(StatusTest, FileCounterWhileAListIsWalked) {
     for (const char* name : {"one.w3x", "two.w3x", "three.w3x"}) TempFile(name, Lines(3));
     HWND hwnd = StartApp(TempRoot() + "\\*.w3x");
-    ASSERT_TRUE(hwnd && DocumentOpen);
+    ASSERT_TRUE(hwnd && Session.open);
     ASSERT_EQ(EntryCount, 3);
     Pump();
     EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  [File 1 of 3]");
@@ -166,8 +166,8 @@ TEST_F(StatusTest, LaunchHelpDependsOnTheDocument) {
         {true, true, "Launch the current Windows program"},
     };
     for (const Case& c : cases) {
-        LaunchAsProgram = c.program;
-        LaunchInEditor = c.editor;
+        Commands.launchAsProgram = c.program;
+        Commands.launchInEditor = c.editor;
         MenuSelect(IDM_LAUNCH, MF_STRING, file);
         EXPECT_EQ(PaneText(), c.text);
     }

@@ -6,7 +6,7 @@
 
 #include "dialog_driver.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/fontstep.h"

@@ -10,7 +10,7 @@
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
@@ -128,7 +128,7 @@ struct SelectionTest : ::testing::Test {
     HWND Open(const std::string& name, const std::string& contents, const std::string& options = "") {
         HWND hwnd = StartApp(options + TempFile(name, contents));
         EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(DocumentOpen);
+        EXPECT_TRUE(Session.open);
         Pump();
         return hwnd;
     }
@@ -221,7 +221,7 @@ TEST_F(SelectionTest, HexDragSelectsWholeRows) {
     for (int i = 0; i < 64; ++i) bytes += static_cast<char>(i);
     Open("rows.bin", bytes);
     Command(IDM_HEXMODE);
-    ASSERT_TRUE(HexMode);
+    ASSERT_TRUE(Commands.hexMode);
     // Press and release on the same row after a move: that row.
     Drag(200, YForLine(1), 60, YForLine(1));
     EXPECT_FALSE(Grayed(IDM_COPY));
@@ -242,7 +242,7 @@ TEST_F(SelectionTest, HexDragSelectsWholeRows) {
 TEST_F(SelectionTest, SelectAllAndSaveAsWriteTheExactBytesAndNeverTheViewedFile) {
     const std::string text = "alpha\r\n\tbeta\r\ngamma ray\r\n";
     HWND hwnd = Open("all.txt", text);
-    const std::string viewed = CurrentPath;
+    const std::string viewed = Session.path;
     Command(IDM_SELECTALL);
     EXPECT_EQ(Sel.startLine, 1);
     EXPECT_EQ(Sel.endLine, 3);

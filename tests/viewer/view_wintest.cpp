@@ -7,7 +7,7 @@
 #include "search/findsettings.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/palette_win.h"
@@ -92,7 +92,7 @@ struct ViewTest : ::testing::Test {
     HWND Open(const std::string& name, const std::string& contents) {
         HWND hwnd = StartApp(TempFile(name, contents));
         EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(DocumentOpen);
+        EXPECT_TRUE(Session.open);
         Pump();
         return hwnd;
     }
@@ -323,14 +323,14 @@ TEST_F(ViewTest, RightClickWithoutAListOpensNothing) {
     Pump(static_cast<int>(GetDoubleClickTime()) + 200);
     EXPECT_FALSE(View.rightDoubleClicked);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
 }
 
 TEST_F(ViewTest, HexModeShowsSixteenBytesARowAndThePartialLastRow) {
     Open("hex.txt", "Hello, hex world!\r\nsecond line");   // 30 bytes
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
     Pump();
-    ASSERT_TRUE(HexMode);
+    ASSERT_TRUE(Commands.hexMode);
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
     EXPECT_EQ(RowAt(plan, 0)->text,
@@ -383,9 +383,9 @@ TEST_F(ViewTest, ProgramFileOpensInHexMode) {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     HWND hwnd = StartApp(self);
-    ASSERT_TRUE(hwnd && DocumentOpen);
+    ASSERT_TRUE(hwnd && Session.open);
     Pump();
-    EXPECT_TRUE(HexMode);
+    EXPECT_TRUE(Commands.hexMode);
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0));
@@ -396,15 +396,15 @@ TEST_F(ViewTest, ProgramFileOpensInHexMode) {
 TEST_F(ViewTest, LongLineFileShowsFixedLengthLinesInTextMode) {
     const std::string line(600, 'w');
     Open("long600.txt", "first\r\n" + line + "\r\nlast\r\n");
-    EXPECT_TRUE(HexMode) << "a 600-character line makes the file non-text";
+    EXPECT_TRUE(Commands.hexMode) << "a 600-character line makes the file non-text";
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_TEXTMODE, 0);
     Pump();
-    ASSERT_FALSE(HexMode);
+    ASSERT_FALSE(Commands.hexMode);
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
     EXPECT_EQ(RowAt(plan, 0)->text, "first\r\n" + std::string(68, 'w'));
     EXPECT_EQ(RowAt(plan, 1)->text, std::string(75, 'w'));
-    EXPECT_EQ(Doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
+    EXPECT_EQ(Session.doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
 }
 
 TEST_F(ViewTest, ColumnFromXFindsTheNearestCharacterBoundary) {

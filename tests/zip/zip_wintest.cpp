@@ -6,8 +6,8 @@
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "wintest_support.h"
@@ -175,7 +175,7 @@ struct ZipTest : ::testing::Test {
     HWND Open(const std::string& path, const std::string& ini = "") {
         if (!ini.empty()) SetIni(ini);
         HWND main = StartApp("\"" + path + "\"");
-        EXPECT_TRUE(DocumentOpen);
+        EXPECT_TRUE(Session.open);
         return main;
     }
 };
@@ -267,7 +267,7 @@ TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
     EXPECT_EQ(s.version, "Version 1.00 of PKUNZIP is needed to expand the files");
     EXPECT_TRUE(s.viewEnabled);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(DocumentOpen) << "Cancel leaves the archive open";
+    EXPECT_TRUE(Session.open) << "Cancel leaves the archive open";
 
     // In a list longer than the box, the preselected line is scrolled to the top.
     StopApp();
@@ -319,8 +319,8 @@ TEST_F(ZipTest, MemberIsExpandedShownDeletedAndTheArchiveRedisplayed) {
     const std::string expanded = temp + "\\f3.txt";
     ASSERT_TRUE(Exists(expanded)) << "LCXZIP.EXE wrote the member into TEMP";
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
-    EXPECT_TRUE(DocumentOpen);
-    EXPECT_TRUE(ViewingZipMember);
+    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Session.viewingZipMember);
     EXPECT_EQ(Title(main), "Lectorix-f3.txt");
     EXPECT_EQ(ReadFile(expanded), "third member\r\n");
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_REDISPLAYZIP));
@@ -341,7 +341,7 @@ TEST_F(ZipTest, MemberIsExpandedShownDeletedAndTheArchiveRedisplayed) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(again.selected, 2);
     EXPECT_FALSE(Exists(expanded)) << "the expanded copy is deleted when closed";
-    EXPECT_FALSE(ViewingZipMember);
+    EXPECT_FALSE(Session.viewingZipMember);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_REDISPLAYZIP));
 
@@ -350,7 +350,7 @@ TEST_F(ZipTest, MemberIsExpandedShownDeletedAndTheArchiveRedisplayed) {
 
     // Opening another file deletes the copy too.
     ShowContents(main, 0);
-    ASSERT_TRUE(ViewingZipMember);
+    ASSERT_TRUE(Session.viewingZipMember);
     ASSERT_TRUE(Exists(temp + "\\f1.txt"));
     BrowseFile(main, archive.c_str());
     EXPECT_FALSE(Exists(temp + "\\f1.txt"));
@@ -363,11 +363,11 @@ TEST_F(ZipTest, AutoZipShowsTheOnlyMemberAtOnceAndRedisplayShowsTheArchive) {
     ASSERT_EQ(Options.AutoZip, 1);
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);   // no dialog to drive
     Pump(300);
-    EXPECT_TRUE(ViewingZipMember);
+    EXPECT_TRUE(Session.viewingZipMember);
     EXPECT_EQ(Title(main), "Lectorix-f3.txt");
     SendMessageA(main, WM_COMMAND, IDM_REDISPLAYZIP, 0);
     Pump(300);
-    EXPECT_FALSE(ViewingZipMember);
+    EXPECT_FALSE(Session.viewingZipMember);
     EXPECT_EQ(Title(main), "Lectorix-single.zip") << "the archive itself, not expanded again";
     EXPECT_FALSE(KeepZipSelection);
     EXPECT_FALSE(Exists(temp + "\\f3.txt"));
@@ -396,13 +396,13 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     ASSERT_EQ(rec.Count(IDS_ZIPOVERWRITE), 1);
     EXPECT_NE(rec.messages[0].text.find(temp + "\\a.txt"), std::string::npos) << rec.messages[0].text;
     EXPECT_EQ(ReadFile(temp + "\\a.txt"), "old a");
-    EXPECT_TRUE(DocumentOpen);
-    EXPECT_FALSE(ViewingZipMember);
+    EXPECT_TRUE(Session.open);
+    EXPECT_FALSE(Session.viewingZipMember);
     // Yes: it is replaced and shown.
     rec.yesNoAnswer = IDYES;
     ShowContents(main, 0);
     EXPECT_EQ(ReadFile(temp + "\\a.txt"), "new a\r\n");
-    EXPECT_TRUE(ViewingZipMember);
+    EXPECT_TRUE(Session.viewingZipMember);
     Redisplay(main);
 
     // A damaged member: the tool fails, message 130, and the archive comes back. An older
@@ -414,13 +414,13 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     EXPECT_EQ(rec.Count(IDS_UNZIPNOFILE), 1);
     EXPECT_EQ(ReadFile(temp + "\\bad.txt"), "stale");
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
-    EXPECT_FALSE(ViewingZipMember);
+    EXPECT_FALSE(Session.viewingZipMember);
 
     // A name that climbs out of the directory is refused before anything runs.
     rec.messages.clear();
     ShowContents(main, 2);
     EXPECT_EQ(rec.Count(IDS_ZIPBADFORMAT), 1);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_FALSE(Exists(TempRoot() + "\\evil.txt"));
 
     // The tool cannot be started: message 127 with its path, the archive reopened.
@@ -430,7 +430,7 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     ShowContents(main, 0);
     ASSERT_EQ(rec.Count(IDS_UNZIPNOSTART), 1);
     EXPECT_NE(rec.messages.back().text.find("nowhere\\LCXZIP.EXE"), std::string::npos);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
 }
 
@@ -438,7 +438,7 @@ TEST_F(ZipTest, ExpandedCopyThatCannotBeDeletedIsReported) {
     MessageRecorder rec;
     HWND main = Open(Archive("fifth.zip", SourceFixture("fifth.zip")));
     ShowContents(main, 1);
-    ASSERT_TRUE(ViewingZipMember);
+    ASSERT_TRUE(Session.viewingZipMember);
     ASSERT_TRUE(DeleteFileA((temp + "\\f2.txt").c_str()));   // gone behind our back
     Redisplay(main);
     EXPECT_EQ(rec.Count(IDS_ZIPDELETEFAILED), 1);
@@ -473,14 +473,14 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
         WriteFile(std::string(dir) + "\\release.flag", "go");
     });
     ShowContents(main, 1);
-    for (int i = 0; i < 40 && !ViewingZipMember; ++i) Pump(100);
+    for (int i = 0; i < 40 && !Session.viewingZipMember; ++i) Pump(100);
     std::vector<std::string> asked;
     for (const auto& m : rec.messages)
         if (m.textId == IDS_UNZIPSLOW) asked.push_back(m.text);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "PKUNZIP not complete after 1 minute(s). Continue waiting ?");
     EXPECT_EQ(asked[1], "PKUNZIP not complete after 2 minute(s). Continue waiting ?");
-    EXPECT_TRUE(ViewingZipMember);
+    EXPECT_TRUE(Session.viewingZipMember);
     EXPECT_EQ(ReadFile(temp + "\\f2.txt"), "expanded slowly\r\n");
     Redisplay(main);
 
@@ -491,8 +491,8 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
     FastClockStart = 0;
     ShowContents(main, 3);
     EXPECT_EQ(rec.Count(IDS_UNZIPSLOW), 1);
-    EXPECT_FALSE(ViewingZipMember);
-    EXPECT_TRUE(DocumentOpen);
+    EXPECT_FALSE(Session.viewingZipMember);
+    EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
     // The tool left running is let go, and what it writes is cleared away.
     WriteFile(flag, "go");
@@ -509,7 +509,7 @@ TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
     // One member: AutoZip takes it without the dialog.
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
     Pump(300);
-    ASSERT_TRUE(ViewingZipMember);
+    ASSERT_TRUE(Session.viewingZipMember);
     ASSERT_EQ(Title(main), "Lectorix-inner.zip");
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_VIEWZIP)) << "the member is an archive too";
 
@@ -543,7 +543,7 @@ TEST_F(ZipTest, RedisplayReturnsToTheArchivesPlaceInTheFileList) {
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
     ShowContents(main, 0);
-    ASSERT_TRUE(ViewingZipMember);
+    ASSERT_TRUE(Session.viewingZipMember);
     EXPECT_EQ(EntryCount, 0) << "the member is no entry of the list";
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
@@ -561,7 +561,7 @@ TEST_F(ZipTest, HandOverDuringTheUnzipWaitIsAppliedAfterTheMember) {
     MessageRecorder rec;
     const std::string archive = Archive("handzip.zip", SourceFixture("fifth.zip"));
     HWND main = Open(archive);
-    const std::string archivePath = CurrentPath;
+    const std::string archivePath = Session.path;
     UnzipProgramPath = ProgramDir() + "slowunzip.exe";
     struct Sender {
         HWND main;
@@ -588,9 +588,9 @@ TEST_F(ZipTest, HandOverDuringTheUnzipWaitIsAppliedAfterTheMember) {
     WaitForSingleObject(thread, 10000);
     CloseHandle(thread);
     for (int i = 0; i < 20 && Title(main) != "Lectorix-handed.txt"; ++i) Pump(50);
-    EXPECT_EQ(PreviousZipPath, archivePath) << "the member was recorded against its own archive";
+    EXPECT_EQ(Session.previousZipPath, archivePath) << "the member was recorded against its own archive";
     EXPECT_EQ(Title(main), "Lectorix-handed.txt");
-    EXPECT_FALSE(ViewingZipMember);
+    EXPECT_FALSE(Session.viewingZipMember);
     EXPECT_FALSE(Exists(temp + "\\f2.txt")) << "the member shown first was closed, and its copy deleted";
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
 }

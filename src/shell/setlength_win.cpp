@@ -2,11 +2,10 @@
 #include <windows.h>
 
 #include "document/lineindex.h"
-#include "shell/app_win.h"
-#include "shell/dialogs_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "shell/docdialogs_win.h"
 #include "base/ids.h"
-#include "shell/message_win.h"
+#include "app/message_win.h"
 
 INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -23,7 +22,7 @@ INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
                 ShowMessage(dialog, IDS_BADLINELEN);
                 return TRUE;
             }
-            SetFixedLineLength(Doc, value);
+            SetFixedLineLength(Session.doc, value);
             Options.FixedLineLen = static_cast<int16_t>(value);   // kept by Save Settings
             EndDialog(dialog, 1);
             return TRUE;

@@ -1,11 +1,10 @@
-#include "shell/filelist.h"
+#include "document/filelist.h"
 
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "base/pathtext.h"
-#include "shell/startup.h"
 
 int CurrentEntry = 0;
 int EntryCount = 0;

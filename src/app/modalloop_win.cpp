@@ -1,7 +1,7 @@
-#include "shell/modalloop_win.h"
+#include "app/modalloop_win.h"
 
 #include "base/ids.h"
-#include "shell/app_win.h"
+#include "app/appcontext_win.h"
 
 namespace {
 

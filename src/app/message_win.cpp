@@ -1,4 +1,4 @@
-#include "shell/message_win.h"
+#include "app/message_win.h"
 
 #include <shlwapi.h>
 #include <cstdarg>

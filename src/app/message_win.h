@@ -1,7 +1,7 @@
 // Message boxes from string-table texts, caption "Lectorix". Every message box of the
 // program goes through these two, so tests can answer them without a modal loop.
-#ifndef LECTORIX_SHELL_MESSAGE_WIN_H
-#define LECTORIX_SHELL_MESSAGE_WIN_H
+#ifndef LECTORIX_APP_MESSAGE_WIN_H
+#define LECTORIX_APP_MESSAGE_WIN_H
 
 #include <windows.h>
 

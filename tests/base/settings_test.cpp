@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -189,14 +189,14 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack)
 TEST_F(SettingsFiles, LongTextsAreCutOrRefused)
 {
     const std::string longPath = "c:\\" + std::string(300, 'x') + ".txt";
-    const std::string okPath = "c:\\" + std::string(256, 'y');   // 259 characters
+    const std::string okPath = "c:\\" + std::string(MaxPathChars - 3, 'y');   // as long as a path may be
     Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontName=" + std::string(40, 'F') + "\r\nEditorName=" +
                                    longPath + "\r\nSavedFile1=" + longPath + "\r\nSavedFile2=" + okPath +
                                    "\r\n");
     IniFileStore store = Store("");
     Settings s;
     ReadSettings({&store, "Lectorix"}, s);
-    EXPECT_EQ(s.FontName, std::string(31, 'F'));
+    EXPECT_EQ(s.FontName, std::string(FontNameChars, 'F'));
     EXPECT_EQ(s.EditorName, "notepad");   // a cut program path would run something else
     ASSERT_EQ(s.Recent.count, 1);
     EXPECT_EQ(s.Recent.path[0], okPath);

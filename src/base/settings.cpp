@@ -1,10 +1,10 @@
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/numtext.h"
-#include "shell/startup.h"
+#include "base/pathtext.h"
 
 const std::array<SettingRow, 38> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
@@ -49,8 +49,6 @@ const std::array<SettingRow, 38> SettingsTable = {{
 
 namespace {
 
-constexpr size_t FontNameChars = 31;
-constexpr size_t FilterSpecChars = 127;
 
 bool IsColourKey(std::string_view key) { return key.size() > 6 && key.substr(key.size() - 6) == "colour"; }
 

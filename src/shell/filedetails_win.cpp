@@ -1,13 +1,13 @@
 // Opens one file-list entry just long enough to describe it in the details panel.
-#include "document/filedetails_win.h"
+#include "shell/filedetails_win.h"
 
 #include <memory>
 #include <string>
 
 #include "document/filedetails.h"
 #include "document/filesource.h"
-#include "shell/filelist.h"
-#include "shell/globals_win.h"
+#include "document/filelist.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
 
 void ShowFileDetails(HWND dialog, int index) {

@@ -1,7 +1,7 @@
 // Help contexts the program asks for, and the topic of the compiled help file that
 // each one opens. The help function turns a context into "LECTORIX.CHM::/<topic>".
-#ifndef LECTORIX_SHELL_HELPMAP_H
-#define LECTORIX_SHELL_HELPMAP_H
+#ifndef LECTORIX_BASE_HELPMAP_H
+#define LECTORIX_BASE_HELPMAP_H
 
 #include "base/ids.h"
 

@@ -1,7 +1,7 @@
 // The program's options: the numeric settings table, the text settings, the recent
 // files, and WIN.INI's international formats.
-#ifndef LECTORIX_SHELL_SETTINGS_H
-#define LECTORIX_SHELL_SETTINGS_H
+#ifndef LECTORIX_BASE_SETTINGS_H
+#define LECTORIX_BASE_SETTINGS_H
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "base/profile.h"
 
 constexpr int RecentFileSlots = 9;
+constexpr size_t FontNameChars = 31;      // longest FontName kept; a longer one is cut
+constexpr size_t FilterSpecChars = 127;   // longest FilterSpec kept
 
 // Entry 1 (path[0]) is the most recent; paths are at most MAX_PATH characters.
 struct RecentFiles {

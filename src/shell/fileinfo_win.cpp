@@ -7,11 +7,8 @@
 
 #include "document/fileinfo.h"
 #include "document/programdetails.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "shell/dialogs_win.h"
-#include "shell/document_win.h"
-#include "shell/globals_win.h"
+#include "app/appcontext_win.h"
+#include "shell/docdialogs_win.h"
 #include "base/ids.h"
 
 namespace {
@@ -21,8 +18,8 @@ char VersionGroupText[30];
 char ImportsGroupText[30];
 
 void FillImportList(HWND dialog, int control) {
-    DocumentReader reader(Doc);
-    for (const std::string& name : ImportedModuleNames(reader, DocumentDetails))
+    DocumentReader reader(Session.doc);
+    for (const std::string& name : ImportedModuleNames(reader, Session.doc.Details))
         SendDlgItemMessageA(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
@@ -41,23 +38,23 @@ void FileInfoInit(HWND dialog) {
     LoadStringA(App.instance, IDS_PROGVERSIONINFO, VersionGroupText, sizeof VersionGroupText);
     LoadStringA(App.instance, IDS_IMPORTEDDLLS, ImportsGroupText, sizeof ImportsGroupText);
 
-    if (DocumentDetails.ImportCount != 0)
+    if (Session.doc.Details.ImportCount != 0)
         FillImportList(dialog, IDC_FI_IMPORTS);
     else
         EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
 
-    if (!CurrentPath.empty()) CharLowerBuffA(CurrentPath.data(), static_cast<DWORD>(CurrentPath.size()));
+    if (!Session.path.empty()) CharLowerBuffA(Session.path.data(), static_cast<DWORD>(Session.path.size()));
     FileInfoInputs in;
-    in.Path = CurrentPath;
-    in.Kind = DocumentKind.Kind;
-    in.DocumentTypeText = DocumentTypeText;
-    in.IsText = Doc.Index.IsText;
-    in.ViewingZipMember = ViewingZipMember;
-    in.FileSize = Doc.Cache.FileSize;
-    in.LineCount = Doc.Index.LineCount;
-    in.FileTime = Doc.Index.FileTime;
-    in.Attributes = DocumentKind.Attributes;
-    const FileInfoText text = DescribeFileInfo(in, DocumentDetails);
+    in.Path = Session.path;
+    in.Kind = Session.kind.Kind;
+    in.DocumentTypeText = Commands.typeText;
+    in.IsText = Session.doc.Index.IsText;
+    in.ViewingZipMember = Session.viewingZipMember;
+    in.FileSize = Session.doc.Cache.FileSize;
+    in.LineCount = Session.doc.Index.LineCount;
+    in.FileTime = Session.doc.Index.FileTime;
+    in.Attributes = Session.kind.Attributes;
+    const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
 
     SetDlgItemTextA(dialog, IDC_FI_PATH, text.Path.c_str());
     SetDlgItemTextA(dialog, IDC_FI_TYPE, text.Type.c_str());
@@ -67,9 +64,9 @@ void FileInfoInit(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_FI_TIME, text.Time.c_str());
     SetDlgItemTextA(dialog, IDC_FI_ATTRIBUTES, text.Attributes.c_str());
     if (text.ProgramPart) {
-        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, DocumentDetails.Description.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_VERSION, DocumentDetails.Version.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_COMPANY, DocumentDetails.Company.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, Session.doc.Details.Description.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_VERSION, Session.doc.Details.Version.c_str());
+        SetDlgItemTextA(dialog, IDC_FI_COMPANY, Session.doc.Details.Company.c_str());
     } else {
         RemoveLowerHalf(dialog);
     }

@@ -1,6 +1,6 @@
 // The details panel of the Select-a-file dialog.
-#ifndef LECTORIX_DOCUMENT_FILEDETAILS_WIN_H
-#define LECTORIX_DOCUMENT_FILEDETAILS_WIN_H
+#ifndef LECTORIX_SHELL_FILEDETAILS_WIN_H
+#define LECTORIX_SHELL_FILEDETAILS_WIN_H
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "shell/filelist.h"
+#include "document/filelist.h"
 
 #include <gtest/gtest.h>
 

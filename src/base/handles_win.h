@@ -1,6 +1,7 @@
-// Scoped device contexts and GDI objects, so every early return gives them back.
-#ifndef LECTORIX_VIEWER_GDIOBJECT_WIN_H
-#define LECTORIX_VIEWER_GDIOBJECT_WIN_H
+// Scoped kernel handles, device contexts and GDI objects, so every early return gives
+// them back. The one place the program's Win32 code finds them.
+#ifndef LECTORIX_BASE_HANDLES_WIN_H
+#define LECTORIX_BASE_HANDLES_WIN_H
 
 #include <windows.h>
 
@@ -47,6 +48,28 @@ struct OwnedObject {
     }
     OwnedObject(const OwnedObject&) = delete;
     OwnedObject& operator=(const OwnedObject&) = delete;
+};
+
+// A device context this scope created (CreateCompatibleDC, CreateDC) and deletes.
+struct OwnedDC {
+    HDC dc;
+    explicit OwnedDC(HDC d) : dc(d) {}
+    ~OwnedDC() {
+        if (dc) DeleteDC(dc);
+    }
+    OwnedDC(const OwnedDC&) = delete;
+    OwnedDC& operator=(const OwnedDC&) = delete;
+};
+
+// A kernel handle (process, thread, file) this scope opened and closes.
+struct OwnedHandle {
+    HANDLE handle;
+    explicit OwnedHandle(HANDLE h) : handle(h) {}
+    ~OwnedHandle() {
+        if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
 };
 
 #endif

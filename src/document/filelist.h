@@ -1,7 +1,7 @@
 // The list of files Previous and Next walk: up to 2000 entries from at most 255
 // directories, each directory stored once. One list per running copy.
-#ifndef LECTORIX_SHELL_FILELIST_H
-#define LECTORIX_SHELL_FILELIST_H
+#ifndef LECTORIX_DOCUMENT_FILELIST_H
+#define LECTORIX_DOCUMENT_FILELIST_H
 
 #include <cstdint>
 #include <functional>

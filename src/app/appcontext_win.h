@@ -1,0 +1,112 @@
+// What the Win32 subsystems may use of the running program: its instance and frame
+// windows, the options, the open document and the command state, and the few services
+// the shell provides to them (relayout, status refresh, menu state, opening a file).
+// Subsystems include this header, never shell/ internals; the shell wires them together.
+//
+// Each structure has one owner that changes it; everyone else reads it. The objects are
+// defined in appcontext_win.cpp, beside these declarations.
+#ifndef LECTORIX_APP_APPCONTEXT_WIN_H
+#define LECTORIX_APP_APPCONTEXT_WIN_H
+
+#include <windows.h>
+#include <string>
+
+#include "base/ids.h"
+#include "base/intl.h"
+#include "base/profile.h"
+#include "base/settings.h"
+#include "document/filekind.h"
+#include "document/lineindex.h"
+
+// The process: instance, cursors, where the program lives. Owner: start-up (shell/app_win.cpp).
+struct AppState {
+    HINSTANCE instance = nullptr;
+    HWND mainWindow = nullptr;     // set and cleared by the frame's WM_CREATE / WM_DESTROY
+    HACCEL accelerators = nullptr;
+    HCURSOR arrowCursor = nullptr;
+    HCURSOR waitCursor = nullptr;
+    HCURSOR ibeamCursor = nullptr;
+    bool ctl3dRegistered = false;
+    std::string ProgramDirectory;   // with its trailing backslash
+    std::string HelpFilePath;
+};
+extern AppState App;
+
+// The frame window and its children. Owner: the frame (shell/mainwnd_win.cpp).
+struct MainWindowState {
+    HWND view = nullptr, ruler = nullptr, status = nullptr, buttonBar = nullptr;
+    HMENU mainMenu = nullptr;      // kept while the menu bar is hidden
+    HMENU systemMenu = nullptr;
+    int clientWidth = 0, clientHeight = 0;
+    bool Busy = false;
+    bool topmost = false;          // the minimised window was made topmost by IconOnTop
+    bool ReopenPending = false;    // the file handle was given up; check the file on restore
+    int HandOverState = 0;         // 0 idle, 1 receiving names, 2 complete, waiting to be applied
+    int logPixelsX = 96, logPixelsY = 96;
+    bool helpUsed = false;
+};
+extern MainWindowState Frame;
+
+// The options. Read at start-up, changed by the option dialogs and commands.
+extern Settings Options;
+extern ProfileSection Section;    // the INI section every settings read and write uses
+extern IntlSettings Intl;         // WIN.INI [intl]; re-read when Windows' settings change
+
+// The open document. Owner: opening and closing (shell/document_win.cpp).
+struct DocumentSession {
+    Document doc;                  // the block cache and line index
+    FileKindInfo kind;             // what the document is
+    bool open = false;
+    std::string path;              // the file to open; after an open its full path, lower case
+    std::string displayName;       // file-name part of the open document; empty when none
+    std::string previousZipPath;   // the archive the shown member came from
+    bool viewingZipMember = false;
+    bool openedFromDialog = false; // the file being opened was chosen in the Open dialog
+};
+extern DocumentSession Session;
+
+// What the commands may do now. Owner: the command dispatcher (shell/commands_win.cpp).
+struct CommandState {
+    bool hexMode = false;
+    bool launchAsProgram = false;
+    bool launchInEditor = false;
+    std::string typeText;          // the registry's description of the document's extension
+    bool prevAvailable = false;
+    bool nextAvailable = false;
+    bool matchExists = false;      // the last search since the open or mode switch found a match
+};
+extern CommandState Commands;
+
+// ---- Shared by the subsystems, each defined by its owner ----
+
+// Set while a print job writes pages: the view paints nothing meanwhile. Set by the print
+// job (print/), cleared by the print command after it.
+extern bool PrintInProgress;
+// The status line's font, which the ruler, the bubbles and the scroll-position indicator
+// use too (statusline/).
+HFONT StatusFont();
+// A new DC of the current printer (the system's default until one is chosen), or 0 when
+// there is no printer; the caller deletes it (print/).
+HDC CurrentPrinterDC();
+
+// ---- Services of the shell ----
+
+// The status line shows the document's state again (sent, so it is current on return).
+inline void RefreshStatus() {
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+}
+// Sends WM_SIZE with the recorded client size, so the children are laid out again.
+void Relayout(HWND main);
+// Menu items and buttons that follow a selection, a search match, a shown ZIP member.
+void SetSelectionMenuState(bool on);
+void SetMatchMenuState(bool exists);
+void SetZipMemberMenuState(bool shown);
+// Opens name for viewing, or asks for a file with the Open dialog when name is null.
+void BrowseFile(HWND owner, const char* name);
+void CloseDocument();
+// "Select a file" over the main window; opens the entry chosen.
+void RunSelectFileDialog(HWND owner);
+// The help window: the index, a context topic, help on help.
+void ShowHelp(HWND owner, UINT command, DWORD context);
+
+#endif
