@@ -23,11 +23,11 @@ void DrawCross(HDC dc, const LockChooser& c) {
     if (c.verticalShown) PatBlt(dc, c.x, 0, 2, c.height, PATINVERT);
 }
 
-// Only what the chooser needs leaves the queue: keys, the mouse, paints and a quit.
-// Everything else (a hand-over's end, a drop, timers) stays for the main loop.
+// Only what the chooser needs leaves the queue: keys and the mouse (one range, so they
+// come in the order they were made), paints and a quit. Posted messages past the mouse
+// range (a hand-over's end, a drop, our own) stay for the main loop.
 bool TakeChooserMessage(MSG& msg) {
-    static constexpr UINT ranges[][2] = {
-        {WM_QUIT, WM_QUIT}, {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_PAINT, WM_PAINT}};
+    static constexpr UINT ranges[][2] = {{WM_QUIT, WM_QUIT}, {WM_KEYFIRST, WM_MOUSELAST}, {WM_PAINT, WM_PAINT}};
     for (const auto& r : ranges)
         if (PeekMessageA(&msg, nullptr, r[0], r[1], PM_REMOVE)) return true;
     return false;
