@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         std::string dir, name;
         SplitPath(path, dir, name);
-        Check(name.find('\\') == std::string::npos);
+        // The first character is never a split point, so only a name without a directory
+        // may start with a backslash.
+        Check(name.find('\\', dir.empty() ? 1 : 0) == std::string::npos);
         if (dir.empty()) {
             Check(name == path);
         } else {
@@ -65,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (path.size() <= removeEvery % 64u) {
             Check(shortened == path);
         } else {
-            const size_t dots = shortened.find("...");
-            Check(dots != std::string::npos && path.substr(0, dots) == shortened.substr(0, dots));
-            Check(path.ends_with(shortened.substr(dots + 3)));
+            // The head up to the first separator, "...", then a tail of the path.
+            const size_t sep = path.find('\\');
+            const size_t head = sep == std::string_view::npos ? 0 : sep + 1;
+            Check(shortened.substr(0, head) == path.substr(0, head) && shortened.substr(head, 3) == "...");
+            Check(path.ends_with(shortened.substr(head + 3)));
         }
 
         const int before = FileListCount();
