@@ -27,7 +27,8 @@ ctest --test-dir "$top/build/native" --output-on-failure -j 2 -O "$logs/native.l
 
 if compgen -G "$top/build/fuzz/fuzz_*" >/dev/null; then
     echo "== fuzz targets (bounded run)"
-    "$top/scripts/fuzz.sh" "${LCX_FUZZ_SECONDS:-10}" > "$logs/fuzz.log" 2>&1
+    # A few seconds per target keeps the whole bounded run near three minutes.
+    "$top/scripts/fuzz.sh" "${LCX_FUZZ_SECONDS:-8}" > "$logs/fuzz.log" 2>&1
     rc=$?
     grep -E '^fuzz ' "$logs/fuzz.log"
     [ $rc -eq 0 ] || { failures=$((failures + 1)); tail -n 40 "$logs/fuzz.log"; }

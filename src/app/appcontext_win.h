@@ -41,7 +41,7 @@ struct MainWindowState {
     bool Busy = false;
     bool topmost = false;          // the minimised window was made topmost by IconOnTop
     bool ReopenPending = false;    // the file handle was given up; check the file on restore
-    int HandOverState = 0;         // 0 idle, 1 receiving names, 2 finishing
+    int HandOverState = 0;         // 0 idle, 1 receiving names, 2 complete, waiting to be applied
     // The layout's inch: FontSize and the saved lengths are in 96-dpi units whatever the
     // display, so settings mean the same on every monitor.
     int logPixelsX = 96, logPixelsY = 96;

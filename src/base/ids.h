@@ -70,6 +70,7 @@
 #define TIMER_BUBBLE        4
 #define TIMER_ZIPWAIT       1
 #define TIMER_FILEWATCH     6   // main window: the watch on the document's file
+#define TIMER_HANDOVER      5   // main window: a hand-over that never ends is ended
 
 // ---- Private window messages (offsets from WM_USER = 1024) ----
 #define UM_BUSY             (0x0400 + 0)
@@ -85,6 +86,8 @@
 // Ours, outside the catalogue: the check of the file after a restore from an icon is
 // posted rather than done inside WM_QUERYOPEN, where no dialog may be shown.
 #define UM_REOPENCHECK      (0x0400 + 20)
+// Ours: files that arrived during a modal loop are applied once it has ended.
+#define UM_APPLYINCOMING    (0x0400 + 21)
 
 // WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
 // the wire format is in shell/handover.h (LcxHandOverTag has the same value).
@@ -234,6 +237,10 @@
 #define IDS_STATUSFOLLOWLINES   195
 #define IDS_STATUSFOLLOWBYTES   196
 #define IDS_FILERELOADED        197
+#define IDS_PRINTPAGE           198
+#define IDS_PRINTDOCNAME        199
+#define IDS_ZIPLISTGROUP        200
+#define IDS_NOWINDOWS           201
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

@@ -50,29 +50,61 @@ const std::array<SettingRow, 38> SettingsTable = {{
 namespace {
 
 
-// Font heights are held negative (a character height); the file may hold either sign.
-int16_t NegativeSize(int16_t v) { return static_cast<int16_t>(-std::min(std::abs(int32_t{v}), 32767)); }
+bool IsColourKey(std::string_view key) { return key.size() > 6 && key.substr(key.size() - 6) == "colour"; }
+
+// Keys whose value only says on or off.
+bool IsFlag(int16_t Settings::*v) {
+    static constexpr int16_t Settings::*flags[] = {
+        &Settings::Ptabs,        &Settings::Ruler,       &Settings::FontItalic,  &Settings::UseHeadFont,
+        &Settings::HdFontItalic, &Settings::UseBodyFont, &Settings::BdFontItalic, &Settings::StatusLine,
+        &Settings::ButtonBar,    &Settings::ScrollBars,  &Settings::SuppressMenu, &Settings::IconOnTop,
+        &Settings::ExitOnEsc,    &Settings::OemToAnsi,   &Settings::AutoZip,      &Settings::MinOnLaunch,
+        &Settings::MaxLaunchApp, &Settings::LoadOnDelete,
+    };
+    for (auto f : flags)
+        if (f == v) return true;
+    return false;
+}
+
+int16_t Clamp16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(ClampInt(v, lo, hi)); }
 
 }  // namespace
+
+int16_t HeldFontHeight(int32_t height)
+{
+    const int64_t size = height < 0 ? -int64_t{height} : height;
+    return static_cast<int16_t>(-std::min<int64_t>(size, MaxFontHeight));
+}
+
+void ClampSettings(Settings& s)
+{
+    s.FontSize = HeldFontHeight(s.FontSize);
+    s.HdFontSize = HeldFontHeight(s.HdFontSize);
+    s.BdFontSize = HeldFontHeight(s.BdFontSize);
+    s.FontWeight = Clamp16(s.FontWeight, 0, MaxFontWeight);
+    s.HdFontWeight = Clamp16(s.HdFontWeight, 0, MaxFontWeight);
+    s.BdFontWeight = Clamp16(s.BdFontWeight, 0, MaxFontWeight);
+    s.MaxLineLen = Clamp16(s.MaxLineLen, 80, 1024);
+    // An edited file must not hand the line index a tab width or line length it cannot
+    // use, nor the palette an index past its 16 colours.
+    s.TabSize = Clamp16(s.TabSize, 2, 16);
+    s.FixedLineLen = Clamp16(s.FixedLineLen, 1, 255);
+    for (const SettingRow& row : SettingsTable) {
+        int16_t& v = s.*row.value;
+        if (IsColourKey(row.key) && (v < 0 || v > 15)) v = row.def;
+        if (IsFlag(row.value)) v = v != 0 ? 1 : 0;
+    }
+}
 
 void ReadSettings(const ProfileSection& section, Settings& s)
 {
     for (const SettingRow& row : SettingsTable) {
-        s.*row.value = static_cast<int16_t>(ClampInt(ReadSettingInt(section, row.key, row.def), -32768, 32767));
+        s.*row.value = Clamp16(ReadSettingInt(section, row.key, row.def), -32768, 32767);
     }
-    s.FontSize = NegativeSize(s.FontSize);
-    s.HdFontSize = s.HdFontSize != 0 ? NegativeSize(s.HdFontSize) : s.FontSize;
-    s.BdFontSize = s.BdFontSize != 0 ? NegativeSize(s.BdFontSize) : s.FontSize;
-    s.MaxLineLen = static_cast<int16_t>(ClampInt(s.MaxLineLen, 80, 1024));
-    // An edited file must not hand the line index a tab width or line length it cannot
-    // use, nor the palette an index past its 16 colours.
-    s.TabSize = static_cast<int16_t>(ClampInt(s.TabSize, 2, 16));
-    s.FixedLineLen = static_cast<int16_t>(ClampInt(s.FixedLineLen, 1, 255));
-    for (const SettingRow& row : SettingsTable) {
-        const std::string_view key = row.key;
-        const bool colour = key.size() > 6 && key.substr(key.size() - 6) == "colour";
-        if (colour && (s.*row.value < 0 || s.*row.value > 15)) s.*row.value = row.def;
-    }
+    s.FontSize = HeldFontHeight(s.FontSize);
+    s.HdFontSize = s.HdFontSize != 0 ? HeldFontHeight(s.HdFontSize) : s.FontSize;
+    s.BdFontSize = s.BdFontSize != 0 ? HeldFontHeight(s.BdFontSize) : s.FontSize;
+    ClampSettings(s);
 
     s.FontName = ReadSettingText(section, "FontName", "System", FontNameChars);
     s.FilterSpec = ReadSettingText(section, "FilterSpec", "", FilterSpecChars);
@@ -105,8 +137,10 @@ std::string WindowSizeText(const SavedWindow& w)
            std::to_string(int64_t{right} - left) + " " + std::to_string(int64_t{bottom} - top);
 }
 
-void SaveSettings(const ProfileSection& section, const Settings& s, const SavedWindow& window)
+void SaveSettings(const ProfileSection& section, const Settings& held, const SavedWindow& window)
 {
+    Settings s = held;
+    ClampSettings(s);
     for (const SettingRow& row : SettingsTable) {
         int32_t v = s.*row.value;
         if (row.value == &Settings::FontSize) v = std::abs(v);

@@ -47,6 +47,19 @@ struct SettingRow {
 // The order of reading and writing.
 extern const std::array<SettingRow, 38> SettingsTable;
 
+// The largest font height kept (pixels): 72 points, the font dialog's largest listed
+// size, at 144 dots per inch. A far larger one makes the system build glyphs of gigabytes.
+constexpr int16_t MaxFontHeight = 144;
+constexpr int16_t MaxFontWeight = 1000;
+
+// A font height as held: negative, its size at most MaxFontHeight (0 stays 0).
+int16_t HeldFontHeight(int32_t height);
+
+// Brings every numeric setting into the range that makes sense for it: font heights and
+// weights, flags to 0 or 1, the line lengths and tab width, colours to palette indexes
+// (else their default). Sizes must already be held negative.
+void ClampSettings(Settings& settings);
+
 // Reads every setting of the section (defaults for an empty section), brings the sizes to
 // their negative form and the out-of-range values back into range, and compacts the
 // recent files. ReadSettings({nullptr, ""}, s) gives every default.
@@ -69,7 +82,8 @@ struct SavedWindow {
 // minimised one by its restored rectangle.
 std::string WindowSizeText(const SavedWindow& window);
 
-// Save Settings: the table in order (FontSize positive), FontName, EditorName, WindowSize.
+// Save Settings: the table in order (FontSize positive), FontName, EditorName, WindowSize;
+// the values as ClampSettings leaves them, so nothing out of range is ever written back.
 void SaveSettings(const ProfileSection& section, const Settings& settings, const SavedWindow& window);
 
 // Writes SavedFile1..count and removes the keys after them, so no stale entry comes back.

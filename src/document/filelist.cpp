@@ -81,8 +81,10 @@ bool FileListAdd(std::string_view dirOrPath, std::string_view name)
         file = name;
         if (!dir.empty() && dir.back() == '\\') dir.pop_back();
     }
-    // A name that cannot be opened is no entry: never stored cut short.
-    if (file.empty() || file.size() > MaxNameChars || dir.size() + 1 + file.size() > MaxPathChars) {
+    // A name that cannot be opened is no entry: never stored cut short. A zero byte ends
+    // a directory as it is stored, so a path holding one would come back as another.
+    if (file.empty() || file.size() > MaxNameChars || dir.size() + 1 + file.size() > MaxPathChars ||
+        dir.find('\0') != std::string::npos || file.find('\0') != std::string::npos) {
         return List.full;
     }
     LowerAnsi(dir);

@@ -54,7 +54,7 @@ void ChoosePrintFont(HWND dialog, bool header) {
     cf.lpfnHook = FONTHOOK;
     cf.lCustData = header ? IDS_HEADERFONTCAPTION : IDS_BODYFONTCAPTION;
     if (!ChooseFontA(&cf)) return;
-    size = static_cast<int16_t>(lf.lfHeight);
+    size = static_cast<int16_t>(std::abs(lf.lfHeight) > MaxFontHeight ? -MaxFontHeight : lf.lfHeight);
     weight = static_cast<int16_t>(lf.lfWeight);
     italic = lf.lfItalic ? 1 : 0;
     face.assign(lf.lfFaceName, strnlen(lf.lfFaceName, FontFaceMax));

@@ -16,6 +16,7 @@
 #include "base/helpmap.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "app/modalloop_win.h"
 #include "viewer/palette_win.h"
 #include "base/translate.h"
 
@@ -93,8 +94,9 @@ struct PrinterSurface final : PrintSurface {
     void BeginPage(int page) override {
         StartPage(Job.dc);
         if (Job.statusDialog) {
-            char text[32];
-            wsprintfA(text, "Page %d", page);
+            char format[64] = "", text[96];
+            LoadStringA(App.instance, IDS_PRINTPAGE, format, sizeof format);
+            wsprintfA(text, format, page);
             SetDlgItemTextA(Job.statusDialog, IDC_PRS_PAGE, text);
         }
         LetOthersRun();
@@ -332,12 +334,17 @@ bool PrepareJob(HWND main, const std::string& displayName, HFONT viewFont, int64
 
 // Run: the status dialog, then the pages of lines (or hex rows) first..last, 0..0 for all.
 void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
+    // The abort procedure dispatches every message: a drop or hand-over must wait until
+    // the job is over, or the printout would mix two files.
+    ModalLoop modal;
     EnableWindow(main, FALSE);
     Job.cancelled = false;
     Job.statusDialog = CreateDialogParamA(App.instance, LCX_DLG_PRINTSTATUS, main, PRINTDLGPROC, 0);
     SetAbortProc(Job.dc, PRINTABORTPROC);
 
-    const std::string docName = "Lectorix - " + Job.title;
+    char docPrefix[64] = "";
+    LoadStringA(App.instance, IDS_PRINTDOCNAME, docPrefix, sizeof docPrefix);
+    const std::string docName = docPrefix + Job.title;
     DOCINFOA info{};
     info.cbSize = sizeof info;
     info.lpszDocName = docName.c_str();

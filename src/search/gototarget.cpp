@@ -17,7 +17,7 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
-int32_t ReadGotoNumber(std::string_view text, int base) {
+int64_t ReadGotoNumber(std::string_view text, int base) {
     size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) ++i;
     bool negative = false;
@@ -26,14 +26,13 @@ int32_t ReadGotoNumber(std::string_view text, int base) {
     if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
         DigitValue(text[i + 2], 16) >= 0)
         i += 2;
-    // Accumulate in 64 bits and stop growing once past the 32-bit range.
-    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t v = 0;
+    // Stop growing at the magnitude limit of the sign read, before the product overflows.
+    const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{std::numeric_limits<int64_t>::max()};
+    uint64_t v = 0;
     for (int d; i < text.size() && (d = DigitValue(text[i], base)) >= 0; ++i)
-        v = std::min(v * base + d, limit);
-    if (negative) v = -v;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+        v = v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base) ? limit : v * base + d;
+    if (!negative) return static_cast<int64_t>(v);
+    return v == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
 }
 
 bool GotoIndex(std::string_view text, bool hexMode, int64_t lineCount, int64_t fileSize,

@@ -1,6 +1,7 @@
 // Start-up: window classes, the command line, the settings, the main window and the
 // message loop.
 #include "shell/app_win.h"
+#include "shell/mainwnd_win.h"
 
 #include <shellapi.h>
 #include <ctime>
@@ -126,7 +127,7 @@ int RunMessageLoop() {
 int LectorixMain(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClasses(instance);
-    Initialise(instance, commandLine, showCommand);
+    if (!Initialise(instance, commandLine, showCommand) && StartupFailed) return 1;
     int code = RunMessageLoop();
     if (App.ctl3dRegistered) Ctl3dUnregister(instance);
     return code;

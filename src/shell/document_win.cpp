@@ -3,12 +3,15 @@
 
 #include <shellapi.h>
 #include <cstring>
+#include <vector>
 
 #include "document/filesource.h"
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "document/filelist.h"
 #include "shell/follow_win.h"
+#include "app/modalloop_win.h"
+#include "shell/incoming.h"
 #include "base/handover.h"
 #include "base/pathtext_win.h"
 #include "base/ids.h"
@@ -21,9 +24,12 @@
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
 
+UINT HandOverTimeLimitMs = 10000;
+
 namespace {
 
 std::unique_ptr<FileSource> DocumentSource;
+IncomingFiles Incoming;
 
 void StatusText(int id) {
     if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
@@ -73,16 +79,20 @@ DocumentSettings CurrentDocumentSettings() {
 void BrowseFile(HWND owner, const char* name) {
     Session.openedFromDialog = false;
     if (name) {
-        Session.path = name;
-        if (Session.path.find_first_of("?*") != std::string::npos) {
-            std::string wildcard = FullPath(Session.path);
-            if (wildcard.empty()) wildcard = Session.path;
+        // The path shown stays until there is another to open: a wild-card that matches
+        // nothing, or an empty name, leaves the open document with its own path, so no
+        // command ever runs on an empty one.
+        std::string target = name;
+        if (IsWildcardPath(target)) {
+            std::string wildcard = FullPath(target);
+            if (wildcard.empty()) wildcard = target;
             const WildcardResult r = ExpandWildcard(wildcard);
             if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
             if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
-            Session.path = wildcard;
-            if (Session.path.empty()) return;
+            target = wildcard;
         }
+        if (target.empty()) return;
+        Session.path = target;
         std::string full = FullPath(Session.path);
         const size_t slash = (full.empty() ? Session.path : full).find_last_of("\\/:");
         Session.displayName = Lower((full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1));
@@ -162,6 +172,21 @@ void CloseDocument() {
     }
 }
 
+void ShowNoDocument() {
+    // Nothing of the closed file stays on screen: no rows, no position, no thumb.
+    View.topLine = View.lockedFirstLine;
+    View.leftColumn = View.lockedFirstColumn;
+    View.highlightLine = 0;
+    View.highlightLength = 0;
+    if (Frame.view) {
+        RECT r;
+        GetClientRect(Frame.view, &r);
+        SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+    }
+    RepaintView();
+    RefreshStatus();
+}
+
 void CheckReopen(HWND owner) {
     if (!Session.open || !Frame.ReopenPending) return;
     Frame.ReopenPending = false;
@@ -185,102 +210,90 @@ void CheckReopen(HWND owner) {
 void CloseVanishedDocument(HWND owner) {
     CloseDocument();
     SetListMenuState();
-    ClearClosedDocument();
+    ShowNoDocument();
     ShowMessage(owner, IDS_CANTREOPEN);
-}
-
-void ClearClosedDocument() {
-    // Nothing of the closed file stays on screen: no rows, no position, no thumb.
-    View.topLine = View.lockedFirstLine;
-    View.leftColumn = View.lockedFirstColumn;
-    View.highlightLine = 0;
-    View.highlightLength = 0;
-    if (Frame.view) SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
-    RepaintView();
-    RefreshStatus();
 }
 
 void OnDropFiles(HWND owner, HDROP drop) {
     const UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    FileListClear();
-    CurrentDeleted = false;
-    HandOverReset();
-    std::string single;
+    std::vector<std::string> names;
     for (UINT i = 0; i < n; ++i) {
-        char path[MAX_PATH + 1];
-        const UINT len = DragQueryFileA(drop, i, path, sizeof path);
-        if (len == 0 || len > MAX_PATH - 1) {
-            ShowMessage(owner, IDS_CANTOPEN, path);   // too long to hold: never truncated
-            continue;
-        }
-        if (n == 1) {
-            single = path;
-        } else if (FileListAdd(path)) {
-            ShowMessage(owner, IDS_LISTTRUNCATED);
-            break;
-        }
+        // The length first: a name is never read cut short, and a failed query gives
+        // no name rather than whatever the buffer held.
+        const UINT len = DragQueryFileA(drop, i, nullptr, 0);
+        std::string path(len, '\0');
+        if (len == 0 || DragQueryFileA(drop, i, path.data(), len + 1) != len) continue;
+        names.push_back(std::move(path));
     }
-    FileListShrink();
-    EntryCount = FileListCount();
-    std::string open = single;
-    if (n > 1 && EntryCount > 0) {
-        FileListGet(1, open);
-        CurrentEntry = 1;
-    }
-    if (!open.empty()) BrowseFile(owner, open.c_str());
-    if (IsIconic(owner))
-        ShowWindow(owner, SW_RESTORE);
-    else
-        SetFocus(owner);
     DragFinish(drop);
+    if (names.empty()) return;
+    KillTimer(owner, TIMER_HANDOVER);
+    DropIncoming(Incoming, std::move(names));
+    Frame.HandOverState = Incoming.state;
+    if (!InModalLoop()) ApplyIncomingFiles(owner);
 }
 
-LRESULT AddHandedOverFile(int k, const char* path) {
-    if (k == 0) {
-        if (Frame.HandOverState != 0) return 1;
-        Frame.HandOverState = 1;
-        FileListClear();
-        CurrentDeleted = false;
-    } else if (Frame.HandOverState != 1) {
-        return 1;
-    }
-    const bool full = FileListAdd(path);
-    // A list refused on its very first name gets no UM_ENDFILES: go back to idle now.
-    if (full && k == 0 && FileListCount() == 0) Frame.HandOverState = 0;
-    return full ? 1 : 0;
+LRESULT AddHandedOverFile(HWND owner, int k, const char* path) {
+    const LRESULT stop = AddIncomingName(Incoming, static_cast<uint32_t>(k), path);
+    Frame.HandOverState = Incoming.state;
+    // Each name restarts the clock: a sender that stops without the end message (its send
+    // timed out) must not hold every later hand-over off for good.
+    if (Incoming.state == 1 && owner) SetTimer(owner, TIMER_HANDOVER, HandOverTimeLimitMs, nullptr);
+    return stop;
 }
 
-LRESULT OnCopyData(HWND, const COPYDATASTRUCT* data) {
+LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data) {
     // Anything malformed is answered with "stop".
     uint32_t k = 0;
     std::string_view path;
     if (!data || !ParseHandOver(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData, k, path)) return 1;
     const std::string name(path);
-    return AddHandedOverFile(static_cast<int>(k), name.c_str());
+    return AddHandedOverFile(owner, static_cast<int>(k), name.c_str());
 }
 
 void HandOverReset() {
+    Incoming = IncomingFiles{};
     Frame.HandOverState = 0;
 }
 
 void OnEndFiles(HWND owner) {
-    if (Frame.HandOverState != 1) return;
-    Frame.HandOverState = 2;
-    if (FileListFull()) ShowMessage(owner, IDS_LISTTRUNCATED);
+    KillTimer(owner, TIMER_HANDOVER);
+    if (!EndIncoming(Incoming)) return;
+    Frame.HandOverState = Incoming.state;
+    if (!InModalLoop()) ApplyIncomingFiles(owner);
+}
+
+void ApplyIncomingFiles(HWND owner) {
+    if (InModalLoop()) return;
+    const IncomingNames names = SortIncoming(TakeIncoming(Incoming));
+    Frame.HandOverState = Incoming.state;
+    // Unusable names are reported once, by the first; with none usable the list and the
+    // document the user has stay as they are.
+    if (names.unusableCount > 0) ShowMessage(owner, IDS_CANTOPEN, names.firstUnusable.c_str());
+    if (names.usable.empty()) return;
+    FileListClear();
+    CurrentDeleted = false;
+    for (const std::string& name : names.usable) {
+        if (FileListAdd(name)) {
+            ShowMessage(owner, IDS_LISTTRUNCATED);
+            break;
+        }
+    }
     FileListShrink();
     std::string open;
-    FileListGet(1, open);
+    if (!FileListGet(1, open)) open = names.usable.front();
     EntryCount = FileListCount();
     if (EntryCount == 1) {
         FileListClear();
         EntryCount = 0;
     }
     CurrentEntry = 1;
-    if (!open.empty()) BrowseFile(owner, open.c_str());
+    BrowseFile(owner, open.c_str());
+    SetListMenuState();
+    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
     if (IsIconic(owner)) {
         if (Session.open) ShowWindow(owner, SW_RESTORE);
     } else {
         SetFocus(owner);
     }
-    Frame.HandOverState = 0;
 }

@@ -56,7 +56,7 @@ void Reload(HWND owner) {
     const std::string path = Session.path;
     BrowseFile(owner, path.c_str());
     if (!Session.open) {
-        ClearClosedDocument();
+        ShowNoDocument();
         return;
     }
     if (hex && !Commands.hexMode) SendMessageA(owner, WM_COMMAND, IDM_HEXMODE, 0);

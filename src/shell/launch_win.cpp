@@ -65,16 +65,25 @@ void TakeBackFileHandle(HWND owner) {
     EntryCount = 0;
     CurrentDeleted = false;
     SetListMenuState();
-    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
+    ShowNoDocument();
 }
 
 }  // namespace
 
 void LaunchOrEdit(HWND owner, UINT command) {
-    if (!Session.open) return;
+    if (!Session.open || Session.path.empty()) return;   // an empty path would start the editor on "."
     const bool useEditor = Commands.launchInEditor || command == IDM_EDITFILE;
-    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor,
-                                       useEditor ? FindProgram(Options.EditorName) : std::string(), Session.path);
+    // A value that names a program whole is that program, blanks and all: the profile
+    // reader strips the quotes of EditorName="c:\my tools\ed.exe". Otherwise the
+    // program comes first and its own arguments follow.
+    EditorCommand editor{Options.EditorName, {}};
+    std::string program = useEditor ? FindProgram(editor.program) : std::string();
+    if (useEditor && program.empty()) {
+        editor = SplitEditorCommand(Options.EditorName);
+        program = FindProgram(editor.program);
+    }
+    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor, program,
+                                       Session.path, editor.arguments);
     SendMessageA(owner, UM_BUSY, 0, 0);
     if (Options.MinOnLaunch) GiveUpFileHandle();
     bool started;
@@ -95,7 +104,7 @@ void LaunchOrEdit(HWND owner, UINT command) {
 }
 
 void DeleteDocument(HWND owner) {
-    if (!Session.open) return;
+    if (!Session.open || Session.path.empty()) return;
     if (DialogBoxParamA(App.instance, LCX_DLG_CONFIRMDEL, owner, CONFIRMDELETE, 0) != 1) return;
     GiveUpFileHandle();
     if (!DeleteFileA(Session.path.c_str())) {

@@ -18,6 +18,8 @@
 #include "viewer/viewstate.h"
 #include "zip/zip_win.h"
 
+bool StartupFailed = false;
+
 void Relayout(HWND main) {
     SendMessageA(main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Frame.clientWidth, Frame.clientHeight));
 }
@@ -44,7 +46,9 @@ void MarkEscapeItem() {
                 item, text);
 }
 
-void OnCreate(HWND hwnd) {
+// False when a child window could not be made: the frame is then refused (WM_CREATE -1),
+// so the program ends after saying why instead of running without a view or status line.
+bool OnCreate(HWND hwnd) {
     App.mainWindow = hwnd;
     Frame = MainWindowState{};
     Frame.mainMenu = GetMenu(hwnd);
@@ -74,6 +78,14 @@ void OnCreate(HWND hwnd) {
     Frame.status = CreateStatusLine(hwnd);
     Frame.buttonBar = CreateWindowA("LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
                                     reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
+    if (!Frame.view || !Frame.ruler || !Frame.status || !Frame.buttonBar) {
+        ShowMessage(hwnd, IDS_NOWINDOWS);
+        // Not every system sends WM_DESTROY to a window refused in WM_CREATE: WinMain
+        // sees the failure itself and ends without a message loop.
+        App.mainWindow = nullptr;
+        StartupFailed = true;
+        return false;
+    }
 
     SetFollow(hwnd, Startup.Follow);
     if (!Startup.StartFileSpec.empty()) BrowseFile(hwnd, Startup.StartFileSpec.c_str());
@@ -84,6 +96,7 @@ void OnCreate(HWND hwnd) {
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
     }
     if (Startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
+    return true;
 }
 
 void OnSize(HWND hwnd, WPARAM type, int width, int height) {
@@ -174,8 +187,7 @@ void OnDestroy() {
 LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        OnCreate(hwnd);
-        return 0;
+        return OnCreate(hwnd) ? 0 : -1;
     case WM_SIZE:
         OnSize(hwnd, wParam, LOWORD(lParam), HIWORD(lParam));
         return 0;
@@ -231,6 +243,12 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return OnCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case UM_ENDFILES:
         OnEndFiles(hwnd);
+        return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_HANDOVER) OnEndFiles(hwnd);
+        return 0;
+    case UM_APPLYINCOMING:
+        ApplyIncomingFiles(hwnd);
         return 0;
     case UM_ZIPDONE:
         OnZipDone(hwnd);

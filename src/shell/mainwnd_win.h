@@ -4,6 +4,9 @@
 
 #include "app/appcontext_win.h"
 
+// The frame could not make its child windows: start-up ends with a message.
+extern bool StartupFailed;
+
 // The command dispatcher: WM_COMMAND and the two system-menu items.
 LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

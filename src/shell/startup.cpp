@@ -30,13 +30,14 @@ std::vector<std::string> SplitTokens(std::string_view line)
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A missing or non-numeric lock number counts as 0.
-int32_t LockNumber(const std::vector<std::string>& tokens, size_t i)
+// A lock number: the whole token must be one (a file name in its place is an error, not
+// a 0). A missing token counts as 0; the caller reports the missing tokens.
+bool LockNumber(const std::vector<std::string>& tokens, size_t i, int32_t& value)
 {
-    if (i >= tokens.size()) return 0;
+    value = 0;
+    if (i >= tokens.size()) return true;
     std::string_view t = tokens[i];
-    int32_t v = 0;
-    return ReadNumber(t, v) ? v : 0;
+    return ReadNumber(t, value) && t.empty();
 }
 
 }  // namespace
@@ -83,12 +84,16 @@ CommandLine ParseCommandLine(std::string_view line)
                 break;
             }
             // Zero or negative origins mean the first line or column; counts stay in the
-            // range the view's locked area can hold.
-            cl.Lock.firstColumn = std::max<int64_t>(int64_t{LockNumber(tokens, i + 1)} - 1, 0);
-            cl.Lock.firstLine = std::max<int64_t>(int64_t{LockNumber(tokens, i + 2)} - 1, 0);
-            cl.Lock.columns = ClampInt(LockNumber(tokens, i + 3), 0, 32767);
-            cl.Lock.rows = ClampInt(LockNumber(tokens, i + 4), 0, 32767);
-            if (i + 4 >= tokens.size()) error = true;
+            // range the view's locked area can hold. Numbers read before a bad one stay.
+            int32_t v[4];
+            size_t read = 0;
+            while (read < 4 && LockNumber(tokens, i + 1 + read, v[read])) ++read;
+            for (size_t k = read; k < 4; ++k) v[k] = 0;
+            cl.Lock.firstColumn = std::max<int64_t>(int64_t{v[0]} - 1, 0);
+            cl.Lock.firstLine = std::max<int64_t>(int64_t{v[1]} - 1, 0);
+            cl.Lock.columns = ClampInt(v[2], 0, 32767);
+            cl.Lock.rows = ClampInt(v[3], 0, 32767);
+            if (read < 4 || i + 4 >= tokens.size()) error = true;
             i += 4;
         } else {
             std::string text(sw);

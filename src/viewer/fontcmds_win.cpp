@@ -2,6 +2,8 @@
 // palette's (palette_win.cpp); these only change the options behind them.
 #include "viewer/fontcmds_win.h"
 
+#include <cstdlib>
+
 #include <commdlg.h>
 
 #include "app/appcontext_win.h"
@@ -80,6 +82,8 @@ void SelectViewFont(HWND main) {
     if (View.lockedColumns > 0) cf.Flags |= CF_FIXEDPITCHONLY;
     if (ChooseFontA(&cf)) {
         DeleteViewFont();
+        // A typed-in size past what we keep would be written back and cost gigabytes.
+        if (std::abs(lf.lfHeight) > MaxFontHeight) lf.lfHeight = -MaxFontHeight;
         Options.FontName = lf.lfFaceName;
         Options.FontSize = static_cast<int16_t>(UnscaleForDpi(lf.lfHeight, Frame.dpi));
         Options.FontWeight = static_cast<int16_t>(lf.lfWeight);

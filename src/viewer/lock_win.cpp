@@ -7,6 +7,7 @@
 #include "base/ids.h"
 #include "app/appcontext_win.h"
 #include "base/handles_win.h"
+#include "app/modalloop_win.h"
 #include "viewer/lockarea.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
@@ -20,6 +21,16 @@ bool chooserCancelled = false;
 void DrawCross(HDC dc, const LockChooser& c) {
     PatBlt(dc, 0, c.y, c.width, 2, PATINVERT);
     if (c.verticalShown) PatBlt(dc, c.x, 0, 2, c.height, PATINVERT);
+}
+
+// Only what the chooser needs leaves the queue: keys and the mouse (one range, so they
+// come in the order they were made), paints and a quit. Posted messages past the mouse
+// range (a hand-over's end, a drop, our own) stay for the main loop.
+bool TakeChooserMessage(MSG& msg) {
+    static constexpr UINT ranges[][2] = {{WM_QUIT, WM_QUIT}, {WM_KEYFIRST, WM_MOUSELAST}, {WM_PAINT, WM_PAINT}};
+    for (const auto& r : ranges)
+        if (PeekMessageA(&msg, nullptr, r[0], r[1], PM_REMOVE)) return true;
+    return false;
 }
 
 }  // namespace
@@ -44,11 +55,13 @@ void ChooseLockArea(HWND view) {
     chooserRunning = true;
     chooserCancelled = false;
     bool accepted = false, done = false;
+    ModalLoop modal;
     while (!done && !chooserCancelled) {
         MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // Wakes for sent messages too (a lost capture arrives as one).
-            MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (!TakeChooserMessage(msg)) {
+            // Wakes for input, paints and sent messages (a lost capture arrives as one);
+            // posted messages wait in the queue for the main loop.
+            MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_INPUT | QS_PAINT | QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
             continue;
         }
         switch (msg.message) {
@@ -83,7 +96,7 @@ void ChooseLockArea(HWND view) {
             done = true;
             break;
         default:
-            break;   // everything else is dropped while the cross is up
+            break;   // other keys and mouse messages do nothing while the cross is up
         }
         if (GetCapture() != view) chooserCancelled = true;
     }

@@ -8,6 +8,7 @@
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "app/modalloop_win.h"
 #include "zip/zipdirectory.h"
 #include "zip/zipnames.h"
 #include "document/format.h"
@@ -183,7 +184,7 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
     SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(ZipSelection - 1), 0);
 
     char text[300];
-    std::snprintf(text, sizeof text, "ZIP File contents (%i Files)", listing.memberCount);
+    wsprintfA(text, StringText(IDS_ZIPLISTGROUP).c_str(), listing.memberCount);
     SetDlgItemTextA(dialog, IDC_ZIP_LISTGROUP, text);
     // Signed division, towards zero.
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.compressedTotal / 1024));
@@ -338,6 +339,9 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
 }
 
 void WaitForUnzip(HWND owner) {
+    // Files handed over meanwhile are applied after UM_ZIPDONE, so the member shown and
+    // the archive it came from stay a pair.
+    ModalLoop modal;
     SendMessageA(owner, UM_BUSY, 0, 0);
     if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_UNZIPWAITING, 0);
     const INT_PTR result = DialogBoxParamA(App.instance, LCX_DLG_ZIPWAIT, owner, WAITFORZIPPROC, 0);

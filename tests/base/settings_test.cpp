@@ -149,6 +149,43 @@ TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps)
     EXPECT_EQ(s.HdFontSize, -9);
 }
 
+// Hostile or mistyped values are brought into range when read, and a Save never writes
+// one back out of range (a huge font size made the program grow by gigabytes).
+TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack)
+{
+    Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontSize=32767\r\nHdFontSize=-32768\r\nBdFontSize=144\r\n"
+                               "FontWeight=32767\r\nHdFontWeight=-5\r\nPtabs=7\r\nRuler=-1\r\nAutoZip=0\r\n"
+                               "MaxLineLen=99999\r\nStBcolour=99\r\n");
+    IniFileStore store = Store("");
+    const ProfileSection section{&store, "Lectorix"};
+    Settings s;
+    ReadSettings(section, s);
+    struct Expect {
+        int16_t Settings::*value;
+        int16_t held;
+    };
+    const Expect expects[] = {
+        {&Settings::FontSize, -MaxFontHeight},   {&Settings::HdFontSize, -MaxFontHeight},
+        {&Settings::BdFontSize, -144},           {&Settings::FontWeight, MaxFontWeight},
+        {&Settings::HdFontWeight, 0},            {&Settings::Ptabs, 1},
+        {&Settings::Ruler, 1},                   {&Settings::AutoZip, 0},
+        {&Settings::MaxLineLen, 1024},           {&Settings::StBcolour, 8},
+    };
+    for (const Expect& e : expects) EXPECT_EQ(s.*e.value, e.held);
+
+    // Values set out of range during the run (a dialog, a typed size) are saved in range.
+    s.FontSize = -30000;
+    s.BdFontSize = 20000;
+    s.TabSize = 99;
+    s.FontWeight = -1;
+    SaveSettings(section, s, SavedWindow{});
+    const std::string text = OwnText();
+    for (const char* line : {"FontSize=144\r\n", "BdFontSize=-144\r\n", "TabSize=16\r\n", "FontWeight=0\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("30000"), std::string::npos);
+    EXPECT_EQ(text.find("20000"), std::string::npos);
+}
+
 TEST_F(SettingsFiles, LongTextsAreCutOrRefused)
 {
     const std::string longPath = "c:\\" + std::string(300, 'x') + ".txt";

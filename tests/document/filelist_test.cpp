@@ -98,6 +98,9 @@ TEST_F(FileListTest, NamesThatCannotBeFilesAreNotStored)
     EXPECT_FALSE(FileListAdd("c:\\dir\\"));                           // no name
     EXPECT_FALSE(FileListAdd("c:\\dir", std::string(256, 'x')));       // longer than any name
     EXPECT_FALSE(FileListAdd("c:\\" + std::string(250, 'd'), "name.txt"));   // path past MAX_PATH
+    // A zero byte would cut the stored directory short and give back another path.
+    EXPECT_FALSE(FileListAdd(std::string("c:\\a\0b\\f.txt", 12)));
+    EXPECT_FALSE(FileListAdd("c:\\a", std::string("f\0.txt", 6)));
     EXPECT_EQ(FileListCount(), 0);
     EXPECT_FALSE(FileListFull());
     // Exactly MAX_PATH characters is fine.

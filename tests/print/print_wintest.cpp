@@ -442,3 +442,45 @@ TEST_F(PrintTest, PrinterSetupKeepsThePrinterOnCancelAndFromTheOptionsDialog) {
 }
 
 }  // namespace
+
+// The abort procedure lets messages through while pages are written: a hand-over that
+// arrives then must wait for the job, or the printout would end in another file.
+TEST_F(PrintTest, HandOverDuringAPrintWaitsForTheJob) {
+    MessageRecorder rec;
+    HWND hwnd = Open("whole.txt", Numbered(400));
+    Print(hwnd);
+    const int alone = SpooledPages(Spool());
+    ASSERT_GE(alone, 4);
+    DeleteFileA(SpoolPath);
+
+    struct Sender {
+        HWND main;
+        std::string other;
+        bool sent = false;
+    } sender{hwnd, TempFile("arrives.txt", "another file\r\n")};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* t = static_cast<Sender*>(p);
+            for (int i = 0; i < 1000 && !FindWindowA(nullptr, "Print Status"); ++i) Sleep(5);
+            std::string data(4, '\0');
+            data += t->other + '\0';
+            COPYDATASTRUCT cds{LCX_COPYDATA_ADDFILE, static_cast<DWORD>(data.size()), data.data()};
+            SendMessageA(t->main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+            PostMessageA(t->main, UM_ENDFILES, 0, 0);
+            t->sent = true;
+            return 0;
+        },
+        &sender, 0, nullptr);
+    Print(hwnd);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    ASSERT_TRUE(sender.sent);
+    EXPECT_EQ(SpooledPages(Spool()), alone) << "the whole first file was printed";
+    EXPECT_EQ(SpooledTitle(Spool()), "Lectorix - whole.txt");
+    Pump(200);
+    char title[MAX_PATH];
+    GetWindowTextA(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Lectorix-arrives.txt") << "the hand-over follows the job";
+    EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
+}

@@ -89,17 +89,22 @@ TEST(GotoNumber, BaseSignPrefixStopAndSaturation) {
     struct Case {
         const char* text;
         int base;
-        int32_t value;
+        int64_t value;
     } cases[] = {
         {"50", 10, 50},          {"  +12abc", 10, 12},     {"-3", 10, -3},
         {"abc", 10, 0},          {"", 10, 0},              {"-", 10, 0},
         {"\t 7", 10, 7},         {"2147483647", 10, 2147483647},
-        {"2147483648", 10, 2147483647},                    {"99999999999", 10, 2147483647},
-        {"-2147483648", 10, INT32_MIN},                    {"-9999999999", 10, INT32_MIN},
+        // Past 2^31: large files have offsets and lines beyond it.
+        {"2147483648", 10, 2147483648},                    {"99999999999", 10, 99999999999},
+        {"-2147483649", 10, -2147483649},                  {"-9999999999", 10, -9999999999},
+        {"9223372036854775807", 10, INT64_MAX},            {"9223372036854775808", 10, INT64_MAX},
+        {"-9223372036854775808", 10, INT64_MIN},           {"-99999999999999999999", 10, INT64_MIN},
+        {"100000000", 16, 0x100000000},                    {"7FFFFFFFFFFFFFFF", 16, INT64_MAX},
+        {"1FFFFFFFFFFFFFFFF", 16, INT64_MAX},
         {"3E8", 16, 1000},       {"3e8", 16, 1000},        {"0x1F0", 16, 0x1F0},
         {"0X1f0", 16, 0x1F0},    {"1f0", 16, 0x1F0},       {"-1", 16, -1},
         {"0x", 16, 0},           {"0xg", 16, 0},           {"-0x10", 16, -16},
-        {"FFFFFFFF", 16, 2147483647},                      {"-FFFFFFFFF", 16, INT32_MIN},
+        {"FFFFFFFF", 16, 0xFFFFFFFF},                      {"-FFFFFFFFF", 16, -0xFFFFFFFFF},
         {"12G", 16, 0x12},       {"x10", 16, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadGotoNumber(c.text, c.base), c.value) << c.text << " base " << c.base;
@@ -121,6 +126,30 @@ TEST(GotoNumber, TextLinesClampHexOffsetsMustLieInTheFile) {
     for (const Case& c : cases) {
         int64_t index = -99;
         EXPECT_EQ(GotoIndex(c.text, c.hex, 100, 1000, index), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(index, c.index) << c.text;
+        }
+    }
+}
+
+TEST(GotoNumber, OffsetsAndLinesPast2GiBGoWhereTheySay) {
+    const int64_t fiveGB = 5000000000, manyLines = 3000000000;
+    struct Case {
+        const char* text;
+        bool hex;
+        bool ok;
+        int64_t index;
+    } cases[] = {
+        {"100000000", true, true, 0x10000000},   // 4 GiB, not a 32-bit ceiling
+        {"12A05F200", true, true, fiveGB / 16},  // exactly the file size
+        {"12A05F201", true, false, 0},           // one past: refused, never another place
+        {"FFFFFFFFFF", true, false, 0},
+        {"2999999999", false, true, 2999999998},
+        {"9999999999", false, true, manyLines - 1},
+    };
+    for (const Case& c : cases) {
+        int64_t index = -99;
+        EXPECT_EQ(GotoIndex(c.text, c.hex, manyLines, fiveGB, index), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(index, c.index) << c.text;
         }

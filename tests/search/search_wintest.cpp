@@ -217,6 +217,33 @@ TEST_F(SearchTest, HexModeFindsBytesAcrossALineEnd) {
     EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1);
 }
 
+// A sparse 5 GB file: offsets past 2^31 land on their own row, one past the end is refused.
+TEST_F(SearchTest, GotoOffsetsPast2GiBInAFiveGigabyteFile) {
+    const int64_t size = 5000000000;
+    const std::string path = TempRoot() + "\\five.bin";
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    ASSERT_TRUE(SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f));
+    CloseHandle(f);
+    MessageRecorder rec;
+    HWND hex = StartApp(path);
+    ASSERT_TRUE(hex);
+    if (!Commands.hexMode) SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
+    Pump(30);
+    ASSERT_GE(View.maxTopLine, int64_t{0x10000000});
+    RunGoto(hex, "100000000");
+    EXPECT_EQ(View.topLine, int64_t{0x10000000});
+    EXPECT_TRUE(rec.messages.empty());
+    RunGoto(hex, "12A05F201");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADGOTO));
+    EXPECT_EQ(View.topLine, int64_t{0x10000000});
+    StopApp();
+    DeleteFileA(path.c_str());
+}
+
 TEST_F(SearchTest, GotoLineClampsAndGotoOffsetMustLieInTheFile) {
     MessageRecorder rec;
     std::string lines;

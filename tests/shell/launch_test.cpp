@@ -28,6 +28,32 @@ TEST(LaunchTest, EditorGetsADotAfterANameWithoutExtension) {
     EXPECT_EQ(EditorArgument("c:\\docs\\notes."), "c:\\docs\\notes.");
 }
 
+TEST(LaunchTest, EditorNameSplitsIntoProgramAndArguments) {
+    struct Case {
+        const char* value;
+        const char* program;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"notepad", "notepad", ""},
+        {"notepad /p", "notepad", "/p"},
+        {"  notepad   /p  -x  ", "notepad", "/p  -x"},   // inner blanks are the arguments' own
+        {"\"c:\\my tools\\ed.exe\" -n \"a b\"", "c:\\my tools\\ed.exe", "-n \"a b\""},
+        {"\"c:\\my tools\\ed.exe\"", "c:\\my tools\\ed.exe", ""},
+        {"\"c:\\unclosed ed.exe", "c:\\unclosed ed.exe", ""},
+        {"c:\\tools\\ed.exe\t/r", "c:\\tools\\ed.exe", "/r"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const EditorCommand cmd = SplitEditorCommand(c.value);
+        EXPECT_EQ(cmd.program, c.program) << c.value;
+        EXPECT_EQ(cmd.arguments, c.arguments) << c.value;
+    }
+    const LaunchPlan plan = PlanLaunch(IDM_EDITFILE, false, false, "c:\\tools\\ed.exe", "c:\\d\\readme", "/p -x");
+    EXPECT_EQ(plan.commandLine, "\"c:\\tools\\ed.exe\" /p -x \"c:\\d\\readme.\"");
+    EXPECT_EQ(plan.program, "c:\\tools\\ed.exe");
+}
+
 TEST(LaunchTest, PlanFollowsTheCommandAndTheDocument) {
     const std::string editor = "c:\\tools\\ed.exe", text = "c:\\d\\readme", prog = "c:\\d\\app.exe";
     struct Case {

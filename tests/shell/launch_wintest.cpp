@@ -106,6 +106,36 @@ TEST_F(LaunchTest, EditorGetsTheQuotedPathWithADotWhenThereIsNoExtension) {
     (void)dir;
 }
 
+// Settings files give the editor its own switches: they pass unchanged, the path comes
+// last, and a program path may hold blanks (quoted, or as the whole value).
+TEST_F(LaunchTest, EditorArgumentsPassUnchangedBeforeThePath) {
+    MessageRecorder rec;
+    const std::string spaced = Dir("ed dir") + "\\argecho.exe";
+    ASSERT_TRUE(CopyFileA(EchoProgram().c_str(), spaced.c_str(), FALSE));
+    struct Case {
+        std::string editorName;
+        std::string program;     // as the command line names it
+        std::string arguments;   // as they must arrive
+    };
+    const Case cases[] = {
+        {EchoProgram() + " /p", EchoProgram(), "/p"},
+        {Quoted(spaced) + "  -n \"two words\" /x ", spaced, "-n \"two words\" /x"},
+        {Quoted(spaced), spaced, ""},
+        {spaced, spaced, ""},   // a whole value that names a program keeps its blanks
+    };
+    for (const Case& c : cases) {
+        SetIni("[Lectorix]\r\nEditorName=" + c.editorName + "\r\n");
+        HWND main = StartApp(Quoted(TempFile("args.txt", "text\r\n")));
+        ASSERT_TRUE(Session.open) << c.editorName;
+        DeleteFileA(EchoOut().c_str());
+        SendMessageA(main, WM_COMMAND, IDM_EDITFILE, 0);
+        const std::string args = c.arguments.empty() ? " " : " " + c.arguments + " ";
+        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(c.program) + args + Quoted(Session.path)) << c.editorName;
+        StopApp();
+    }
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST_F(LaunchTest, MinimiseOnLaunchGivesUpTheFile) {
     SetIni("[Lectorix]\r\nEditorName=" + EchoProgram() + "\r\nMinOnLaunch=1\r\n");
     MessageRecorder rec;
@@ -133,6 +163,9 @@ TEST_F(LaunchTest, FailuresNameWhatWasStarted) {
          IDS_EDITORFAILED},
         {"EditorName=c:\\no\\such\\editor.exe\r\nMinOnLaunch=1\r\n", "plain", BigText(), IDM_LAUNCH, IDS_EDITORFAILED},
         {"MinOnLaunch=1\r\n", "prog.exe", Win16ProgramBytes(), IDM_LAUNCH, IDS_PROGLAUNCHFAILED},
+        // Only the program decides: arguments after a missing one change nothing.
+        {"EditorName=\"c:\\no such\\editor.exe\" /p\r\nMinOnLaunch=1\r\n", "plain2", BigText(), IDM_EDITFILE,
+         IDS_EDITORFAILED},
     };
     for (const Case& c : cases) {
         SetIni(std::string("[Lectorix]\r\n") + c.ini);

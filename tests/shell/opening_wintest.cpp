@@ -8,6 +8,8 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
+#include "statusline/statusline_win.h"
+#include "viewer/view_win.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -259,12 +261,23 @@ TEST_F(OpeningTest, FileDeletedWhileIconicClosesTheDocument) {
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
     ASSERT_TRUE(Session.open);
+    SendMessageA(Frame.view, UM_SCROLLTO, 99, 200);
+    Pump(30);
+    ASSERT_GT(GetScrollPos(Frame.view, SB_VERT), 0);
+    ASSERT_NE(StatusLineText(), "");
     Minimise(hwnd);
     ASSERT_TRUE(DeleteFileA(path.c_str())) << "the handle was given up, so the file can go";
     Restore(hwnd);
     EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
     EXPECT_FALSE(Session.open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
+    // Nothing of the closed document stays: no position, no counter, no thumb.
+    EXPECT_EQ(StatusLineText(), "");
+    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), 0);
+    int low = -1, high = -1;
+    GetScrollRange(Frame.view, SB_VERT, &low, &high);
+    EXPECT_EQ(high, low);
 }
 
 TEST_F(OpeningTest, UnchangedFileComesBackQuietly) {
@@ -275,4 +288,145 @@ TEST_F(OpeningTest, UnchangedFileComesBackQuietly) {
     Restore(hwnd);
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_TRUE(Session.open);
+}
+
+namespace {
+
+LRESULT HandOver(HWND hwnd, uint32_t k, const std::string& path) {
+    std::string data(reinterpret_cast<const char*>(&k), 4);
+    data += path + '\0';
+    COPYDATASTRUCT cds{LCX_COPYDATA_ADDFILE, static_cast<DWORD>(data.size()), data.data()};
+    return SendMessageA(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+}
+
+// Three files in a folder of their own, and the main window showing the first two as a list.
+struct ListShown {
+    HWND hwnd;
+    std::vector<std::string> paths;
+};
+ListShown StartWithTwoFileList(const std::string& dirName) {
+    const std::string dir = MakeDir(dirName);
+    ListShown s{nullptr, {}};
+    for (const char* n : {"one.txt", "two.txt", "three.txt"}) {
+        s.paths.push_back(dir + "\\" + n);
+        WriteFile(s.paths.back(), std::string(n) + "\r\n");
+    }
+    s.hwnd = StartApp("");
+    SendMessageA(s.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({s.paths[0], s.paths[1]})), 0);
+    return s;
+}
+
+}  // namespace
+
+// Names no list entry can hold are reported once, by the first; the counter and Next
+// follow the names that were kept. With none usable, the user's list stays.
+TEST_F(OpeningTest, UnusableHandedOverNamesAreReportedOnceAndTheListFollowsTheRest) {
+    MessageRecorder rec;
+    const ListShown s = StartWithTwoFileList("unusable");
+    ASSERT_EQ(EntryCount, 2);
+    const std::vector<std::string> names = {"\\\\.\\C:", s.paths[2], "C:", TempRoot() + "\\", s.paths[0]};
+    for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(HandOver(s.hwnd, static_cast<uint32_t>(k), names[k]), 0);
+    SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
+    EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\n\\\\.\\C:");
+    EXPECT_EQ(EntryCount, 2);
+    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
+    EXPECT_NE(StatusLineText().find("1 of 2"), std::string::npos) << StatusLineText();
+    SendMessageA(s.hwnd, WM_COMMAND, IDM_NEXT, 0);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-one.txt");
+    EXPECT_TRUE(MenuGrayed(GetMenu(s.hwnd), IDM_NEXT));
+
+    // Nothing usable at all: one message, and the list and document stay as they were.
+    rec.messages.clear();
+    EXPECT_EQ(HandOver(s.hwnd, 0, "C:"), 0);
+    EXPECT_EQ(HandOver(s.hwnd, 1, "\\\\.\\PhysicalDrive0"), 0);
+    SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\nC:");
+    EXPECT_EQ(EntryCount, 2);
+    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-one.txt");
+}
+
+// A sender whose first send timed out never posts the end: the hand-over ends by itself,
+// is applied, and the next one is taken.
+TEST_F(OpeningTest, HandOverWithoutItsEndIsEndedAfterTheTimeLimit) {
+    MessageRecorder rec;
+    const ListShown s = StartWithTwoFileList("noend");
+    const UINT keep = HandOverTimeLimitMs;
+    HandOverTimeLimitMs = 300;
+    EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[2]), 0);
+    EXPECT_EQ(EntryCount, 2) << "the list is not touched before the hand-over is complete";
+    Pump(100);
+    EXPECT_EQ(Frame.HandOverState, 1);
+    Pump(700);
+    EXPECT_EQ(Frame.HandOverState, 0);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
+    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[1]), 0) << "a later hand-over is taken";
+    SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");
+    EXPECT_TRUE(rec.messages.empty());
+    HandOverTimeLimitMs = keep;
+}
+
+// The lock chooser takes only the keys and mouse it needs: a hand-over's end posted while
+// it runs is kept, and the hand-over is applied when the chooser ends.
+TEST_F(OpeningTest, HandOverDuringTheLockChooserIsAppliedWhenItEnds) {
+    MessageRecorder rec;
+    const ListShown s = StartWithTwoFileList("chooser");
+    struct Sender {
+        HWND main, view;
+        std::string path;
+        std::string titleDuring;
+    } sender{s.hwnd, Frame.view, s.paths[2], ""};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* t = static_cast<Sender*>(p);
+            Sleep(200);
+            HandOver(t->main, 0, t->path);
+            PostMessageA(t->main, UM_ENDFILES, 0, 0);
+            Sleep(200);
+            char text[MAX_PATH];
+            GetWindowTextA(t->main, text, sizeof text);
+            t->titleDuring = text;
+            PostMessageA(t->main, WM_KEYDOWN, VK_ESCAPE, 0);
+            return 0;
+        },
+        &sender, 0, nullptr);
+    SendMessageA(s.hwnd, WM_COMMAND, IDM_LOCK, 0);
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    EXPECT_EQ(sender.titleDuring, "Lectorix-one.txt") << "nothing is replaced under the chooser";
+    Pump(100);
+    EXPECT_EQ(Frame.HandOverState, 0);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
+    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[1]), 0) << "later hand-overs are not refused";
+    SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+// A wild-card that matches nothing leaves the document with its own path, so Delete and
+// Edit File never see an empty one; a \\?\ path is a path, its ? no wild-card.
+TEST_F(OpeningTest, UnmatchedWildcardKeepsThePathAndLongPathPrefixIsNoWildcard) {
+    MessageRecorder rec;
+    const ListShown s = StartWithTwoFileList("wildnone");
+    const std::string shown = Session.path;
+    ASSERT_FALSE(shown.empty());
+    BrowseFile(s.hwnd, (TempRoot() + "\\wildnone\\*.nothing").c_str());
+    EXPECT_EQ(rec.Count(IDS_NOMATCHINGFILES), 1);
+    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Session.path, shown);
+
+    rec.messages.clear();
+    BrowseFile(s.hwnd, ("\\\\?\\" + s.paths[2]).c_str());
+    EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
+    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
 }

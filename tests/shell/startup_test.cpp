@@ -50,8 +50,11 @@ TEST(CommandLineGrammar, Table)
         // Origins of 0 or below are the first line/column; counts are kept in 0..32767.
         {"-L 0 -5 -3 40000", "", "Lectorix", false, false, {0, 0, 0, 32767}, ""},
         {"-L 99999999999 1 1 1", "", "Lectorix", false, false, {2147483646, 0, 1, 1}, ""},
-        // Missing or non-numeric lock numbers are 0.
-        {"-L x 3 y 4", "", "Lectorix", false, false, {0, 2, 0, 4}, ""},
+        // A non-number where a lock number belongs is an error; the numbers before it stay.
+        {"-L x 3 y 4", "", "", false, true, {}, ""},
+        {"-L 1 1 1 file.txt", "", "", false, true, {0, 0, 1, 0}, ""},
+        {"-L 2 3 4x 5 a.txt", "", "", false, true, {1, 2, 0, 0}, ""},
+        {"-L +2 -3 4 5 a.txt", "a.txt", "Lectorix", false, false, {1, 0, 4, 5}, ""},
         {"-L 5 6 7 8 -Iabc", "", "abc", false, false, {4, 5, 7, 8}, ""},
         // Any other switch letter starts the placement text.
         {"-0 0 640 480 a.txt", "a.txt", "Lectorix", false, false, {}, "0 0 640 480"},

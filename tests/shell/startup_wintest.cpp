@@ -4,6 +4,7 @@
 
 #include "shell/document_win.h"
 #include "app/appcontext_win.h"
+#include "shell/mainwnd_win.h"
 #include "base/ids.h"
 #include "wintest_support.h"
 
@@ -200,4 +201,58 @@ TEST_F(StartupTest, IconOnTopKeepsOnlyTheMinimisedWindowTopmost) {
     EXPECT_FALSE(MenuChecked(GetSystemMenu(hwnd, FALSE), IDM_ICONONTOP));
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
     EXPECT_EQ(GetPrivateProfileIntA("Lectorix", "IconOnTop", -1, IniPath().c_str()), 0);
+}
+
+// A file name where the fourth lock number belongs is no 0: the line is malformed, says so,
+// and opens nothing (the file was never meant as a number).
+TEST_F(StartupTest, LockNumberThatIsNotANumberIsACommandLineError) {
+    MessageRecorder rec;
+    const std::string file = TempFile("locknum.txt", "one\r\ntwo\r\n");
+    HWND hwnd = StartApp("-L 1 1 1 " + file);
+    ASSERT_TRUE(hwnd);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADCOMMANDLINE));
+    EXPECT_FALSE(Session.open);
+}
+
+// A hand-edited huge font size would make the system build glyphs of gigabytes: it is
+// held at the largest size kept, and Save Settings writes that, not the huge one.
+TEST_F(StartupTest, HugeFontSizeIsHeldInRangeAndNeverSavedBack) {
+    SetIni("[Lectorix]\r\nFontName=DejaVu Sans Mono\r\nFontSize=32767\r\nHdFontSize=-32768\r\nFontWeight=9999\r\n");
+    MessageRecorder rec;
+    HWND hwnd = StartApp(TempFile("bigfont.txt", "some text\r\n"));
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(Options.FontSize, -MaxFontHeight);
+    EXPECT_EQ(Options.HdFontSize, -MaxFontHeight);
+    EXPECT_EQ(Options.FontWeight, MaxFontWeight);
+    SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+    StopApp();
+    char value[32];
+    GetPrivateProfileStringA("Lectorix", "FontSize", "", value, sizeof value, IniPath().c_str());
+    EXPECT_EQ(std::string(value), std::to_string(MaxFontHeight));
+    GetPrivateProfileStringA("Lectorix", "FontWeight", "", value, sizeof value, IniPath().c_str());
+    EXPECT_EQ(std::string(value), std::to_string(MaxFontWeight));
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+// Without one of its child windows the program cannot work: start-up says so and ends
+// instead of running with a missing view, ruler, status line or button bar.
+TEST_F(StartupTest, MissingChildWindowEndsStartUpWithAMessage) {
+    MessageRecorder rec;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClasses(instance);
+    ASSERT_TRUE(UnregisterClassA("LctxBt", instance));
+    HWND hwnd = Initialise(instance, "", SW_SHOWNORMAL);
+    EXPECT_EQ(hwnd, nullptr);
+    EXPECT_EQ(App.mainWindow, nullptr);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_NOWINDOWS));
+    EXPECT_TRUE(StartupFailed) << "WinMain ends instead of running a message loop";
+    StartupFailed = false;
+    // Registering again skips all when the frame's class is there: take it away first.
+    UnregisterClassA("Lectorix", instance);
+    RegisterClasses(instance);
+    WNDCLASSA probe;
+    EXPECT_TRUE(GetClassInfoA(instance, "LctxBt", &probe));
 }

@@ -558,3 +558,43 @@ TEST_F(ZipTest, RedisplayReturnsToTheArchivesPlaceInTheFileList) {
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
     EXPECT_TRUE(rec.messages.empty());
 }
+
+// A hand-over that arrives while the unzip tool runs waits for the member to be shown:
+// the member stays paired with its own archive, and the hand-over follows.
+TEST_F(ZipTest, HandOverDuringTheUnzipWaitIsAppliedAfterTheMember) {
+    MessageRecorder rec;
+    const std::string archive = Archive("handzip.zip", SourceFixture("fifth.zip"));
+    HWND main = Open(archive);
+    const std::string archivePath = Session.path;
+    UnzipProgramPath = ProgramDir() + "slowunzip.exe";
+    struct Sender {
+        HWND main;
+        std::string other, flag;
+        bool memberShownFirst = false;
+    } sender{main, TempFile("handed.txt", "handed over\r\n"), temp + "\\release.flag"};
+    DeleteFileA(sender.flag.c_str());
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* t = static_cast<Sender*>(p);
+            Sleep(400);
+            std::string data(4, '\0');
+            data += t->other + '\0';
+            COPYDATASTRUCT cds{LCX_COPYDATA_ADDFILE, static_cast<DWORD>(data.size()), data.data()};
+            SendMessageA(t->main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+            PostMessageA(t->main, UM_ENDFILES, 0, 0);
+            Sleep(300);
+            WriteFile(t->flag, "go");
+            return 0;
+        },
+        &sender, 0, nullptr);
+    ShowContents(main, 1);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    for (int i = 0; i < 20 && Title(main) != "Lectorix-handed.txt"; ++i) Pump(50);
+    EXPECT_EQ(Session.previousZipPath, archivePath) << "the member was recorded against its own archive";
+    EXPECT_EQ(Title(main), "Lectorix-handed.txt");
+    EXPECT_FALSE(Session.viewingZipMember);
+    EXPECT_FALSE(Exists(temp + "\\f2.txt")) << "the member shown first was closed, and its copy deleted";
+    EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
+}
