@@ -203,6 +203,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_TIMER:
         if (wParam == TIMER_FILEWATCH) CheckWatchedFile(hwnd);
+        if (wParam == TIMER_HANDOVER) OnEndFiles(hwnd);
         return 0;
     case WM_KEYDOWN:
         OnKeyDown(hwnd, wParam);
@@ -243,9 +244,6 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return OnCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case UM_ENDFILES:
         OnEndFiles(hwnd);
-        return 0;
-    case WM_TIMER:
-        if (wParam == TIMER_HANDOVER) OnEndFiles(hwnd);
         return 0;
     case UM_APPLYINCOMING:
         ApplyIncomingFiles(hwnd);
