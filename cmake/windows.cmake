@@ -18,9 +18,13 @@ target_include_directories(lcxwin PUBLIC ${LCX_INCLUDES})
 target_link_libraries(lcxwin PUBLIC lcxcore_w ${LCX_WIN_LIBS} ${LCX_ZLIB})
 
 set(LCX_RC ${CMAKE_SOURCE_DIR}/src/resources/lectorix.rc)
-# windres does not report the files a script pulls in whole, so name the generated ones.
+# windres reports no dependencies, so the files the scripts pull in are named here, the
+# generated ones too: a renumbered id or a new string must rebuild the resources.
+file(GLOB LCX_RC_INCLUDES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/*.rc
+     ${CMAKE_SOURCE_DIR}/src/resources/*.bmp ${CMAKE_SOURCE_DIR}/src/resources/*.ico
+     ${CMAKE_SOURCE_DIR}/src/fmext/*.h ${CMAKE_SOURCE_DIR}/src/base/ids.h)
 set_source_files_properties(${LCX_RC} ${CMAKE_SOURCE_DIR}/src/fmext/lcxfmx.rc PROPERTIES
-  OBJECT_DEPENDS "${LCX_GENERATED_DIR}/lcx_version.h;${LCX_GENERATED_DIR}/lectorix.manifest")
+  OBJECT_DEPENDS "${LCX_GENERATED_DIR}/lcx_version.h;${LCX_GENERATED_DIR}/lectorix.manifest;${LCX_RC_INCLUDES}")
 
 add_executable(lectorix WIN32 ${CMAKE_SOURCE_DIR}/src/shell/winmain_win.cpp ${LCX_RC})
 target_link_libraries(lectorix PRIVATE lcxwin)

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZipMemberData member;
         if (LocateZipMember(file, name, member) == UnzipOk) {
             if (!SafeMemberName(name)) abort();
-            if (member.dataOffset + member.entry.compressedSize > file.Size()) abort();
+            if (member.dataOffset + member.entry.compressedSize > static_cast<uint64_t>(file.Size())) abort();
         }
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "document/filekind.h"
 #include "document/format.h"
@@ -16,7 +17,6 @@ bool (*ZipAllocationFails)() = nullptr;
 
 namespace {
 
-constexpr uint64_t Max16 = 0xFFFF;
 constexpr uint64_t Max32 = 0xFFFFFFFF;
 constexpr int64_t LocatorSize = 20;
 constexpr int64_t Zip64EndSize = 56;
@@ -217,7 +217,22 @@ bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, Zi
 std::string ZipDisplayName(std::string_view name) {
     const size_t slash = name.find('/');
     const std::string_view shown = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    return ShortenPath(shown, 28, true);
+    // Names are UTF-8: the width counts characters and a cut never splits one. One byte
+    // per character stands in for the name, and its cut is carried back to the bytes.
+    std::string proxy;
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;
+        starts.push_back(i);
+        proxy += shown[i] == '/' ? '/' : 'x';
+    }
+    const std::string cut = ShortenPath(proxy, 28, true);
+    if (cut == proxy) return std::string(shown);
+    const size_t sep = proxy.find('/');
+    const size_t head = sep == std::string::npos ? 0 : sep + 1;
+    const size_t tail = cut.size() - head - 3;
+    const size_t headBytes = head < starts.size() ? starts[head] : shown.size();
+    return std::string(shown.substr(0, headBytes)) + "..." + std::string(shown.substr(starts[starts.size() - tail]));
 }
 
 std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl) {

@@ -78,7 +78,7 @@ check_installed() {
     local menu; menu=$(unix_path "$3")
     local listed; listed=$(cd "$dir" && ls | sort | tr '\n' ' ')
     [ "$listed" = "${files[*]} " ] || fail "$windir holds '$listed'"
-    cmp -s "$dir/LECTORIX.EXE" "$LCX_TOP/build/mingw/LECTORIX.EXE" || fail "LECTORIX.EXE differs from the build"
+    cmp -s "$dir/LECTORIX.EXE" "$LCX_TOP/build/mingw/package/Lectorix/LECTORIX.EXE" || fail "LECTORIX.EXE differs from the package"
     [ -f "$menu/Lectorix.lnk" ] || fail "no Start-menu shortcut in $3"
     local exe="$windir\\LECTORIX.EXE"
     expect_value "$root" "${keys[0]}" "" "View with Lectorix"

@@ -238,6 +238,8 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&View", 0, "", false, false},
         {"&View", 275, "&Increase font size\tNum+", true, false},
         {"&View", 276, "&Decrease font size\tNum-", true, false},
+        {"&View", 0, "", false, false},
+        {"&View", 277, "&Follow file", false, false},
         {"&Options", 280, "Select &Font...", false, false},
         {"&Options", 0, "", false, false},
         {"&Options", 281, "&Preferences...", false, false},

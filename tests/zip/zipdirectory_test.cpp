@@ -110,6 +110,14 @@ TEST(ZipDirectory, DisplayNamesAndReadmeSelection) {
     EXPECT_EQ(ZipDisplayName("a/b/c.txt"), "b/c.txt");
     EXPECT_EQ(ZipDisplayName("plain.txt"), "plain.txt");
     EXPECT_EQ(ZipDisplayName("top/a/very/long/directory/path/to/the/member.txt"), "a/.../path/to/the/member.txt");
+    // UTF-8 names are measured in characters and never cut inside one.
+    EXPECT_EQ(ZipDisplayName("top/\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"), "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
+    const std::string longName(40, 'a');
+    std::string cyrillic;
+    for (int i = 0; i < 40; ++i) cyrillic += "\xD0\xB6";
+    EXPECT_EQ(ZipDisplayName("top/" + longName), ShortenPath(longName, 28, true));
+    const std::string cut = ZipDisplayName("top/" + cyrillic);
+    EXPECT_EQ(cut, "..." + cyrillic.substr(cyrillic.size() - 2 * 25));
 
     const ZipListing l = List(zipbuild::Build({M("one.c"), M("DOCS/READ.ME"), M("readme")}).bytes);
     EXPECT_EQ(l.selection, 2) << "read.me counts, and the first such line wins";
