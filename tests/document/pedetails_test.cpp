@@ -15,6 +15,7 @@
 #include "document/fileinfo.h"
 #include "document/pefixtures_testutil.h"
 #include "document/programdetails.h"
+#include "command_output.h"
 
 namespace fs = std::filesystem;
 
@@ -162,20 +163,9 @@ struct ObjdumpFacts {
     bool clr = false, security = false;
 };
 
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 ObjdumpFacts Objdump(const fs::path& file) {
     ObjdumpFacts f;
-    std::istringstream lines(Run("TZ=UTC x86_64-w64-mingw32-objdump -p '" + file.string() + "' 2>/dev/null"));
+    std::istringstream lines(CommandOutput("TZ=UTC x86_64-w64-mingw32-objdump -p '" + file.string() + "' 2>/dev/null"));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);

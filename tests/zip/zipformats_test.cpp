@@ -18,6 +18,7 @@
 #include "zip/zipdirectory.h"
 #include "zip/zipexpand.h"
 #include "zip/zipnames.h"
+#include "command_output.h"
 
 namespace fs = std::filesystem;
 using zipbuild::M;
@@ -31,17 +32,6 @@ std::string ReadAll(const fs::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
@@ -113,7 +103,7 @@ protected:
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
     std::string UnzipP(const std::string& archive, const std::string& member) {
-        return Output("cd '" + dir_.string() + "' && unzip -p '" + archive + "' '" + member + "' 2>/dev/null");
+        return CommandOutput("cd '" + dir_.string() + "' && unzip -p '" + archive + "' '" + member + "' 2>/dev/null");
     }
     fs::path dir_;
 };
