@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 #include <vector>
+#include "base/textcodec.h"
 #include "document/blockcache.h"
 #include "document/filekind.h"
 #include "document/programdetails.h"
@@ -66,6 +67,8 @@ struct Document {
     // false stops counting and the document opens as non-text.
     std::function<bool(int64_t done, int64_t total)> CountProgress;
     ProgramDetails Details;      // of an NE or PE program opened with WantDetails; else empty
+    // The encoding the text is read in (detected at open unless the user chose one).
+    TextEncoding Encoding = TextEncoding::Ansi;
 };
 
 // 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by
