@@ -12,6 +12,11 @@
 // set. Utf8, Utf16Le and Utf16Be are decoded into Unicode characters.
 enum class TextEncoding : uint8_t { Ansi, Oem, Ebcdic, Utf8, Utf16Le, Utf16Be };
 
+// The View menu's choice: Automatic detects the encoding when a file opens (a byte-order
+// mark, the zero bytes of UTF-16, valid UTF-8 with non-ASCII characters, else the 8-bit
+// view), the others force one.
+enum class EncodingChoice : uint8_t { Automatic, Ansi, Oem, Ebcdic, Utf8, Utf16Le, Utf16Be };
+
 constexpr bool IsUnicode(TextEncoding e) { return e >= TextEncoding::Utf8; }
 constexpr bool IsUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e == TextEncoding::Utf16Be; }
 

@@ -275,6 +275,10 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     return 0;
 }
 
+void SetDocumentEncoding(Document& doc, TextEncoding encoding) {
+    doc.Encoding = encoding;
+}
+
 void RememberEndBytes(Document& doc) {
     LineIndex& x = doc.Index;
     const int64_t n = std::min<int64_t>(EndBytesKept, doc.Cache.FileSize);

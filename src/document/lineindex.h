@@ -25,6 +25,7 @@ struct DocumentSettings {
     bool Ptabs = false;          // expand tabs in GetLine
     int TabSize = 8;             // 2..16
     int Buffers = 5;             // spare block buffers, 0..5, taken once per run
+    EncodingChoice Encoding = EncodingChoice::Automatic;   // applied by OpenDocument
 };
 
 // Where counting stopped, so that bytes appended later are counted from there on.
@@ -74,6 +75,9 @@ struct Document {
 // 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by
 // identification (its WantDetails is the caller's).
 int OpenDocument(Document& doc, const char* path, FileKindInfo& info);
+// Reads the open document in another encoding from now on (Document::Encoding); the
+// lines are counted again when the way they end changes (8-bit or UTF-8 against UTF-16).
+void SetDocumentEncoding(Document& doc, TextEncoding encoding);
 // Counts the lines of a text document up to SizeLimit bytes; may make it non-text (a
 // line too long, or counting stopped by CountProgress).
 void CountLines(Document& doc);
