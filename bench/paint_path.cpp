@@ -51,7 +51,7 @@ struct CountingLines final : LineSource {
     int64_t fetched = 0;
     int64_t seeks = 0;
     explicit CountingLines(Document& d) : lines(d, {}) {}
-    std::string_view Line(int64_t n) override {
+    std::u32string_view Line(int64_t n) override {
         ++fetched;
         if (n != lines.doc.Index.CurrentLine) ++seeks;
         return lines.Line(n);

@@ -13,16 +13,18 @@
 #include "base/helpmap.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "base/wide_win.h"
 
 namespace {
 
 // The DC the dialog checks margins against: the job's, or one made for the dialog.
 HDC SetupDC = nullptr;
 
+// The field's text as UTF-8, maxChars characters at most.
 std::string ItemText(HWND dialog, int id, size_t maxChars) {
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, static_cast<int>(std::min(maxChars + 1, sizeof text)));
-    return text;
+    wchar_t text[256] = L"";
+    GetDlgItemTextW(dialog, id, text, static_cast<int>(std::min<size_t>(maxChars + 1, 256)));
+    return Narrow(text);
 }
 
 // Header font (438) or body font (441): the font dialog starts from the font's own
@@ -33,19 +35,19 @@ void ChoosePrintFont(HWND dialog, bool header) {
     int16_t& italic = header ? Options.HdFontItalic : Options.BdFontItalic;
     std::string& face = header ? PrintOptions.HdFontName : PrintOptions.BdFontName;
 
-    LOGFONTA lf{};
+    LOGFONTW lf{};
     if (size != 0) {
         lf.lfHeight = size;
         lf.lfWeight = weight;
         lf.lfItalic = italic ? 1 : 0;
-        lstrcpynA(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+        lstrcpynW(lf.lfFaceName, Wide(face).c_str(), LF_FACESIZE);
     } else {
         lf.lfHeight = Options.FontSize;
         lf.lfWeight = Options.FontWeight;
         lf.lfItalic = Options.FontItalic ? 1 : 0;
-        lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
+        lstrcpynW(lf.lfFaceName, Wide(Options.FontName).c_str(), LF_FACESIZE);
     }
-    CHOOSEFONTA cf{};
+    CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = dialog;
     cf.hDC = SetupDC;
@@ -53,11 +55,11 @@ void ChoosePrintFont(HWND dialog, bool header) {
     cf.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
     cf.lpfnHook = FONTHOOK;
     cf.lCustData = header ? IDS_HEADERFONTCAPTION : IDS_BODYFONTCAPTION;
-    if (!ChooseFontA(&cf)) return;
+    if (!ChooseFontW(&cf)) return;
     size = static_cast<int16_t>(std::abs(lf.lfHeight) > MaxFontHeight ? -MaxFontHeight : lf.lfHeight);
     weight = static_cast<int16_t>(lf.lfWeight);
     italic = lf.lfItalic ? 1 : 0;
-    face.assign(lf.lfFaceName, strnlen(lf.lfFaceName, FontFaceMax));
+    face = Narrow(std::wstring_view(lf.lfFaceName, wcsnlen(lf.lfFaceName, FontFaceMax)));
 }
 
 // OK: the texts and check boxes are taken at once; the margins only when all four are
@@ -97,10 +99,10 @@ bool AcceptPageSetup(HWND dialog) {
 
 UINT_PTR CALLBACK FONTHOOK(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        const auto* cf = reinterpret_cast<const CHOOSEFONTA*>(lParam);
-        char caption[64] = "";
-        LoadStringA(App.instance, static_cast<UINT>(cf->lCustData), caption, sizeof caption);
-        SetWindowTextA(dialog, caption);
+        const auto* cf = reinterpret_cast<const CHOOSEFONTW*>(lParam);
+        wchar_t caption[64] = L"";
+        LoadStringW(App.instance, static_cast<UINT>(cf->lCustData), caption, 64);
+        SetWindowTextW(dialog, caption);
         return TRUE;
     }
     return FALSE;
@@ -110,18 +112,18 @@ INT_PTR CALLBACK PAGESETUPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_INITDIALOG:
         SetupDC = reinterpret_cast<HDC>(lParam);
-        SendDlgItemMessageA(dialog, IDC_PS_LEFT, EM_LIMITTEXT, MarginTextMax, 0);
-        SendDlgItemMessageA(dialog, IDC_PS_TOP, EM_LIMITTEXT, MarginTextMax, 0);
-        SendDlgItemMessageA(dialog, IDC_PS_BOTTOM, EM_LIMITTEXT, MarginTextMax, 0);
-        SendDlgItemMessageA(dialog, IDC_PS_RIGHT, EM_LIMITTEXT, MarginTextMax, 0);
-        SendDlgItemMessageA(dialog, IDC_PS_HEADER, EM_LIMITTEXT, HeaderFooterMax, 0);
-        SendDlgItemMessageA(dialog, IDC_PS_FOOTER, EM_LIMITTEXT, HeaderFooterMax, 0);
-        SetDlgItemTextA(dialog, IDC_PS_LEFT, PrintOptions.LeftMargin.c_str());
-        SetDlgItemTextA(dialog, IDC_PS_TOP, PrintOptions.TopMargin.c_str());
-        SetDlgItemTextA(dialog, IDC_PS_BOTTOM, PrintOptions.BottomMargin.c_str());
-        SetDlgItemTextA(dialog, IDC_PS_RIGHT, PrintOptions.RightMargin.c_str());
-        SetDlgItemTextA(dialog, IDC_PS_HEADER, PrintOptions.Header.c_str());
-        SetDlgItemTextA(dialog, IDC_PS_FOOTER, PrintOptions.Footer.c_str());
+        SendDlgItemMessageW(dialog, IDC_PS_LEFT, EM_LIMITTEXT, MarginTextMax, 0);
+        SendDlgItemMessageW(dialog, IDC_PS_TOP, EM_LIMITTEXT, MarginTextMax, 0);
+        SendDlgItemMessageW(dialog, IDC_PS_BOTTOM, EM_LIMITTEXT, MarginTextMax, 0);
+        SendDlgItemMessageW(dialog, IDC_PS_RIGHT, EM_LIMITTEXT, MarginTextMax, 0);
+        SendDlgItemMessageW(dialog, IDC_PS_HEADER, EM_LIMITTEXT, HeaderFooterMax, 0);
+        SendDlgItemMessageW(dialog, IDC_PS_FOOTER, EM_LIMITTEXT, HeaderFooterMax, 0);
+        SetDlgItemTextW(dialog, IDC_PS_LEFT, Wide(PrintOptions.LeftMargin).c_str());
+        SetDlgItemTextW(dialog, IDC_PS_TOP, Wide(PrintOptions.TopMargin).c_str());
+        SetDlgItemTextW(dialog, IDC_PS_BOTTOM, Wide(PrintOptions.BottomMargin).c_str());
+        SetDlgItemTextW(dialog, IDC_PS_RIGHT, Wide(PrintOptions.RightMargin).c_str());
+        SetDlgItemTextW(dialog, IDC_PS_HEADER, Wide(PrintOptions.Header).c_str());
+        SetDlgItemTextW(dialog, IDC_PS_FOOTER, Wide(PrintOptions.Footer).c_str());
         CheckDlgButton(dialog, IDC_PS_USEHEADFONT, Options.UseHeadFont ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_PS_USEBODYFONT, Options.UseBodyFont ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
@@ -159,7 +161,7 @@ void PageSetup(HWND owner, HDC dc) {
     }
     if (PrintOptions.Header.empty()) LoadPrintSettings(Section, Intl.iMeasure, Options.FontName, PrintOptions);
     HDC previous = SetupDC;
-    if (DialogBoxParamA(App.instance, LCX_DLG_PAGESETUP, owner, PAGESETUPDLGPROC, reinterpret_cast<LPARAM>(dc)) == 1)
+    if (DialogBoxParamW(App.instance, L"" LCX_DLG_PAGESETUP, owner, PAGESETUPDLGPROC, reinterpret_cast<LPARAM>(dc)) == 1)
         SavePrintSettings(Section, PrintOptions, Options);
     SetupDC = previous;
     if (own) DeleteDC(own);

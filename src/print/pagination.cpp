@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "base/textcodec.h"
 #include "base/translate.h"
 
 PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, int32_t lineHeight,
@@ -25,11 +26,11 @@ PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, in
 
 namespace {
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsBlank(char32_t c) { return c == U' '; }
 
 }  // namespace
 
-PrintPiece NextPrintLine(std::string_view piece, int32_t width, bool wrap, const MeasureText& measure) {
+PrintPiece NextPrintLine(std::u32string_view piece, int32_t width, bool wrap, const MeasureText& measure) {
     if (!wrap || measure(piece) <= width) return {piece.size(), piece.size()};
 
     // The last end of a word, followed by a blank, up to which the piece still fits.
@@ -64,20 +65,31 @@ PrintPiece NextPrintLine(std::string_view piece, int32_t width, bool wrap, const
 
 namespace {
 
-// The current line's text, kept as a copy: the page loop lets other windows run while a
-// page spools, and they may fetch lines of their own.
+// The current line's characters, kept as a copy: the page loop lets other windows run
+// while a page spools, and they may fetch lines of their own.
 struct LineCursor {
     Document& doc;
+    const PrintPass& pass;
     int64_t line;
     int64_t last;
-    std::string text;
+    std::u32string text;
     size_t pos = 0;
 
     // Fetches the current line; true when it began with a form feed (which is skipped).
     bool Fetch() {
         int len = 0;
-        const char* p = GetLine(doc, line, len);
-        text.assign(p, static_cast<size_t>(std::max(len, 0)));
+        char* p = GetLine(doc, line, len);
+        const size_t n = static_cast<size_t>(std::max(len, 0));
+        int tabSize = 0;
+        if (IsUnicode(doc.Encoding)) {
+            tabSize = doc.Settings.Ptabs ? doc.Settings.TabSize : 0;
+        } else {
+            auto* bytes = reinterpret_cast<uint8_t*>(p);
+            if (pass.ebcdic) TranslateEbcdicBytes(bytes, n);
+            if (pass.oemToAnsi) OemToAnsi(std::span<uint8_t>(bytes, n));
+        }
+        text.clear();
+        DecodeLine(doc.Encoding, std::string_view(p, n), tabSize, MaxLineChars, text);
         pos = 0;
         if (!text.empty() && text[0] == FormFeed) {
             pos = 1;
@@ -98,21 +110,17 @@ PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const Pr
                             PrintSurface& surface) {
     PrintOutcome out;
     const int32_t perPage = std::max(pass.linesPerPage, 1);
-    LineCursor cur{doc, std::max<int64_t>(first, 1), std::min(last, doc.Index.LineCount), {}};
+    LineCursor cur{doc, pass, std::max<int64_t>(first, 1), std::min(last, doc.Index.LineCount), {}};
     if (!cur.Past()) cur.Fetch();
-    const MeasureText measure = [&surface](std::string_view s) { return surface.TextWidth(s); };
-    std::string row;
+    const MeasureText measure = [&surface](std::u32string_view s) { return surface.TextWidth(s); };
 
     for (int page = 1; !cur.Past(); ++page) {
         bool pageBreak = false;
         for (int i = 0; i < perPage && !cur.Past() && !pageBreak; ++i) {
             if (i == 0) surface.BeginPage(page);
-            const std::string_view piece = std::string_view(cur.text).substr(cur.pos);
+            const std::u32string_view piece = std::u32string_view(cur.text).substr(cur.pos);
             const PrintPiece next = NextPrintLine(piece, pass.width, pass.wrap, measure);
-            row.assign(piece.substr(0, next.length));
-            if (pass.ebcdic) TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(row.data()), row.size());
-            if (pass.oemToAnsi) OemToAnsi(std::span<uint8_t>(reinterpret_cast<uint8_t*>(row.data()), row.size()));
-            surface.WriteRow(RowY(pass, i), row);
+            surface.WriteRow(RowY(pass, i), piece.substr(0, next.length));
             if (next.rest >= piece.size()) {
                 ++cur.line;
                 // A form feed at the start of a line starts a new page when asked; it
@@ -150,6 +158,7 @@ PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, con
     int page = 1, i = 0;
     char line[HexLineCapacity];
     uint8_t bytes[16];
+    std::u32string chars;
     while (offset < end) {
         if (i == 0) surface.BeginPage(page);
         // Sought at every row: other windows may read the document while a page spools.
@@ -161,7 +170,9 @@ PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, con
         if (!shortRead) {
             std::copy(data, data + len, bytes);
             const size_t n = FormatHexLine(bytes, static_cast<size_t>(len), row, pass.ebcdic, line);
-            surface.WriteRow(RowY(pass, i), std::string_view(line, n));
+            chars.clear();
+            DecodeLine(TextEncoding::Ansi, std::string_view(line, n), 0, n, chars);
+            surface.WriteRow(RowY(pass, i), chars);
         }
         ++i;
         const bool lastRowOfRange = shortRead || offset + 16 >= end;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "document/lineindex.h"
@@ -21,7 +22,9 @@ struct PageLayout {
 PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, int32_t lineHeight,
                              int32_t headerLineHeight, bool printHF, bool hasHeader, bool hasFooter);
 
-using MeasureText = std::function<int32_t(std::string_view)>;
+// Printed rows are characters: a Unicode document's decoded, an 8-bit one's translated
+// bytes as their values, hex rows' bytes likewise.
+using MeasureText = std::function<int32_t(std::u32string_view)>;
 
 struct PrintPiece {
     size_t length = 0;   // characters printed on this row
@@ -31,16 +34,16 @@ struct PrintPiece {
 // The next printed row of piece within width: the whole piece when it fits or wrapping
 // is off, else up to the last word end that fits, else as many characters as fit (at
 // least one). The blanks at a break are skipped.
-PrintPiece NextPrintLine(std::string_view piece, int32_t width, bool wrap, const MeasureText& measure);
+PrintPiece NextPrintLine(std::u32string_view piece, int32_t width, bool wrap, const MeasureText& measure);
 
 // The device a job prints on: a printer DC, or a recorder in tests.
 struct PrintSurface {
     virtual ~PrintSurface() = default;
-    virtual int32_t TextWidth(std::string_view text) = 0;
+    virtual int32_t TextWidth(std::u32string_view text) = 0;
     // Starts page, shows its number and draws the header.
     virtual void BeginPage(int page) = 0;
     // One body row at vertical position y, at the left margin.
-    virtual void WriteRow(int32_t y, std::string_view text) = 0;
+    virtual void WriteRow(int32_t y, std::u32string_view text) = 0;
     // Draws the footer and ends the page; false when the device refused the page.
     virtual bool FinishPage(int page) = 0;
     virtual bool Cancelled() = 0;

@@ -6,6 +6,7 @@
 #include "print/print_win.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "base/wide_win.h"
 
 HGLOBAL PrinterDevNames = nullptr;
 HGLOBAL PrinterDevMode = nullptr;
@@ -14,14 +15,15 @@ namespace {
 
 // The locked DEVNAMES block's three names.
 struct DeviceNames {
-    std::string driver, device, port;
+    std::wstring driver, device, port;
 };
 
+// The block comes from the wide PrintDlgW: its offsets count UTF-16 units.
 bool ReadDeviceNames(DeviceNames& out) {
     if (!PrinterDevNames) return false;
     const auto* names = static_cast<const DEVNAMES*>(GlobalLock(PrinterDevNames));
     if (!names) return false;
-    const char* base = reinterpret_cast<const char*>(names);
+    const wchar_t* base = reinterpret_cast<const wchar_t*>(names);
     out.driver = base + names->wDriverOffset;
     out.device = base + names->wDeviceOffset;
     out.port = base + names->wOutputOffset;
@@ -33,18 +35,18 @@ bool ReadDeviceNames(DeviceNames& out) {
 
 HDC CurrentPrinterDC() {
     if (!PrinterDevNames) {
-        PRINTDLGA pd{};
+        PRINTDLGW pd{};
         pd.lStructSize = sizeof pd;
         pd.Flags = PD_RETURNDEFAULT | PD_PRINTSETUP | PD_NOWARNING;
-        PrintDlgA(&pd);
+        PrintDlgW(&pd);
         PrinterDevNames = pd.hDevNames;
         PrinterDevMode = pd.hDevMode;
         if (!PrinterDevNames) return nullptr;
     }
     DeviceNames names;
     if (!ReadDeviceNames(names)) return nullptr;
-    const DEVMODEA* mode = PrinterDevMode ? static_cast<const DEVMODEA*>(GlobalLock(PrinterDevMode)) : nullptr;
-    HDC dc = CreateDCA(names.driver.c_str(), names.device.c_str(), names.port.c_str(), mode);
+    const DEVMODEW* mode = PrinterDevMode ? static_cast<const DEVMODEW*>(GlobalLock(PrinterDevMode)) : nullptr;
+    HDC dc = CreateDCW(names.driver.c_str(), names.device.c_str(), names.port.c_str(), mode);
     if (mode) GlobalUnlock(PrinterDevMode);
     return dc;
 }
@@ -59,7 +61,7 @@ void ReleasePrinter() {
 std::string CurrentPrinterText() {
     DeviceNames names;
     if (!ReadDeviceNames(names)) return {};
-    return names.device + " on " + names.port;
+    return Narrow(names.device + L" on " + names.port);
 }
 
 int PrinterSetup(HWND owner) {
@@ -69,13 +71,13 @@ int PrinterSetup(HWND owner) {
         return 0;
     }
     DeleteDC(dc);
-    PRINTDLGA pd{};
+    PRINTDLGW pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = owner;
     pd.hDevMode = PrinterDevMode;
     pd.hDevNames = PrinterDevNames;
     pd.Flags = PD_PRINTSETUP | PD_NOWARNING;
-    const BOOL chosen = PrintDlgA(&pd);
+    const BOOL chosen = PrintDlgW(&pd);
     // The dialog hands back the blocks it was given (or new ones in their place) even
     // when cancelled; whatever it returns is the current printer from now on.
     PrinterDevMode = pd.hDevMode;

@@ -18,7 +18,9 @@
 #include "app/message_win.h"
 #include "app/modalloop_win.h"
 #include "viewer/palette_win.h"
+#include "viewer/textout_win.h"
 #include "base/translate.h"
+#include "base/wide_win.h"
 
 
 namespace {
@@ -58,23 +60,23 @@ int32_t PrinterHeight(int32_t screenHeight) {
 }
 
 HFONT MakePrintFont(const std::string& face, int16_t size, int16_t weight, int16_t italic) {
-    LOGFONTA lf{};
-    lstrcpynA(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    LOGFONTW lf{};
+    lstrcpynW(lf.lfFaceName, Wide(face).c_str(), LF_FACESIZE);
     lf.lfHeight = PrinterHeight(size);
     lf.lfWeight = weight;
     lf.lfItalic = italic ? 1 : 0;
     lf.lfCharSet = DEFAULT_CHARSET;
-    return CreateFontIndirectA(&lf);
+    return CreateFontIndirectW(&lf);
 }
 
 int32_t LineHeightOf(HDC dc) {
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     return tm.tmHeight + tm.tmExternalLeading;
 }
 
 void ShowPrinter(HWND dialog) {
-    SetDlgItemTextA(dialog, IDC_PRT_PRINTER, CurrentPrinterText().c_str());
+    SetDlgItemTextW(dialog, IDC_PRT_PRINTER, Wide(CurrentPrinterText()).c_str());
 }
 
 PrintClock Now() {
@@ -86,25 +88,22 @@ PrintClock Now() {
 
 // The job's pages on the printer DC.
 struct PrinterSurface final : PrintSurface {
-    int32_t TextWidth(std::string_view text) override {
-        SIZE size{};
-        GetTextExtentPoint32A(Job.dc, text.data(), static_cast<int>(text.size()), &size);
-        return size.cx;
+    CharPen pen{nullptr, false};
+    int32_t TextWidth(std::u32string_view text) override {
+        return static_cast<int32_t>(std::clamp<int64_t>(pen.Extent(text), INT32_MIN, INT32_MAX));
     }
     void BeginPage(int page) override {
         StartPage(Job.dc);
         if (Job.statusDialog) {
-            char format[64] = "", text[96];
-            LoadStringA(App.instance, IDS_PRINTPAGE, format, sizeof format);
-            wsprintfA(text, format, page);
-            SetDlgItemTextA(Job.statusDialog, IDC_PRS_PAGE, text);
+            wchar_t format[64] = L"", text[96];
+            LoadStringW(App.instance, IDS_PRINTPAGE, format, 64);
+            wsprintfW(text, format, page);
+            SetDlgItemTextW(Job.statusDialog, IDC_PRS_PAGE, text);
         }
         LetOthersRun();
         if (PrintOptions.PrintHF && !PrintOptions.Header.empty()) DrawBand(Job.header, true, page);
     }
-    void WriteRow(int32_t y, std::string_view text) override {
-        TextOutA(Job.dc, Job.left, y, text.data(), static_cast<int>(text.size()));
-    }
+    void WriteRow(int32_t y, std::u32string_view text) override { pen.Out(Job.left, y, 0, nullptr, text); }
     bool FinishPage(int page) override {
         if (PrintOptions.PrintHF && !PrintOptions.Footer.empty()) DrawBand(Job.footer, false, page);
         if (::EndPage(Job.dc) <= 0) return false;
@@ -134,10 +133,10 @@ struct PrinterSurface final : PrintSurface {
         static const UINT align[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
         for (int k = 0; k < 3; ++k) {
             if (parts.part[k].empty()) continue;
-            std::string text = ExpandPageNumber(parts.part[k], page);
+            const std::wstring text = Wide(ExpandPageNumber(parts.part[k], page));
             RECT r = band;
             // No DT_NOPREFIX: "&&" prints one ampersand and "&x" underlines x.
-            DrawTextA(Job.dc, text.c_str(), static_cast<int>(text.size()), &r, align[k]);
+            DrawTextW(Job.dc, text.c_str(), static_cast<int>(text.size()), &r, align[k]);
         }
         if (parts.rule) {
             OwnedObject pen(CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));
@@ -211,7 +210,7 @@ INT_PTR CALLBACK PRINTOPTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK PRINTDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemTextA(dialog, IDC_PRS_TITLE, Job.title.c_str());
+        SetDlgItemTextW(dialog, IDC_PRS_TITLE, Wide(Job.title).c_str());
         return TRUE;
     case WM_COMMAND:
         // Cancel or Esc: the job stops after the page being written.
@@ -226,15 +225,15 @@ INT_PTR CALLBACK PRINTDLGPROC(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 BOOL CALLBACK PRINTABORTPROC(HDC, int) {
     MSG msg;
-    while (!Job.cancelled && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (!Job.cancelled && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Not ours to take: the main loop must still see it.
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (!Job.statusDialog || !IsDialogMessageA(Job.statusDialog, &msg)) {
+        if (!Job.statusDialog || !IsDialogMessageW(Job.statusDialog, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     return !Job.cancelled;
@@ -254,7 +253,7 @@ bool ChooseJobPrinter(HWND main, int64_t selStart) {
     NotePrinter(dc);
     Job.selectionAvailable = Job.printSelection = selStart > 0;
 
-    const INT_PTR go = DialogBoxParamA(App.instance, LCX_DLG_PRINTIT, main, PRINTOPTDLGPROC, reinterpret_cast<LPARAM>(dc));
+    const INT_PTR go = DialogBoxParamW(App.instance, L"" LCX_DLG_PRINTIT, main, PRINTOPTDLGPROC, reinterpret_cast<LPARAM>(dc));
     DeleteDC(dc);
     Job.dc = nullptr;
     if (go != 1) return false;
@@ -285,11 +284,11 @@ void MakeJobFonts(HFONT viewFont) {
     if (Job.bodyFont) {
         Job.jobFont = Job.bodyFont;
     } else {
-        LOGFONTA lf{};
-        GetObjectA(viewFont, sizeof lf, &lf);
+        LOGFONTW lf{};
+        GetObjectW(viewFont, sizeof lf, &lf);
         lf.lfWidth = 0;
         lf.lfHeight = PrinterHeight(lf.lfHeight);
-        Job.jobFont = CreateFontIndirectA(&lf);
+        Job.jobFont = CreateFontIndirectW(&lf);
         Job.jobFontOwned = true;
     }
 }
@@ -339,16 +338,16 @@ void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     ModalLoop modal;
     EnableWindow(main, FALSE);
     Job.cancelled = false;
-    Job.statusDialog = CreateDialogParamA(App.instance, LCX_DLG_PRINTSTATUS, main, PRINTDLGPROC, 0);
+    Job.statusDialog = CreateDialogParamW(App.instance, L"" LCX_DLG_PRINTSTATUS, main, PRINTDLGPROC, 0);
     SetAbortProc(Job.dc, PRINTABORTPROC);
 
-    char docPrefix[64] = "";
-    LoadStringA(App.instance, IDS_PRINTDOCNAME, docPrefix, sizeof docPrefix);
-    const std::string docName = docPrefix + Job.title;
-    DOCINFOA info{};
+    wchar_t docPrefix[64] = L"";
+    LoadStringW(App.instance, IDS_PRINTDOCNAME, docPrefix, 64);
+    const std::wstring docName = docPrefix + Wide(Job.title);
+    DOCINFOW info{};
     info.cbSize = sizeof info;
     info.lpszDocName = docName.c_str();
-    if (StartDocA(Job.dc, &info) <= 0) {
+    if (StartDocW(Job.dc, &info) <= 0) {
         Job.failed = true;
         return;
     }
@@ -362,6 +361,7 @@ void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     pass.ebcdic = EbcdicToAscii;
     pass.oemToAnsi = Options.OemToAnsi != 0 && ViewFont.ansiCharset;
     PrinterSurface surface;
+    surface.pen = CharPen(Job.dc, !hexMode && IsUnicode(Session.doc.Encoding));
     PrintInProgress = true;
     const PrintOutcome outcome =
         hexMode ? PrintHexPages(Session.doc, first, last, pass, surface)

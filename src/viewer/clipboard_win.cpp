@@ -2,17 +2,20 @@
 // selected lines, this file hands it to the clipboard or writes it to the chosen file.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "base/wide_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/selecttext.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
+#include "viewer/view_win.h"
 #include "base/translate.h"
 
 namespace {
@@ -29,9 +32,39 @@ struct GlobalBlock {
         handle = nullptr;
         return h;
     }
+    explicit GlobalBlock(HGLOBAL h) : handle(h) {}
     GlobalBlock(const GlobalBlock&) = delete;
     GlobalBlock& operator=(const GlobalBlock&) = delete;
 };
+
+// A movable block holding the n characters and a terminating zero; null when there is no
+// memory.
+template <typename Char>
+HGLOBAL TextBlock(const Char* text, size_t n) {
+    GlobalBlock block((n + 1) * sizeof(Char));
+    void* p = block.handle ? GlobalLock(block.handle) : nullptr;
+    if (!p) return nullptr;
+    std::memcpy(p, text, n * sizeof(Char));
+    static_cast<Char*>(p)[n] = Char{};
+    GlobalUnlock(block.handle);
+    return block.Release();
+}
+
+std::string BytesInCodePage(const std::wstring& units, UINT codePage) {
+    if (units.empty()) return {};
+    const int n = WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+    if (n > 0) WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring UnitsFromCodePage(const std::string& bytes, UINT codePage) {
+    if (bytes.empty()) return {};
+    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out;
+}
 
 struct OpenedClipboard {
     bool open;
@@ -53,13 +86,8 @@ struct FileHandle {
     FileHandle& operator=(const FileHandle&) = delete;
 };
 
-// The text as the view shows it: EBCDIC and OEM translation as on the screen.
-TextTranslation ShownTranslation() {
-    return TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset};
-}
-
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    FileHandle f(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    FileHandle f(CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return f.handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f.handle, &info);
 }
@@ -84,37 +112,55 @@ void CopySelection(HWND owner) {
         CollectClipboardText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii));
     if (text.truncated) ShowMessage(owner, IDS_CLIPTRUNCATED);
 
-    GlobalBlock block(text.text.size() + 1);
-    void* p = block.handle ? GlobalLock(block.handle) : nullptr;
-    if (!p) {
+    std::wstring units;
+    std::string bytes;
+    if (IsUnicode(Session.doc.Encoding) && !Commands.hexMode) {
+        std::u16string u;
+        for (char32_t c : text.text) AppendUtf16(u, c);
+        units.assign(u.begin(), u.end());
+        bytes = BytesInCodePage(units, CP_ACP);
+    } else {
+        // Bytes in the character set the view font shows them in.
+        CharsToBytes(text.text, bytes);
+        units = UnitsFromCodePage(bytes, ViewFont.ansiCharset || Commands.hexMode ? CP_ACP : CP_OEMCP);
+    }
+    GlobalBlock wide(TextBlock(units.data(), units.size()));
+    GlobalBlock narrow(TextBlock(bytes.data(), bytes.size()));
+    if (!wide.handle || !narrow.handle) {
         ShowMessage(owner, IDS_NOCLIPMEMORY);
         return;
     }
-    std::memcpy(p, text.text.data(), text.text.size());
-    static_cast<char*>(p)[text.text.size()] = '\0';
-    GlobalUnlock(block.handle);
 
     OpenedClipboard clipboard(owner);
     if (!clipboard.open) return;
     EmptyClipboard();
-    // The clipboard owns the block once it has taken it.
-    if (SetClipboardData(CF_TEXT, block.handle)) block.Release();
+    // The clipboard owns a block once it has taken it. Programs that read only CF_TEXT
+    // get the text in the ANSI code page.
+    if (SetClipboardData(CF_UNICODETEXT, wide.handle)) wide.Release();
+    if (SetClipboardData(CF_TEXT, narrow.handle)) narrow.Release();
 }
 
 bool SaveSelection(const char* path) {
     if (!path || !Session.open || Sel.startLine == 0 || Sel.endLine == 0) return false;
     // Never a single byte into the file being viewed, whatever the name looks like.
     if (IsViewedFile(path)) return false;
-    FileHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.handle == INVALID_HANDLE_VALUE) return false;
     DocumentLines lines(Session.doc, ShownTranslation());
     DocumentRows rows(Session.doc);
+    // A Unicode document's selection is written as the file's own bytes.
+    FileBytes own;
+    own.encoding = Session.doc.Encoding;
+    own.tabSize = Session.doc.Settings.Ptabs ? Session.doc.Settings.TabSize : 0;
+    own.raw = [&lines](int64_t line) { return lines.Raw(line); };
+    const bool unicode = IsUnicode(Session.doc.Encoding);
     return WriteSelectionText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
                               [&](std::string_view piece) {
                                   DWORD written = 0;
                                   const DWORD wanted = static_cast<DWORD>(piece.size());
                                   return WriteFile(file.handle, piece.data(), wanted, &written, nullptr) &&
                                          written == wanted;
-                              });
+                              },
+                              kSaveChunk, unicode ? &own : nullptr);
 }

@@ -189,6 +189,16 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
 
 }  // namespace
 
+void BytesToChars(std::string_view bytes, std::u32string& out) {
+    out.resize(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+}
+
+void CharsToBytes(std::u32string_view chars, std::string& out) {
+    out.resize(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<char>(chars[i]);
+}
+
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
                    int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines) {
     plan.rows.clear();
@@ -225,11 +235,13 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     const int64_t x0 = (1 - int64_t{vs.leftColumn}) * vs.charWidth;
     int64_t row = first;
     uint8_t bytes[kHexRowBytes];
+    std::string formatted;
     for (; row < std::min(total, last + 1); ++row) {
         const int64_t got = std::clamp<int64_t>(source->Read(bytes, kHexRowBytes), 0, kHexRowBytes);
         const size_t planRow = AddRow(plan, row - vs.topLine, row + 1);
-        std::string& text = plan.rows[planRow].text;
-        format(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), row, text);
+        format(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), row, formatted);
+        std::u32string& text = plan.rows[planRow].text;
+        BytesToChars(formatted, text);
         const int64_t n = static_cast<int64_t>(text.size());
 
         PaintRun run;
@@ -263,7 +275,7 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
 
 PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run,
                     const TextExtent& extent) {
-    const std::string_view text = plan.rows[run.planRow].text;
+    const std::u32string_view text = plan.rows[run.planRow].text;
     PixelRun px;
     px.y = plan.rows[run.planRow].row * vs.lineHeight;
     px.top = px.y;

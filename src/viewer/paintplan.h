@@ -34,7 +34,7 @@ struct PaintRun {
 struct PlanRow {
     int64_t row = 0;     // window row, counted from 0; drawn at y = row * lineHeight
     int64_t line = 0;    // line (text) or hex row (from 1) shown; 0 for a blank row
-    std::string text;    // what the row shows, translated or formatted
+    std::u32string text; // the characters the row shows: decoded, translated or formatted
 };
 
 struct PaintPlan {
@@ -51,11 +51,18 @@ struct SelectionMarks {
     int32_t endColumn = 0;
 };
 
-// Text of line n (from 1), translated for display, valid until the next call.
+// The characters of line n (from 1) as the view shows them, valid until the next call:
+// a Unicode document's decoded characters, an 8-bit document's translated bytes as their
+// values. Columns everywhere count these characters.
 struct LineSource {
     virtual ~LineSource() = default;
-    virtual std::string_view Line(int64_t n) = 0;
+    virtual std::u32string_view Line(int64_t n) = 0;
 };
+
+// An 8-bit text's bytes as characters of the same values, and back (each character's low
+// byte): the 8-bit painters draw bytes in the font's own character set.
+void BytesToChars(std::string_view bytes, std::u32string& out);
+void CharsToBytes(std::u32string_view chars, std::string& out);
 
 // Raw bytes for hex rows: one positioning, then sequential reads (fewer bytes only at
 // the end of the file).
@@ -79,7 +86,7 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
                   const HexFormatter& format);
 
 // Pixel width of some characters in the view font.
-using TextExtent = std::function<int64_t(std::string_view chars)>;
+using TextExtent = std::function<int64_t(std::u32string_view chars)>;
 
 struct PixelRun {
     int64_t x = 0, y = 0;

@@ -4,16 +4,29 @@
 #include <cstring>
 
 #include "document/lineindex.h"
+#include "base/textcodec.h"
 #include "base/translate.h"
 
-std::string_view DocumentLines::Line(int64_t n) {
+std::string_view DocumentLines::Raw(int64_t n) {
+    int len = 0;
+    const char* text = GetLine(doc, n, len);
+    return {text, len > 0 ? static_cast<size_t>(len) : 0};
+}
+
+std::u32string_view DocumentLines::Line(int64_t n) {
     int len = 0;
     char* text = GetLine(doc, n, len);
-    auto* bytes = reinterpret_cast<uint8_t*>(text);
     const size_t count = len > 0 ? static_cast<size_t>(len) : 0;
+    if (IsUnicode(doc.Encoding)) {
+        chars.clear();
+        DecodeLine(doc.Encoding, {text, count}, doc.Settings.Ptabs ? doc.Settings.TabSize : 0, MaxLineChars, chars);
+        return chars;
+    }
+    auto* bytes = reinterpret_cast<uint8_t*>(text);
     if (translation.ebcdic) TranslateEbcdicBytes(bytes, count);
     if (translation.oemToAnsi) OemToAnsi(std::span<uint8_t>(bytes, count));
-    return {text, count};
+    BytesToChars({text, count}, chars);
+    return chars;
 }
 
 void DocumentRows::Seek(int64_t offset) { SeekOffset(doc, offset); }
@@ -37,7 +50,7 @@ HexFormatter HexRowFormatter(bool ebcdic) {
     };
 }
 
-std::string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line) {
+std::u32string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line) {
     if (cache.line != line) {
         cache.text.assign(lines.Line(line));
         cache.line = line;
@@ -48,7 +61,7 @@ std::string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line)
 int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x,
                   ColumnCache& cache, LineSource& lines, const TextExtent& extent) {
     if (hexMode || line < 1 || line > lineCount) return 0;
-    const std::string_view text = CachedLine(cache, lines, line);
+    const std::u32string_view text = CachedLine(cache, lines, line);
     return ColumnFromX(vs, static_cast<int64_t>(text.size()), x, [&](int64_t m) {
         return extent(text.substr(0, static_cast<size_t>(m)));
     });

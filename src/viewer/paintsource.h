@@ -16,12 +16,17 @@ struct TextTranslation {
     bool oemToAnsi = false;   // OemToAnsi, and the view font uses the ANSI character set
 };
 
-// Line n translated in place in the document's buffer: EBCDIC first, then OEM to ANSI.
+// Line n as characters: a Unicode document's line decoded (tabs expanded when Ptabs is
+// set), an 8-bit one translated in place in the document's buffer (EBCDIC first, then
+// OEM to ANSI) and widened byte by byte.
 struct DocumentLines final : LineSource {
     Document& doc;
     TextTranslation translation;
+    std::u32string chars;
     DocumentLines(Document& d, TextTranslation t) : doc(d), translation(t) {}
-    std::string_view Line(int64_t n) override;
+    std::u32string_view Line(int64_t n) override;
+    // The line's bytes as the file holds them (no line end), valid until the next call.
+    std::string_view Raw(int64_t n);
 };
 
 struct DocumentRows final : RowSource {
@@ -38,10 +43,10 @@ HexFormatter HexRowFormatter(bool ebcdic);
 // Emptied at every left button press.
 struct ColumnCache {
     int64_t line = 0;   // 0: none
-    std::string text;
+    std::u32string text;
 };
 
-std::string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line);
+std::u32string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t line);
 
 // The column of `line` whose left boundary is nearest to pixel x: 0 in hex mode and for a
 // line beyond the document; the line's text comes through the cache and is measured with

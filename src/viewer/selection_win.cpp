@@ -94,7 +94,7 @@ void SelectionButtonDown(HWND view, int x, int y) {
     Sel.prevEndColumn = Sel.endColumn;
     Sel.lastMouseX = Sel.prevMouseX = x;
     Sel.prevBottomLine = 0;
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_SELECTING, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_SELECTING, 0);
 }
 
 void SelectionMouseMove(HWND view, int x, int y) {
@@ -139,7 +139,7 @@ void SelectionAutoScroll(HWND view) {
     POINT p;
     GetCursorPos(&p);
     ScreenToClient(view, &p);
-    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    SendMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
 void SelectAll(HWND view) {
@@ -151,7 +151,7 @@ void SelectAll(HWND view) {
     int64_t width = Session.doc.Index.LongestLine;
     if (!Commands.hexMode) {
         // LongestLine counts bytes; the last line as shown may be longer (tabs expanded).
-        DocumentLines lines(Session.doc, TextTranslation{EbcdicToAscii, false});
+        DocumentLines lines(Session.doc, TextTranslation{});
         width = std::max<int64_t>(width, static_cast<int64_t>(lines.Line(last).size()));
     }
     Sel.endColumn = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));

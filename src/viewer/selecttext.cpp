@@ -4,6 +4,58 @@
 #include <cstdint>
 #include <span>
 
+#include "base/unicode.h"
+
+namespace {
+
+// The length in bytes of the character at raw[pos], as DecodeLine takes it.
+size_t CharBytes(TextEncoding encoding, std::string_view raw, size_t pos) {
+    if (encoding == TextEncoding::Utf8) {
+        size_t next = pos;
+        NextUtf8(raw, next);
+        return next - pos;
+    }
+    if (!IsUtf16(encoding)) return 1;
+    // A surrogate pair decodes to one character above FFFF; anything else takes one unit
+    // (an odd last byte its one byte).
+    std::u32string one;
+    DecodeLine(encoding, raw.substr(pos, 4), 0, 1, one);
+    return !one.empty() && one[0] > 0xFFFF ? 4 : std::min<size_t>(2, raw.size() - pos);
+}
+
+bool IsTabAt(TextEncoding encoding, std::string_view raw, size_t pos, size_t len) {
+    if (encoding == TextEncoding::Utf16Le) return len == 2 && raw[pos] == '\t' && raw[pos + 1] == '\0';
+    if (encoding == TextEncoding::Utf16Be) return len == 2 && raw[pos] == '\0' && raw[pos + 1] == '\t';
+    return len == 1 && raw[pos] == '\t';
+}
+
+std::string_view LineEnd(TextEncoding encoding) {
+    using namespace std::string_view_literals;
+    if (encoding == TextEncoding::Utf16Le) return "\r\0\n\0"sv;
+    if (encoding == TextEncoding::Utf16Be) return "\0\r\0\n"sv;
+    return "\r\n"sv;
+}
+
+}  // namespace
+
+std::string_view BytesOfColumns(const FileBytes& file, std::string_view raw, int64_t start, int64_t count) {
+    if (count <= 0) return {};
+    const int64_t end = start + count;
+    size_t first = raw.size(), last = raw.size();
+    int64_t column = 0;
+    for (size_t pos = 0; pos < raw.size() && column < end;) {
+        const size_t len = CharBytes(file.encoding, raw, pos);
+        const int64_t width = file.tabSize > 0 && IsTabAt(file.encoding, raw, pos, len)
+                                  ? file.tabSize - column % file.tabSize
+                                  : 1;
+        if (first == raw.size() && column + width > start) first = pos;
+        column += width;
+        pos += len;
+        last = pos;
+    }
+    return first < last ? raw.substr(first, last - first) : std::string_view{};
+}
+
 LineSpan SelectedSpan(const SelectionMarks& sel, int64_t line, int64_t n) {
     const int64_t lo = std::min(sel.startLine, sel.endLine), hi = std::max(sel.startLine, sel.endLine);
     n = std::max<int64_t>(n, 0);
@@ -26,28 +78,31 @@ void WalkSelection(const SelectionMarks& sel, bool hexMode, LineSource& lines, R
                    const HexFormatter& format, const std::function<bool(const SelectedLine&)>& visit) {
     if (sel.startLine == 0 || sel.endLine == 0) return;
     const int64_t lo = std::min(sel.startLine, sel.endLine), hi = std::max(sel.startLine, sel.endLine);
-    std::string row, piece;
+    std::string row;
+    std::u32string piece;
     if (hexMode) rows.Seek((lo - 1) * 16);
     for (int64_t line = lo; line <= hi; ++line) {
         SelectedLine out;
+        out.line = line;
         out.last = line == hi;
         if (hexMode) {
             uint8_t bytes[16];
             const int64_t count = rows.Read(bytes, 16);
             if (count <= 0) return;   // the file ended before the selection did
             format(std::span<const uint8_t>(bytes, static_cast<size_t>(count)), line - 1, row);
-            piece = row;
+            BytesToChars(row, piece);
             out.length = static_cast<int64_t>(row.size());
+            out.span = {0, out.length};
             out.whole = true;
         } else {
-            const std::string_view text = lines.Line(line);
-            const LineSpan span = SelectedSpan(sel, line, static_cast<int64_t>(text.size()));
-            piece.assign(text.substr(static_cast<size_t>(span.start), static_cast<size_t>(span.count)));
+            const std::u32string_view text = lines.Line(line);
+            out.span = SelectedSpan(sel, line, static_cast<int64_t>(text.size()));
+            piece.assign(text.substr(static_cast<size_t>(out.span.start), static_cast<size_t>(out.span.count)));
             out.length = static_cast<int64_t>(text.size());
-            out.whole = span.count == out.length;
+            out.whole = out.span.count == out.length;
         }
-        for (char& c : piece)
-            if (c == '\0' || c == '\r' || c == '\n' || (hexMode && c == '\t')) c = ' ';
+        for (char32_t& c : piece)
+            if (c == U'\0' || c == U'\r' || c == U'\n' || (hexMode && c == U'\t')) c = U' ';
         out.piece = piece;
         if (!visit(out)) return;
     }
@@ -62,7 +117,7 @@ ClipboardText CollectClipboardText(const SelectionMarks& sel, bool hexMode, Line
             return false;
         }
         result.text.append(l.piece);
-        if (l.whole || !l.last) result.text.append("\r\n");
+        if (l.whole || !l.last) result.text.append(U"\r\n");
         return true;
     });
     return result;
@@ -70,19 +125,29 @@ ClipboardText CollectClipboardText(const SelectionMarks& sel, bool hexMode, Line
 
 bool WriteSelectionText(const SelectionMarks& sel, bool hexMode, LineSource& lines, RowSource& rows,
                         const HexFormatter& format, const std::function<bool(std::string_view)>& write,
-                        size_t chunk) {
-    std::string buffer;
+                        size_t chunk, const FileBytes* file) {
+    const bool own = file && !hexMode;
+    const std::string_view lineEnd = own ? LineEnd(file->encoding) : std::string_view("\r\n");
+    std::string buffer, shown;
     bool ok = true;
     WalkSelection(sel, hexMode, lines, rows, format, [&](const SelectedLine& l) {
-        if (!buffer.empty() && buffer.size() + static_cast<size_t>(l.length) + 2 > chunk) {
+        std::string_view bytes;
+        if (own) {
+            if (l.span.count > 0) bytes = BytesOfColumns(*file, file->raw(l.line), l.span.start, l.span.count);
+        } else {
+            CharsToBytes(l.piece, shown);
+            bytes = shown;
+        }
+        const size_t need = std::max(static_cast<size_t>(l.length), bytes.size()) + lineEnd.size();
+        if (!buffer.empty() && buffer.size() + need > chunk) {
             if (!write(buffer)) {
                 ok = false;
                 return false;
             }
             buffer.clear();
         }
-        buffer.append(l.piece);
-        if (!l.last) buffer.append("\r\n");
+        buffer.append(bytes);
+        if (!l.last) buffer.append(lineEnd);
         return true;
     });
     if (ok && !buffer.empty()) ok = write(buffer);

@@ -11,12 +11,14 @@
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "base/handles_win.h"
+#include "viewer/defproc_win.h"
 #include "viewer/lock_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/ruler_win.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
+#include "viewer/textout_win.h"
 #include "base/translate.h"
 
 ViewState View;
@@ -100,7 +102,7 @@ void OnVerticalScroll(HWND hwnd, int code, int64_t arg) {
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(hwnd, &p);
-        SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     }
 }
 
@@ -146,12 +148,9 @@ void SetRegionColours(HDC dc, PaintRegion region) {
 
 // One opaque text output per run of the plan, in its region's colours; afterwards the
 // colours are the view's own again.
-void DrawPlan(HDC dc) {
-    const TextExtent extent = [dc](std::string_view s) -> int64_t {
-        SIZE size{};
-        if (!s.empty()) GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size);
-        return size.cx;
-    };
+void DrawPlan(HDC dc, bool wide) {
+    CharPen pen(dc, wide);
+    const TextExtent extent = [&pen](std::u32string_view s) { return pen.Extent(s); };
     // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
     const UINT options = ETO_OPAQUE | (!Commands.hexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0);
     PaintRegion current = PaintRegion::Normal;
@@ -163,9 +162,9 @@ void DrawPlan(HDC dc) {
         }
         RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
         if (r.right < r.left) r.right = r.left;
-        const std::string& text = plan.rows[run.planRow].text;
-        ExtTextOutA(dc, ClampInt(px.x), ClampInt(px.y), options, &r, text.data() + run.start,
-                    static_cast<UINT>(run.count), nullptr);
+        const std::u32string_view text = plan.rows[run.planRow].text;
+        pen.Out(ClampInt(px.x), ClampInt(px.y), options, &r,
+                text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)));
     }
     if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
 }
@@ -186,14 +185,14 @@ void PaintView(HWND hwnd) {
         BuildHexPlan(plan, View, marks, Session.open ? Session.doc.Cache.FileSize : 0, band.top, band.bottom,
                      Session.open ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
     } else if (Session.open) {
-        // OEM to ANSI means nothing to a font with an OEM character set.
-        DocumentLines lines(Session.doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
+        DocumentLines lines(Session.doc, ShownTranslation());
         BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines);
     } else {
         plan.rows.clear();
         plan.runs.clear();
     }
-    DrawPlan(dc);
+    // Hex rows show bytes whatever the encoding.
+    DrawPlan(dc, Session.open && !Commands.hexMode && IsUnicode(Session.doc.Encoding));
     TracePainted(Session.open);
 }
 
@@ -201,16 +200,19 @@ void PaintView(HWND hwnd) {
 
 const PaintPlan& LastViewPaint() { return plan; }
 
+TextTranslation ShownTranslation() {
+    // OEM to ANSI means nothing to a font with an OEM character set.
+    return TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset};
+}
+
 int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
     if (Commands.hexMode || !Session.open) return 0;
     WindowDC dc(hwnd);
     SelectedObject font(dc.dc, ViewFont.viewFont);
-    DocumentLines lines(Session.doc, TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset});
-    return ColumnAtX(View, Commands.hexMode, Session.doc.Index.LineCount, line, x, columnCache, lines, [&](std::string_view s) -> int64_t {
-        SIZE size{};
-        if (!s.empty()) GetTextExtentPoint32A(dc.dc, s.data(), static_cast<int>(s.size()), &size);
-        return size.cx;
-    });
+    DocumentLines lines(Session.doc, ShownTranslation());
+    CharPen pen(dc.dc, IsUnicode(Session.doc.Encoding));
+    return ColumnAtX(View, Commands.hexMode, Session.doc.Index.LineCount, line, x, columnCache, lines,
+                     [&pen](std::u32string_view s) { return pen.Extent(s); });
 }
 
 void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
@@ -281,9 +283,9 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_RBUTTONDBLCLK: {
         const int64_t line = RightDoubleClick(View, Session.open);
-        if (line >= 0) SendMessageA(hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(line));
+        if (line >= 0) SendMessageW(hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(line));
         return 0;
     }
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultWindowProc(hwnd, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include "viewer/paintplan.h"
+#include "viewer/paintsource.h"
 #include "viewer/viewstate.h"
 
 extern ViewState View;
@@ -15,6 +16,10 @@ void ClearSelection(int64_t a, int64_t b);
 // The rows and runs the last WM_PAINT drew (for tests and tools that check what the
 // view shows).
 const PaintPlan& LastViewPaint();
+
+// The 8-bit translations the view applies now (Unicode documents take none); Copy,
+// Save As and printing take the text as shown.
+TextTranslation ShownTranslation();
 
 // The character column of line (from 1) whose left boundary is nearest to pixel x of
 // the view, measured in the view font; 0 in hex mode.

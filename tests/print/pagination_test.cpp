@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/textcodec.h"
 #include "base/translate.h"
+#include "base/unicode.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST(PageLayout, BandsMarginsAndLines) {
 }
 
 // Every character 10 units wide.
-int32_t Width(std::string_view s) { return static_cast<int32_t>(s.size()) * 10; }
+int32_t Width(std::u32string_view s) { return static_cast<int32_t>(s.size()) * 10; }
 
 TEST(NextPrintLine, Wrapping) {
     struct Case {
@@ -66,10 +68,14 @@ TEST(NextPrintLine, Wrapping) {
         {"", 100, true, "", ""},
     };
     for (const Case& c : cases) {
-        const std::string_view piece(c.piece);
+        std::u32string piece;
+        DecodeLine(TextEncoding::Ansi, c.piece, 0, 1000, piece);
+        std::string out, rest;
         const PrintPiece p = NextPrintLine(piece, c.width, c.wrap, Width);
-        EXPECT_EQ(piece.substr(0, p.length), c.out) << '"' << c.piece << '"';
-        EXPECT_EQ(piece.substr(p.rest), c.rest) << '"' << c.piece << '"';
+        for (char32_t ch : std::u32string_view(piece).substr(0, p.length)) out += static_cast<char>(ch);
+        for (char32_t ch : std::u32string_view(piece).substr(p.rest)) rest += static_cast<char>(ch);
+        EXPECT_EQ(out, c.out) << '"' << c.piece << '"';
+        EXPECT_EQ(rest, c.rest) << '"' << c.piece << '"';
     }
 }
 
@@ -104,13 +110,19 @@ struct Recorder : PrintSurface {
     int finished = 0;
     bool ended = false;
 
-    int32_t TextWidth(std::string_view s) override { return Width(s); }
+    bool utf8 = false;      // rows recorded as UTF-8 (a Unicode document), else as bytes
+    int32_t TextWidth(std::u32string_view s) override { return Width(s); }
     void BeginPage(int page) override {
         pages.emplace_back();
         events.push_back("begin " + std::to_string(page));
     }
-    void WriteRow(int32_t y, std::string_view text) override {
-        pages.back().push_back(std::to_string(y) + ":" + std::string(text));
+    void WriteRow(int32_t y, std::u32string_view text) override {
+        std::string row = std::to_string(y) + ":";
+        for (char32_t c : text) {
+            if (utf8) AppendUtf8(row, c);
+            else row += static_cast<char>(c);
+        }
+        pages.back().push_back(row);
     }
     bool FinishPage(int page) override {
         events.push_back("finish " + std::to_string(page));
@@ -214,6 +226,28 @@ TEST(TextPages, Translations) {
     OemToAnsi(std::span<uint8_t>(reinterpret_cast<uint8_t*>(ansi.data()), ansi.size()));
     EXPECT_EQ(oem.pages[0][0], "100:" + ansi);
     EXPECT_EQ(ansi.substr(4), "\xE9\xDC");   // 437 -> 1252: e acute, U umlaut
+}
+
+// A UTF-8 document prints its decoded characters and wraps by characters (an emoji is
+// one): 13 bytes of Cyrillic fit a row eight characters wide. Tabs are expanded as the
+// view shows them; no 8-bit translation touches the text.
+TEST(TextPages, Utf8LinesPrintAsCharacters) {
+    DocumentSettings s;
+    s.Ptabs = true;
+    s.TabSize = 4;
+    PrintDoc d("\xD0\x96\xD1\x83\xD0\xBA \xD0\xB6\xD1\x83\xD0\xBA\r\n"   // "Жук жук"
+               "\t\xF0\x9F\x98\x80\xE4\xB8\xAD \xD0\x96\xD0\x96\r\n",    // a tab, 😀中, "ЖЖ"
+               s);
+    SetDocumentEncoding(d.doc, TextEncoding::Utf8);
+    Recorder r;
+    r.utf8 = true;
+    PrintPass pass = Pass(5, 80);
+    pass.wrap = true;
+    pass.ebcdic = pass.oemToAnsi = true;
+    PrintTextPages(d.doc, 1, 2, pass, r);
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(r.pages[0], (std::vector<std::string>{"100:\xD0\x96\xD1\x83\xD0\xBA \xD0\xB6\xD1\x83\xD0\xBA",
+                                                   "110:    \xF0\x9F\x98\x80\xE4\xB8\xAD", "120:\xD0\x96\xD0\x96"}));
 }
 
 TEST(TextPages, FailureAndCancel) {

@@ -284,12 +284,14 @@ TEST_F(PrintTest, PrintAndExitWithAMissingFileClosesAtOnce) {
 // A chosen printer that no longer exists: no DC can be made for it.
 void ChooseMissingPrinter() {
     ReleasePrinter();
-    const char names[] = "nosuchdrv\0No Such Printer\0NUL:\0";
+    // A wide block, as PrintDlgW makes it: the offsets count UTF-16 units.
+    const wchar_t names[] = L"nosuchdrv\0No Such Printer\0NUL:\0";
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + sizeof names);
     auto* dn = static_cast<DEVNAMES*>(GlobalLock(block));
-    dn->wDriverOffset = sizeof(DEVNAMES);
-    dn->wDeviceOffset = sizeof(DEVNAMES) + 10;
-    dn->wOutputOffset = sizeof(DEVNAMES) + 26;
+    constexpr WORD first = sizeof(DEVNAMES) / sizeof(wchar_t);
+    dn->wDriverOffset = first;
+    dn->wDeviceOffset = first + 10;
+    dn->wOutputOffset = first + 26;
     std::memcpy(reinterpret_cast<char*>(dn) + sizeof(DEVNAMES), names, sizeof names);
     GlobalUnlock(block);
     PrinterDevNames = block;

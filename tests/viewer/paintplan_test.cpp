@@ -1,5 +1,7 @@
 #include "viewer/paintplan.h"
 
+#include "base/textcodec.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,13 +11,23 @@
 
 namespace {
 
-// Lines in memory; counts the fetches.
+// Lines in memory (bytes as characters of the same values, or decoded UTF-8); counts
+// the fetches.
 struct MemoryLines : LineSource {
     std::vector<std::string> lines;
     std::vector<int64_t> fetched;
-    std::string_view Line(int64_t n) override {
+    bool utf8 = false;
+    std::u32string chars;
+    std::u32string_view Line(int64_t n) override {
         fetched.push_back(n);
-        return lines.at(static_cast<size_t>(n - 1));
+        const std::string& bytes = lines.at(static_cast<size_t>(n - 1));
+        if (!utf8) {
+            BytesToChars(bytes, chars);
+        } else {
+            chars.clear();
+            DecodeLine(TextEncoding::Utf8, bytes, 0, 1024, chars);
+        }
+        return chars;
     }
 };
 
@@ -60,7 +72,7 @@ ViewState View(int32_t width = 640, int32_t height = 160) {
     return vs;
 }
 
-int64_t Fixed(std::string_view s) { return static_cast<int64_t>(s.size()) * 8; }
+int64_t Fixed(std::u32string_view s) { return static_cast<int64_t>(s.size()) * 8; }
 
 // (line, region, start, count) of each run, in drawing order.
 using RunTuple = std::tuple<int64_t, PaintRegion, int64_t, int64_t>;
@@ -207,9 +219,9 @@ TEST(TextPlan, ProportionalExtentsPlaceTheMatch) {
     vs.highlightLine = 1;
     vs.highlightColumn = 2;
     vs.highlightLength = 2;
-    auto extent = [](std::string_view s) {
+    auto extent = [](std::u32string_view s) {
         int64_t w = 0;
-        for (char c : s) w += c == 'W' ? 12 : 3;
+        for (char32_t c : s) w += c == U'W' ? 12 : 3;
         return w;
     };
     PaintPlan plan;
@@ -217,6 +229,67 @@ TEST(TextPlan, ProportionalExtentsPlaceTheMatch) {
     const PixelRun px = ResolveRun(vs, plan, plan.runs[2], extent);
     EXPECT_EQ(px.x, 8 + 6);
     EXPECT_EQ(px.right, 8 + 6 + 24);
+}
+
+// A line of Cyrillic, an emoji outside the BMP and CJK: every span is counted in
+// characters, and pixels come from the extents of the characters before it.
+TEST(TextPlan, ColumnsOfAUnicodeLineAreCharacters) {
+    MemoryLines src;
+    src.utf8 = true;
+    src.lines = {"\xD0\x96\xD1\x83\xD0\xBA \xF0\x9F\x98\x80 \xE4\xB8\xAD\xE6\x96\x87"};   // "Жук 😀 中文"
+    // Wide characters (the emoji and CJK) 16 pixels, the rest 8.
+    auto extent = [](std::u32string_view s) {
+        int64_t w = 0;
+        for (char32_t c : s) w += c >= 0x3000 ? 16 : 8;
+        return w;
+    };
+    struct Case {
+        const char* what;
+        SelectionMarks sel;
+        int32_t hlColumn, hlLength;
+        int64_t start, count;       // the marked run
+        int64_t left, right;        // and its pixels
+    } cases[] = {
+        {"match on the emoji", {}, 4, 1, 4, 1, 8 + 32, 8 + 32 + 16},
+        {"match on the CJK pair", {}, 6, 2, 6, 2, 8 + 56, 8 + 56 + 32},
+        {"selection across the emoji", {1, 1, 1, 3, 6}, 0, 0, 3, 3, 8 + 24, 8 + 24 + 32},
+        {"selection to the end", {1, 1, 1, 40, 7}, 0, 0, 7, 1, 8 + 72, 8 + 72 + 16},
+    };
+    for (const Case& c : cases) {
+        ViewState vs = View();
+        vs.highlightLine = c.hlLength ? 1 : 0;
+        vs.highlightColumn = c.hlColumn;
+        vs.highlightLength = c.hlLength;
+        PaintPlan plan;
+        BuildTextPlan(plan, vs, c.sel, 1, 0, 0, src);
+        ASSERT_EQ(plan.rows[0].text.size(), 8u) << c.what;
+        ASSERT_EQ(plan.runs.size(), 3u) << c.what;
+        EXPECT_EQ(plan.runs[0].count, 8) << c.what;
+        const PaintRun& mark = plan.runs[2];
+        EXPECT_EQ(mark.region, M) << c.what;
+        EXPECT_EQ(mark.start, c.start) << c.what;
+        EXPECT_EQ(mark.count, c.count) << c.what;
+        const PixelRun px = ResolveRun(vs, plan, mark, extent);
+        EXPECT_EQ(px.left, c.left) << c.what;
+        EXPECT_EQ(px.right, c.right) << c.what;
+    }
+}
+
+TEST(TextPlan, LockedColumnsAndScrollCountCharactersOfAUnicodeLine) {
+    MemoryLines src;
+    src.utf8 = true;
+    src.lines = {"\xCE\xB1\xCE\xB2\xCE\xB3\xF0\x9F\x98\x80\xCE\xB4\xCE\xB5\xCE\xB6"};   // "αβγ😀δεζ"
+    ViewState vs = View();
+    vs.lockedColumns = 2;
+    vs.leftColumn = 2;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    ASSERT_EQ(plan.runs.size(), 2u);
+    // The heading shows "αβ", the scrolled rest starts at column 2 + 2: "δεζ".
+    EXPECT_EQ(RunsOfLine(plan, 1), (std::vector<RunTuple>{{1, L, 0, 2}, {1, N, 4, 3}}));
+    const std::u32string_view text = plan.rows[0].text;
+    EXPECT_EQ(text.substr(4, 3), U"\u03B4\u03B5\u03B6");
+    EXPECT_EQ(text[3], U'\U0001F600');
 }
 
 TEST(TextPlan, LineShorterThanLeftColumnIsAnEmptyNormalRow) {
@@ -314,8 +387,8 @@ TEST(HexPlan, PartialLastRowAndBackgroundBelow) {
     ASSERT_EQ(plan.rows.size(), 5u);
     EXPECT_EQ(plan.rows[0].line, 1);
     EXPECT_EQ(plan.rows[1].line, 2);
-    EXPECT_EQ(plan.rows[1].text.substr(10, 12), "10 11 12 13 ");
-    EXPECT_EQ(plan.rows[1].text.substr(22, 3), "   ");   // blanks after the last byte
+    EXPECT_EQ(plan.rows[1].text.substr(10, 12), U"10 11 12 13 ");
+    EXPECT_EQ(plan.rows[1].text.substr(22, 3), U"   ");   // blanks after the last byte
     for (size_t i = 2; i < 5; ++i) {
         EXPECT_EQ(plan.rows[i].line, 0);
         EXPECT_EQ(plan.rows[i].row, static_cast<int64_t>(i));
@@ -408,7 +481,7 @@ TEST(HexPlan, ScrolledBandSeeksOnceAndReadsRowByRow) {
     EXPECT_EQ(src.seeks, (std::vector<int64_t>{16000}));
     EXPECT_EQ(src.reads, 11);
     EXPECT_EQ(plan.rows.front().line, 1001);
-    EXPECT_EQ(plan.rows.front().text.substr(0, 8), "00003E80");
+    EXPECT_EQ(plan.rows.front().text.substr(0, 8), U"00003E80");
 }
 
 }  // namespace

@@ -7,12 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "base/textcodec.h"
 #include "document/filesource.h"
 #include "document/lineindex.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// An 8-bit row's characters back as the bytes they stand for.
+std::string Bytes(std::u32string_view chars) {
+    std::string out;
+    CharsToBytes(chars, out);
+    return out;
+}
 
 // A document opened on a file written into a fresh temporary directory.
 struct OpenFile {
@@ -55,10 +63,10 @@ TEST(DocumentPaint, TextRowsThroughTheLineIndex) {
     PaintPlan plan;
     BuildTextPlan(plan, View(), {}, f.doc.Index.LineCount, 0, 64, lines);
     ASSERT_GE(plan.rows.size(), 4u);
-    EXPECT_EQ(plan.rows[0].text, "first");
-    EXPECT_EQ(plan.rows[1].text, "second");
-    EXPECT_EQ(plan.rows[2].text, "\x81\x82\xC1");
-    EXPECT_EQ(plan.rows[3].text, "last");
+    EXPECT_EQ(Bytes(plan.rows[0].text), "first");
+    EXPECT_EQ(Bytes(plan.rows[1].text), "second");
+    EXPECT_EQ(Bytes(plan.rows[2].text), "\x81\x82\xC1");
+    EXPECT_EQ(Bytes(plan.rows[3].text), "last");
     EXPECT_EQ(plan.rows[4].line, 0);
 }
 
@@ -76,8 +84,43 @@ TEST(DocumentPaint, EbcdicThenOemTranslation) {
     };
     for (const Case& c : cases) {
         DocumentLines lines(f.doc, c.t);
-        EXPECT_EQ(lines.Line(c.line), c.expected) << c.line;
+        EXPECT_EQ(Bytes(lines.Line(c.line)), c.expected) << c.line;
     }
+}
+
+// A UTF-8 document's lines come decoded: several bytes make one character, an emoji
+// outside the BMP is one, an invalid sequence one U+FFFD per maximal invalid subpart.
+TEST(DocumentPaint, Utf8LinesAreDecodedIntoCharacters) {
+    OpenFile f("\xD0\x9F\xD1\x80\xD0\xB8\r\n"          // "При"
+               "a\xF0\x9F\x98\x80" "b\r\n"              // a, U+1F600, b
+               "x\xE2\x82y\xC0\xAFz\xFF\r\n");          // x, E2 82 one subpart, y, C0 and AF two, z, FF
+    SetDocumentEncoding(f.doc, TextEncoding::Utf8);
+    DocumentLines lines(f.doc, {true, true});   // the 8-bit translations never touch Unicode text
+    const std::pair<int64_t, std::u32string> cases[] = {
+        {1, U"\u041F\u0440\u0438"},
+        {2, U"a\U0001F600b"},
+        {3, U"x\uFFFDy\uFFFD\uFFFDz\uFFFD"},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(lines.Line(line), expected) << line;
+    // The file's own bytes stay at hand for Save As.
+    EXPECT_EQ(lines.Raw(2), "a\xF0\x9F\x98\x80" "b");
+}
+
+TEST(DocumentPaint, ColumnAtXCountsCharactersOfAUtf8Line) {
+    OpenFile f("\xD0\x96\xF0\x9F\x98\x80z\n");   // "Ж😀z"
+    SetDocumentEncoding(f.doc, TextEncoding::Utf8);
+    DocumentLines lines(f.doc, {});
+    ColumnCache cache;
+    ViewState vs = View();
+    // The emoji 20 pixels wide, everything else 10.
+    auto extent = [](std::u32string_view s) {
+        int64_t w = 0;
+        for (char32_t c : s) w += c > 0xFFFF ? 20 : 10;
+        return w;
+    };
+    // Pixel x to the nearest character boundary: 0, 10, 30 (after the emoji), 40.
+    const std::pair<int32_t, int32_t> cases[] = {{8 + 8, 1}, {8 + 19, 1}, {8 + 21, 2}, {8 + 34, 2}, {8 + 36, 3}, {8 + 50, 3}};
+    for (const auto& [x, column] : cases) EXPECT_EQ(ColumnAtX(vs, false, 1, 1, x, cache, lines, extent), column) << x;
 }
 
 TEST(DocumentPaint, HexRowsOfATwentyByteFile) {
@@ -93,9 +136,9 @@ TEST(DocumentPaint, HexRowsOfATwentyByteFile) {
     BuildHexPlan(plan, vs, {}, f.doc.Cache.FileSize, 0, 48, &rows, HexRowFormatter(false));
     ASSERT_EQ(plan.rows.size(), 3u);
     EXPECT_EQ(plan.rows[0].text.size(), 76u);
-    EXPECT_EQ(plan.rows[0].text.substr(0, 12), "00000000  41");
-    EXPECT_EQ(plan.rows[1].text.substr(0, 22), "00000010  51 52 53 54 ");
-    EXPECT_EQ(plan.rows[1].text.substr(60, 5), "QRST ");
+    EXPECT_EQ(Bytes(plan.rows[0].text).substr(0, 12), "00000000  41");
+    EXPECT_EQ(Bytes(plan.rows[1].text).substr(0, 22), "00000010  51 52 53 54 ");
+    EXPECT_EQ(Bytes(plan.rows[1].text).substr(60, 5), "QRST ");
     EXPECT_EQ(plan.rows[2].line, 0);
     // The match: bytes 14 and 15 of row 1, then bytes 0 to 3 of row 2.
     ASSERT_EQ(plan.runs.size(), 5u);
@@ -109,11 +152,11 @@ TEST(DocumentPaint, ColumnCacheFetchesALineOnce) {
     OpenFile f("alpha\nbeta\n");
     DocumentLines lines(f.doc, {});
     ColumnCache cache;
-    EXPECT_EQ(CachedLine(cache, lines, 2), "beta");
+    EXPECT_EQ(Bytes(CachedLine(cache, lines, 2)), "beta");
     // The document's buffer is overwritten by the next fetch; the cache keeps its copy.
     lines.Line(1);
-    EXPECT_EQ(CachedLine(cache, lines, 2), "beta");
-    EXPECT_EQ(CachedLine(cache, lines, 1), "alpha");
+    EXPECT_EQ(Bytes(CachedLine(cache, lines, 2)), "beta");
+    EXPECT_EQ(Bytes(CachedLine(cache, lines, 1)), "alpha");
     cache = {};
     EXPECT_EQ(cache.line, 0);
 }
@@ -124,9 +167,9 @@ TEST(DocumentPaint, ColumnAtXMeasuresTheTranslatedLine) {
     ColumnCache cache;
     ViewState vs = View();
     // 'A' and 'B' are 20 pixels wide, everything else 4.
-    auto extent = [](std::string_view s) {
+    auto extent = [](std::u32string_view s) {
         int64_t w = 0;
-        for (char c : s) w += c == 'A' || c == 'B' ? 20 : 4;
+        for (char32_t c : s) w += c == U'A' || c == U'B' ? 20 : 4;
         return w;
     };
     struct Case {

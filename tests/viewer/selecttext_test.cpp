@@ -5,13 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "base/textcodec.h"
 #include "viewer/paintsource.h"
 
 namespace {
 
+// Lines in memory: bytes as characters of the same values, or decoded in an encoding
+// with tabs expanded as the view shows them.
 struct MemoryLines : LineSource {
     std::vector<std::string> lines;
-    std::string_view Line(int64_t n) override { return lines.at(static_cast<size_t>(n - 1)); }
+    bool unicode = false;
+    FileBytes file;
+    std::u32string chars;
+    std::u32string_view Line(int64_t n) override {
+        const std::string& bytes = lines.at(static_cast<size_t>(n - 1));
+        if (!unicode) {
+            BytesToChars(bytes, chars);
+        } else {
+            chars.clear();
+            DecodeLine(file.encoding, bytes, file.tabSize, 1024, chars);
+        }
+        return chars;
+    }
+    void Use(TextEncoding e, int tabSize) {
+        unicode = true;
+        file.encoding = e;
+        file.tabSize = tabSize;
+        file.raw = [this](int64_t n) { return std::string_view(lines.at(static_cast<size_t>(n - 1))); };
+    }
 };
 
 struct MemoryRows : RowSource {
@@ -37,7 +58,9 @@ struct SelectTextTest : ::testing::Test {
                      bool* truncated = nullptr) {
         ClipboardText t = CollectClipboardText(m, hex, lines, rows, HexRowFormatter(false), limit);
         if (truncated) *truncated = t.truncated;
-        return t.text;
+        std::string bytes;
+        CharsToBytes(t.text, bytes);
+        return bytes;
     }
     std::string Save(const SelectionMarks& m, bool hex = false, std::vector<size_t>* pieces = nullptr) {
         std::string out;
@@ -76,6 +99,84 @@ TEST_F(SelectTextTest, TextSelectionTakesExactlyTheMarkedCharacters) {
     for (const Case& c : cases) {
         EXPECT_EQ(Copy(c.marks), c.clipboard) << c.marks.anchorLine << ":" << c.marks.anchorColumn;
         EXPECT_EQ(Save(c.marks), c.saved) << c.marks.anchorLine << ":" << c.marks.anchorColumn;
+    }
+}
+
+// UTF-16 LE as a PowerShell script writes it, here without its BOM: "Жук" with the
+// emoji U+1F600 (a surrogate pair) and a tab.
+std::string Utf16Le(std::u16string_view s) {
+    std::string out;
+    for (char16_t u : s) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+TEST(SelectedBytes, ColumnsMapToTheBytesTheyCameFrom) {
+    FileBytes utf8{TextEncoding::Utf8, 4, {}};
+    FileBytes keepTabs{TextEncoding::Utf8, 0, {}};
+    FileBytes le{TextEncoding::Utf16Le, 4, {}};
+    FileBytes be{TextEncoding::Utf16Be, 0, {}};
+    // "a<tab>Ж😀b": shown as a, three blanks, Ж, 😀, b with tabs of 4.
+    const std::string u8 = "a\t\xD0\x96\xF0\x9F\x98\x80" "b";
+    const std::string u16 = Utf16Le(u"a\t\u0416\U0001F600b");
+    const std::string u16be("\x04\x16\xD8\x3D\xDE\x00\x00", 7);   // Ж, 😀, and an odd last byte
+    struct Case {
+        const char* what;
+        const FileBytes& file;
+        std::string raw;
+        int64_t start, count;
+        std::string expected;
+    } cases[] = {
+        {"the tab's middle blank is the tab", utf8, u8, 2, 1, "\t"},
+        {"from the tab's blanks into Ж", utf8, u8, 1, 4, "\t\xD0\x96"},
+        {"Ж and the emoji", utf8, u8, 4, 2, "\xD0\x96\xF0\x9F\x98\x80"},
+        {"beyond the end", utf8, u8, 6, 10, "b"},
+        {"nothing", utf8, u8, 3, 0, ""},
+        {"tabs kept: one column", keepTabs, u8, 1, 2, "\t\xD0\x96"},
+        {"an invalid subpart is one character", keepTabs, std::string("x\xE2\x82y"), 1, 1, "\xE2\x82"},
+        {"UTF-16 LE tab", le, u16, 1, 3, u16.substr(2, 2)},
+        {"UTF-16 LE surrogate pair is one column", le, u16, 5, 1, u16.substr(6, 4)},
+        {"UTF-16 LE to the end", le, u16, 4, 9, u16.substr(4)},
+        {"UTF-16 BE pair", be, u16be, 1, 1, u16be.substr(2, 4)},
+        {"UTF-16 BE odd last byte", be, u16be, 2, 1, u16be.substr(6, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BytesOfColumns(c.file, c.raw, c.start, c.count), c.expected) << c.what;
+}
+
+TEST_F(SelectTextTest, UnicodeSelectionCopiesCharactersAndSavesTheFilesBytes) {
+    // Three lines of a UTF-16 LE file with CR LF line ends, tabs shown 4 wide.
+    const std::u16string text[] = {u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u03B1\t\U0001F600\u4E2D", u"end"};
+    for (const auto& t : text) lines.lines.push_back(Utf16Le(t));
+    lines.Use(TextEncoding::Utf16Le, 4);
+    const std::string crlf = Utf16Le(u"\r\n");
+    struct Case {
+        SelectionMarks marks;
+        std::u32string clipboard;
+        std::string saved;
+    } cases[] = {
+        // line 1 column 3 to line 2 column 5 (past the emoji): the tab is whole in the file
+        {Marks(1, 3, 2, 5), U"\u0432\u0435\u0442\r\n\u03B1   \U0001F600",
+         lines.lines[0].substr(6) + crlf + lines.lines[1].substr(0, 8)},
+        // Select All: the whole file but its last line end
+        {Marks(1, 0, 3, 40), U"\u041F\u0440\u0438\u0432\u0435\u0442\r\n\u03B1   \U0001F600\u4E2D\r\nend\r\n",
+         lines.lines[0] + crlf + lines.lines[1] + crlf + lines.lines[2]},
+        // one blank of the tab, within a line
+        {Marks(2, 2, 2, 3), U" ", Utf16Le(u"\t")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CollectClipboardText(c.marks, false, lines, rows, HexRowFormatter(false)).text, c.clipboard)
+            << c.marks.anchorLine << ":" << c.marks.anchorColumn;
+        std::string saved;
+        EXPECT_TRUE(WriteSelectionText(c.marks, false, lines, rows, HexRowFormatter(false),
+                                       [&](std::string_view s) {
+                                           saved.append(s);
+                                           return true;
+                                       },
+                                       kSaveChunk, &lines.file));
+        EXPECT_EQ(saved, c.saved) << c.marks.anchorLine << ":" << c.marks.anchorColumn;
     }
 }
 

@@ -26,6 +26,13 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kDarkBlue = RGB(0, 0, 128);
 
+// An 8-bit row's characters back as the bytes they stand for.
+std::string Bytes(std::u32string_view chars) {
+    std::string out;
+    CharsToBytes(chars, out);
+    return out;
+}
+
 std::string NumberedLines(int count, const std::string& tail = " of some text") {
     std::string s;
     for (int i = 1; i <= count; ++i) s += "Line " + std::to_string(i) + tail + "\r\n";
@@ -103,7 +110,7 @@ TEST_F(ViewTest, TextIsWhiteOnBlueInTheDefaultColours) {
     Open("colours.txt", NumberedLines(5));
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0));
-    EXPECT_EQ(RowAt(plan, 0)->text, "Line 1 of some text");
+    EXPECT_EQ(Bytes(RowAt(plan, 0)->text), "Line 1 of some text");
     const int w = View.clientWidth;
     EXPECT_GT(CountPixels(RowRect(0, 0, w / 2), kWhite), 20) << "the glyphs of line 1";
     EXPECT_EQ(PixelAt(w - 5, View.lineHeight / 2), kBlue) << "right of the text";
@@ -168,7 +175,7 @@ TEST_F(ViewTest, LockedRowsAreWhiteOnDarkBlueAcrossTheWidthAndStayWhileScrolling
     EXPECT_EQ(RowAt(plan, 0)->line, 1);
     EXPECT_EQ(RowAt(plan, 1)->line, 2);
     EXPECT_EQ(RowAt(plan, 2)->line, View.topLine + 3);
-    EXPECT_EQ(RowAt(plan, 2)->text, "Line " + std::to_string(View.topLine + 3) + " of some text");
+    EXPECT_EQ(Bytes(RowAt(plan, 2)->text), "Line " + std::to_string(View.topLine + 3) + " of some text");
     EXPECT_EQ(PixelAt(w - 5, 2), kDarkBlue);
     EXPECT_EQ(PixelAt(w - 5, View.lineHeight + 2), kDarkBlue);
     EXPECT_EQ(PixelAt(w - 5, View.lineHeight * 2 + 2), kBlue);
@@ -212,7 +219,7 @@ TEST_F(ViewTest, LockedColumnsShowTheirPieceAndTheScrolledRest) {
     std::vector<std::string> pieces;
     for (const PaintRun& run : plan.runs)
         if (plan.rows[run.planRow].line == 2)
-            pieces.push_back(plan.rows[run.planRow].text.substr(run.start, run.count));
+            pieces.push_back(Bytes(plan.rows[run.planRow].text).substr(run.start, run.count));
     EXPECT_EQ(pieces, (std::vector<std::string>{"abc", "hijklmnopqrst", "bc", "hi"}));
 }
 
@@ -333,11 +340,11 @@ TEST_F(ViewTest, HexModeShowsSixteenBytesARowAndThePartialLastRow) {
     ASSERT_TRUE(Commands.hexMode);
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
-    EXPECT_EQ(RowAt(plan, 0)->text,
+    EXPECT_EQ(Bytes(RowAt(plan, 0)->text),
               "00000000  48 65 6C 6C 6F 2C 20 68-65 78 20 77 6F 72 6C 64   Hello, hex world");
-    EXPECT_EQ(RowAt(plan, 1)->text,
+    EXPECT_EQ(Bytes(RowAt(plan, 1)->text),
               "00000010  21 0D 0A 73 65 63 6F 6E-64 20 6C 69 6E 65         !..second line  ");
-    EXPECT_EQ(RowAt(plan, 0)->text.size(), 76u);
+    EXPECT_EQ(Bytes(RowAt(plan, 0)->text).size(), 76u);
     EXPECT_EQ(RowAt(plan, 2)->line, 0) << "background below the last row";
     // The fixed font stands in for the proportional system font in hex mode.
     EXPECT_TRUE(ViewFont.fixedPitch);
@@ -358,7 +365,7 @@ TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
     std::vector<std::pair<int64_t, std::string>> marked;
     for (const PaintRun& run : plan.runs)
         if (run.region == PaintRegion::Marked)
-            marked.emplace_back(plan.rows[run.planRow].line, plan.rows[run.planRow].text.substr(run.start, run.count));
+            marked.emplace_back(plan.rows[run.planRow].line, Bytes(plan.rows[run.planRow].text).substr(run.start, run.count));
     ASSERT_EQ(marked.size(), 2u);
     EXPECT_EQ(marked[0], (std::pair<int64_t, std::string>{4, "4B 4C"}));       // bytes 62, 63
     EXPECT_EQ(marked[1], (std::pair<int64_t, std::string>{5, "4D 4E 4F"}));    // bytes 64..66
@@ -369,11 +376,11 @@ TEST_F(ViewTest, TranslationsApplyToTheTextAndTheHexCharacterColumn) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nOemToAnsi=1\r\n");
     Open("ebcdic.txt", "\xC8\x85\x93\x93\x96\r\n\x82t\x82\r\n");
     ASSERT_TRUE(ViewFont.ansiCharset) << "the system font has the ANSI character set";
-    EXPECT_EQ(RowAt(RepaintAll(), 1)->text, "\xE9t\xE9") << "OEM 82 is ANSI E9";
+    EXPECT_EQ(Bytes(RowAt(RepaintAll(), 1)->text), "\xE9t\xE9") << "OEM 82 is ANSI E9";
     EbcdicToAscii = true;
-    EXPECT_EQ(RowAt(RepaintAll(), 0)->text, "Hello");
+    EXPECT_EQ(Bytes(RowAt(RepaintAll(), 0)->text), "Hello");
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
-    const std::string row = RowAt(RepaintAll(), 0)->text;
+    const std::string row = Bytes(RowAt(RepaintAll(), 0)->text);
     EbcdicToAscii = false;
     EXPECT_EQ(row.substr(10, 14), "C8 85 93 93 96") << "the pairs show the raw bytes";
     EXPECT_EQ(row.substr(60, 5), "Hello");
@@ -389,8 +396,8 @@ TEST_F(ViewTest, ProgramFileOpensInHexMode) {
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0));
-    EXPECT_EQ(RowAt(plan, 0)->text.substr(0, 16), "00000000  4D 5A ");
-    EXPECT_EQ(RowAt(plan, 0)->text.substr(60, 2), "MZ");
+    EXPECT_EQ(Bytes(RowAt(plan, 0)->text).substr(0, 16), "00000000  4D 5A ");
+    EXPECT_EQ(Bytes(RowAt(plan, 0)->text).substr(60, 2), "MZ");
 }
 
 TEST_F(ViewTest, LongLineFileShowsFixedLengthLinesInTextMode) {
@@ -402,8 +409,8 @@ TEST_F(ViewTest, LongLineFileShowsFixedLengthLinesInTextMode) {
     ASSERT_FALSE(Commands.hexMode);
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
-    EXPECT_EQ(RowAt(plan, 0)->text, "first\r\n" + std::string(68, 'w'));
-    EXPECT_EQ(RowAt(plan, 1)->text, std::string(75, 'w'));
+    EXPECT_EQ(Bytes(RowAt(plan, 0)->text), "first\r\n" + std::string(68, 'w'));
+    EXPECT_EQ(Bytes(RowAt(plan, 1)->text), std::string(75, 'w'));
     EXPECT_EQ(Session.doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
 }
 
