@@ -28,6 +28,14 @@
 #define IDM_COPY            250
 #define IDM_SELECTALL       251
 #define IDM_EDITFILE        252
+// View menu: the encoding the text is read in, in the order of EncodingChoice.
+#define IDM_ENC_AUTO        253
+#define IDM_ENC_ANSI        254
+#define IDM_ENC_OEM         255
+#define IDM_ENC_EBCDIC      256
+#define IDM_ENC_UTF8        257
+#define IDM_ENC_UTF16LE     258
+#define IDM_ENC_UTF16BE     259
 
 #define IDM_FIND            260
 #define IDM_FINDNEXT        261
@@ -129,6 +137,13 @@
 #define IDS_HELP_COPY           50
 #define IDS_HELP_SELECTALL      51
 #define IDS_HELP_EDITFILE       52
+#define IDS_HELP_ENC_AUTO       53
+#define IDS_HELP_ENC_ANSI       54
+#define IDS_HELP_ENC_OEM        55
+#define IDS_HELP_ENC_EBCDIC     56
+#define IDS_HELP_ENC_UTF8       57
+#define IDS_HELP_ENC_UTF16LE    58
+#define IDS_HELP_ENC_UTF16BE    59
 #define IDS_HELP_FIND           60
 #define IDS_HELP_FINDNEXT       61
 #define IDS_HELP_FINDPREV       62

@@ -7,6 +7,9 @@
 #include "search/searchengine.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "base/unicode.h"
+#include "base/wide_win.h"
+#include "viewer/paintsource.h"
 #include "viewer/selection.h"
 #include "viewer/view_win.h"
 
@@ -15,15 +18,45 @@ namespace {
 // The dialog's own copy of Scroll to, so Cancel leaves the setting alone.
 bool DialogScrollTo = false;
 
+// The field's text as UTF-8 (FindTextMax characters at most, as the field allows).
 std::string ComboText(HWND dialog, int id) {
-    char buffer[FindTextMax + 1] = {};
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return buffer;
+    wchar_t buffer[FindTextMax + 1] = {};
+    GetDlgItemTextW(dialog, id, buffer, FindTextMax + 1);
+    return Narrow(buffer);
 }
 
 void FillHistory(HWND combo, const FindHistory& history) {
-    for (int i = 0; i < history.count; ++i)
-        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(history.entries[static_cast<size_t>(i)].c_str()));
+    for (int i = 0; i < history.count; ++i) {
+        const std::wstring entry = Wide(history.entries[static_cast<size_t>(i)]);
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    }
+}
+
+// The selected characters of a one-line selection as UTF-8, FindTextMax of them at most.
+// An 8-bit document's bytes are read in the ANSI code page, as the Find field shows text.
+std::string SelectedFindText() {
+    DocumentLines lines(Session.doc, TextTranslation{});
+    const std::u32string_view line = lines.Line(Sel.startLine);
+    const int64_t len = static_cast<int64_t>(line.size());
+    // A selection may reach past the line's end (or start beyond it): take only what
+    // the line holds, and never a negative count.
+    const int64_t from = std::clamp<int64_t>(std::min(Sel.anchorColumn, Sel.endColumn), 0, len);
+    const int64_t count = std::clamp<int64_t>(std::abs(int64_t{Sel.endColumn} - Sel.anchorColumn), 0,
+                                              std::min<int64_t>(FindTextMax, len - from));
+    const std::u32string_view chars = line.substr(static_cast<size_t>(from), static_cast<size_t>(count));
+    std::string text;
+    if (IsUnicode(Session.doc.Encoding)) {
+        for (char32_t c : chars) AppendUtf8(text, c);
+        return text;
+    }
+    std::string bytes;
+    CharsToBytes(chars, bytes);
+    if (bytes.empty()) return text;
+    std::wstring wide(bytes.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+    wide.resize(static_cast<size_t>(std::max(n, 0)));
+    return Narrow(wide);
 }
 
 void EnablePlacement(HWND dialog) {
@@ -62,10 +95,10 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG: {
         HWND text = GetDlgItem(dialog, IDC_FIND_TEXT);
         HWND hex = GetDlgItem(dialog, IDC_FIND_HEX);
-        SendMessageA(text, CB_LIMITTEXT, FindTextMax, 0);
-        SendMessageA(hex, CB_LIMITTEXT, FindTextMax, 0);
-        SetWindowTextA(text, Find.findText.c_str());
-        SetWindowTextA(hex, Find.hexText.c_str());
+        SendMessageW(text, CB_LIMITTEXT, FindTextMax, 0);
+        SendMessageW(hex, CB_LIMITTEXT, FindTextMax, 0);
+        SetWindowTextW(text, Wide(Find.findText).c_str());
+        SetWindowTextW(hex, Wide(Find.hexText).c_str());
         CheckDlgButton(dialog, IDC_FIND_MATCHCASE, Find.matchCase ? BST_CHECKED : BST_UNCHECKED);
         DialogScrollTo = Find.scrollTo;
         CheckDlgButton(dialog, IDC_FIND_SCROLLTO, DialogScrollTo ? BST_CHECKED : BST_UNCHECKED);
@@ -90,13 +123,13 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             const int other = id == IDC_FIND_TEXT ? IDC_FIND_HEX : IDC_FIND_TEXT;
             if (code == CBN_SELCHANGE) {
                 EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
-                SetDlgItemTextA(dialog, other, "");
+                SetDlgItemTextW(dialog, other, L"");
                 return TRUE;
             }
             if (code == CBN_EDITCHANGE) {
-                const bool any = GetWindowTextLengthA(GetDlgItem(dialog, id)) > 0;
+                const bool any = GetWindowTextLengthW(GetDlgItem(dialog, id)) > 0;
                 EnableWindow(GetDlgItem(dialog, IDOK), any);
-                SetDlgItemTextA(dialog, other, "");
+                SetDlgItemTextW(dialog, other, L"");
                 return TRUE;
             }
             break;
@@ -128,17 +161,10 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 void FindCommand(HWND owner) {
     Find.findText = Find.lastSearch;
     if (!Commands.hexMode && Session.open && Sel.startLine != 0 && Sel.startLine == Sel.endLine) {
-        int len = 0;
-        const char* line = GetLine(Session.doc, Sel.startLine, len);
-        // A selection may reach past the line's end (or start beyond it): take only what
-        // the line holds, and never a negative count.
-        const int64_t from = std::clamp<int64_t>(std::min(Sel.anchorColumn, Sel.endColumn), 0, len);
-        const int64_t count = std::clamp<int64_t>(std::abs(int64_t{Sel.endColumn} - Sel.anchorColumn), 0,
-                                                  std::min<int64_t>(FindTextMax, len - from));
-        Find.findText.assign(line + from, static_cast<size_t>(count));
+        Find.findText = SelectedFindText();
         Find.hexText.clear();
     }
-    if (DialogBoxParamA(App.instance, LCX_DLG_FIND, owner, FINDDLGPROC, 0) != 1) return;
+    if (DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, 0) != 1) return;
     Find.lastSearch = Find.findText;
     const SearchStart at = FindCommandStart(Session.doc, Commands.hexMode, Find.fromCurrentPosition, Find.backwards,
                                             View.topLine, VisibleLines(), View.lockedFirstLine);

@@ -7,6 +7,7 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "app/message_win.h"
+#include "base/wide_win.h"
 #include "viewer/viewstate.h"
 
 namespace {
@@ -21,23 +22,25 @@ FindHistory& CurrentHistory() { return GotoHistory[Commands.hexMode ? 1 : 0]; }
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        char prompt[20] = {};
-        LoadStringA(App.instance, Commands.hexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, prompt, sizeof prompt);
-        SetDlgItemTextA(dialog, IDC_GOTO_PROMPT, prompt);
+        wchar_t prompt[20] = {};
+        LoadStringW(App.instance, Commands.hexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, prompt, 20);
+        SetDlgItemTextW(dialog, IDC_GOTO_PROMPT, prompt);
         HWND combo = GetDlgItem(dialog, IDC_GOTO_TARGET);
-        SendMessageA(combo, CB_LIMITTEXT, GotoTextMax, 0);
-        SetWindowTextA(combo, GotoText.c_str());
+        SendMessageW(combo, CB_LIMITTEXT, GotoTextMax, 0);
+        SetWindowTextW(combo, Wide(GotoText).c_str());
         const FindHistory& h = CurrentHistory();
-        for (int i = 0; i < h.count; ++i)
-            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(h.entries[static_cast<size_t>(i)].c_str()));
+        for (int i = 0; i < h.count; ++i) {
+            const std::wstring entry = Wide(h.entries[static_cast<size_t>(i)]);
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+        }
         return TRUE;
     }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {
-            char text[GotoTextMax + 1] = {};
-            GetDlgItemTextA(dialog, IDC_GOTO_TARGET, text, sizeof text);
-            GotoText = text;
+            wchar_t text[GotoTextMax + 1] = {};
+            GetDlgItemTextW(dialog, IDC_GOTO_TARGET, text, GotoTextMax + 1);
+            GotoText = Narrow(text);
             EndDialog(dialog, 1);
             // Kept as typed, even when it is no number.
             AddToHistory(CurrentHistory(), GotoText);
@@ -53,13 +56,13 @@ INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 void GotoCommand(HWND owner) {
-    if (DialogBoxParamA(App.instance, LCX_DLG_GOTO, owner, GOTODLGPROC, 0) != 1) return;
+    if (DialogBoxParamW(App.instance, L"" LCX_DLG_GOTO, owner, GOTODLGPROC, 0) != 1) return;
     int64_t index = 0;
     if (!GotoIndex(GotoText, Commands.hexMode, Session.doc.Index.LineCount, Session.doc.Cache.FileSize, index)) {
         ShowMessage(owner, IDS_BADGOTO);
         return;
     }
-    SendMessageA(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(index));
+    SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(index));
 }
 
 void ClearGotoText() { GotoText.clear(); }

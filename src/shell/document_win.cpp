@@ -20,6 +20,7 @@
 #include "shell/dialogs_win.h"
 #include "statusline/progress_win.h"
 #include "statusline/statusline_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
@@ -73,6 +74,7 @@ DocumentSettings CurrentDocumentSettings() {
     s.Ptabs = Options.Ptabs != 0;
     s.TabSize = Options.TabSize;
     s.Buffers = ReadSettingInt(Section, "Buffers", 5);
+    s.Encoding = ChosenEncoding;
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/trace_win.h"
+#include "base/wide_win.h"
 #include "statusline/statusline_win.h"
 
 namespace {
@@ -16,15 +17,15 @@ constexpr DWORD LookEvery = 30;   // milliseconds between looks at the queue
 // are dropped. Windows still paint.
 void LookAtMessages(JobProgress& job) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && !job.cancelled) {
             job.cancelled = true;
             job.escTime = msg.time;
         }
-    while (PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
     }
-    for (int i = 0; i < 64 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
-        DispatchMessageA(&msg);
+    for (int i = 0; i < 64 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
 }
 
 }  // namespace
@@ -39,10 +40,10 @@ bool JobStep(JobProgress& job, int64_t done, int64_t total) {
     const int percent = total > 0 ? static_cast<int>(std::min<int64_t>(done, total) * 100 / total) : 0;
     if (percent != job.shown && Frame.status) {
         job.shown = percent;
-        char format[80] = {}, text[100] = {};
-        LoadStringA(App.instance, static_cast<UINT>(job.textId), format, sizeof format);
-        wsprintfA(text, format, percent);
-        SetStatusLineText(Frame.status, text);
+        wchar_t format[80] = {}, text[100] = {};
+        LoadStringW(App.instance, static_cast<UINT>(job.textId), format, 80);
+        wsprintfW(text, format, percent);
+        SetStatusLineText(Frame.status, Narrow(text).c_str());
     }
     if (GetTickCount() - job.lastLook >= LookEvery) {
         LookAtMessages(job);

@@ -10,6 +10,9 @@
 #include "document/texts.h"
 #include "statusline/statustext.h"
 #include "base/handles_win.h"
+#include "base/wide_win.h"
+#include "viewer/defproc_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 
@@ -26,14 +29,21 @@ int statusAveWidth = 0;
 int statusHeight = 0;
 int width = 0, height = 0;
 std::string statusText;
-char positionFormat[30];
-char counterFormat[30];
-char followLinesFormat[40];
-char followBytesFormat[40];
+std::string positionFormat;
+std::string counterFormat;
+std::string followLinesFormat;
+std::string followBytesFormat;
 // The system menu, then File, Edit, Search, View, Options and Help.
 HMENU menus[7] = {};
 
 void Show(HWND hwnd, HDC dc);
+
+// A format from the string table, cut to the buffer it has always been read into.
+std::string LoadFormat(UINT id, int capacity) {
+    wchar_t text[64] = {};
+    LoadStringW(App.instance, id, text, capacity);
+    return Narrow(text);
+}
 
 int BackgroundIndex() {
     return PaletteIndexOr(Options.StBcolour, ColourRegions()[RegionStatusLine].backgroundDefault);
@@ -44,7 +54,7 @@ int BackgroundIndex() {
 void SetText(HWND hwnd, std::string text) {
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     statusText = std::move(text);
-    SetWindowTextA(hwnd, statusText.c_str());
+    SetWindowTextW(hwnd, Wide(statusText).c_str());
     Show(hwnd, nullptr);
 }
 
@@ -60,8 +70,9 @@ void Show(HWND hwnd, HDC dc) {
     RECT clip{pane.clipLeft, pane.clipTop, pane.clipRight, pane.clipBottom};
     if (clip.right < clip.left) clip.right = clip.left;
     if (clip.bottom < clip.top) clip.bottom = clip.top;
-    ExtTextOutA(dc, pane.textX, pane.textY, ETO_CLIPPED | ETO_OPAQUE, &clip, statusText.data(),
-                static_cast<UINT>(statusText.size()), nullptr);
+    const std::wstring text = Wide(statusText);
+    ExtTextOutW(dc, pane.textX, pane.textY, ETO_CLIPPED | ETO_OPAQUE, &clip, text.data(), static_cast<UINT>(text.size()),
+                nullptr);
 }
 
 void ShowPosition(HWND hwnd) {
@@ -76,6 +87,8 @@ void ShowPosition(HWND hwnd) {
     p.currentEntry = CurrentEntry;
     p.entryCount = EntryCount;
     p.following = FollowOn;
+    // Hex rows show bytes: the encoding is the text view's.
+    if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
     SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
@@ -128,7 +141,7 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         ShowPosition(hwnd);
     else
         SetText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
-    return DefWindowProcA(hwnd, WM_MENUSELECT, wParam, lParam);
+    return DefaultWindowProc(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
 }  // namespace
@@ -150,8 +163,8 @@ void CreateStatusFont(int dpi) {
         if (statusFont) DeleteObject(statusFont);
         statusFont = CreateFontForDpi(lf, dpi);
         SelectedObject font(screen.dc, statusFont);
-        TEXTMETRICA tm{};
-        GetTextMetricsA(screen.dc, &tm);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(screen.dc, &tm);
         statusAveWidth = tm.tmAveCharWidth;
         statusHeight = StatusLineHeight(borderUnit, tm.tmHeight, tm.tmExternalLeading);
     }
@@ -161,7 +174,7 @@ void CreateStatusFont(int dpi) {
 
 HWND CreateStatusLine(HWND mainWindow) {
     CreateStatusFont(WindowDpi(mainWindow));
-    return CreateWindowA("LctxSt", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, mainWindow,
+    return CreateWindowW(L"LctxSt", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, mainWindow,
                          reinterpret_cast<HMENU>(ID_STATUS), App.instance, nullptr);
 }
 
@@ -183,10 +196,10 @@ void SetStatusLineText(HWND status, const char* text) {
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
-        LoadStringA(App.instance, IDS_STATUSPOSITION, positionFormat, sizeof positionFormat);
-        LoadStringA(App.instance, IDS_STATUSFILECOUNT, counterFormat, sizeof counterFormat);
-        LoadStringA(App.instance, IDS_STATUSFOLLOWLINES, followLinesFormat, sizeof followLinesFormat);
-        LoadStringA(App.instance, IDS_STATUSFOLLOWBYTES, followBytesFormat, sizeof followBytesFormat);
+        positionFormat = LoadFormat(IDS_STATUSPOSITION, 30);
+        counterFormat = LoadFormat(IDS_STATUSFILECOUNT, 30);
+        followLinesFormat = LoadFormat(IDS_STATUSFOLLOWLINES, 40);
+        followBytesFormat = LoadFormat(IDS_STATUSFOLLOWBYTES, 40);
         HWND main = GetParent(hwnd);
         menus[0] = GetSystemMenu(main, FALSE);
         HMENU bar = GetMenu(main);
@@ -219,11 +232,11 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case UM_STATUSTEXT:
         SetText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
         // The position replaces "Reading..." once the reading is done.
-        if (wParam == IDS_READING) PostMessageA(hwnd, UM_STATUSREFRESH, 0, 0);
+        if (wParam == IDS_READING) PostMessageW(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (Session.open) SendMessageA(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
+        if (Session.open) SendMessageW(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultWindowProc(hwnd, message, wParam, lParam);
 }

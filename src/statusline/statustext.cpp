@@ -77,6 +77,10 @@ std::string StatusPositionText(const StatusPosition& p, std::string_view positio
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
     std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
                                           p.leftColumn + 1, percent);
+    if (!p.encoding.empty()) {
+        text += "  ";
+        text += p.encoding;
+    }
     text += FileCounterText(counterFormat, p.currentEntry, p.entryCount);
     if (p.following) {
         text += p.hexMode ? FormatBounded(followBytesFormat, {Text(FormatThousands(p.fileSize))})
@@ -84,6 +88,18 @@ std::string StatusPositionText(const StatusPosition& p, std::string_view positio
     }
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;
+}
+
+std::string_view EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Ansi: return "ANSI";
+    case TextEncoding::Oem: return "OEM";
+    case TextEncoding::Ebcdic: return "EBCDIC";
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16Le: return "UTF-16 LE";
+    case TextEncoding::Utf16Be: return "UTF-16 BE";
+    }
+    return {};
 }
 
 int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externalLeading) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/textcodec.h"
+
 // The two formats as the string table holds them (texts 174 and 175).
 inline constexpr std::string_view kPositionFormat = "Line %s Col %i  %i%%";
 inline constexpr std::string_view kFileCounterFormat = "  [File %i of %i]";
@@ -26,7 +28,11 @@ struct StatusPosition {
     int64_t currentEntry = 0;   // browsing position in the file list, from 1
     int64_t entryCount = 0;     // 0: no list
     bool following = false;     // the file is followed as it grows
+    std::string_view encoding;  // the name of what the text is read as; empty: none shown
 };
+
+// The name the status line gives an encoding: "ANSI", "UTF-16 LE", ...
+std::string_view EncodingName(TextEncoding encoding);
 
 // How far down the document the bottom of the window is, 0 to 100.
 int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount,

@@ -10,6 +10,7 @@
 #include "base/ids.h"
 #include "viewer/fontstep.h"
 #include "base/handles_win.h"
+#include "base/wide_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 
@@ -67,12 +68,12 @@ void StepFontSize(HWND main, UINT command) {
 
 void SelectViewFont(HWND main) {
     HDC printer = CurrentPrinterDC();   // printer fonts too, when there is a printer
-    LOGFONTA lf{};
-    lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
+    LOGFONTW lf{};
+    lstrcpynW(lf.lfFaceName, Wide(Options.FontName).c_str(), LF_FACESIZE);
     lf.lfHeight = ScaleForDpi(Options.FontSize, Frame.dpi);
     lf.lfWeight = Options.FontWeight;
     lf.lfItalic = Options.FontItalic ? 1 : 0;
-    CHOOSEFONTA cf{};
+    CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = main;
     cf.hDC = printer;
@@ -80,16 +81,16 @@ void SelectViewFont(HWND main) {
     cf.Flags = CF_INITTOLOGFONTSTRUCT | (printer ? CF_BOTH | CF_FORCEFONTEXIST : CF_SCREENFONTS);
     // Locked columns are measured in characters: they need a fixed-pitch font.
     if (View.lockedColumns > 0) cf.Flags |= CF_FIXEDPITCHONLY;
-    if (ChooseFontA(&cf)) {
+    if (ChooseFontW(&cf)) {
         DeleteViewFont();
         // A typed-in size past what we keep would be written back and cost gigabytes.
         if (std::abs(lf.lfHeight) > MaxFontHeight) lf.lfHeight = -MaxFontHeight;
-        Options.FontName = lf.lfFaceName;
+        Options.FontName = Narrow(lf.lfFaceName);
         Options.FontSize = static_cast<int16_t>(UnscaleForDpi(lf.lfHeight, Frame.dpi));
         Options.FontWeight = static_cast<int16_t>(lf.lfWeight);
         Options.FontItalic = lf.lfItalic ? 1 : 0;
         // The font as the dialog chose it, its character set included.
-        ViewFont.viewFont = CreateFontIndirectA(&lf);
+        ViewFont.viewFont = CreateFontIndirectW(&lf);
         ViewFont.isStock = false;
         if (!ViewFont.viewFont) {
             ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -106,7 +107,7 @@ void SelectViewFont(HWND main) {
 }
 
 void RunColoursDialog(HWND main) {
-    if (DialogBoxParamA(App.instance, LCX_DLG_COLOURS, main, COLOURSPROC, 0) <= 0) return;
+    if (DialogBoxParamW(App.instance, L"" LCX_DLG_COLOURS, main, COLOURSPROC, 0) <= 0) return;
     DeleteColourObjects();
     CreateColourObjects();
     InvalidateRect(Frame.view, nullptr, TRUE);
@@ -119,14 +120,14 @@ INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
         Work = ColoursWork{};
         for (int r = 0; r < RegionCount; ++r) {
-            char name[64] = {};
-            LoadStringA(App.instance, static_cast<UINT>(IDS_REGION_OUTPUT + r), name, sizeof name);
-            SendDlgItemMessageA(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            wchar_t name[64] = {};
+            LoadStringW(App.instance, static_cast<UINT>(IDS_REGION_OUTPUT + r), name, 64);
+            SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
             const RegionDefinition& def = ColourRegions()[static_cast<size_t>(r)];
             Work.foreground[r] = PaletteIndexOr(Options.*RegionForegroundOption[r], def.foregroundDefault);
             Work.background[r] = PaletteIndexOr(Options.*RegionBackgroundOption[r], def.backgroundDefault);
         }
-        SendDlgItemMessageA(dialog, IDC_COL_REGION, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_SETCURSEL, 0, 0);
         CheckRadioButton(dialog, IDC_COL_FOREGROUND, IDC_COL_BACKGROUND, IDC_COL_FOREGROUND);
         Work.sample = GetDlgItem(dialog, IDC_COL_SAMPLE);
         RemakeSampleBrush();
@@ -147,7 +148,7 @@ INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         const int id = LOWORD(wParam);
         if (id == IDC_COL_REGION) {
             if (HIWORD(wParam) == CBN_SELCHANGE) {
-                const LRESULT sel = SendDlgItemMessageA(dialog, IDC_COL_REGION, CB_GETCURSEL, 0, 0);
+                const LRESULT sel = SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_GETCURSEL, 0, 0);
                 if (sel >= 0 && sel < RegionCount) Work.region = static_cast<int>(sel);
                 RemakeSampleBrush();
             }

@@ -29,7 +29,7 @@ void DrawCross(HDC dc, const LockChooser& c) {
 bool TakeChooserMessage(MSG& msg) {
     static constexpr UINT ranges[][2] = {{WM_QUIT, WM_QUIT}, {WM_KEYFIRST, WM_MOUSELAST}, {WM_PAINT, WM_PAINT}};
     for (const auto& r : ranges)
-        if (PeekMessageA(&msg, nullptr, r[0], r[1], PM_REMOVE)) return true;
+        if (PeekMessageW(&msg, nullptr, r[0], r[1], PM_REMOVE)) return true;
     return false;
 }
 
@@ -88,7 +88,7 @@ void ChooseLockArea(HWND view) {
             // Other windows still paint (the status line shows the prompt); a repaint of
             // the view would break the inverted lines, so they are taken off around it.
             if (msg.hwnd == view) DrawCross(dc.dc, c);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
             if (msg.hwnd == view) DrawCross(dc.dc, c);
             break;
         case WM_QUIT:
@@ -124,7 +124,7 @@ void ToggleLock(HWND view) {
             InvalidateRect(view, nullptr, TRUE);
             UpdateWindow(view);
         }
-        if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_LOCKPROMPT, 0);
+        if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_LOCKPROMPT, 0);
         ChooseLockArea(view);
     }
     Relayout(GetParent(view));

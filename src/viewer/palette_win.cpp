@@ -42,8 +42,8 @@ void MatchPaletteToDisplay(HDC screen) {
 
 void MeasureViewFont(HDC dc) {
     HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     const FontMetrics m = MeasuredMetrics(tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmHeight, tm.tmExternalLeading);
     View.charWidth = m.charWidth;

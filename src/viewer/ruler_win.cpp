@@ -6,6 +6,7 @@
 #include "base/ids.h"
 #include "base/handles_win.h"
 #include "base/scale.h"
+#include "viewer/defproc_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/ruler.h"
 #include "viewer/view_win.h"
@@ -28,8 +29,8 @@ void PaintRuler(HWND hwnd) {
         SelectedObject font(dc, ViewFont.viewFont);
         SetTextColor(dc, RegionForeground(RegionTextRuler));
         SetBkColor(dc, RegionBackground(RegionTextRuler));
-        const std::string text = CharacterRulerText(View.leftColumn);
-        TextOutA(dc, 0, 0, text.data(), static_cast<int>(text.size()));
+        const std::wstring text = Wide(CharacterRulerText(View.leftColumn));
+        TextOutW(dc, 0, 0, text.data(), static_cast<int>(text.size()));
         return;
     }
     // The inch scale stands still while the text scrolls sideways.
@@ -52,17 +53,17 @@ void PaintRuler(HWND hwnd) {
 
 void LoadLabels() {
     if (labelsLoaded) return;
-    char text[10];
-    LoadStringA(App.instance, IDS_INDICATORLINE, text, sizeof text);
-    lineLabel = text;
-    LoadStringA(App.instance, IDS_INDICATOROFFSET, text, sizeof text);
-    offsetLabel = text;
+    wchar_t text[10];
+    LoadStringW(App.instance, IDS_INDICATORLINE, text, 10);
+    lineLabel = Narrow(text);
+    LoadStringW(App.instance, IDS_INDICATOROFFSET, text, 10);
+    offsetLabel = Narrow(text);
     labelsLoaded = true;
 }
 
 void CreateIndicator(HWND view) {
     LoadLabels();
-    indicator = CreateWindowA("LctxSb", nullptr, WS_CHILD, 0, 0, 0, 0, view,
+    indicator = CreateWindowW(L"LctxSb", nullptr, WS_CHILD, 0, 0, 0, 0, view,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndicatorId)), App.instance, nullptr);
     if (!indicator) return;
     const std::string widest = WidestIndicatorText(Commands.hexMode, Session.open ? Session.doc.Index.LineCount : 0,
@@ -71,7 +72,8 @@ void CreateIndicator(HWND view) {
     {
         WindowDC dc(indicator);
         SelectedObject font(dc.dc, StatusFont());
-        GetTextExtentPoint32A(dc.dc, widest.data(), static_cast<int>(widest.size()), &size);
+        const std::wstring text = Wide(widest);
+        GetTextExtentPoint32W(dc.dc, text.data(), static_cast<int>(text.size()), &size);
     }
     int width = size.cx + 10;
     if (Commands.hexMode) width += width / 6;
@@ -82,14 +84,14 @@ void CreateIndicator(HWND view) {
     UpdateWindow(indicator);
 }
 
-void DrawIndicatorText(HWND hwnd, const char* text) {
+void DrawIndicatorText(HWND hwnd, const std::wstring& text) {
     RECT r;
     GetClientRect(hwnd, &r);
     InflateRect(&r, -1, -1);
     WindowDC dc(hwnd);
     SelectedObject font(dc.dc, StatusFont());
     SetBkColor(dc.dc, RGB(192, 192, 192));
-    ExtTextOutA(dc.dc, 4, r.bottom / 4, ETO_OPAQUE, &r, text, text ? lstrlenA(text) : 0, nullptr);
+    ExtTextOutW(dc.dc, 4, r.bottom / 4, ETO_OPAQUE, &r, text.data(), static_cast<UINT>(text.size()), nullptr);
 }
 
 void DrawIndicatorFrame(HWND hwnd, HDC dc) {
@@ -108,7 +110,7 @@ void ShowScrollIndicator(HWND view, int64_t position) {
     if (!indicator) CreateIndicator(view);
     if (!indicator) return;
     indicatorText = IndicatorText(Commands.hexMode, IndicatorTarget(View, position), lineLabel, offsetLabel);
-    SetWindowTextA(indicator, indicatorText.c_str());
+    SetWindowTextW(indicator, Wide(indicatorText).c_str());
 }
 
 void CloseScrollIndicator() {
@@ -135,14 +137,14 @@ LRESULT CALLBACK RULERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         PaintRuler(hwnd);
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultWindowProc(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SCROLLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT:
         // Drawn, not kept: uncovering the box redraws only its frame.
-        DrawIndicatorText(hwnd, reinterpret_cast<const char*>(lParam));
+        DrawIndicatorText(hwnd, Wide(SetTextParameter(hwnd, lParam)));
         return 0;
     case WM_ERASEBKGND:
         DrawIndicatorFrame(hwnd, reinterpret_cast<HDC>(wParam));
@@ -151,5 +153,5 @@ LRESULT CALLBACK SCROLLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (hwnd == indicator) indicator = nullptr;
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultWindowProc(hwnd, message, wParam, lParam);
 }

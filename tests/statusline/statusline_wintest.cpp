@@ -72,22 +72,22 @@ TEST_F(StatusTest, TextPositionWithThousandsAndPercentOfLinesSeen) {
     Open("pos.txt", Lines(2000));
     const int64_t rows = VisibleRows(View);
     ASSERT_GT(rows, 5);
-    EXPECT_EQ(PaneText(), "Line 1 Col 1  " + std::to_string((rows + 1) * 100 / 2000) + "%");
+    EXPECT_EQ(PaneText(), "Line 1 Col 1  " + std::to_string((rows + 1) * 100 / 2000) + "%  ANSI");
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 1233);
-    EXPECT_EQ(PaneText(), "Line 1,234 Col 1  " + std::to_string((1233 + rows + 1) * 100 / 2000) + "%");
+    EXPECT_EQ(PaneText(), "Line 1,234 Col 1  " + std::to_string((1233 + rows + 1) * 100 / 2000) + "%  ANSI");
     SendMessageA(App.mainWindow, WM_KEYDOWN, VK_END, 0);
-    EXPECT_EQ(PaneText(), "Line " + std::to_string(2000 - rows + 1).insert(1, ",") + " Col 1  100%");
+    EXPECT_EQ(PaneText(), "Line " + std::to_string(2000 - rows + 1).insert(1, ",") + " Col 1  100%  ANSI");
 }
 
 TEST_F(StatusTest, ShortFileShowsAHundredPercent) {
     Open("short.txt", Lines(10));
-    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%");
+    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI");
 }
 
 TEST_F(StatusTest, ColumnFollowsTheHorizontalScroll) {
     Open("cols.txt", std::string(400, 'c') + "\r\n" + Lines(3));
     SendMessageA(App.mainWindow, WM_KEYDOWN, VK_RIGHT, 0);
-    EXPECT_EQ(PaneText(), "Line 1 Col 9  100%");
+    EXPECT_EQ(PaneText(), "Line 1 Col 9  100%  ANSI");
 }
 
 TEST_F(StatusTest, HexPositionCountsRowsAndBytesSeen) {
@@ -108,10 +108,10 @@ TEST_F(StatusTest, FileCounterWhileAListIsWalked) {
     ASSERT_TRUE(hwnd && Session.open);
     ASSERT_EQ(EntryCount, 3);
     Pump();
-    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  [File 1 of 3]");
+    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI  [File 1 of 3]");
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
     Pump();
-    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  [File 2 of 3]");
+    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI  [File 2 of 3]");
 }
 
 TEST_F(StatusTest, ReadingPromptGivesWayToThePosition) {
@@ -119,7 +119,7 @@ TEST_F(StatusTest, ReadingPromptGivesWayToThePosition) {
     SendMessageA(Frame.status, UM_STATUSTEXT, IDS_READING, 0);
     EXPECT_EQ(PaneText(), "Reading...");
     Pump();
-    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%");
+    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI");
     SendMessageA(Frame.status, UM_STATUSTEXT, 119, 0);
     Pump();
     EXPECT_EQ(PaneText(), "Selecting: Use mouse or scroll keys to select text") << "other prompts stay";
@@ -150,7 +150,7 @@ TEST_F(StatusTest, MenuHelpForItemsPopupsAndTheSystemMenu) {
     }
     // Closing the menu brings the position back.
     MenuSelect(0, 0xFFFF, nullptr);
-    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%");
+    EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI");
 }
 
 TEST_F(StatusTest, LaunchHelpDependsOnTheDocument) {

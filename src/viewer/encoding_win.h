@@ -1,0 +1,25 @@
+// The View menu's encodings: the one the user chose, which the open document and every
+// document opened after it are read in, and the name the status line shows.
+#ifndef LECTORIX_VIEWER_ENCODING_WIN_H
+#define LECTORIX_VIEWER_ENCODING_WIN_H
+
+#include <windows.h>
+
+#include "base/textcodec.h"
+
+// Automatic until the user chooses another; opening a document applies it.
+extern EncodingChoice ChosenEncoding;
+
+// An encoding command (IDM_ENC_AUTO..IDM_ENC_UTF16BE). ANSI, OEM and EBCDIC set the
+// translation options the 8-bit views have always used; Automatic opens the document
+// again so that it is detected anew.
+void ChooseEncoding(HWND main, UINT id);
+
+// The radio mark on the chosen item.
+void CheckEncodingMenu();
+
+// What the open document's text is shown as: a Unicode encoding, or the 8-bit view the
+// translation options and the view font give.
+TextEncoding ShownEncoding();
+
+#endif
