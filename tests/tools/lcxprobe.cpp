@@ -3,6 +3,7 @@
 // posts commands and hands files over with WM_COPYDATA. Output goes to stdout; the
 // exit code is 0 on success, 1 when the window was not found, 2 on a usage error.
 #include <windows.h>
+#include <shellapi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,7 @@ static int Usage() {
         "  text ID                   text of child ID of the main window\n"
         "  msgbox TITLE [ID]         controls of the message box TITLE; with ID, click it\n"
         "  clipboard                 CF_TEXT of the clipboard\n"
+        "  unicode-clipboard FILE    CF_UNICODETEXT of the clipboard, written to FILE as UTF-8\n"
         "  addfiles PATH...          hand files over as the File Manager extension does\n"
         "  windows                   visible top-level windows\n"
         "  dialog CAPTION            controls of the top-level window with that caption\n"
@@ -116,6 +118,27 @@ int main(int argc, char** argv) {
         CloseClipboard();
         return data ? 0 : 1;
     }
+    if (cmd == "unicode-clipboard") {
+        // Into a file, as UTF-8: the console would turn the text into its code page.
+        if (argc < 3) return Usage();
+        if (!OpenClipboard(nullptr)) return 1;
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        std::string utf8;
+        if (const wchar_t* p = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr) {
+            const int units = lstrlenW(p);
+            const int n = WideCharToMultiByte(CP_UTF8, 0, p, units, nullptr, 0, nullptr, nullptr);
+            utf8.resize(static_cast<size_t>(n > 0 ? n : 0));
+            if (n > 0) WideCharToMultiByte(CP_UTF8, 0, p, units, utf8.data(), n, nullptr, nullptr);
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        if (!data) return 1;
+        FILE* f = std::fopen(argv[2], "wb");
+        if (!f) return 1;
+        std::fwrite(utf8.data(), 1, utf8.size(), f);
+        std::fclose(f);
+        return 0;
+    }
     if (cmd == "windows") {
         EnumWindows(DumpTop, 0);
         return 0;
@@ -140,8 +163,14 @@ int main(int argc, char** argv) {
         if (cmd == "dialog") {
             EnumChildWindows(dlg, DumpChild, 0);
         } else if (cmd == "dlgtext" && argc >= 5) {
-            SendMessageA(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0,
-                         reinterpret_cast<LPARAM>(argv[4]));
+            // The text from the wide command line, so that any character arrives whole.
+            int n = 0;
+            LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+            if (wide && n >= 5)
+                SendMessageW(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide[4]));
+            else
+                SendMessageA(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
+            if (wide) LocalFree(wide);
         } else if (cmd == "dlgclick" && argc >= 4) {
             int id = std::atoi(argv[3]);
             PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
