@@ -4,8 +4,12 @@
 #   an empty window (no file): Wine's start up to the first paint;
 #   a generated 100 MB log in text mode: the first paint showing it, Ctrl+End, Ctrl+Home,
 #   100 page downs, and a Find of a string on its last line;
-#   a 5 GB sparse file ending in a marker (hex mode): a Find of the marker.
+#   a 5 GB sparse file ending in a marker (hex mode): a Find of the marker;
+#   page downs over UTF-8 text (Cyrillic, Greek, CJK) beside the same page downs over
+#   ANSI text of as many characters, in the same font: the UTF-8 paint's figure is the
+#   ANSI one's reference.
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
+# "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/wine-env.sh"
@@ -24,10 +28,12 @@ lcx_wine_prefix
 lcx_start_wineserver
 
 lastline="LAST-LINE-MARKER of the bench log"
-"$ref" make-log "$work/log.txt" 100 "$lastline"
-truncate -s 5G "$work/big.bin"
-printf 'MARKER-AT-THE-END' >> "$work/big.bin"
-cat "$work/log.txt" > /dev/null
+if [ "${1:-}" != unicode ]; then
+    "$ref" make-log "$work/log.txt" 100 "$lastline"
+    truncate -s 5G "$work/big.bin"
+    printf 'MARKER-AT-THE-END' >> "$work/big.bin"
+    cat "$work/log.txt" > /dev/null
+fi
 
 # Text mode for a 100 MB file takes a MaxTextSize above it: a section of our own.
 ini_dir="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Lectorix"
@@ -65,7 +71,55 @@ focus() {
     xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
 }
 
+# Median and largest time of the page downs (key 0x22) a trace holds.
+page_downs() {
+    tr -d '\r' < "$1" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g |
+        awk '{ v[NR] = $1 } END { printf "%s %s %d\n", v[int((NR + 1) / 2)], v[NR], NR }'
+}
+
+# UTF-8 against ANSI: 100 page downs over each file, both in DejaVu Sans Mono, the
+# UTF-8 file read as UTF-8 (chosen in the View menu when it is not detected).
+unicode_paint() {
+    python3 - "$work" <<'PY'
+import sys
+work = sys.argv[1]
+u8 = ['Строка %05d: съешь же ещё этих мягких булок, Καλημέρα κόσμε, 中文字符测试 да' % i for i in range(20000)]
+ansi = ['Line %05d: façade déjà vu über naïve crème brûlée, smörgåsbord señor café ok' % i for i in range(20000)]
+open(work + '/u8.txt', 'w', encoding='utf-8', newline='').write('\r\n'.join(u8) + '\r\n')
+open(work + '/ansi.txt', 'w', encoding='cp1252', newline='').write('\r\n'.join(ansi) + '\r\n')
+PY
+    grep -q '^\[LcxBenchU\]' "$ini_dir/LECTORIX.INI" 2>/dev/null ||
+        printf '\r\n[LcxBenchU]\r\nFontName=DejaVu Sans Mono\r\nFontSize=16\r\nWindowSize=0 0 1000 740\r\n' >> "$ini_dir/LECTORIX.INI"
+    local f
+    for f in ansi u8; do
+        start "$work/p-$f" -ILcxBenchU "$(winepath_w "$work/$f.txt")"
+        await "$work/p-$f" '^first-document-paint' 60 || exit 1
+        sleep 1
+        if [ "$f" = u8 ] && ! probe text 3 | grep -q 'UTF-8'; then probe send-command 257 >/dev/null; sleep 1; fi
+        [ "$f" = u8 ] && { probe text 3 | grep -q 'UTF-8' || { echo "bench-gui: the UTF-8 file is not read as UTF-8"; exit 1; }; }
+        focus
+        for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
+        sleep 1
+        stop
+    done
+    read -r ansi_median ansi_max ansi_count <<< "$(page_downs "$work/p-ansi")"
+    read -r u8_median u8_max u8_count <<< "$(page_downs "$work/p-u8")"
+    report "UTF-8 page down (median of $u8_count, max $u8_max ms)" "$u8_median" \
+        "ANSI page down (median of $ansi_count, max $ansi_max ms)" "$ansi_median" 2
+}
+
+report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
+    awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
+        if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
+        ratio = o / r; ok = (ratio <= g + 0)
+        printf "bench-gui %s: %.1f ms; %s %.1f ms; ratio %.2f (goal <= %.2f): %s\n", n, o, rt, r, ratio, g, ok ? "reached" : "NOT reached" }'
+}
+
 echo "== bench-gui (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+if [ "${1:-}" = unicode ]; then
+    unicode_paint
+    exit 0
+fi
 # Wine's start of an empty window, best of three.
 empty=""
 for _ in 1 2 3; do
@@ -112,12 +166,6 @@ find_log=$(ms "$work/t1" '^search')
 find_big=$(ms "$work/t2" '^search')
 bytes_big=$(awk '/^search/ { print $2 }' "$work/t2")
 
-report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
-    awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
-        if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
-        ratio = o / r; ok = (ratio <= g + 0)
-        printf "bench-gui %s: %.1f ms; %s %.1f ms; ratio %.2f (goal <= %.2f): %s\n", n, o, rt, r, ratio, g, ok ? "reached" : "NOT reached" }'
-}
 open_native=$(field "$native_log" open)
 report "first paint of the 100 MB log" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
     "$(awk -v a="$empty" -v b="$open_native" 'BEGIN { print a + b }')" 1.5
@@ -128,3 +176,4 @@ report "page down (median of $page_count, max $page_max ms)" "$page_median" \
 report "Find on the last line of the 100 MB log" "$find_log" "native Find" "$(field "$native_log" Find)" 1.5
 report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes)" "$find_big" "native Find" \
     "$(field "$native_big" Find)" 1.5
+unicode_paint
