@@ -29,4 +29,27 @@ constexpr bool IsUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e 
 void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size_t maxChars,
                 std::u32string& out);
 
+// The encoding the first bytes of a file are written in: a byte-order mark (EF BB BF,
+// FF FE, FE FF), else UTF-16 when the zero bytes fall as in UTF-16 text, else UTF-8 when
+// the bytes are valid UTF-8 holding non-ASCII characters (a character cut off by the end
+// of head counts as valid: head may end anywhere in the file), else Ansi.
+TextEncoding DetectEncoding(std::string_view head);
+// The length of the byte-order mark of encoding at the start of head: 3, 2 or 0.
+int ByteOrderMarkLength(TextEncoding encoding, std::string_view head);
+
+// The character c compares as when case does not matter: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic letters in their lower-case form. Every pair folded
+// together has the same length in UTF-8 and in UTF-16, so a match with case ignored is
+// as long as the pattern. Anything else is itself.
+char32_t FoldCase(char32_t c);
+// The characters (upper, lower, and for sigma the final form) that fold to f = FoldCase(c);
+// returns how many were written (1..3), f among them.
+int CaseVariants(char32_t f, char32_t out[3]);
+
+// One character of text in encoding at bytes[pos], pos moved past it, as DecodeLine reads
+// it (an invalid sequence or a lone surrogate as U+FFFD, a zero kept as zero).
+char32_t NextChar(TextEncoding encoding, std::string_view bytes, size_t& pos);
+// c appended to out in encoding (UTF-8, UTF-16 LE or BE; 8-bit encodings take the low byte).
+void AppendEncoded(TextEncoding encoding, char32_t c, std::string& out);
+
 #endif

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include "base/bytescan.h"
+#include "document/lineends16.h"
 #include "document/programdetails.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,6 +31,9 @@ inline const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* e) {
     while (p < e && *p != CR && *p != LF) ++p;
     return p;
 }
+
+bool Wide(const Document& doc) { return IsUtf16(doc.Encoding); }
+bool BigEndian(const Document& doc) { return doc.Encoding == TextEncoding::Utf16Be; }
 
 int ClampedFixedLen(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
 
@@ -59,11 +63,29 @@ void RecordLineStart(Document& doc) {
     }
 }
 
+// A CR ended the line at the position; the LF of a CR LF after it is skipped, in this
+// block or at the start of the next.
+void SkipLfAfterCr(Document& doc, int unit) {
+    BlockCache& c = doc.Cache;
+    const bool wide = unit == 2;
+    auto isLf = [&](const uint8_t* p) { return wide ? Unit16(p, BigEndian(doc)) == LF : *p == LF; };
+    if (c.BlockOffset + unit <= c.BlockBytes) {
+        if (isLf(c.Main->Data + c.BlockOffset)) c.BlockOffset += unit;
+    } else if (c.BlockOffset >= c.BlockBytes && c.CurrentBlock < c.BlockCount) {
+        // CR LF split by the block seam.
+        LoadBlock(doc, c.CurrentBlock + 1);
+        if (c.BlockBytes >= unit && isLf(c.Main->Data)) c.BlockOffset = unit;
+    }
+}
+
 // One line of a text document from the position; copies it into LineBuffer when asked.
 int TextLine(Document& doc, bool copy) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
     RecordLineStart(doc);
+    const bool wide = Wide(doc), big = BigEndian(doc), raw = IsUnicode(doc.Encoding);
+    const int unit = wide ? 2 : 1;
+    const int cap = raw ? MaxLineBytes : MaxLineChars;
     int len = 0;
     for (;;) {
         if (c.BlockOffset >= c.BlockBytes) {
@@ -74,29 +96,21 @@ int TextLine(Document& doc, bool copy) {
         const uint8_t* d = c.Main->Data;
         const uint8_t* p = d + c.BlockOffset;
         const uint8_t* e = d + c.BlockBytes;
-        const uint8_t* q = FindLineEnd(p, e);
+        const uint8_t* q = wide ? FindLineEnd16(p, e, big) : FindLineEnd(p, e);
         if (copy) {
-            // A file changed after counting may hold a longer line: keep 1024 bytes.
-            const int take = static_cast<int>(std::min<int64_t>(q - p, MaxLineChars - len));
+            // A file changed after counting may hold a longer line: keep what fits.
+            const int take = static_cast<int>(std::min<int64_t>(q - p, cap - len));
             char* out = x.LineBuffer + len;
             std::memcpy(out, p, static_cast<size_t>(take));
-            for (char* z = out; (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
+            for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
                 *z++ = ' ';
             len += take;
         }
         c.BlockOffset = q - d;
         if (q == e) continue;
-        const uint8_t end = *q;
-        ++c.BlockOffset;
-        if (end == CR) {
-            if (c.BlockOffset < c.BlockBytes) {
-                if (d[c.BlockOffset] == LF) ++c.BlockOffset;
-            } else if (c.CurrentBlock < c.BlockCount) {
-                // CR LF split by the block seam.
-                LoadBlock(doc, c.CurrentBlock + 1);
-                if (c.BlockBytes > 0 && c.Main->Data[0] == LF) c.BlockOffset = 1;
-            }
-        }
+        const bool cr = wide ? Unit16(q, big) == CR : *q == CR;
+        c.BlockOffset += unit;
+        if (cr) SkipLfAfterCr(doc, unit);
         break;
     }
     x.LineBuffer[len] = 0;
@@ -109,22 +123,25 @@ int TextLine(Document& doc, bool copy) {
 void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
                int64_t n) {
     LineIndex& x = doc.Index;
+    const bool wide = Wide(doc), big = BigEndian(doc);
+    const int64_t unit = wide ? 2 : 1;
     LineEndScan scan;
     scan.lineStart = -k.running;   // relative to the first byte scanned
-    if (k.previousCR && d[from] == LF) {
+    if (k.previousCR && n - from >= unit && (wide ? Unit16(d + from, big) == LF : d[from] == LF)) {
         if (from == 0 && b > 1) {
             // CR at the end of the last block, LF here: one line end, counted in this block.
             x.LineCounts[b - 1] -= 1;
             x.LineCount -= 1;
         } else if (from > 0) {
             // The CR before it ended the bytes counted last time, and the line with them.
-            ++from;
+            from += unit;
             scan.lineStart = 0;
         }
     }
     scan.longest = x.LongestLine;
     scan.limit = maxLen;
-    ScanLineEnds(d + from, n - from, scan);
+    if (wide) ScanLineEnds16(d + from, n - from, big, scan);
+    else ScanLineEnds(d + from, n - from, scan);
     if (scan.tooLong) {
         x.IsText = false;
         x.LongestLine = ClampedFixedLen(doc);
@@ -136,7 +153,9 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
     // Any byte after the last line end leaves the line open.
     k.running = (n - from) - scan.lineStart;
     k.unterminated = k.running > 0;
-    k.previousCR = d[n - 1] == CR;
+    // The last whole unit: an odd byte after it waits for its partner.
+    const int64_t whole = wide ? n - (n - from) % 2 : n;
+    if (whole - from >= unit) k.previousCR = wide ? Unit16(d + whole - 2, big) == CR : d[whole - 1] == CR;
     k.bytes = (b - 1) * BlockSize + n;
 }
 
@@ -151,7 +170,9 @@ void IndexBlock(Document& doc) {
     BlockBuffer& m = *c.Main;
     // A CR ending the block whose LF opens the next is counted there: the count says so.
     const int64_t most = std::min<int64_t>(doc.Index.LineCounts[b], CheckpointEntries - 1);
-    m.KnownLines = static_cast<int32_t>(LineStartsAfterEnds(m.Data, c.BlockBytes, m.LineCheckpoints + 1, most));
+    m.KnownLines = static_cast<int32_t>(
+        Wide(doc) ? LineStartsAfterEnds16(m.Data, c.BlockBytes, BigEndian(doc), m.LineCheckpoints + 1, most)
+                  : LineStartsAfterEnds(m.Data, c.BlockBytes, m.LineCheckpoints + 1, most));
 }
 
 // A line whose start the current block has recorded: the position goes straight there,
@@ -180,7 +201,8 @@ void CountLines(Document& doc) {
     x.LineCounts.assign(1, 0);
     x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
     x.LongestLine = 0;
-    c.CurrentBlock = 0;
+    // Block 1 read at open (to see the encoding) is not read twice.
+    if (c.CurrentBlock != 1) c.CurrentBlock = 0;
     x.Scan = LineScan{};
     const int64_t maxLen = MaxTextLine(doc);
     int64_t lastBytes = BlockSize;
@@ -191,7 +213,8 @@ void CountLines(Document& doc) {
         if (lastBytes <= 0) break;
         c.BlockCount += 1;
         x.LineCounts.push_back(0);
-        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, c.Main->Data, 0, lastBytes);
+        const int64_t from = c.BlockCount == 1 ? std::min<int64_t>(x.TextStart, lastBytes) : 0;
+        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, c.Main->Data, from, lastBytes);
         if (!x.IsText) return;
         if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 &&
             !doc.CountProgress(c.BlockCount * BlockSize, c.FileSize)) {
@@ -206,42 +229,28 @@ void CountLines(Document& doc) {
     }
 }
 
-int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
+namespace {
+
+// Counts the lines (when the file is text so far) and settles the index: a non-text
+// document gets its fixed-length lines, a text one its running totals.
+void BuildIndex(Document& doc) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
-    if (!c.Main || !c.Source || !c.Source->Open(path)) return 1;
-    FileStat st;
-    if (!c.Source->Stat(path, st)) {
-        c.Source->Close();
-        return 2;
-    }
-    c.FileSize = st.size < 0 ? 0 : st.size;
-    x.FileTime = st.time < 0 ? 0 : st.time;
-    x.IsText = true;
-    ClearProgramDetails(doc.Details);
     x.LineCount = 0;
     x.LongestLine = 0;
     x.LineCounts.clear();
     x.LinesThrough.clear();
     x.Scan = LineScan{};
-
-    if (c.FileSize > c.SizeLimit) {
-        x.IsText = false;
-        c.CurrentBlock = 0;
-    } else if (c.FileSize > 0) {
+    if (x.KindNotText) x.IsText = false;
+    if (x.IsText && c.FileSize > 0) {
         CountLines(doc);
-    } else {
+    } else if (x.IsText) {
         c.BlockCount = 1;
         x.LineCounts.assign({0, 1});
         c.CurrentBlock = 1;
         c.BlockBytes = 0;
         c.Main->KnownLines = 0;
     }
-
-    DocumentReader reader(doc);
-    IdentifyFile(reader, &st, info, &doc.Details);
-    if (info.ZipEndOffset != 0 || info.Kind > 0) x.IsText = false;
-
     if (!x.IsText) {
         const int64_t fixed = ClampedFixedLen(doc);
         c.BlockCount = std::max<int64_t>(1, (c.FileSize + BlockSize - 1) / BlockSize);
@@ -264,19 +273,95 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
         for (size_t b = 1; b < x.LineCounts.size(); ++b)
             x.LinesThrough[b] = x.LinesThrough[b - 1] + x.LineCounts[b];
     }
+}
 
-    c.BlockOffset = 0;
+// The position at line 1: after the byte-order mark in a text document.
+void ToFirstLine(Document& doc) {
+    BlockCache& c = doc.Cache;
     if (c.CurrentBlock != 1) LoadBlock(doc, 1);
-    c.BlockOffset = 0;
-    x.CurrentLine = 1;
-    x.BaseLine = 1;
+    c.BlockOffset = doc.Index.IsText ? std::min<int64_t>(doc.Index.TextStart, c.BlockBytes) : 0;
+    doc.Index.CurrentLine = 1;
+    doc.Index.BaseLine = 1;
+}
+
+// The first block as detection and the byte-order mark see it (the block is loaded).
+std::string_view Head(Document& doc) {
+    BlockCache& c = doc.Cache;
+    if (c.FileSize <= 0) return {};
+    LoadBlock(doc, 1);
+    if (c.CurrentBlock != 1) return {};
+    return {reinterpret_cast<const char*>(c.Main->Data), static_cast<size_t>(c.BlockBytes)};
+}
+
+}  // namespace
+
+TextEncoding ChooseEncoding(EncodingChoice choice, std::string_view head) {
+    switch (choice) {
+    case EncodingChoice::Automatic: return DetectEncoding(head);
+    case EncodingChoice::Ansi: return TextEncoding::Ansi;
+    case EncodingChoice::Oem: return TextEncoding::Oem;
+    case EncodingChoice::Ebcdic: return TextEncoding::Ebcdic;
+    case EncodingChoice::Utf8: return TextEncoding::Utf8;
+    case EncodingChoice::Utf16Le: return TextEncoding::Utf16Le;
+    case EncodingChoice::Utf16Be: return TextEncoding::Utf16Be;
+    }
+    return TextEncoding::Ansi;
+}
+
+int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    if (!c.Main || !c.Source || !c.Source->Open(path)) return 1;
+    FileStat st;
+    if (!c.Source->Stat(path, st)) {
+        c.Source->Close();
+        return 2;
+    }
+    c.FileSize = st.size < 0 ? 0 : st.size;
+    x.FileTime = st.time < 0 ? 0 : st.time;
+    ClearProgramDetails(doc.Details);
+    const std::string_view head = Head(doc);
+    doc.Encoding = ChooseEncoding(doc.Settings.Encoding, head);
+    x.TextStart = ByteOrderMarkLength(doc.Encoding, head);
+
+    // Identification first: its reads do not disturb the block in memory.
+    DocumentReader reader(doc);
+    IdentifyFile(reader, &st, info, &doc.Details);
+    if (IsUtf16(doc.Encoding)) {
+        // UTF-16 text is text, whatever bytes happen to stand where headers would.
+        info.Kind = NotIdentified;
+        info.ZipEndOffset = 0;
+        ClearProgramDetails(doc.Details);
+    }
+    x.KindNotText = info.ZipEndOffset != 0 || info.Kind > 0;
+    x.IsText = c.FileSize <= c.SizeLimit;
+    BuildIndex(doc);
+    ToFirstLine(doc);
     RememberEndBytes(doc);
     if (c.BlockCount == 1) c.Source->Close();   // the whole file is in memory
     return 0;
 }
 
 void SetDocumentEncoding(Document& doc, TextEncoding encoding) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const TextEncoding old = doc.Encoding;
     doc.Encoding = encoding;
+    if (!c.Main || doc.Index.LineCount < 1) return;
+    const int start = ByteOrderMarkLength(encoding, Head(doc));
+    const auto shape = [](TextEncoding e) { return IsUtf16(e) ? static_cast<int>(e) : 0; };
+    if (shape(old) == shape(encoding) && start == x.TextStart) {
+        ToFirstLine(doc);
+        return;
+    }
+    x.TextStart = start;
+    // Line starts learnt in the old encoding are wrong in the new one.
+    for (SpareSlot& s : c.Spares)
+        if (s.Buffer) s.Buffer->KnownLines = 0;
+    c.Main->KnownLines = 0;
+    x.IsText = c.FileSize <= c.SizeLimit;
+    BuildIndex(doc);
+    ToFirstLine(doc);
 }
 
 void RememberEndBytes(Document& doc) {
@@ -309,13 +394,18 @@ bool ExtendLines(Document& doc, int64_t newSize) {
         return true;
     }
     // The line counted for an unterminated end (or for an empty file) is counted anew.
-    if (oldSize == 0 || x.Scan.unterminated) {
+    if (oldSize <= x.TextStart || x.Scan.unterminated) {
         x.LineCounts[last] -= 1;
         x.LineCount -= 1;
     }
     const int64_t maxLen = MaxTextLine(doc);
     int64_t b = last;
     int64_t from = oldSize - (last - 1) * BlockSize;
+    if (Wide(doc) && oldSize % 2 != 0 && oldSize > x.TextStart) {
+        // The odd last byte was half a unit: its other half has come.
+        from -= 1;
+        x.Scan.running -= 1;
+    }
     if (from >= BlockSize) {
         ++b;
         from = 0;
@@ -367,7 +457,7 @@ void SeekLine(Document& doc, int64_t line) {
     }
     x.BaseLine = through[k - 1] + 1;
     if (k != c.CurrentBlock) LoadBlock(doc, k);
-    c.BlockOffset = 0;
+    c.BlockOffset = k == 1 ? std::min<int64_t>(x.TextStart, c.BlockBytes) : 0;
     x.CurrentLine = x.BaseLine;
     if (line - x.BaseLine > c.Main->KnownLines) IndexBlock(doc);
     const int64_t known = std::min<int64_t>(line - x.BaseLine, c.Main->KnownLines);
@@ -439,7 +529,8 @@ char* GetLine(Document& doc, int64_t line, int& len) {
     if (!Ready(doc) || line < 1 || line > x.LineCount) return EmptyLine(doc, len);
     if (line != x.CurrentLine && !SeekKnownLine(doc, line)) SeekLine(doc, line);
     char* text = NextLine(doc, len);
-    if (!doc.Settings.Ptabs) return text;
+    // Unicode lines go out raw: the view expands tabs as it decodes.
+    if (!doc.Settings.Ptabs || IsUnicode(doc.Encoding)) return text;
 
     // A tab moves to the next tab stop.
     const int tab = std::clamp(doc.Settings.TabSize, 2, 16);
@@ -475,43 +566,3 @@ void SetFixedLineLength(Document& doc, int n) {
     }
 }
 
-int CheckFileChanged(Document& doc, const char* path) {
-    BlockCache& c = doc.Cache;
-    if (!c.Source || !c.Source->Open(path)) return 2;
-    FileStat st;
-    if (!c.Source->Stat(path, st)) {
-        c.Source->Close();
-        return 2;
-    }
-    if (st.time != doc.Index.FileTime) {
-        c.Source->Close();
-        return 1;
-    }
-    // A block that had to be taken while the handle was closed came back empty or
-    // short: read it again now that the file can be read.
-    if (c.Main && c.CurrentBlock > 0) {
-        const int64_t start = (c.CurrentBlock - 1) * BlockSize;
-        const int64_t expected = std::clamp<int64_t>(c.FileSize - start, 0, BlockSize);
-        if (c.BlockBytes < expected) {
-            const int64_t block = c.CurrentBlock;
-            c.CurrentBlock = 0;
-            LoadBlock(doc, block);
-            doc.Index.CurrentLine = 0;
-        }
-    }
-    return 0;
-}
-
-bool ParseLineLength(std::string_view field, int& value) {
-    field = field.substr(0, 4);
-    size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    long v = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) v = v * 10 + (field[i] - '0');
-    if (negative) v = -v;
-    if (v < 1 || v > 255) return false;
-    value = static_cast<int>(v);
-    return true;
-}

@@ -12,15 +12,19 @@
 #include "document/filekind.h"
 #include "document/programdetails.h"
 
-constexpr int LineBufferSize = 1025;     // 1024 bytes of content and a zero
 constexpr int MaxLineChars = 1024;
+// The bytes of 1024 characters of UTF-8 or UTF-16 at most.
+constexpr int MaxLineBytes = 4 * MaxLineChars;
+constexpr int LineBufferSize = MaxLineBytes + 1;   // content and a zero
 constexpr int ExpandBufferSize = 1041;   // 1024 characters plus the widest tab
 
 // The settings the document uses, copied in by the owner. Out-of-range values are
 // brought into range where they are used.
 struct DocumentSettings {
     int FixedLineLen = 75;       // 1..255: line length of a non-text document
-    int MaxLineLen = 512;        // 80..1024: a longer line makes the document non-text
+    // 80..1024: a longer line makes the document non-text. Bytes, but characters (units)
+    // in UTF-16; UTF-8 stays in bytes so that counting never decodes.
+    int MaxLineLen = 512;
     int64_t MaxTextSize = 12;    // megabytes counted for lines
     bool Ptabs = false;          // expand tabs in GetLine
     int TabSize = 8;             // 2..16
@@ -42,7 +46,7 @@ struct LineIndex {
     int64_t FileTime = 0;
     bool IsText = true;
     int64_t LineCount = 0;
-    int64_t LongestLine = 0;
+    int64_t LongestLine = 0;     // in bytes; in characters (units) for UTF-16
     // LineCounts[b]: line ends in block b (1 more in the last block for an unterminated
     // last line); entry 0 is 0. LinesThrough[b] = LineCounts[1] + ... + LineCounts[b].
     std::vector<uint32_t> LineCounts;
@@ -52,6 +56,11 @@ struct LineIndex {
     // The last bytes of the file as counted: bytes appended later must follow these.
     uint8_t EndBytes[EndBytesKept] = {};
     int EndCount = 0;
+
+    // Bytes before line 1's text: the byte-order mark of a Unicode document, else 0.
+    int TextStart = 0;
+    // Identification found a program, library, archive or compressed file: never text.
+    bool KindNotText = false;
 
     int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
@@ -76,8 +85,12 @@ struct Document {
 // identification (its WantDetails is the caller's).
 int OpenDocument(Document& doc, const char* path, FileKindInfo& info);
 // Reads the open document in another encoding from now on (Document::Encoding); the
-// lines are counted again when the way they end changes (8-bit or UTF-8 against UTF-16).
+// lines are counted again when the way they end changes (8-bit or UTF-8 against UTF-16
+// LE or BE) or a byte-order mark comes into line 1 or leaves it. The position goes to line 1.
 void SetDocumentEncoding(Document& doc, TextEncoding encoding);
+// The encoding a document opens in under choice: detected from head (the file's first
+// block) for Automatic, else the one chosen.
+TextEncoding ChooseEncoding(EncodingChoice choice, std::string_view head);
 // Counts the lines of a text document up to SizeLimit bytes; may make it non-text (a
 // line too long, or counting stopped by CountProgress).
 void CountLines(Document& doc);
@@ -92,13 +105,16 @@ void SeekLine(Document& doc, int64_t line);
 void SkipLines(Document& doc, int64_t n);
 // Position at a byte offset (clamped to 0..FileSize); CurrentLine becomes 0.
 void SeekOffset(Document& doc, int64_t offset);
-// The line at the position without its line end, zero bytes as blanks, at most 1024
-// bytes, zero-terminated. Valid until the next call; callers may change it in place.
+// The line at the position without its line end, zero-terminated. 8-bit: zero bytes as
+// blanks, at most 1024 bytes. Unicode: the raw bytes in the document's encoding, at most
+// MaxLineBytes (at least 1024 characters). Valid until the next call; callers may change
+// it in place.
 char* NextLine(Document& doc, int& len);
 // The next n (1..1024) raw bytes at the position; fewer only at the end of the file.
 char* ReadBytes(Document& doc, int& len, int n);
-// Line number line (1..LineCount; any other gives an empty line), tabs expanded when
-// Ptabs is set. Reading lines in order never seeks.
+// Line number line (1..LineCount; any other gives an empty line). 8-bit: tabs expanded
+// when Ptabs is set. Unicode: NextLine's raw bytes, tabs and zeros untouched (the view
+// decodes them with DecodeLine). Reading lines in order never seeks.
 char* GetLine(Document& doc, int64_t line, int& len);
 // Hex row (16 bytes) that holds the first byte of line.
 int64_t HexRowOfLine(Document& doc, int64_t line);

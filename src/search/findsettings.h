@@ -29,7 +29,8 @@ struct FindSettings {
 };
 
 // Where the last search matched: line (text) or hex row, both from 1, the column or the
-// byte's place in its row, and the pattern's length in bytes.
+// byte's place in its row, and the match's length: in the view's units, bytes of an 8-bit
+// line or a hex row, characters of a decoded Unicode line.
 struct SearchMatch {
     bool exists = false;
     int64_t line = 0;

@@ -10,7 +10,24 @@
 #include "app/message_win.h"
 #include "base/trace_win.h"
 #include "base/translate.h"
+#include "base/wide_win.h"
 #include "statusline/progress_win.h"
+
+namespace {
+
+// The Find dialog's UTF-8 text as an 8-bit document holds it: in the ANSI code page, as
+// the ANSI dialog gave it. A Unicode document takes the UTF-8 as it is.
+std::string PatternFor(TextEncoding encoding, const std::string& text) {
+    if (IsUnicode(encoding) || text.empty()) return text;
+    const std::wstring wide = Wide(text);
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string ansi(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), n, nullptr, nullptr);
+    return ansi;
+}
+
+}  // namespace
 
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;
@@ -19,7 +36,9 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     if (Session.open && Session.doc.Index.LineCount > 0) {
         SendMessageA(owner, UM_BUSY, 0, 0);
         SearchRequest r;
-        r.text = text;
+        const std::string pattern = PatternFor(Session.doc.Encoding, text);
+        r.text = pattern;
+        r.encoding = Session.doc.Encoding;
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
         r.backwards = Find.backwards;

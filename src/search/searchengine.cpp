@@ -1,9 +1,14 @@
 #include "search/searchengine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 #include "base/bytescan.h"
+#include "base/textcodec.h"
 #include "base/translate.h"
+#include "base/unicode.h"
+#include "document/lineends16.h"
 
 namespace {
 
@@ -34,6 +39,11 @@ struct Pattern {
     bool possible = true;     // false: some byte of the pattern can never match
     bool filtered = false;    // scan holds (else every byte has more than 3 stand-ins)
     PairPattern scan;
+    // A Unicode document: a match begins on a unit (2 bytes in UTF-16) and, with case
+    // ignored (folded), compares character by character with the folded pattern.
+    TextEncoding encoding = TextEncoding::Ansi;
+    int unit = 1;
+    std::u32string folded;
 
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
     int64_t size() const { return static_cast<int64_t>(bytes.size()); }
@@ -94,45 +104,124 @@ void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
     p.scan.as = p.plain ? nullptr : p.as;
 }
 
+// The n bytes at t, decoded, fold to the folded pattern.
+bool FoldedEqual(const uint8_t* t, const Pattern& pat) {
+    const std::string_view text(reinterpret_cast<const char*>(t), pat.bytes.size());
+    size_t pos = 0;
+    for (const char32_t f : pat.folded)
+        if (pos >= text.size() || FoldCase(NextChar(pat.encoding, text, pos)) != f) return false;
+    return pos == text.size();
+}
+
+// The bytes of the pattern's characters as they may stand in the text with case ignored:
+// each byte place gets the bytes of the case forms (all of one length) there.
+void PrepareFolded(Pattern& p, std::string_view utf8) {
+    std::vector<std::array<uint8_t, 3>> sets;
+    std::vector<int> counts;
+    p.bytes.clear();
+    p.folded.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t f = FoldCase(NextUtf8(utf8, i));
+        p.folded += f;
+        char32_t forms[3];
+        const int k = CaseVariants(f, forms);
+        std::string enc[3];
+        for (int v = 0; v < k; ++v) AppendEncoded(p.encoding, forms[v], enc[v]);
+        for (size_t j = 0; j < enc[0].size(); ++j) {
+            std::array<uint8_t, 3> set{};
+            int n = 0;
+            for (int v = 0; v < k; ++v) {
+                const auto b = static_cast<uint8_t>(enc[v][j]);
+                if (std::find(set.begin(), set.begin() + n, b) == set.begin() + n) set[static_cast<size_t>(n++)] = b;
+            }
+            sets.push_back(set);
+            counts.push_back(n);
+        }
+        p.bytes += enc[0];
+    }
+    int best = -1, second = -1, bestScore = 1 << 30, secondScore = 1 << 30;
+    for (size_t j = 0; j < sets.size(); ++j) {
+        int score = 0;
+        for (int m = 0; m < counts[j]; ++m) score += ByteFrequency.rank[sets[j][static_cast<size_t>(m)]];
+        if (score < bestScore) second = best, secondScore = bestScore, best = static_cast<int>(j), bestScore = score;
+        else if (score < secondScore) second = static_cast<int>(j), secondScore = score;
+    }
+    p.plain = false;
+    p.filtered = best >= 0;
+    if (!p.filtered) return;
+    if (second < 0) second = best;
+    auto set = [&](int j) {
+        const auto& m = sets[static_cast<size_t>(j)];
+        const int k = counts[static_cast<size_t>(j)];
+        return ByteSet{m[0], m[k > 1 ? 1 : 0], m[k > 2 ? 2 : 0]};
+    };
+    p.scan.k1 = best;
+    p.scan.k2 = second;
+    p.scan.s1 = set(best);
+    p.scan.s2 = set(second);
+    p.scan.bytes = p.data();
+    p.scan.n = p.size();
+}
+
 inline bool Equal(const uint8_t* t, const Pattern& pat) {
     const int64_t n = pat.size();
     const uint8_t* b = pat.data();
+    if (!pat.folded.empty()) return FoldedEqual(t, pat);
     if (pat.plain) return std::memcmp(t, b, static_cast<size_t>(n)) == 0;
     for (int64_t j = 0; j < n; ++j)
         if (pat.as[t[j]] != b[j]) return false;
     return true;
 }
 
-// The first match beginning at or after start.
-int64_t Forward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t start) {
+// A candidate found by the scan that really is a match: on a unit, and equal when folded.
+inline bool Accept(const uint8_t* s, int64_t p, const Pattern& pat, int64_t origin) {
+    if ((origin + p) % pat.unit != 0) return false;
+    return pat.folded.empty() || FoldedEqual(s + p, pat);
+}
+
+// The first match beginning at or after start; origin is the offset in the file of s[0].
+int64_t Forward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t start, int64_t origin = 0) {
     const int64_t n = pat.size();
     if (n < 1 || !pat.possible) return NoMatch;
     start = std::max<int64_t>(start, 0);
     if (length - n < start) return NoMatch;
     const int64_t to = length - n + 1;   // one past the last candidate
-    if (pat.filtered) {
-        const int64_t p = FindPattern(s, start, to, pat.scan);
-        return p < 0 ? NoMatch : p;
+    const PairPattern& k = pat.scan;
+    for (int64_t from = start; from < to; ++from) {
+        int64_t p = from;
+        if (!pat.filtered) {
+            while (p < to && !Equal(s + p, pat)) ++p;
+            if (p == to) return NoMatch;
+        } else {
+            p = pat.folded.empty() ? FindPattern(s, from, to, k) : FindPair(s, from, to, k.k1, k.s1, k.k2, k.s2);
+            if (p < 0) return NoMatch;
+        }
+        if (Accept(s, p, pat, origin)) return p;
+        from = p;
     }
-    for (int64_t p = start; p < to; ++p)
-        if (Equal(s + p, pat)) return p;
     return NoMatch;
 }
 
 // The rightmost match whose last byte is at or before start. A start past the text's
 // end is taken as its last byte: nothing beyond the length is ever read.
-int64_t Backward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t start) {
+int64_t Backward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t start, int64_t origin = 0) {
     const int64_t n = pat.size();
     if (n < 1 || !pat.possible) return NoMatch;
     start = std::min(start, length - 1);
     if (start < n - 1) return NoMatch;
-    const int64_t to = start - (n - 1) + 1;   // one past the last candidate
-    if (pat.filtered) {
-        const int64_t p = FindPatternBack(s, 0, to, pat.scan);
-        return p < 0 ? NoMatch : p;
+    const PairPattern& k = pat.scan;
+    for (int64_t to = start - (n - 1) + 1; to > 0; --to) {   // one past the last candidate
+        int64_t p = to - 1;
+        if (!pat.filtered) {
+            while (p >= 0 && !Equal(s + p, pat)) --p;
+            if (p < 0) return NoMatch;
+        } else {
+            p = pat.folded.empty() ? FindPatternBack(s, 0, to, k) : FindPairBack(s, 0, to, k.k1, k.s1, k.k2, k.s2);
+            if (p < 0) return NoMatch;
+        }
+        if (Accept(s, p, pat, origin)) return p;
+        to = p + 1;
     }
-    for (int64_t p = to - 1; p >= 0; --p)
-        if (Equal(s + p, pat)) return p;
     return NoMatch;
 }
 
@@ -193,11 +282,12 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
         const uint8_t* d = c.Main->Data;
         if (!carry.empty()) {
             seam.assign(carry).append(reinterpret_cast<const char*>(d), static_cast<size_t>(std::min(n - 1, bytes)));
-            const int64_t i = Forward(Bytes(seam), static_cast<int64_t>(seam.size()), pat, 0);
+            const int64_t origin = base - static_cast<int64_t>(carry.size());
+            const int64_t i = Forward(Bytes(seam), static_cast<int64_t>(seam.size()), pat, 0, origin);
             if (i != NoMatch) return base - static_cast<int64_t>(carry.size()) + i;
         }
         const int64_t first = std::max<int64_t>(from - base, 0);
-        const int64_t i = Forward(d, bytes, pat, first);
+        const int64_t i = Forward(d, bytes, pat, first, base);
         if (i != NoMatch) return base + i;
         if (bytes < BlockSize) break;
         // The progress function may paint, which moves the document: d is done with.
@@ -222,10 +312,10 @@ int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) 
             const int64_t tail = std::min(n - 1, bytes);
             seam.assign(reinterpret_cast<const char*>(d + bytes - tail), static_cast<size_t>(tail)).append(carry);
             const auto len = static_cast<int64_t>(seam.size());
-            const int64_t i = Backward(Bytes(seam), len, pat, len - 1);
+            const int64_t i = Backward(Bytes(seam), len, pat, len - 1, base + bytes - tail);
             if (i != NoMatch) return base + bytes - tail + i;
         }
-        const int64_t i = Backward(d, bytes, pat, bytes - 1);
+        const int64_t i = Backward(d, bytes, pat, bytes - 1, base);
         if (i != NoMatch) return base + i;
         KeepHead(carry, d, bytes, n - 1);
         if (!job.Step(bytes)) break;
@@ -250,6 +340,7 @@ bool SearchLines(Document& doc, const Pattern& pat, bool translate, const Search
         if (i != NoMatch) {
             match.line = line;
             match.column = static_cast<int32_t>(i);
+            match.length = static_cast<int32_t>(pat.size());
             return true;
         }
         if (!job.Step(len + 1)) return false;
@@ -262,9 +353,38 @@ int64_t Position(const Document& doc) { return (doc.Cache.CurrentBlock - 1) * Bl
 
 int FixedLength(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
 
+int TabSize(const Document& doc) { return doc.Settings.Ptabs ? std::clamp(doc.Settings.TabSize, 2, 16) : 0; }
+
+// The column of a Unicode line's byte offset as the view shows it: the characters that
+// decoding the bytes before it gives, tabs expanded as the view expands them.
+int64_t ColumnOf(const Document& doc, std::string_view line, int64_t offset) {
+    std::u32string chars;
+    DecodeLine(doc.Encoding, line.substr(0, static_cast<size_t>(offset)), TabSize(doc), MaxLineBytes, chars);
+    return static_cast<int64_t>(chars.size());
+}
+
+// The byte of a Unicode line where a search from column starts: forwards the first
+// character at or right of it, backwards the last byte of the last character that ends
+// at or before it (-1: none).
+int64_t OffsetOf(const Document& doc, std::string_view line, int64_t column, bool backwards) {
+    const int tab = TabSize(doc);
+    int64_t col = 0, lastEnd = 0;
+    for (size_t pos = 0; pos < line.size();) {
+        const size_t at = pos;
+        const char32_t c = NextChar(doc.Encoding, line, pos);
+        const int64_t width = c == U'\t' && tab > 0 ? tab - col % tab : 1;
+        if (!backwards && col >= column) return static_cast<int64_t>(at);
+        if (backwards && col + width - 1 > column) break;
+        col += width;
+        lastEnd = static_cast<int64_t>(pos);
+    }
+    return backwards ? lastEnd - 1 : static_cast<int64_t>(line.size());
+}
+
 // The line and column of a match at offset at, as GetLine shows them; false when the
 // match does not lie inside one line as shown (past the 1024 bytes a line shows, across
-// two fixed-length lines, or in bytes added after the lines were counted).
+// two fixed-length lines, or in bytes added after the lines were counted). A match in a
+// Unicode line gets its column and length in characters.
 bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
     LineIndex& x = doc.Index;
     if (!x.IsText) {
@@ -272,6 +392,7 @@ bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
         if (at % fixed + n > fixed) return false;
         match.line = at / fixed + 1;
         match.column = static_cast<int32_t>(at % fixed);
+        match.length = static_cast<int32_t>(n);
         return true;
     }
     // Line ends before the match in its block; the pattern holds no line end, so the byte
@@ -280,14 +401,30 @@ bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
     if (b >= static_cast<int64_t>(x.LinesThrough.size())) return false;
     LoadBlock(doc, b);
     LineEndScan ends;
-    ScanLineEnds(doc.Cache.Main->Data, at - (b - 1) * BlockSize, ends);
+    const int64_t before = at - (b - 1) * BlockSize;
+    if (IsUtf16(doc.Encoding)) ScanLineEnds16(doc.Cache.Main->Data, before, doc.Encoding == TextEncoding::Utf16Be, ends);
+    else ScanLineEnds(doc.Cache.Main->Data, before, ends);
     const int64_t line = x.LinesThrough[b - 1] + ends.ends + 1;
     if (line > x.LineCount) return false;
     SeekLine(doc, line);
-    const int64_t column = at - Position(doc);
-    if (column < 0 || column + n > MaxLineChars) return false;
+    const int64_t offset = at - Position(doc);
+    if (!IsUnicode(doc.Encoding)) {
+        if (offset < 0 || offset + n > MaxLineChars) return false;
+        match.line = line;
+        match.column = static_cast<int32_t>(offset);
+        match.length = static_cast<int32_t>(n);
+        return true;
+    }
+    int len = 0;
+    const char* text = NextLine(doc, len);
+    if (offset < 0 || offset + n > len) return false;
+    const std::string_view shown(text, static_cast<size_t>(len));
+    const int64_t column = ColumnOf(doc, shown, offset);
+    const int64_t end = ColumnOf(doc, shown, offset + n);
+    if (end > MaxLineChars) return false;
     match.line = line;
     match.column = static_cast<int32_t>(column);
+    match.length = static_cast<int32_t>(end - column);
     return true;
 }
 
@@ -297,19 +434,28 @@ bool SearchText(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     const int64_t n = pat.size();
     if (r.startLine < 1 || r.startLine > doc.Index.LineCount) return false;
     // A line of a text document never holds its line end.
-    if (doc.Index.IsText && pat.bytes.find_first_of("\r\n") != std::string::npos) return false;
+    if (doc.Index.IsText && r.text.find_first_of("\r\n") != std::string::npos && r.hex.empty()) return false;
+    if (doc.Index.IsText && pat.bytes.find_first_of("\r\n") != std::string::npos && pat.unit == 1) return false;
     int64_t lineStart = 0;
     int len = 0;
+    int64_t from = 0, last = 0;
     if (doc.Index.IsText) {
         SeekLine(doc, r.startLine);
         lineStart = Position(doc);
-        NextLine(doc, len);
+        const char* text = NextLine(doc, len);
+        if (IsUnicode(doc.Encoding)) {
+            const std::string_view line(text, static_cast<size_t>(len));
+            from = lineStart + OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
+            last = lineStart + (r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true));
+        }
     } else {
         lineStart = (r.startLine - 1) * FixedLength(doc);
         len = static_cast<int>(std::min<int64_t>(FixedLength(doc), doc.Cache.FileSize - lineStart));
     }
-    int64_t from = lineStart + std::clamp<int64_t>(r.startColumn, 0, len);
-    int64_t last = lineStart + std::clamp<int64_t>(r.startColumn, -1, len - 1);
+    if (!doc.Index.IsText || !IsUnicode(doc.Encoding)) {
+        from = lineStart + std::clamp<int64_t>(r.startColumn, 0, len);
+        last = lineStart + std::clamp<int64_t>(r.startColumn, -1, len - 1);
+    }
     job.total = r.backwards ? last + 1 : doc.Cache.FileSize - from;
     for (;;) {
         const int64_t at = r.backwards ? ScanBackward(doc, pat, last, job)
@@ -336,6 +482,7 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     if (found == NoMatch) return false;
     match.line = found / 16 + 1;
     match.column = static_cast<int32_t>(found % 16);
+    match.length = static_cast<int32_t>(n);
     return true;
 }
 
@@ -386,20 +533,33 @@ bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, S
         pat.bytes.assign(r.text);
     }
     if (pat.bytes.empty()) return false;
-    Prepare(pat, !r.matchCase, !r.hexMode);
+    const bool unicode = IsUnicode(r.encoding) && !hexPattern;
+    if (!unicode) {
+        Prepare(pat, !r.matchCase, !r.hexMode);
+    } else {
+        // The UTF-8 pattern in the document's encoding; zero bytes are part of characters.
+        pat.encoding = r.encoding;
+        pat.unit = IsUtf16(r.encoding) ? 2 : 1;
+        if (r.matchCase) {
+            pat.bytes.clear();
+            for (size_t i = 0; i < r.text.size();) AppendEncoded(r.encoding, NextUtf8(r.text, i), pat.bytes);
+            Prepare(pat, false, false);
+        } else {
+            PrepareFolded(pat, r.text);
+        }
+    }
     Job job{r};
-    const bool translate = r.ebcdic && !hexPattern;
+    const bool translate = r.ebcdic && !hexPattern && !unicode;
     bool found = false;
     if (r.hexMode) found = SearchRows(doc, pat, r, job, match);
-    else if (doc.Settings.Ptabs || translate) found = SearchLines(doc, pat, translate, r, job, match);
+    else if (!IsUnicode(doc.Encoding) && (doc.Settings.Ptabs || translate))
+        found = SearchLines(doc, pat, translate, r, job, match);
     else found = SearchText(doc, pat, r, job, match);
     if (outcome) {
         outcome->cancelled = job.cancelled;
         outcome->bytes = job.done;
     }
-    if (!found || job.cancelled) return false;
-    match.length = static_cast<int32_t>(pat.size());
-    return true;
+    return found && !job.cancelled;
 }
 
 SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards,
@@ -414,7 +574,9 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
     if (!hexMode) {
         const int64_t count = doc.Index.LineCount;
         at.line = fromCurrent ? std::min(count, top + visible + 1) : count;
-        GetLine(doc, at.line, len);
+        const char* text = GetLine(doc, at.line, len);
+        if (IsUnicode(doc.Encoding))
+            len = static_cast<int>(ColumnOf(doc, std::string_view(text, static_cast<size_t>(len)), len));
         at.column = len - 1;
         return at;
     }
@@ -432,23 +594,3 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
     return at;
 }
 
-SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards) {
-    SearchStart at;
-    at.line = match.line;
-    at.column = backwards ? int64_t{match.column} + n - 2 : int64_t{match.column} + 1;
-    return at;
-}
-
-int RepeatPatternLength(const FindSettings& find) {
-    const int hex = static_cast<int>(find.hexText.size() / 2);
-    return hex ? hex : static_cast<int>(find.lastSearch.size());
-}
-
-void AddToHistory(FindHistory& history, const std::string& text) {
-    for (int i = 0; i < history.count; ++i)
-        if (history.entries[static_cast<size_t>(i)] == text) return;
-    if (history.count < HistoryMax) ++history.count;
-    for (int i = history.count - 1; i > 0; --i)
-        history.entries[static_cast<size_t>(i)] = history.entries[static_cast<size_t>(i - 1)];
-    history.entries[0] = text;
-}

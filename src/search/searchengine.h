@@ -24,15 +24,19 @@ int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, 
 bool ParseHexPattern(std::string_view hex, std::string& bytes);
 
 struct SearchRequest {
-    std::string_view text;     // the text pattern; used when hex is empty
+    // The text pattern; used when hex is empty. For an 8-bit document its bytes as the
+    // document has them; for a Unicode one UTF-8, encoded into the document's encoding.
+    std::string_view text;
     std::string_view hex;      // hex digits; a hex pattern when not empty
     bool matchCase = false;
     bool backwards = false;
     bool hexMode = false;      // the view mode: rows of 16 bytes, else lines
     bool ebcdic = false;       // EBCDIC translation of text-mode lines
+    TextEncoding encoding = TextEncoding::Ansi;   // the document's
     int64_t startLine = 1;     // line or hex row, from 1
     int64_t startColumn = 0;   // forwards the first column a match may begin at,
-                               // backwards the last column a match may occupy
+                               // backwards the last column a match may occupy (in the
+                               // characters of a decoded line for a Unicode document)
     // Told about every megabyte how many of the bytes to search have been; false stops
     // the search.
     std::function<bool(int64_t done, int64_t total)> progress;
@@ -61,7 +65,8 @@ struct SearchStart {
 // it; locked: lines above the locked heading.
 SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards,
                              int64_t top, int64_t visible, int64_t locked);
-// Find Next and Find Previous: after the current match, n the pattern's length. A
+// Find Next and Find Previous: after the current match, n the pattern's length (the
+// match's length in columns when it has one). A
 // backward search must end one column left of where the match ends, so the previous
 // match begins at least one column further left.
 SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards);

@@ -1,0 +1,46 @@
+// Checks on the open document from outside the line index: has its file changed since it
+// was opened, and is a Set Line Length field a length.
+#include "document/lineindex.h"
+
+#include <algorithm>
+
+int CheckFileChanged(Document& doc, const char* path) {
+    BlockCache& c = doc.Cache;
+    if (!c.Source || !c.Source->Open(path)) return 2;
+    FileStat st;
+    if (!c.Source->Stat(path, st)) {
+        c.Source->Close();
+        return 2;
+    }
+    if (st.time != doc.Index.FileTime) {
+        c.Source->Close();
+        return 1;
+    }
+    // A block that had to be taken while the handle was closed came back empty or
+    // short: read it again now that the file can be read.
+    if (c.Main && c.CurrentBlock > 0) {
+        const int64_t start = (c.CurrentBlock - 1) * BlockSize;
+        const int64_t expected = std::clamp<int64_t>(c.FileSize - start, 0, BlockSize);
+        if (c.BlockBytes < expected) {
+            const int64_t block = c.CurrentBlock;
+            c.CurrentBlock = 0;
+            LoadBlock(doc, block);
+            doc.Index.CurrentLine = 0;
+        }
+    }
+    return 0;
+}
+
+bool ParseLineLength(std::string_view field, int& value) {
+    field = field.substr(0, 4);
+    size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    long v = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) v = v * 10 + (field[i] - '0');
+    if (negative) v = -v;
+    if (v < 1 || v > 255) return false;
+    value = static_cast<int>(v);
+    return true;
+}

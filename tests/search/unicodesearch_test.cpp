@@ -1,0 +1,110 @@
+// Find in UTF-8 and UTF-16 documents: the UTF-8 pattern encoded into the document's
+// encoding, case ignored for Latin, Greek and Cyrillic letters, matches only on whole
+// units, and columns and lengths in the characters the view shows.
+#include "search/searchengine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include "base/textcodec.h"
+#include "base/unicode.h"
+#include "search/memdoc_testutil.h"
+
+namespace {
+
+std::string Encode(const std::string& utf8, TextEncoding e) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) AppendEncoded(e, NextUtf8(utf8, i), out);
+    return out;
+}
+
+std::string WithMark(const std::string& utf8, TextEncoding e) {
+    const char* mark = e == TextEncoding::Utf8 ? "\xEF\xBB\xBF" : e == TextEncoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF";
+    return mark + Encode(utf8, e);
+}
+
+// "line:column:length" of the match, or "none".
+std::string Find(MemDoc& d, const std::string& pattern, int64_t line, int64_t column, bool matchCase = false,
+                 bool backwards = false) {
+    SearchRequest r;
+    r.text = pattern;
+    r.encoding = d.doc.Encoding;
+    r.matchCase = matchCase;
+    r.backwards = backwards;
+    r.startLine = line;
+    r.startColumn = column;
+    SearchMatch m;
+    if (!SearchDocument(d.doc, r, m)) return "none";
+    return std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length);
+}
+
+const TextEncoding Unicode[] = {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be};
+
+TEST(UnicodeSearch, WordsWithCaseIgnoredInEveryEncoding) {
+    const std::string text = "Мир: ПРИВЕТ, привет!\r\nΣΟΦΌΣ и σοφός; Łódź ŁÓDŹ\r\nend";
+    struct Case { const char* pattern; bool matchCase; int64_t line, column; bool back; const char* expected; };
+    const Case cases[] = {
+        {"привет", false, 1, 0, false, "1:5:6"},
+        {"привет", true, 1, 0, false, "1:13:6"},
+        {"привет", false, 1, 6, false, "1:13:6"},    // start column in characters
+        {"ПРИВЕТ", false, 1, 18, true, "1:13:6"},    // backwards, last column 18
+        {"ПРИВЕТ", false, 1, 17, true, "1:5:6"},
+        {"σοφός", false, 1, 0, false, "2:0:5"},       // final sigma and accents fold
+        {"σοφός", true, 1, 0, false, "2:8:5"},
+        {"łódź", false, 2, 14, false, "2:15:4"},
+        {"łódź", false, 2, 16, false, "2:20:4"},
+        {"ЖИЗНЬ", false, 1, 0, false, "none"},
+        {"end", false, 1, 0, false, "3:0:3"},
+    };
+    for (TextEncoding e : Unicode) {
+        MemDoc d(WithMark(text, e));
+        ASSERT_EQ(d.doc.Encoding, e);
+        for (const Case& c : cases)
+            EXPECT_EQ(Find(d, c.pattern, c.line, c.column, c.matchCase, c.back), c.expected)
+                << static_cast<int>(e) << " " << c.pattern << " from " << c.line << ":" << c.column;
+    }
+}
+
+TEST(UnicodeSearch, TabsCountAsTheViewExpandsThem) {
+    DocumentSettings s;
+    s.Ptabs = true;
+    s.TabSize = 8;
+    for (TextEncoding e : Unicode) {
+        MemDoc d(WithMark("a\tзначение\t😀 x\r\n", e), s);
+        EXPECT_EQ(Find(d, "ЗНАЧ", 1, 0), "1:8:4") << static_cast<int>(e);
+        EXPECT_EQ(Find(d, "😀 X", 1, 0), "1:24:3") << static_cast<int>(e);
+        EXPECT_EQ(Find(d, "\tЗ", 1, 0), "1:1:8") << static_cast<int>(e);   // the tab's 7 blanks and З
+    }
+}
+
+TEST(UnicodeSearch, Utf16MatchesOnlyWholeUnits) {
+    // Bytes 61 00 62 00 ("ab") stand at an odd offset, inside U+6100 U+6200.
+    MemDoc d(std::string("\xFF\xFE\x00\x61\x00\x62\x00\r\x00", 9));
+    ASSERT_EQ(d.doc.Encoding, TextEncoding::Utf16Le);
+    EXPECT_EQ(Find(d, "ab", 1, 0), "none");
+    EXPECT_EQ(Find(d, "ab", 1, 0, true), "none");
+}
+
+TEST(UnicodeSearch, AcrossTheBlockSeamBothWays) {
+    for (TextEncoding e : {TextEncoding::Utf16Le, TextEncoding::Utf16Be, TextEncoding::Utf8}) {
+        const int unit = IsUtf16(e) ? 2 : 1;
+        // Lines of 99 characters; the word straddles byte 30000.
+        std::string text;
+        while (static_cast<int64_t>(Encode(text, e).size()) + 100 * unit < 30000 - 2 * unit) text += std::string(99, 'x') + "\n";
+        const int64_t lines = static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
+        const int64_t pad = (30000 - unit - static_cast<int64_t>(Encode(text, e).size())) / unit - 2;
+        text += std::string(static_cast<size_t>(pad), 'y') + "Жизнь\nlast";
+        MemDoc d(WithMark(text, e));
+        const std::string at = std::to_string(lines + 1) + ":" + std::to_string(pad) + ":5";
+        EXPECT_EQ(Find(d, "жИЗНЬ", 1, 0), at) << static_cast<int>(e);
+        EXPECT_EQ(Find(d, "жИЗНЬ", lines + 2, 3, false, true), at) << static_cast<int>(e);
+    }
+}
+
+TEST(UnicodeSearch, BackwardFindStartsAtTheLastCharacter) {
+    MemDoc d(WithMark("one\r\nдва три\r\n", TextEncoding::Utf16Le));
+    const SearchStart at = FindCommandStart(d.doc, false, false, true, 0, 10, 0);
+    EXPECT_EQ(at.line, 2);
+    EXPECT_EQ(at.column, 6);
+}
+
+}  // namespace
