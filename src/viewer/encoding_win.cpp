@@ -45,7 +45,7 @@ void CheckEncodingMenu() {
                        MF_BYCOMMAND);
 }
 
-void ChooseEncoding(HWND main, UINT id) {
+void RunEncodingCommand(HWND main, UINT id) {
     if (id < IDM_ENC_AUTO || id > IDM_ENC_UTF16BE) return;
     const auto choice = static_cast<EncodingChoice>(id - IDM_ENC_AUTO);
     ChosenEncoding = choice;

@@ -13,7 +13,7 @@ extern EncodingChoice ChosenEncoding;
 // An encoding command (IDM_ENC_AUTO..IDM_ENC_UTF16BE). ANSI, OEM and EBCDIC set the
 // translation options the 8-bit views have always used; Automatic opens the document
 // again so that it is detected anew.
-void ChooseEncoding(HWND main, UINT id);
+void RunEncodingCommand(HWND main, UINT id);
 
 // The radio mark on the chosen item.
 void CheckEncodingMenu();

@@ -4,53 +4,17 @@
 #include <cstdint>
 #include <span>
 
-#include "base/unicode.h"
-
-namespace {
-
-// The length in bytes of the character at raw[pos], as DecodeLine takes it.
-size_t CharBytes(TextEncoding encoding, std::string_view raw, size_t pos) {
-    if (encoding == TextEncoding::Utf8) {
-        size_t next = pos;
-        NextUtf8(raw, next);
-        return next - pos;
-    }
-    if (!IsUtf16(encoding)) return 1;
-    // A surrogate pair decodes to one character above FFFF; anything else takes one unit
-    // (an odd last byte its one byte).
-    std::u32string one;
-    DecodeLine(encoding, raw.substr(pos, 4), 0, 1, one);
-    return !one.empty() && one[0] > 0xFFFF ? 4 : std::min<size_t>(2, raw.size() - pos);
-}
-
-bool IsTabAt(TextEncoding encoding, std::string_view raw, size_t pos, size_t len) {
-    if (encoding == TextEncoding::Utf16Le) return len == 2 && raw[pos] == '\t' && raw[pos + 1] == '\0';
-    if (encoding == TextEncoding::Utf16Be) return len == 2 && raw[pos] == '\0' && raw[pos + 1] == '\t';
-    return len == 1 && raw[pos] == '\t';
-}
-
-std::string_view LineEnd(TextEncoding encoding) {
-    using namespace std::string_view_literals;
-    if (encoding == TextEncoding::Utf16Le) return "\r\0\n\0"sv;
-    if (encoding == TextEncoding::Utf16Be) return "\0\r\0\n"sv;
-    return "\r\n"sv;
-}
-
-}  // namespace
-
 std::string_view BytesOfColumns(const FileBytes& file, std::string_view raw, int64_t start, int64_t count) {
     if (count <= 0) return {};
     const int64_t end = start + count;
     size_t first = raw.size(), last = raw.size();
     int64_t column = 0;
     for (size_t pos = 0; pos < raw.size() && column < end;) {
-        const size_t len = CharBytes(file.encoding, raw, pos);
-        const int64_t width = file.tabSize > 0 && IsTabAt(file.encoding, raw, pos, len)
-                                  ? file.tabSize - column % file.tabSize
-                                  : 1;
-        if (first == raw.size() && column + width > start) first = pos;
+        const size_t at = pos;
+        const char32_t c = NextChar(file.encoding, raw, pos);
+        const int64_t width = file.tabSize > 0 && c == U'\t' ? file.tabSize - column % file.tabSize : 1;
+        if (first == raw.size() && column + width > start) first = at;
         column += width;
-        pos += len;
         last = pos;
     }
     return first < last ? raw.substr(first, last - first) : std::string_view{};
@@ -127,7 +91,13 @@ bool WriteSelectionText(const SelectionMarks& sel, bool hexMode, LineSource& lin
                         const HexFormatter& format, const std::function<bool(std::string_view)>& write,
                         size_t chunk, const FileBytes* file) {
     const bool own = file && !hexMode;
-    const std::string_view lineEnd = own ? LineEnd(file->encoding) : std::string_view("\r\n");
+    // CR LF in the file's own encoding when its bytes are written.
+    std::string lineEnd = "\r\n";
+    if (own) {
+        lineEnd.clear();
+        AppendEncoded(file->encoding, U'\r', lineEnd);
+        AppendEncoded(file->encoding, U'\n', lineEnd);
+    }
     std::string buffer, shown;
     bool ok = true;
     WalkSelection(sel, hexMode, lines, rows, format, [&](const SelectedLine& l) {

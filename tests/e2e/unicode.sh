@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real LECTORIX.EXE with Unicode text: a UTF-8 file of Cyrillic, Greek, CJK and emoji
 # lines, and a UTF-16 LE file as PowerShell writes it (BOM, CR LF), are shown as text in
-# a font that has the glyphs (linked to a CJK font, as Windows links its fonts).
+# a font that has the glyphs (linked to a CJK font, as Windows links its fonts), each
+# in the encoding detected when it opens.
 # Select All + Copy gives the file's text as CF_UNICODETEXT; Save As of the selection is
 # the file's own bytes; Find finds a Cyrillic word with Match case off; printing puts
 # the same lines on the page. Screenshots stay in build/e2e-unicode for a look.
@@ -54,14 +55,12 @@ timeout 60 "$LCX_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersio
     /v "DejaVu Sans Mono" /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback\0DejaVuSans.ttf,DejaVu Sans' \
     /f >/dev/null 2>&1 || fail "font link not set"
 
-# Opens a file and waits for its status line; chooses the encoding when the detection
-# did not give it.
-open_file() { # file, encoding name, command id
+# Opens a file and waits for its status line, which must name the encoding detected.
+open_file() { # file, encoding name
     timeout 300 "$LCX_WINE" "$exe" -IUnicodeE2E "$(winepath_w "$work/$1")" &
     prog=$!
     probe wait 30000 >/dev/null || fail "no main window for $1"
     for _ in $(seq 50); do status | grep -q "Line 1" && break; sleep 0.2; done
-    status | grep -q "  $2" || probe send-command "$3" >/dev/null
     status | grep -q "  $2" || fail "$1 not shown as $2: $(status)"
 }
 close_program() {
@@ -71,7 +70,7 @@ close_program() {
 }
 
 # ---- UTF-8 ----
-open_file utf8.txt UTF-8 257
+open_file utf8.txt UTF-8
 sleep 1
 shot utf8
 
@@ -104,19 +103,8 @@ for want in 'Привет, МИР' 'Καλημέρα κόσμε' 'plain ASCII at
     grep -q "$want" "$work/job.txt" || fail "printed page lacks '$want'"
 done
 
-# ---- UTF-16 LE with its byte-order mark, and Find ----
-# Both need the UTF-16 line index, detection and the Unicode search of the document
-# engine; a build without them says so here instead of failing on its absence.
-timeout 300 "$LCX_WINE" "$exe" -IUnicodeE2E "$(winepath_w "$work/utf16.txt")" &
-prog=$!
-probe wait 30000 >/dev/null || fail "no main window for utf16.txt"
-for _ in $(seq 50); do status | grep -q "Line 1" && break; sleep 0.2; done
-if ! status | grep -q "  UTF-16 LE"; then
-    echo "unicode: SKIPPED the UTF-16 and Find checks: this build does not detect UTF-16 ($(status))"
-    close_program
-    echo "unicode: ok (UTF-8 part)"
-    exit 0
-fi
+# ---- UTF-16 LE with its byte-order mark ----
+open_file utf16.txt "UTF-16 LE"
 sleep 1
 shot utf16
 probe send-command 251 >/dev/null
@@ -124,10 +112,19 @@ probe send-command 250 >/dev/null
 probe unicode-clipboard "$(winepath_w "$work/clip16.txt")" || fail "no CF_UNICODETEXT for UTF-16"
 tail -c +3 "$work/utf16.txt" | iconv -f UTF-16LE -t UTF-8 | cmp -s - "$work/clip16.txt" \
     || { od -c "$work/clip16.txt" | head; fail "Copy of the UTF-16 file"; }
+# Save As: the file's own UTF-16 bytes, without the byte-order mark and the last line end.
+probe command 221 >/dev/null
+for _ in $(seq 50); do probe dialog "Save As" >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext "Save As" 1148 "$(winepath_w "$work/saved16.txt")" >/dev/null \
+    || probe dlgtext "Save As" 1152 "$(winepath_w "$work/saved16.txt")" >/dev/null
+probe dlgclick "Save As" 1 >/dev/null
+for _ in $(seq 50); do [ -s "$work/saved16.txt" ] && break; sleep 0.2; done
+tail -c +3 "$work/utf16.txt" | head -c -4 | cmp -s - "$work/saved16.txt" \
+    || { od -c "$work/saved16.txt" | head; fail "saved selection of the UTF-16 file"; }
 close_program
 
 # Find "мир" with Match case off: the line holds "МИР".
-open_file utf8.txt UTF-8 257
+open_file utf8.txt UTF-8
 probe command 260 >/dev/null
 for _ in $(seq 50); do probe dialog "Find" >/dev/null 2>&1 && break; sleep 0.2; done
 probe dlgtext "Find" 350 "мир" >/dev/null || fail "no Find dialog"
