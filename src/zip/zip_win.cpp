@@ -11,7 +11,6 @@
 #include "app/modalloop_win.h"
 #include "zip/zipdirectory.h"
 #include "zip/zipnames.h"
-#include "base/unicode.h"
 #include "document/format.h"
 
 int32_t ZipSelection = 0;

@@ -6,7 +6,6 @@
 #include "document/littleendian.h"
 #include "base/pathtext.h"
 #include "base/translate.h"
-#include "base/unicode.h"
 #include "zip/zipnames.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode.h"
+
 constexpr uint16_t ZipFlagEncrypted = 0x0001;
 constexpr uint16_t ZipFlagUtf8 = 0x0800;
 
