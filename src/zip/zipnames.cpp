@@ -121,18 +121,3 @@ std::string LowerUtf8(std::string_view text) {
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        int32_t c = NextCodePoint(text, i);
-        if (c < 0) c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
