@@ -94,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t half = size / 2;
     std::string file(reinterpret_cast<const char*>(data), half);
     if (size > half) {
-        const std::string filler = std::string("p\0q\0\r\0\n\0", 8);
+        std::string filler;   // 30 units of text and a CR LF: 64 bytes, a line in either byte order
+        for (int k = 0; k < 30; ++k) filler += std::string("p\0", 2);
+        filler += std::string("\r\0\n\0", 4);
         while (file.size() + (size - half) / 2 + filler.size() <= static_cast<size_t>(BlockSize)) file += filler;
         file.append(reinterpret_cast<const char*>(data + half), size - half);
     }
