@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Document doc;
     doc.Cache.Source = &src;
     doc.Settings.Buffers = data[0] % 7 - 1;
+    doc.Settings.Encoding = EncodingChoice::Ansi;   // the 8-bit reading; unicodelines.cpp has the others
     doc.Settings.MaxLineLen = 80 + data[1] % 4 * 300;
     doc.Settings.FixedLineLen = data[2];
     doc.Settings.Ptabs = data[3] & 1;

@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     src.bytes = text;
     Document doc;
     doc.Settings.MaxLineLen = 1024;
+    doc.Settings.Encoding = EncodingChoice::Ansi;   // the 8-bit reading; unicodelines.cpp has the others
     doc.Settings.FixedLineLen = 16 + data[5] % 64;
     doc.Cache.Source = &src;
     FileKindInfo info;

@@ -22,6 +22,7 @@
 #include "zip/zipexpand.h"
 #include "zip/zipnames.h"
 #include "base/numtext.h"
+#include "base/unicode.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/modalloop_win.h"
 #include "zip/zipdirectory.h"
 #include "zip/zipnames.h"
+#include "base/unicode.h"
 #include "document/format.h"
 
 int32_t ZipSelection = 0;

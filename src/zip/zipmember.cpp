@@ -6,6 +6,7 @@
 #include "document/littleendian.h"
 #include "base/pathtext.h"
 #include "base/translate.h"
+#include "base/unicode.h"
 #include "zip/zipnames.h"
 
 namespace {

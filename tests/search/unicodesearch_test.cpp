@@ -100,6 +100,30 @@ TEST(UnicodeSearch, AcrossTheBlockSeamBothWays) {
     }
 }
 
+TEST(UnicodeSearch, FindNextAndPreviousStepByTheMatchInCharacters) {
+    MemDoc d(WithMark("жизнь ЖИЗНЬ жизнь\r\n", TextEncoding::Utf16Be));
+    SearchRequest r;
+    const std::string pattern = "Жизнь";   // 10 bytes of UTF-8, 5 characters
+    r.text = pattern;
+    r.encoding = d.doc.Encoding;
+    SearchMatch m;
+    ASSERT_TRUE(SearchDocument(d.doc, r, m));
+    EXPECT_EQ(m.column, 0);
+    for (int expected : {6, 12}) {
+        const SearchStart next = RepeatStart(m, static_cast<int>(pattern.size()), false);
+        r.startLine = next.line;
+        r.startColumn = next.column;
+        ASSERT_TRUE(SearchDocument(d.doc, r, m));
+        EXPECT_EQ(m.column, expected);
+    }
+    r.backwards = true;
+    const SearchStart previous = RepeatStart(m, static_cast<int>(pattern.size()), true);
+    r.startLine = previous.line;
+    r.startColumn = previous.column;
+    ASSERT_TRUE(SearchDocument(d.doc, r, m));
+    EXPECT_EQ(m.column, 6);
+}
+
 TEST(UnicodeSearch, BackwardFindStartsAtTheLastCharacter) {
     MemDoc d(WithMark("one\r\nдва три\r\n", TextEncoding::Utf16Le));
     const SearchStart at = FindCommandStart(d.doc, false, false, true, 0, 10, 0);
