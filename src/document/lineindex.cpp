@@ -593,13 +593,3 @@ int64_t HexRowOfLine(Document& doc, int64_t line) {
     return ((doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset) / 16;
 }
 
-void SetFixedLineLength(Document& doc, int n) {
-    n = std::clamp(n, 1, 255);
-    doc.Settings.FixedLineLen = n;
-    if (doc.Cache.FileSize != 0 && !doc.Index.IsText) {
-        doc.Index.LineCount = doc.Cache.FileSize / n + (doc.Cache.FileSize % n ? 1 : 0);
-        doc.Index.LongestLine = n;
-        doc.Index.CurrentLine = 0;
-    }
-}
-
