@@ -1,5 +1,5 @@
-// Checks on the open document from outside the line index: has its file changed since it
-// was opened, and is a Set Line Length field a length.
+// The open document from outside the line index: has its file changed since it was
+// opened, is a Set Line Length field a length, and the fixed length of non-text lines.
 #include "document/lineindex.h"
 
 #include <algorithm>
@@ -43,4 +43,14 @@ bool ParseLineLength(std::string_view field, int& value) {
     if (v < 1 || v > 255) return false;
     value = static_cast<int>(v);
     return true;
+}
+
+void SetFixedLineLength(Document& doc, int n) {
+    n = std::clamp(n, 1, 255);
+    doc.Settings.FixedLineLen = n;
+    if (doc.Cache.FileSize != 0 && !doc.Index.IsText) {
+        doc.Index.LineCount = doc.Cache.FileSize / n + (doc.Cache.FileSize % n ? 1 : 0);
+        doc.Index.LongestLine = n;
+        doc.Index.CurrentLine = 0;
+    }
 }

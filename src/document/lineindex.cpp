@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include "base/bytescan.h"
+#include "base/unicode.h"
 #include "document/lineends16.h"
 #include "document/programdetails.h"
 #if defined(__SSE2__)
@@ -118,6 +119,23 @@ int TextLine(Document& doc, bool copy) {
     return len;
 }
 
+// UTF-8 lines of d[from, n) longer than maxLen bytes are decoded: true when each holds
+// at most maxLen characters. The first goes on from the line in progress in k.
+bool Utf8LinesFit(const LineScan& k, const uint8_t* d, int64_t from, int64_t n, int64_t maxLen) {
+    int64_t carryBytes = k.running, carryChars = k.runningChars;
+    for (const uint8_t* p = d + from;;) {
+        const uint8_t* q = FindLineEnd(p, d + n);
+        if (carryBytes + (q - p) > maxLen) {
+            const std::string_view line(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+            if (carryChars + static_cast<int64_t>(Utf8Length(line)) > maxLen) return false;
+        }
+        if (q == d + n) return true;
+        carryBytes = carryChars = 0;
+        p = q + 1;
+        if (*q == CR && p < d + n && *p == LF) ++p;
+    }
+}
+
 // Scans bytes [from, n) of block b; bytes before from were counted already. State
 // carried between calls lives in k.
 void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
@@ -140,8 +158,19 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
     }
     scan.longest = x.LongestLine;
     scan.limit = maxLen;
+    const bool utf8 = doc.Encoding == TextEncoding::Utf8;
+    if (utf8) {
+        // A character takes at most 4 bytes: only lines longer in bytes need decoding.
+        scan.longest = 0;
+        scan.limit = 4 * maxLen;
+    }
     if (wide) ScanLineEnds16(d + from, n - from, big, scan);
     else ScanLineEnds(d + from, n - from, scan);
+    if (utf8 && !scan.tooLong) {
+        scan.tooLong = scan.longest > maxLen && !Utf8LinesFit(k, d, from, n, maxLen);
+        // Bytes, but no line holds more characters than maxLen.
+        scan.longest = std::min(std::max(scan.longest, x.LongestLine), maxLen);
+    }
     if (scan.tooLong) {
         x.IsText = false;
         x.LongestLine = ClampedFixedLen(doc);
@@ -151,7 +180,15 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
     x.LineCount += scan.ends;
     x.LineCounts[b] += static_cast<uint32_t>(scan.ends);
     // Any byte after the last line end leaves the line open.
+    const int64_t before = k.running;
     k.running = (n - from) - scan.lineStart;
+    if (utf8) {
+        // A character split by the seam counts twice here: a line may come out a little
+        // long, never short.
+        const int64_t here = std::min(k.running, n - from);
+        const std::string_view tail(reinterpret_cast<const char*>(d + n - here), static_cast<size_t>(here));
+        k.runningChars = (k.running > n - from && before > 0 ? k.runningChars : 0) + static_cast<int64_t>(Utf8Length(tail));
+    }
     k.unterminated = k.running > 0;
     // The last whole unit: an odd byte after it waits for its partner.
     const int64_t whole = wide ? n - (n - from) % 2 : n;
@@ -554,15 +591,5 @@ int64_t HexRowOfLine(Document& doc, int64_t line) {
     if (!Ready(doc)) return 0;
     SeekLine(doc, line);
     return ((doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset) / 16;
-}
-
-void SetFixedLineLength(Document& doc, int n) {
-    n = std::clamp(n, 1, 255);
-    doc.Settings.FixedLineLen = n;
-    if (doc.Cache.FileSize != 0 && !doc.Index.IsText) {
-        doc.Index.LineCount = doc.Cache.FileSize / n + (doc.Cache.FileSize % n ? 1 : 0);
-        doc.Index.LongestLine = n;
-        doc.Index.CurrentLine = 0;
-    }
 }
 

@@ -22,8 +22,8 @@ constexpr int ExpandBufferSize = 1041;   // 1024 characters plus the widest tab
 // brought into range where they are used.
 struct DocumentSettings {
     int FixedLineLen = 75;       // 1..255: line length of a non-text document
-    // 80..1024: a longer line makes the document non-text. Bytes, but characters (units)
-    // in UTF-16; UTF-8 stays in bytes so that counting never decodes.
+    // 80..1024: a longer line makes the document non-text. Characters: bytes in 8-bit
+    // text, units in UTF-16; in UTF-8 only lines longer in bytes are decoded to count.
     int MaxLineLen = 512;
     int64_t MaxTextSize = 12;    // megabytes counted for lines
     bool Ptabs = false;          // expand tabs in GetLine
@@ -36,6 +36,7 @@ struct DocumentSettings {
 struct LineScan {
     int64_t bytes = 0;           // bytes counted
     int64_t running = 0;         // length of the line in progress
+    int64_t runningChars = 0;    // UTF-8: its characters
     bool unterminated = false;   // bytes after the last line end
     bool previousCR = false;     // the last byte counted was a CR
 };
@@ -46,7 +47,9 @@ struct LineIndex {
     int64_t FileTime = 0;
     bool IsText = true;
     int64_t LineCount = 0;
-    int64_t LongestLine = 0;     // in bytes; in characters (units) for UTF-16
+    // Bytes of 8-bit text, units of UTF-16; UTF-8 bytes up to MaxLineLen (no line holds
+    // more characters).
+    int64_t LongestLine = 0;
     // LineCounts[b]: line ends in block b (1 more in the last block for an unterminated
     // last line); entry 0 is 0. LinesThrough[b] = LineCounts[1] + ... + LineCounts[b].
     std::vector<uint32_t> LineCounts;

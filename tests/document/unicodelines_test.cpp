@@ -187,6 +187,28 @@ TEST(Utf16Lines, TooLongIsCountedInCharacters) {
     }
 }
 
+TEST(Utf8Lines, TooLongIsCountedInCharacters) {
+    // 2-byte letters: lines of 300 and 512 characters fit MaxLineLen 512, 513 does not,
+    // also when the line runs across the block seam (295 lines of 100 bytes before it).
+    std::string before;
+    for (int i = 0; i < 295; ++i) before += std::string(99, 'a') + "\n";
+    struct Case { bool seam; int chars; bool text; };
+    const Case cases[] = {{false, 300, true}, {false, 512, true}, {false, 513, false}, {true, 512, true}, {true, 513, false}};
+    for (const Case& c : cases) {
+        DocumentSettings s;
+        s.MaxLineLen = 512;
+        std::string line;
+        for (int i = 0; i < c.chars; ++i) line += "\xD0\xB6";
+        FakeDoc f(s);
+        ASSERT_EQ(f.Open((c.seam ? before : "") + line + "\r\nnext\n"), 0);
+        ASSERT_EQ(f.doc.Encoding, TextEncoding::Utf8);
+        EXPECT_EQ(f.doc.Index.IsText, c.text) << c.seam << " " << c.chars;
+        if (!c.text) continue;
+        EXPECT_TRUE(Decoded(f, c.seam ? 296 : 1) == line) << c.seam << " " << c.chars;
+        EXPECT_LE(f.doc.Index.LongestLine, 512);
+    }
+}
+
 TEST(Utf16Lines, GetLineGivesRawBytesWithZerosAndTabs) {
     DocumentSettings s;
     s.Ptabs = true;
