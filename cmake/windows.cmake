@@ -28,6 +28,7 @@ set_source_files_properties(${LCX_RC} ${CMAKE_SOURCE_DIR}/src/fmext/lcxfmx.rc PR
 
 add_executable(lectorix WIN32 ${CMAKE_SOURCE_DIR}/src/shell/winmain_win.cpp ${LCX_RC})
 target_link_libraries(lectorix PRIVATE lcxwin)
+target_link_options(lectorix PRIVATE -municode)   # wWinMain
 set_target_properties(lectorix PROPERTIES OUTPUT_NAME LECTORIX SUFFIX ".EXE")
 
 file(GLOB fmext_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/fmext/*.cpp ${CMAKE_SOURCE_DIR}/src/fmext/*.rc ${CMAKE_SOURCE_DIR}/src/fmext/*.def)

@@ -405,6 +405,9 @@
 #define HELPCTX_PRINT           365
 
 // ---- Resource names ----
+// LCX_WIDE(LCX_MENU) is the name as the wide calls take it.
+#define LCX_WIDE_(name)     L##name
+#define LCX_WIDE(name)      LCX_WIDE_(name)
 #define LCX_ICON            "LECTORIX"
 #define LCX_MENU            "LECTORIX"
 #define LCX_ACCEL           "LECTORIX"

@@ -54,7 +54,7 @@ void Fill(HDC dc, int x, int y, int w, int h, COLORREF colour) {
 }
 
 void StatusText(int id) {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
 
 void StatusRefresh() {
@@ -215,7 +215,7 @@ void EndLeftPress(HWND hwnd, POINT pt, WPARAM keys, bool released) {
     if (!released || !PtInRect(&Bar.pressRect, pt)) return;
     const BarButton& b = ButtonTable[Bar.pressButton];
     const UINT command = b.command + ((keys & MK_SHIFT) && b.shiftCommand ? 1 : 0);
-    PostMessageA(GetParent(hwnd), WM_COMMAND, command, 0);
+    PostMessageW(GetParent(hwnd), WM_COMMAND, command, 0);
 }
 
 void OnRightDown(HWND hwnd, int x) {
@@ -355,9 +355,9 @@ void ShowBubble(int button) {
     // A window without a parent must be a pop-up; as a tool window it never takes the
     // activation nor gets a task-bar button.
     SetParent(Bubble.hwnd, nullptr);
-    SetWindowLongPtrA(Bubble.hwnd, GWL_STYLE, (GetWindowLongPtrA(Bubble.hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
-    SetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE,
-                      GetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    SetWindowLongPtrW(Bubble.hwnd, GWL_STYLE, (GetWindowLongPtrW(Bubble.hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    SetWindowLongPtrW(Bubble.hwnd, GWL_EXSTYLE,
+                      GetWindowLongPtrW(Bubble.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
 
     SIZE extent{};
     {
@@ -436,7 +436,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -469,5 +469,5 @@ LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -16,7 +16,7 @@ constexpr int ItemTextMax = 29;
 int fontHeight = 0;
 
 LRESULT ListSend(HWND dialog, int list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendDlgItemMessageA(dialog, list, message, wParam, lParam);
+    return SendDlgItemMessageW(dialog, list, message, wParam, lParam);
 }
 
 int Selected(HWND dialog, int list) { return static_cast<int>(ListSend(dialog, list, LB_GETCURSEL)); }
@@ -97,7 +97,7 @@ void MeasureFont(HWND dialog, HFONT font) {
 INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        MeasureFont(dialog, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+        MeasureFont(dialog, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
         OnInit(dialog);
         return TRUE;
     case WM_SETFONT:
@@ -141,5 +141,5 @@ INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 bool RunCustomizeBarDialog(HWND owner) {
-    return DialogBoxParamA(App.instance, LCX_DLG_BTNBAR, owner, CUSTBUTDLGPROC, 0) > 0;
+    return DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_BTNBAR), owner, CUSTBUTDLGPROC, 0) > 0;
 }

@@ -70,12 +70,12 @@ void Browse(HWND fileManager) {
             return;
         }
     }
-    const LRESULT count = SendMessageA(fileManager, FM_GETSELCOUNTLFN, 0, 0);
+    const LRESULT count = SendMessageW(fileManager, FM_GETSELCOUNTLFN, 0, 0);
     if (count <= 0) return;
     uint32_t k = 0;
     for (LRESULT i = 0; i < count; ++i) {
         FMS_GETFILESEL item{};
-        SendMessageA(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        SendMessageW(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
         if (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::string data = MakeHandOver(k, std::string_view(item.szName, strnlen(item.szName, sizeof item.szName)));
         if (data.empty()) continue;   // no name, or too long to hand over whole
@@ -88,7 +88,7 @@ void Browse(HWND fileManager) {
             break;
         ++k;
     }
-    if (k > 0) PostMessageA(main, UM_ENDFILES, 0, 0);
+    if (k > 0) PostMessageW(main, UM_ENDFILES, 0, 0);
 }
 
 }  // namespace

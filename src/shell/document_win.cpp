@@ -32,7 +32,7 @@ std::unique_ptr<FileSource> DocumentSource;
 IncomingFiles Incoming;
 
 void StatusText(int id) {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
 
 void RepaintView() {
@@ -40,7 +40,7 @@ void RepaintView() {
 }
 
 void FailOpen(HWND owner) {
-    SendMessageA(owner, UM_READY, 0, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
     RepaintView();
     View.highlightLine = 0;
     View.highlightLength = 0;
@@ -95,7 +95,7 @@ void BrowseFile(HWND owner, const char* name) {
         Session.path = target;
         std::string full = FullPath(Session.path);
         const size_t slash = (full.empty() ? Session.path : full).find_last_of("\\/:");
-        Session.displayName = Lower((full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1));
+        Session.displayName = (full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1);
     } else {
         if (!RunOpenDialog(owner)) return;
         EntryCount = FileListCount();
@@ -103,7 +103,7 @@ void BrowseFile(HWND owner, const char* name) {
         Session.openedFromDialog = true;
     }
 
-    SendMessageA(owner, UM_BUSY, 0, 0);
+    SendMessageW(owner, UM_BUSY, 0, 0);
     View.bookmarkLine = View.returnLine = View.toggleLine = 0;
     SetSelectionMenuState(false);
     const std::string keepName = Session.displayName;
@@ -131,14 +131,16 @@ void BrowseFile(HWND owner, const char* name) {
     View.leftColumn = View.lockedFirstColumn;
     if (!Session.doc.Index.IsText) FitViewFontToMode(owner, true);
     Session.open = true;
-    Session.path = Lower(full);
+    // Kept as the system qualified it: a path re-cased by other rules than the file
+    // system's could name another file.
+    Session.path = full;
     SetFileMenuState(true, Session.path.c_str());
     View.highlightLine = 0;
     View.highlightLength = 0;
-    SendMessageA(owner, WM_COMMAND, Session.doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
-    SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    SendMessageW(owner, WM_COMMAND, Session.doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
+    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
     RepaintView();
-    SendMessageA(owner, UM_READY, 0, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
     if (Session.openedFromDialog) AddRecentFile(owner);
     SetWindowTitle(owner);
     SetListMenuState();
@@ -181,7 +183,7 @@ void ShowNoDocument() {
     if (Frame.view) {
         RECT r;
         GetClientRect(Frame.view, &r);
-        SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+        SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
     }
     RepaintView();
     RefreshStatus();
@@ -215,15 +217,15 @@ void CloseVanishedDocument(HWND owner) {
 }
 
 void OnDropFiles(HWND owner, HDROP drop) {
-    const UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<std::string> names;
     for (UINT i = 0; i < n; ++i) {
         // The length first: a name is never read cut short, and a failed query gives
         // no name rather than whatever the buffer held.
-        const UINT len = DragQueryFileA(drop, i, nullptr, 0);
-        std::string path(len, '\0');
-        if (len == 0 || DragQueryFileA(drop, i, path.data(), len + 1) != len) continue;
-        names.push_back(std::move(path));
+        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(len, L'\0');
+        if (len == 0 || DragQueryFileW(drop, i, path.data(), len + 1) != len) continue;
+        names.push_back(Narrow(path));
     }
     DragFinish(drop);
     if (names.empty()) return;
@@ -290,7 +292,7 @@ void ApplyIncomingFiles(HWND owner) {
     CurrentEntry = 1;
     BrowseFile(owner, open.c_str());
     SetListMenuState();
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
     if (IsIconic(owner)) {
         if (Session.open) ShowWindow(owner, SW_RESTORE);
     } else {

@@ -1,5 +1,6 @@
 #include "zip/zipnames.h"
 
+#include "base/unicode.h"
 #include "document/littleendian.h"
 
 namespace {
@@ -17,45 +18,6 @@ constexpr uint16_t Cp437High[128] = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The code point at text[i], advancing i; -1 for a malformed sequence (i moves one byte).
-int32_t NextCodePoint(std::string_view text, size_t& i) {
-    const uint8_t b = static_cast<uint8_t>(text[i++]);
-    if (b < 0x80) return b;
-    int extra;
-    uint32_t c, min;
-    if (b >= 0xC2 && b <= 0xDF) extra = 1, c = b & 0x1F, min = 0x80;
-    else if (b >= 0xE0 && b <= 0xEF) extra = 2, c = b & 0x0F, min = 0x800;
-    else if (b >= 0xF0 && b <= 0xF4) extra = 3, c = b & 0x07, min = 0x10000;
-    else return -1;
-    if (text.size() - i < static_cast<size_t>(extra)) return -1;
-    for (int k = 0; k < extra; ++k) {
-        const uint8_t t = static_cast<uint8_t>(text[i + k]);
-        if ((t & 0xC0) != 0x80) return -1;
-        c = (c << 6) | (t & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-    i += extra;
-    return static_cast<int32_t>(c);
-}
-
 }  // namespace
 
 uint32_t ZipCrc32(uint32_t crc, std::span<const uint8_t> bytes) {
@@ -67,11 +29,7 @@ uint32_t ZipCrc32(uint32_t crc, std::span<const uint8_t> bytes) {
     return ~crc;
 }
 
-bool ValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();)
-        if (NextCodePoint(text, i) < 0) return false;
-    return true;
-}
+bool ValidUtf8(std::string_view text) { return IsValidUtf8(text); }
 
 bool FindExtraBlock(std::span<const uint8_t> extra, uint16_t id, std::span<const uint8_t>& block) {
     size_t p = 0;
@@ -106,9 +64,9 @@ std::string LowerUtf8(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
-        int32_t c = NextCodePoint(text, i);
-        if (c < 0) {
-            out += text[start];
+        char32_t c = NextUtf8(text, i);
+        if (c == ReplacementChar && text.substr(start, i - start) != "\xEF\xBF\xBD") {
+            out += text.substr(start, i - start);   // not UTF-8: the bytes stay as they are
             continue;
         }
         if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
@@ -116,23 +74,7 @@ std::string LowerUtf8(std::string_view text) {
             c += 32;
         else if (c >= 0x400 && c <= 0x40F)
             c += 80;
-        AppendUtf8(out, static_cast<uint32_t>(c));
-    }
-    return out;
-}
-
-std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        int32_t c = NextCodePoint(text, i);
-        if (c < 0) c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf8(out, c);
     }
     return out;
 }

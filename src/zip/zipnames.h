@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode.h"
+
 constexpr uint16_t ZipFlagEncrypted = 0x0001;
 constexpr uint16_t ZipFlagUtf8 = 0x0800;
 
@@ -25,9 +27,6 @@ std::string DecodeZipName(std::span<const uint8_t> stored, uint16_t flags, std::
 
 // Lower case for the listing: ASCII, Latin-1, Greek and Cyrillic capitals; the rest stays.
 std::string LowerUtf8(std::string_view text);
-
-// UTF-8 to UTF-16 for the wide list-box calls; a malformed byte becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
 
 // The find of an extra-field block: false when id is absent or its block leaves extra.
 bool FindExtraBlock(std::span<const uint8_t> extra, uint16_t id, std::span<const uint8_t>& block);
