@@ -14,6 +14,7 @@
 #include "shell/incoming.h"
 #include "base/handover.h"
 #include "base/pathtext_win.h"
+#include "base/wide_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
@@ -246,10 +247,24 @@ LRESULT AddHandedOverFile(HWND owner, int k, const char* path) {
 
 LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data) {
     // Anything malformed is answered with "stop".
+    if (!data) return 1;
+    const auto tag = static_cast<uint32_t>(data->dwData);
     uint32_t k = 0;
-    std::string_view path;
-    if (!data || !ParseHandOver(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData, k, path)) return 1;
-    const std::string name(path);
+    std::string name;
+    if (tag == LcxHandOverTagW) {
+        std::u16string path;
+        if (!ParseHandOverW(tag, data->lpData, data->cbData, k, path)) return 1;
+        name = Utf16ToUtf8(path);
+    } else {
+        // An older sender: the path is in its ANSI code page, which is ours too.
+        std::string_view path;
+        if (!ParseHandOver(tag, data->lpData, data->cbData, k, path)) return 1;
+        const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+        if (n <= 0 || MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n) != n)
+            return 1;
+        name = Narrow(wide);
+    }
     return AddHandedOverFile(owner, static_cast<int>(k), name.c_str());
 }
 
