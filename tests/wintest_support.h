@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "shell/app_win.h"
 #include "document/filelist.h"
 #include "app/message_win.h"
+#include "base/wide_win.h"
 
 namespace wintest {
 
@@ -36,16 +38,29 @@ inline const std::string& TempRoot() {
 
 inline std::string IniPath() { return TempRoot() + "\\appdata\\Lectorix\\LECTORIX.INI"; }
 
+// Paths are UTF-8, as everywhere in the program: any name works.
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(Wide(path)), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
 inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::path(Wide(path)), std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// The INI file's text as UTF-8, whether the file is UTF-16 (with its byte-order mark) or
+// ANSI (passed on as it is).
+inline std::string IniText() {
+    const std::string bytes = ReadFile(IniPath());
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xFE)
+        return bytes;
+    std::u16string units;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return Utf16ToUtf8(units);
 }
 
 // Writes the INI file (creating its folder) or removes it for an empty text.
