@@ -40,15 +40,23 @@ inline std::string IniPath() { return TempRoot() + "\\appdata\\Lectorix\\LECTORI
 
 // Paths are UTF-8, as everywhere in the program: any name works.
 inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(std::filesystem::path(Wide(path)), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(h);
+    return bytes;
 }
 
 inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(std::filesystem::path(Wide(path)), std::ios::binary | std::ios::trunc);
-    out << text;
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD put = 0;
+    ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+    CloseHandle(h);
 }
 
 // The INI file's text as UTF-8, whether the file is UTF-16 (with its byte-order mark) or

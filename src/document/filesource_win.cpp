@@ -20,6 +20,8 @@ struct WinFileSource final : FileSource {
         handle = CreateFileW(FileCallPath(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // A device (CON, NUL, COM1, a pipe) is no file to view: reading one may never end.
+        if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) Close();
         return handle != INVALID_HANDLE_VALUE;
     }
 
