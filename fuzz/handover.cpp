@@ -33,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(MakeHandOver(k, path) == std::string(reinterpret_cast<const char*>(data), size));
     }
     Check(!ParseHandOver(LcxHandOverTag ^ 1, data, size, k, path));
+    // The wide form: what parses is rebuilt byte for byte.
+    std::u16string wide;
+    if (ParseHandOverW(LcxHandOverTagW, data, size, k, wide)) {
+        Check(!wide.empty() && 2 * wide.size() + 6 == size && wide.find(u'\0') == std::u16string::npos);
+        Check(k <= 0x7FFFFFFF);
+        Check(MakeHandOverW(k, wide) == std::string(reinterpret_cast<const char*>(data), size));
+    }
 
     // Built from a number and a path, it parses back to them.
     if (size >= 4) {

@@ -109,6 +109,15 @@ struct UnicodeNamesTest : ::testing::Test {
 
 }  // namespace
 
+// The run is under the code page it was meant for: 65001 when the manifest asks for it.
+TEST(UnicodeNamesCodePage, IsTheOneThisRunAskedFor) {
+#ifdef LCX_EXPECT_UTF8_ACP
+    EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+#else
+    EXPECT_NE(GetACP(), static_cast<UINT>(CP_UTF8));
+#endif
+}
+
 TEST_F(UnicodeNamesTest, CommandLineOpensEveryNameAndTheTitleShowsItExactly) {
     const std::vector<std::string> paths = FillFolder(MakeDir("Папка 目录"));
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -249,10 +258,11 @@ TEST_F(UnicodeNamesTest, AnAnsiSettingsFileStaysSoUntilAValueItCannotHold) {
     ProfileStore& store = WindowsProfile();
     store.WriteString("Lectorix", "TabSize", "4");
     EXPECT_EQ(ReadFile(IniPath()).substr(0, 10), "[Lectorix]") << "still ANSI";
-    const std::string emoji = "C:\\😀\\x.txt";   // no ANSI code page spells it
+    const std::string emoji = "C:\\😀\\x.txt";   // no ANSI code page but UTF-8 spells it
     store.WriteString("Lectorix", "SavedFile1", emoji);
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(IniPath()).c_str());
-    EXPECT_EQ(ReadFile(IniPath()).substr(0, 2), "\xFF\xFE");
+    // Under the UTF-8 code page the ANSI file spells it already and stays as it is.
+    EXPECT_EQ(ReadFile(IniPath()).substr(0, 2) == "\xFF\xFE", GetACP() != CP_UTF8);
     EXPECT_EQ(store.GetString("Lectorix", "SavedFile1", ""), emoji);
     EXPECT_EQ(store.GetString("Lectorix", "Fcolour", ""), "3");
     EXPECT_EQ(store.GetString("Lectorix", "TabSize", ""), "4");
