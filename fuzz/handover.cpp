@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/handover.h"
+#include "base/pathtext.h"
 #include "shell/incoming.h"
 
 namespace {
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : got) {
         if (UsableFileName(name)) {
             Check(u < sorted.usable.size() && sorted.usable[u++] == name);
-            Check(!name.empty() && name.size() <= 259 && !IsWildcardPath(name));
+            Check(!name.empty() && PathFits(name) && !IsWildcardPath(name));
         } else if (!firstSeen) {
             Check(sorted.firstUnusable == name);
             firstSeen = true;

@@ -37,6 +37,15 @@ void SplitPath(std::string_view path, std::string& directory, std::string& name)
     name = path;
 }
 
+bool LosesTrailingDotOrBlank(std::string_view path)
+{
+    if (path.starts_with("\\\\?\\")) return false;
+    const size_t cut = path.find_last_of("\\/:");
+    const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.back() == '.' || name.back() == ' ';
+}
+
 std::string ShortenPath(std::string_view text, int width, bool useSlash)
 {
     const char sep = useSlash ? '/' : '\\';

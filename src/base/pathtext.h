@@ -16,6 +16,10 @@ bool PathFits(std::string_view path);
 // off, a colon stays with the directory. No separator: an empty directory.
 void SplitPath(std::string_view path, std::string& directory, std::string& name);
 
+// Whether the system would open another file than path names: Win32 drops the dots and
+// blanks that end a file name ("a.txt." opens "a.txt"), unless the path has the \\?\ form.
+bool LosesTrailingDotOrBlank(std::string_view path);
+
 // Fits text into about width characters by putting "..." after its first separator
 // (slash or backslash) and keeping the tail from a separator on. Text no longer than
 // width comes back unchanged.

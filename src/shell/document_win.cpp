@@ -13,6 +13,7 @@
 #include "app/modalloop_win.h"
 #include "shell/incoming.h"
 #include "base/handover.h"
+#include "base/pathtext.h"
 #include "base/pathtext_win.h"
 #include "base/wide_win.h"
 #include "base/ids.h"
@@ -120,7 +121,8 @@ void BrowseFile(HWND owner, const char* name) {
         FailOpen(owner);
         return;
     }
-    const std::string full = FullPath(Session.path);
+    // A name the system would cut short is refused: it would open another file.
+    const std::string full = LosesTrailingDotOrBlank(Session.path) ? std::string() : FullPath(Session.path);
     const int result = full.empty() ? 1 : OpenWithProgress(full);
     if (result != 0) {
         ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());

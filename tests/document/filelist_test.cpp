@@ -212,6 +212,26 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     EXPECT_EQ(EntryCount, 2000);
 }
 
+TEST(LosesTrailingDotOrBlank, Table)
+{
+    const struct {
+        const char* path;
+        bool loses;
+    } cases[] = {
+        {"c:\\dir\\a.txt", false},
+        {"c:\\dir\\a.txt.", true},
+        {"c:\\dir\\a.txt ", true},
+        {"c:\\dir\\\xD0\x98\xD0\xBC\xD1\x8F.", true},
+        {"a.", true},
+        {"c:\\dir.\\a.txt", false},        // only the file's own name is cut
+        {"c:\\dir\\..", false},
+        {"c:\\dir\\.", false},
+        {"\\\\?\\c:\\dir\\a.txt.", false},  // the \\?\ form names it exactly
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LosesTrailingDotOrBlank(c.path), c.loses) << c.path;
+}
+
 TEST(SplitPath, Table)
 {
     const struct { const char* path; const char* dir; const char* name; } cases[] = {

@@ -269,8 +269,12 @@ TEST_F(UnicodeNamesTest, AnAnsiSettingsFileStaysSoUntilAValueItCannotHold) {
 }
 
 TEST_F(UnicodeNamesTest, DevicesAndMissingFilesGiveAMessageAndOpenNothing) {
-    const std::string missing = MakeDir("missing") + "\\Нет такого.txt";
-    for (const std::string& name : {std::string("CON"), std::string("NUL"), std::string("COM1"), missing}) {
+    const std::string dir = MakeDir("missing");
+    const std::string missing = dir + "\\Нет такого.txt";
+    // The system would open "Имя.txt" for these two: another file than the one named.
+    WriteFile(dir + "\\Имя.txt", "not this one\r\n");
+    for (const std::string& name : {std::string("CON"), std::string("NUL"), std::string("COM1"), missing,
+                                    dir + "\\Имя.txt.", dir + "\\Имя.txt "}) {
         SCOPED_TRACE(name);
         MessageRecorder rec;
         StartApp("\"" + name + "\"");
