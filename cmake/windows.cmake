@@ -28,6 +28,7 @@ set_source_files_properties(${LCX_RC} ${CMAKE_SOURCE_DIR}/src/fmext/lcxfmx.rc PR
 
 add_executable(lectorix WIN32 ${CMAKE_SOURCE_DIR}/src/shell/winmain_win.cpp ${LCX_RC})
 target_link_libraries(lectorix PRIVATE lcxwin)
+target_link_options(lectorix PRIVATE -municode)   # wWinMain
 set_target_properties(lectorix PROPERTIES OUTPUT_NAME LECTORIX SUFFIX ".EXE")
 
 file(GLOB fmext_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/fmext/*.cpp ${CMAKE_SOURCE_DIR}/src/fmext/*.rc ${CMAKE_SOURCE_DIR}/src/fmext/*.def)
@@ -72,11 +73,27 @@ foreach(dir ${LCX_TEST_DIRS})
   add_test(NAME wine_${name} COMMAND ${LCX_WINE_RUN} 600 $<TARGET_FILE:wintest_${name}> --gtest_brief=1)
 endforeach()
 
+# The Unicode-name tests once more in a program whose manifest asks for the UTF-8 code
+# page (Windows 10 1903 and later, and Wine, honour it): the same resources with that
+# manifest found first.
+set(LCX_UTF8_DIR ${CMAKE_BINARY_DIR}/utf8acp)
+file(READ ${LCX_GENERATED_DIR}/lectorix.manifest lcx_manifest)
+string(REPLACE "</windowsSettings>"
+       "  <activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>\n    </windowsSettings>"
+       lcx_manifest "${lcx_manifest}")
+file(WRITE ${LCX_UTF8_DIR}/lectorix.manifest "${lcx_manifest}")
+add_executable(wintest_utf8acp ${CMAKE_SOURCE_DIR}/tests/shell/unicodenames_wintest.cpp ${LCX_RC})
+target_include_directories(wintest_utf8acp BEFORE PRIVATE ${LCX_UTF8_DIR})
+target_include_directories(wintest_utf8acp PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(wintest_utf8acp PRIVATE lcxwin gtest gtest_main)
+target_compile_definitions(wintest_utf8acp PRIVATE ${LCX_TEST_DEFINES} LCX_EXPECT_UTF8_ACP=1)
+add_test(NAME wine_utf8acp COMMAND ${LCX_WINE_RUN} 600 $<TARGET_FILE:wintest_utf8acp> --gtest_brief=1)
+
 # Test utilities: the probe that drives the real program, and the printer set-up.
 file(GLOB tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tools/*.cpp)
 foreach(t ${tools})
   get_filename_component(name ${t} NAME_WE)
   add_executable(${name} ${t})
   target_include_directories(${name} PRIVATE ${LCX_INCLUDES})
-  target_link_libraries(${name} PRIVATE ${LCX_WIN_LIBS})
+  target_link_libraries(${name} PRIVATE lcxcore_w ${LCX_WIN_LIBS})
 endforeach()

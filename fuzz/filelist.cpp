@@ -1,5 +1,5 @@
 // File lists are filled from wild-cards, drops and hand-overs. Whatever names arrive, the
-// list keeps the ones it can hold in order, lower-cased, gives each back as it was added,
+// list keeps the ones it can hold in order, gives each back exactly as it was added,
 // never holds more than its limits, and the path helpers split and shorten without
 // losing the text they were given.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/pathtext.h"
+#include "base/unicode.h"
 #include "document/filelist.h"
 
 namespace {
@@ -21,24 +22,6 @@ void Check(bool ok, int line = __builtin_LINE()) {
     abort();
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
-bool HasUpperAscii(const std::string& s) {
-    for (char c : s)
-        if (c >= 'A' && c <= 'Z') return true;
-    return false;
-}
-
-bool IsAscii(const std::string& s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t removeEvery = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     FileListClear();
-    std::vector<std::string> added;   // what the list must give back, lower-cased
+    std::vector<std::string> added;   // what the list must give back
     while (!rest.empty()) {
         const size_t cut = rest.find('\n');
         const std::string_view path = rest.substr(0, cut);
@@ -64,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(dir + "\\" + name == path || (dir.back() == ':' && dir + name == path));
         }
         const std::string shortened = ShortenPath(path, removeEvery % 64, false);
-        if (path.size() <= removeEvery % 64u) {
+        if (Utf8Length(path) <= removeEvery % 64u) {
             Check(shortened == path);
         } else {
             // The head up to the first separator, "...", then a tail of the path.
@@ -81,15 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(after == before || after == before + 1);
         Check(after <= FileListMaxEntries);
         if (wasFull) Check(after == before);
-        const bool fits = !name.empty() && name.size() <= 255 && dir.size() + 1 + name.size() <= 259 &&
-                          path.find('\0') == std::string_view::npos;
+        const bool fits = !name.empty() && Utf8ToUtf16(name).size() <= MaxNameUnits &&
+                          PathFits(dir + "\\" + name) && path.find('\0') == std::string_view::npos;
         if (!fits) Check(after == before);
         if (after == before + 1) {
             std::string back;
             Check(FileListGet(after, back));
             const std::string expected = dir.empty() ? name : dir + "\\" + name;
-            Check(back.size() == expected.size() && !HasUpperAscii(back));
-            Check(Lower(back) == Lower(expected) || !IsAscii(expected));
+            Check(back == expected);
             added.push_back(back);
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/handover.h"
+#include "base/pathtext.h"
 #include "shell/incoming.h"
 
 namespace {
@@ -33,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(MakeHandOver(k, path) == std::string(reinterpret_cast<const char*>(data), size));
     }
     Check(!ParseHandOver(LcxHandOverTag ^ 1, data, size, k, path));
+    // The wide form: what parses is rebuilt byte for byte.
+    std::u16string wide;
+    if (ParseHandOverW(LcxHandOverTagW, data, size, k, wide)) {
+        Check(!wide.empty() && 2 * wide.size() + 6 == size && wide.find(u'\0') == std::u16string::npos);
+        Check(k <= 0x7FFFFFFF);
+        Check(MakeHandOverW(k, wide) == std::string(reinterpret_cast<const char*>(data), size));
+    }
 
     // Built from a number and a path, it parses back to them.
     if (size >= 4) {
@@ -75,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : got) {
         if (UsableFileName(name)) {
             Check(u < sorted.usable.size() && sorted.usable[u++] == name);
-            Check(!name.empty() && name.size() <= 259 && !IsWildcardPath(name));
+            Check(!name.empty() && PathFits(name) && !IsWildcardPath(name));
         } else if (!firstSeen) {
             Check(sorted.firstUnusable == name);
             firstSeen = true;

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 fonts-wine xvfb xdotool
           imagemagick x11-utils ghostscript poppler-utils fp-utils zip unzip p7zip-full mscompress procps nsis
-          fonts-dejavu-core fonts-droid-fallback)
+          fonts-dejavu-core fonts-droid-fallback
+          locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,3 +18,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+
+# The Unicode-name tests run again under code pages 1251 and 932 (LCX_LANG). Wine takes
+# its ANSI code page from LANG alone, but it spells file names for the Linux side in the
+# locale's character set: without the locale it cannot make a file named in Cyrillic or
+# Japanese at all.
+for loc in ru_RU ja_JP; do
+    if ! locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8$"; then
+        echo "setup: making the $loc.UTF-8 locale"
+        SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+        $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+    fi
+done

@@ -9,7 +9,8 @@ export WINEPREFIX=${WINEPREFIX:-$LCX_TOP/build/wineprefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
-export LANG=C.UTF-8
+# LCX_LANG runs the same under another ANSI code page (ru_RU.UTF-8: 1251, ja_JP.UTF-8: 932).
+export LANG=${LCX_LANG:-C.UTF-8}
 export TZ=UTC
 LCX_PIDS=()
 

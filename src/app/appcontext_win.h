@@ -99,7 +99,7 @@ HDC CurrentPrinterDC();
 
 // The status line shows the document's state again (sent, so it is current on return).
 inline void RefreshStatus() {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 // Sends WM_SIZE with the recorded client size, so the children are laid out again.
 void Relayout(HWND main);

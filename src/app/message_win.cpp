@@ -1,22 +1,34 @@
 #include "app/message_win.h"
 
-#include <shlwapi.h>
 #include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "base/wintext_win.h"
 
 namespace {
 
 MessageHook g_hook = nullptr;
 
+// Texts and their arguments are UTF-8. The message is cut after 254 characters (never
+// inside one), so that no argument, however long, makes a box taller than the screen.
 int Raise(HWND owner, UINT textId, UINT style, va_list args) {
-    // The text holds at most 199 characters; the formatted message at most 254, so
-    // that no argument, however long, can overflow it.
-    char format[200];
-    char messageText[255];
-    if (LoadStringA(GetModuleHandleA(nullptr), textId, format, sizeof format) <= 0) format[0] = '\0';
-    wvnsprintfA(messageText, sizeof messageText, format, args);
-    messageText[sizeof messageText - 1] = '\0';
-    if (g_hook) return g_hook(owner, textId, messageText, style);
-    return MessageBoxA(owner, messageText, "Lectorix", style);
+    const std::string format = LoadText(GetModuleHandleW(nullptr), textId);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format.c_str(), args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format.c_str(), again);
+    va_end(again);
+    std::wstring wide = Wide(text);
+    constexpr size_t MaxChars = 254;
+    if (wide.size() > MaxChars) {
+        size_t cut = MaxChars;
+        if (wide[cut - 1] >= 0xD800 && wide[cut - 1] <= 0xDBFF) --cut;   // keep a pair whole
+        wide.resize(cut);
+    }
+    if (g_hook) return g_hook(owner, textId, Narrow(wide).c_str(), style);
+    return MessageBoxW(owner, wide.c_str(), L"Lectorix", style);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ ModalLoop::ModalLoop() { ++depth; }
 
 ModalLoop::~ModalLoop() {
     // Whatever arrived meanwhile is applied from the main loop, after this one has unwound.
-    if (--depth == 0 && App.mainWindow) PostMessageA(App.mainWindow, UM_APPLYINCOMING, 0, 0);
+    if (--depth == 0 && App.mainWindow) PostMessageW(App.mainWindow, UM_APPLYINCOMING, 0, 0);
 }
 
 bool InModalLoop() { return depth > 0; }

@@ -99,7 +99,8 @@
 
 // WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
 // the wire format is in shell/handover.h (LcxHandOverTag has the same value).
-#define LCX_COPYDATA_ADDFILE 0x4C435841   // 'LCXA'
+#define LCX_COPYDATA_ADDFILE 0x4C435841   // 'LCXA': the path in the sender's ANSI code page
+#define LCX_COPYDATA_ADDFILEW 0x4C435857  // 'LCXW': the path in UTF-16
 
 // ---- String table ----
 // Menu help on the status line: pop-ups by position, system commands by table,
@@ -420,6 +421,9 @@
 #define HELPCTX_PRINT           365
 
 // ---- Resource names ----
+// LCX_WIDE(LCX_MENU) is the name as the wide calls take it.
+#define LCX_WIDE_(name)     L##name
+#define LCX_WIDE(name)      LCX_WIDE_(name)
 #define LCX_ICON            "LECTORIX"
 #define LCX_MENU            "LECTORIX"
 #define LCX_ACCEL           "LECTORIX"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/numtext.h"
+#include "base/unicode.h"
 
 namespace {
 
@@ -148,7 +149,11 @@ std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::
                             size_t maxChars)
 {
     std::string v = s.name.empty() ? std::string(def) : s.store->GetString(s.name, key, def);
-    if (v.size() > maxChars) v.resize(maxChars);
+    if (v.size() <= maxChars) return v;
+    // Cut by characters, never inside one.
+    size_t pos = 0;
+    for (size_t n = 0; n < maxChars && pos < v.size(); ++n) NextUtf8(v, pos, true);
+    v.resize(pos);
     return v;
 }
 

@@ -110,14 +110,14 @@ void ReadSettings(const ProfileSection& section, Settings& s)
     s.FilterSpec = ReadSettingText(section, "FilterSpec", "", FilterSpecChars);
     // A program path is never cut: one too long to be a path is not used.
     s.EditorName = ReadSettingText(section, "EditorName", "notepad", MaxPathChars + 1);
-    if (s.EditorName.size() > MaxPathChars) s.EditorName = "notepad";
+    if (!PathFits(s.EditorName)) s.EditorName = "notepad";
     s.WindowSize = ReadSettingText(section, "WindowSize", "", MaxPathChars);
 
     // Recent files: the non-empty slots move up in order; a path too long is dropped.
     s.Recent = RecentFiles{};
     for (int k = 1; k <= RecentFileSlots; ++k) {
         std::string p = ReadSettingText(section, "SavedFile" + std::to_string(k), "", MaxPathChars + 1);
-        if (p.empty() || p.size() > MaxPathChars) continue;
+        if (p.empty() || !PathFits(p)) continue;
         s.Recent.path[static_cast<size_t>(s.Recent.count++)] = std::move(p);
     }
 }

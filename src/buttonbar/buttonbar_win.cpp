@@ -6,6 +6,7 @@
 #include "app/appcontext_win.h"
 #include "base/dpi_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 #include "statusline/statusline_win.h"
 #include "base/handles_win.h"
 
@@ -40,6 +41,7 @@ BarState Bar;
 struct BubbleState {
     HWND hwnd = nullptr;
     std::string text;
+    std::wstring wideText;   // the same, as it is drawn
     HBITMAP saved = nullptr;
 };
 
@@ -50,11 +52,11 @@ RECT ToRect(const BarRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 void Fill(HDC dc, int x, int y, int w, int h, COLORREF colour) {
     SetBkColor(dc, colour);
     RECT r{x, y, x + w, y + h};
-    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
 void StatusText(int id) {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
 
 void StatusRefresh() {
@@ -155,7 +157,7 @@ void Paint(HWND hwnd) {
     HDC dc = canvasDC.dc;
     SelectedObject selCanvas(dc, canvas.object);
     RECT all{0, 0, Bar.width, Bar.height};
-    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND)));
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND)));
     {
         OwnedDC stripDC(Bar.strip ? CreateCompatibleDC(dc) : nullptr);
         SelectedObject sel(stripDC.dc, Bar.strip);
@@ -215,7 +217,7 @@ void EndLeftPress(HWND hwnd, POINT pt, WPARAM keys, bool released) {
     if (!released || !PtInRect(&Bar.pressRect, pt)) return;
     const BarButton& b = ButtonTable[Bar.pressButton];
     const UINT command = b.command + ((keys & MK_SHIFT) && b.shiftCommand ? 1 : 0);
-    PostMessageA(GetParent(hwnd), WM_COMMAND, command, 0);
+    PostMessageW(GetParent(hwnd), WM_COMMAND, command, 0);
 }
 
 void OnRightDown(HWND hwnd, int x) {
@@ -304,7 +306,7 @@ POINT PointOf(LPARAM lParam) {
 
 // The screen pixels under rect, kept so the bubble can be taken away without a repaint.
 HBITMAP SaveScreen(int x, int y, int w, int h) {
-    OwnedDC screen(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    OwnedDC screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
     if (!screen.dc) return nullptr;
     OwnedDC mem(CreateCompatibleDC(screen.dc));
     HBITMAP saved = CreateBitmap(w, h, static_cast<UINT>(GetDeviceCaps(screen.dc, PLANES)),
@@ -317,7 +319,7 @@ HBITMAP SaveScreen(int x, int y, int w, int h) {
 }
 
 void RestoreScreen(HBITMAP saved, const RECT& r) {
-    OwnedDC screen(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    OwnedDC screen(CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr));
     if (!screen.dc) return;
     OwnedDC mem(CreateCompatibleDC(screen.dc));
     SelectedObject sel(mem.dc, saved);
@@ -344,26 +346,25 @@ const std::string& BubbleText() { return Bubble.text; }
 void ShowBubble(int button) {
     if (Bubble.hwnd) HideBubble(true);
     if (button < 0 || button >= ButtonCount || !Bar.hwnd) return;
-    char text[BubbleTextMax + 1] = {};
-    LoadStringA(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button), text, sizeof text);
-    Bubble.text = text;
+    Bubble.wideText = Wide(LoadText(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button))).substr(0, BubbleTextMax);
+    Bubble.text = Narrow(Bubble.wideText);
 
-    Bubble.hwnd = CreateWindowA("LctxBb", nullptr, WS_CHILD, 0, 0, 0, 0, Bar.hwnd,
+    Bubble.hwnd = CreateWindowW(L"LctxBb", nullptr, WS_CHILD, 0, 0, 0, 0, Bar.hwnd,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(BubbleId)), App.instance, nullptr);
     if (!Bubble.hwnd) return;
     // Detached from the bar, it lives in screen co-ordinates and may reach below the window.
     // A window without a parent must be a pop-up; as a tool window it never takes the
     // activation nor gets a task-bar button.
     SetParent(Bubble.hwnd, nullptr);
-    SetWindowLongPtrA(Bubble.hwnd, GWL_STYLE, (GetWindowLongPtrA(Bubble.hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
-    SetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE,
-                      GetWindowLongPtrA(Bubble.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    SetWindowLongPtrW(Bubble.hwnd, GWL_STYLE, (GetWindowLongPtrW(Bubble.hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    SetWindowLongPtrW(Bubble.hwnd, GWL_EXSTYLE,
+                      GetWindowLongPtrW(Bubble.hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
 
     SIZE extent{};
     {
         WindowDC dc(Bubble.hwnd);
         SelectedObject font(dc.dc, StatusFont());
-        GetTextExtentPoint32A(dc.dc, Bubble.text.c_str(), static_cast<int>(Bubble.text.size()), &extent);
+        GetTextExtentPoint32W(dc.dc, Bubble.wideText.c_str(), static_cast<int>(Bubble.wideText.size()), &extent);
     }
     const int dpi = WindowDpi(Bar.hwnd);
     const int width = extent.cx + ScaleForDpi(14, dpi), height = extent.cy + ScaleForDpi(9, dpi);
@@ -394,7 +395,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         Bar = BarState{};
         Bar.hwnd = hwnd;
         Bar.bubbleSlot = ButtonSlots.count;
-        Bar.strip = LoadBitmapA(App.instance, MAKEINTRESOURCEA(LCX_BUTTONBITMAP));
+        Bar.strip = LoadBitmapW(App.instance, MAKEINTRESOURCEW(LCX_BUTTONBITMAP));
         return 0;
     case WM_SIZE:
         Bar.width = UnscaleForDpi(LOWORD(lParam), WindowDpi(hwnd));
@@ -436,7 +437,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -465,9 +466,10 @@ LRESULT CALLBACK BUBBLEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         SetBkMode(paint.dc, TRANSPARENT);
         SelectedObject font(paint.dc, StatusFont());
         const int dpi = WindowDpi(hwnd);
-        TextOutA(paint.dc, ScaleForDpi(7, dpi), ScaleForDpi(4, dpi), Bubble.text.c_str(), static_cast<int>(Bubble.text.size()));
+        TextOutW(paint.dc, ScaleForDpi(7, dpi), ScaleForDpi(4, dpi), Bubble.wideText.c_str(),
+                 static_cast<int>(Bubble.wideText.size()));
         return 0;
     }
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 #include "base/dpi_win.h"
 #include "base/handles_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int ItemTextMax = 29;
 int fontHeight = 0;
 
 LRESULT ListSend(HWND dialog, int list, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendDlgItemMessageA(dialog, list, message, wParam, lParam);
+    return SendDlgItemMessageW(dialog, list, message, wParam, lParam);
 }
 
 int Selected(HWND dialog, int list) { return static_cast<int>(ListSend(dialog, list, LB_GETCURSEL)); }
@@ -73,13 +74,13 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
                        ButtonImageWidth * button, 0, ButtonImageWidth, ButtonImageHeight, SRCCOPY);
         }
     }
-    char label[ItemTextMax + 1] = {};
-    LoadStringA(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button), label, sizeof label);
+    const std::wstring label = Wide(LoadText(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button))).substr(0, ItemTextMax);
     const bool selected = (d.itemState & ODS_SELECTED) != 0;
     SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int y = d.rcItem.top + (d.rcItem.bottom - d.rcItem.top) / 2 - fontHeight / 2;
-    ExtTextOutA(d.hDC, text.left + ScaleForDpi(2, dpi), y, ETO_OPAQUE | ETO_CLIPPED, &text, label, lstrlenA(label), nullptr);
+    ExtTextOutW(d.hDC, text.left + ScaleForDpi(2, dpi), y, ETO_OPAQUE | ETO_CLIPPED, &text, label.c_str(),
+                static_cast<UINT>(label.size()), nullptr);
     if ((d.itemAction & ODA_DRAWENTIRE) && (d.itemState & ODS_FOCUS)) DrawFocusRect(d.hDC, &text);
 }
 
@@ -87,8 +88,8 @@ void MeasureFont(HWND dialog, HFONT font) {
     HWND list = GetDlgItem(dialog, IDC_BB_ONBAR);
     WindowDC dc(list ? list : dialog);
     SelectedObject sel(dc.dc, font ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc.dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.dc, &tm);
     fontHeight = tm.tmHeight;
 }
 
@@ -97,7 +98,7 @@ void MeasureFont(HWND dialog, HFONT font) {
 INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        MeasureFont(dialog, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+        MeasureFont(dialog, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
         OnInit(dialog);
         return TRUE;
     case WM_SETFONT:
@@ -141,5 +142,5 @@ INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 bool RunCustomizeBarDialog(HWND owner) {
-    return DialogBoxParamA(App.instance, LCX_DLG_BTNBAR, owner, CUSTBUTDLGPROC, 0) > 0;
+    return DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_BTNBAR), owner, CUSTBUTDLGPROC, 0) > 0;
 }

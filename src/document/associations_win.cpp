@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <vector>
+#include "base/wide_win.h"
 #include "document/associations.h"
 
 namespace {
@@ -11,11 +12,11 @@ struct RegistrySource final : AssociationSource {
     DWORD subkeys = 0;
 
     bool OpenRoot() override {
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, nullptr, 0, KEY_READ, &root) != ERROR_SUCCESS) {
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, nullptr, 0, KEY_READ, &root) != ERROR_SUCCESS) {
             root = nullptr;
             return false;
         }
-        if (RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+        if (RegQueryInfoKeyW(root, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             subkeys = 0;
         return true;
@@ -27,11 +28,11 @@ struct RegistrySource final : AssociationSource {
     }
 
     Enum EnumKey(uint32_t index, std::string& name) override {
-        char buffer[256];  // the longest key name the registry allows, and its terminator
-        DWORD size = sizeof buffer;
-        const LONG rc = RegEnumKeyExA(root, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+        wchar_t buffer[256];  // the longest key name the registry allows, and its terminator
+        DWORD size = 256;
+        const LONG rc = RegEnumKeyExW(root, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_SUCCESS) {
-            name.assign(buffer, size);
+            name = Narrow(std::wstring_view(buffer, size));
             return Enum::Ok;
         }
         if (rc == ERROR_NO_MORE_ITEMS) return Enum::NoMore;
@@ -40,25 +41,26 @@ struct RegistrySource final : AssociationSource {
     }
 
     bool QueryValue(const std::string& subkey, size_t bufferSize, std::string& value) override {
-        std::vector<char> buffer(bufferSize);
-        LONG size = static_cast<LONG>(bufferSize);
-        if (RegQueryValueA(root, subkey.c_str(), buffer.data(), &size) != ERROR_SUCCESS)
+        // bufferSize counts characters, as the ANSI buffer it stands for did.
+        std::vector<wchar_t> buffer(bufferSize > 0 ? bufferSize : 1);
+        LONG size = static_cast<LONG>(buffer.size() * sizeof(wchar_t));
+        if (RegQueryValueW(root, Wide(subkey).c_str(), buffer.data(), &size) != ERROR_SUCCESS)
             return false;
-        buffer.back() = '\0';
-        value = buffer.data();
+        buffer.back() = L'\0';
+        value = Narrow(buffer.data());
         return true;
     }
 
     std::vector<std::string> ProfileKeys(const char* section) override {
         // Large enough that no key name arrives cut short.
-        std::vector<char> buffer(32768);
-        const DWORD n = GetProfileStringA(section, nullptr, "", buffer.data(),
+        std::vector<wchar_t> buffer(32768);
+        const DWORD n = GetProfileStringW(Wide(section).c_str(), nullptr, L"", buffer.data(),
                                           static_cast<DWORD>(buffer.size()));
         std::vector<std::string> keys;
-        for (DWORD i = 0; i < n && buffer[i] != '\0';) {
-            std::string key = buffer.data() + i;
+        for (DWORD i = 0; i < n && buffer[i] != L'\0';) {
+            const std::wstring key = buffer.data() + i;
             i += static_cast<DWORD>(key.size()) + 1;
-            keys.push_back(std::move(key));
+            keys.push_back(Narrow(key));
         }
         return keys;
     }

@@ -52,9 +52,9 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
     FileInfoText out;
     const std::string notAvailable = LoadText(IDS_NOTAVAILABLE, NotAvailableMax);
 
-    std::string path = in.Path;
-    AnsiLower(path);
-    out.Path = ShortenPath(path, PathWidth, false);
+    // Shown as the file system spells it: folding the case of a name in another script
+    // would show a name the file does not have.
+    out.Path = ShortenPath(in.Path, PathWidth, false);
 
     if (in.Kind != 0)
         out.Type = LoadText(IDS_KIND_BASE + in.Kind, KindNameMax);

@@ -9,7 +9,7 @@ struct ProgramDetails;
 
 // What the dialog reports about the document, as gathered when it was opened.
 struct FileInfoInputs {
-    std::string Path;               // full path; shown in lower case
+    std::string Path;               // full path, shown as it is spelt
     uint16_t Kind = 0;              // FileKind
     std::string DocumentTypeText;   // the extension's description; empty when none
     bool IsText = true;

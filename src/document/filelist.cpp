@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/pathtext.h"
+#include "base/unicode.h"
 
 int CurrentEntry = 0;
 int EntryCount = 0;
@@ -12,12 +13,12 @@ bool CurrentDeleted = false;
 
 namespace {
 
-// Records are: directory number (1 byte), name length (1 byte), the name, a zero byte.
-// Long file names reach 255 characters, so the blocks are sized for 2000 of the longest
-// records and 255 of the longest directories; the entry and directory counts are what
-// normally ends the filling.
-constexpr size_t MaxNameChars = 255;
-constexpr size_t MaxRecordBytes = 1 + 1 + MaxNameChars + 1;
+// Records are: directory number (1 byte), name length (2 bytes, little-endian), the name
+// exactly as the file system spelt it (UTF-8), a zero byte. The blocks are sized for 2000
+// of the longest records and 255 of the longest directories; the entry and directory
+// counts are what normally ends the filling.
+constexpr size_t MaxNameBytes = MaxNameUnits * 3;   // 255 UTF-16 units at most 3 bytes each
+constexpr size_t MaxRecordBytes = 1 + 2 + MaxNameBytes + 1;
 constexpr size_t NamesCapacity = FileListMaxEntries * MaxRecordBytes;
 constexpr size_t NamesFillLimit = NamesCapacity - MaxRecordBytes;   // room for one last record
 constexpr size_t DirsCapacity = FileListMaxDirectories * (MaxPathChars + 1) + 1;
@@ -32,27 +33,28 @@ struct FileListStore {
 
 FileListStore List;
 
-// ANSI (code page 1252) lower case, so both builds agree on the stored names.
-void LowerAnsi(std::string& s)
+// Letters A-Z and a-z alike; every other character compared as it is.
+int CompareAsciiFolded(std::string_view a, std::string_view b)
 {
-    for (char& ch : s) {
-        const auto c = static_cast<uint8_t>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-            ch = static_cast<char>(c + 0x20);
-        } else if (c == 0x8A || c == 0x8C || c == 0x8E) {
-            ch = static_cast<char>(c + 0x10);
-        } else if (c == 0x9F) {
-            ch = static_cast<char>(0xFF);
-        }
+    const auto fold = [](char c) {
+        return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
     }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
+
+NameCompare Compare = CompareAsciiFolded;
 
 std::string_view DirectoryText(size_t number)
 {
     return std::string_view(List.dirs.c_str() + List.dirOffsets[number]);
 }
 
-// Directory number of dir, stored now if new; -1 when no room is left for it.
+// Directory number of dir, stored now if new; -1 when no room is left for it. Only the
+// same spelling is the same directory: on a folder that tells case apart, another
+// spelling may be another folder.
 int DirectoryNumber(const std::string& dir)
 {
     for (size_t i = 0; i < List.dirOffsets.size(); ++i) {
@@ -70,6 +72,16 @@ int DirectoryNumber(const std::string& dir)
 
 }  // namespace
 
+void SetNameCompare(NameCompare compare)
+{
+    Compare = compare ? compare : CompareAsciiFolded;
+}
+
+int CompareFileNames(std::string_view a, std::string_view b)
+{
+    return Compare(a, b);
+}
+
 bool FileListAdd(std::string_view dirOrPath, std::string_view name)
 {
     if (List.full) return true;
@@ -83,15 +95,14 @@ bool FileListAdd(std::string_view dirOrPath, std::string_view name)
     }
     // A name that cannot be opened is no entry: never stored cut short. A zero byte ends
     // a directory as it is stored, so a path holding one would come back as another.
-    if (file.empty() || file.size() > MaxNameChars || dir.size() + 1 + file.size() > MaxPathChars ||
-        dir.find('\0') != std::string::npos || file.find('\0') != std::string::npos) {
+    if (file.empty() || file.size() > MaxNameBytes || Utf8ToUtf16(file).size() > MaxNameUnits ||
+        !PathFits(dir + "\\" + file) || dir.find('\0') != std::string::npos ||
+        file.find('\0') != std::string::npos) {
         return List.full;
     }
-    LowerAnsi(dir);
-    LowerAnsi(file);
     try {
         const int number = DirectoryNumber(dir);
-        const size_t record = file.size() + 3;
+        const size_t record = file.size() + 4;
         // The record must fit before it is appended.
         if (number < 0 || List.names.size() + record > NamesCapacity) {
             List.full = true;
@@ -100,7 +111,8 @@ bool FileListAdd(std::string_view dirOrPath, std::string_view name)
         const uint32_t offset = static_cast<uint32_t>(List.names.size());
         List.index.push_back(offset);
         List.names.push_back(static_cast<uint8_t>(number));
-        List.names.push_back(static_cast<uint8_t>(file.size()));
+        List.names.push_back(static_cast<uint8_t>(file.size() & 0xFF));
+        List.names.push_back(static_cast<uint8_t>(file.size() >> 8));
         List.names.insert(List.names.end(), file.begin(), file.end());
         List.names.push_back(0);
     } catch (const std::bad_alloc&) {
@@ -126,7 +138,8 @@ bool FileListGet(int k, std::string& directory, std::string& name)
     if (k < 1 || k > FileListCount()) return false;
     const uint32_t offset = List.index[static_cast<size_t>(k - 1)];
     directory = DirectoryText(List.names[offset]);
-    name.assign(reinterpret_cast<const char*>(&List.names[offset + 2]), List.names[offset + 1]);
+    const size_t length = List.names[offset + 1] | (static_cast<size_t>(List.names[offset + 2]) << 8);
+    name.assign(reinterpret_cast<const char*>(&List.names[offset + 3]), length);
     return true;
 }
 

@@ -10,11 +10,19 @@
 
 constexpr int FileListMaxEntries = 2000;
 constexpr int FileListMaxDirectories = 255;
+constexpr size_t MaxNameUnits = 255;   // longest file name, in UTF-16 units
+
+// How two names compare: negative, zero or positive, case ignored. The Windows program
+// sets the system's own rules; the default folds the letters A-Z only. Sorting and
+// finding a name use it; nothing in the list is ever re-cased.
+using NameCompare = int (*)(std::string_view a, std::string_view b);
+void SetNameCompare(NameCompare compare);   // nullptr: the default again
+int CompareFileNames(std::string_view a, std::string_view b);
 
 // Adds one file. With a name, dirOrPath is its directory (a trailing backslash is
 // dropped); with an empty name, dirOrPath is a full path split here at its last
-// backslash or colon. Directory and name are kept lower-cased. A path that cannot be a
-// file name (longer than MAX_PATH, or an empty name) is not added.
+// backslash or colon. Directory and name are kept exactly as given. A path that cannot be
+// a file name (longer than the system allows, or an empty name) is not added.
 // Returns FileListFull() after the call: a caller with a window then shows message 118.
 bool FileListAdd(std::string_view dirOrPath, std::string_view name = {});
 void FileListClear();
@@ -48,7 +56,7 @@ WildcardResult ExpandWildcardMatches(std::string& wildcard,
                                      const std::function<bool(std::string& name)>& nextMatch);
 
 #ifdef _WIN32
-// Finds the files (no directories, hidden or system files) with FindFirstFileA. The
+// Finds the files (no directories, hidden or system files) with FindFirstFileW. The
 // caller shows message 118 when listFull is set and message 106 when nothing matched.
 WildcardResult ExpandWildcard(std::string& wildcard);
 #endif

@@ -1,9 +1,11 @@
-// Windows files for the document: CreateFileA sharing read, write and delete, so that
+// Windows files for the document: CreateFileW sharing read, write and delete, so that
 // other programs can still write, rename or delete a file being viewed.
 #include "document/filesource.h"
 
 #include <windows.h>
 #include <sys/stat.h>
+
+#include "base/pathtext_win.h"
 
 namespace {
 
@@ -15,9 +17,11 @@ struct WinFileSource final : FileSource {
     bool Open(const char* path) override {
         Close();
         if (!path) return false;
-        handle = CreateFileA(path, GENERIC_READ,
+        handle = CreateFileW(FileCallPath(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // A device (CON, NUL, COM1, a pipe) is no file to view: reading one may never end.
+        if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) Close();
         return handle != INVALID_HANDLE_VALUE;
     }
 
@@ -74,7 +78,8 @@ std::unique_ptr<FileSource> MakeFileSource() { return std::make_unique<WinFileSo
 bool StatFile(const char* path, FileStat& out) {
     if (!path) return false;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+    const std::wstring wide = FileCallPath(path);
+    if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
         out.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         out.time = UnixSeconds(data.ftLastWriteTime);
         out.attributes = static_cast<uint16_t>(data.dwFileAttributes & 0x37);
@@ -83,7 +88,7 @@ bool StatFile(const char* path, FileStat& out) {
     // The attribute query failed but the file may still be there: take size and time
     // from the run-time's stat, and every attribute bit set as DOS reports a failure.
     struct _stat64 st;
-    if (_stat64(path, &st) != 0) return false;
+    if (_wstat64(wide.c_str(), &st) != 0) return false;
     out.size = st.st_size;
     out.time = st.st_mtime < 0 ? 0 : st.st_mtime;
     out.attributes = 0xFFFF;
@@ -93,7 +98,7 @@ bool StatFile(const char* path, FileStat& out) {
 bool IdentifyPath(const char* path, FileIdentity& out) {
     if (!path) return false;
     // Asking for attributes alone, with every sharing mode, never stands in a writer's way.
-    HANDLE h = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(FileCallPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;

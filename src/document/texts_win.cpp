@@ -1,6 +1,7 @@
 // The Windows program's texts come from its string table.
 #include <windows.h>
 
+#include "base/wintext_win.h"
 #include "document/texts.h"
 
 namespace {
@@ -8,11 +9,8 @@ namespace {
 HINSTANCE TextInstance = nullptr;
 
 bool StringTableText(int id, std::string& out) {
-    char buffer[256];
-    const int n = LoadStringA(TextInstance, static_cast<UINT>(id), buffer, sizeof buffer);
-    if (n <= 0) return DefaultText(id, out);
-    out.assign(buffer, static_cast<size_t>(n));
-    return true;
+    out = LoadText(TextInstance, static_cast<UINT>(id));
+    return !out.empty() || DefaultText(id, out);
 }
 
 }  // namespace

@@ -18,34 +18,48 @@ EXT_BUTTON BrowseButton = {IDM_FMX_BROWSE, IDS_FMX_HELPBROWSE, 0};
 constexpr DWORD StartWaitMs = 10000;   // for the started program's main window
 constexpr UINT HandOverTimeoutMs = 30000;
 
-std::string LoadText(UINT id) {
-    char text[256];
-    const int n = LoadStringA(Instance, id, text, sizeof text);
-    return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+std::wstring LoadText(UINT id) {
+    const wchar_t* text = nullptr;
+    const int n = LoadStringW(Instance, id, reinterpret_cast<LPWSTR>(&text), 0);
+    return n > 0 && text ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
 }
 
 void Tell(HWND owner, UINT textId, UINT icon) {
-    MessageBoxA(owner, LoadText(textId).c_str(), LoadText(IDS_FMX_CAPTION).c_str(), MB_OK | icon);
+    MessageBoxW(owner, LoadText(textId).c_str(), LoadText(IDS_FMX_CAPTION).c_str(), MB_OK | icon);
 }
 
-HWND FindLectorix() { return FindWindowA("Lectorix", nullptr); }
+HWND FindLectorix() { return FindWindowW(L"Lectorix", nullptr); }
+
+// This library's directory, with its trailing backslash, whatever its name and length.
+std::wstring OwnDirectory() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(Instance, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        if (path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
 
 // Starts LECTORIX.EXE from this library's directory and waits a while for its window.
 // False when it could not be started.
 bool StartLectorix(HWND& main) {
-    char module[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(Instance, module, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return false;
-    std::string path(module, n);
-    path.erase(path.find_last_of('\\') + 1);
-    path += "LECTORIX.EXE";
-    std::string commandLine = "\"" + path + "\"";
-    STARTUPINFOA si{};
+    const std::wstring dir = OwnDirectory();
+    if (dir.empty()) return false;
+    const std::wstring path = dir + L"LECTORIX.EXE";
+    std::wstring commandLine = L"\"" + path + L"\"";   // a folder's name holds no quote
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
     WaitForInputIdle(pi.hProcess, StartWaitMs);
     // Input-idle can come before the main window exists: look for it a little longer.
@@ -58,7 +72,25 @@ bool StartLectorix(HWND& main) {
     return true;
 }
 
-void Browse(HWND fileManager) {
+// Selected item i as UTF-16 and whether it is a folder: the wide record from a host that
+// called the wide entry point, the ANSI record (in the host's code page) otherwise.
+bool SelectedItem(HWND fileManager, LRESULT i, bool wideHost, std::u16string& name) {
+    if (wideHost) {
+        FMS_GETFILESELW item{};
+        SendMessageW(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        name.assign(reinterpret_cast<const char16_t*>(item.szName), wcsnlen(item.szName, 260));
+        return (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    FMS_GETFILESEL item{};
+    SendMessageW(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    const int length = static_cast<int>(strnlen(item.szName, sizeof item.szName));
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    const int n = length > 0 ? MultiByteToWideChar(CP_ACP, 0, item.szName, length, wide.data(), length) : 0;
+    name.assign(reinterpret_cast<const char16_t*>(wide.data()), static_cast<size_t>(n > 0 ? n : 0));
+    return (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void Browse(HWND fileManager, bool wideHost) {
     HWND main = FindLectorix();
     if (!main) {
         if (!StartLectorix(main)) {
@@ -70,25 +102,76 @@ void Browse(HWND fileManager) {
             return;
         }
     }
-    const LRESULT count = SendMessageA(fileManager, FM_GETSELCOUNTLFN, 0, 0);
+    const LRESULT count = SendMessageW(fileManager, FM_GETSELCOUNTLFN, 0, 0);
     if (count <= 0) return;
     uint32_t k = 0;
     for (LRESULT i = 0; i < count; ++i) {
-        FMS_GETFILESEL item{};
-        SendMessageA(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        if (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::string data = MakeHandOver(k, std::string_view(item.szName, strnlen(item.szName, sizeof item.szName)));
-        if (data.empty()) continue;   // no name, or too long to hand over whole
-        COPYDATASTRUCT cds{LcxHandOverTag, static_cast<DWORD>(data.size()), const_cast<char*>(data.data())};
+        std::u16string name;
+        if (SelectedItem(fileManager, i, wideHost, name)) continue;   // a folder
+        // Every name goes over in UTF-16, so none depends on a code page.
+        const std::string data = MakeHandOverW(k, name);
+        if (data.empty()) continue;   // no name
+        COPYDATASTRUCT cds{LcxHandOverTagW, static_cast<DWORD>(data.size()), const_cast<char*>(data.data())};
         DWORD_PTR stop = 1;
         // A main window that does not answer stops the hand-over like a refusal.
-        if (!SendMessageTimeoutA(main, WM_COPYDATA, reinterpret_cast<WPARAM>(fileManager), reinterpret_cast<LPARAM>(&cds),
+        if (!SendMessageTimeoutW(main, WM_COPYDATA, reinterpret_cast<WPARAM>(fileManager), reinterpret_cast<LPARAM>(&cds),
                                  SMTO_ABORTIFHUNG, HandOverTimeoutMs, &stop) ||
             stop != 0)
             break;
         ++k;
     }
-    if (k > 0) PostMessageA(main, UM_ENDFILES, 0, 0);
+    if (k > 0) PostMessageW(main, UM_ENDFILES, 0, 0);
+}
+
+LONG Extension(HWND hwnd, WPARAM message, LPARAM lParam, bool wideHost) {
+    switch (message) {
+    case FMEVENT_LOAD:
+        if (wideHost) {
+            auto* load = reinterpret_cast<FMS_LOADW*>(lParam);
+            load->dwSize = sizeof(FMS_LOADW);
+            lstrcpynW(load->szMenuName, L"&Browse", FmMenuTextLength);
+            load->hMenu = LoadMenuW(Instance, LCX_WIDE(LCXFMX_MENU));
+        } else {
+            auto* load = reinterpret_cast<FMS_LOAD*>(lParam);
+            load->dwSize = sizeof(FMS_LOAD);
+            std::memcpy(load->szMenuName, "&Browse", sizeof "&Browse");
+            load->hMenu = LoadMenuW(Instance, LCX_WIDE(LCXFMX_MENU));
+        }
+        return 1;
+    case FMEVENT_TOOLBARLOAD: {
+        auto* bar = reinterpret_cast<FMS_TOOLBARLOAD*>(lParam);
+        bar->dwSize = sizeof(FMS_TOOLBARLOAD);
+        bar->lpButtons = &BrowseButton;
+        bar->cButtons = 1;
+        bar->cBitmaps = 1;
+        bar->idBitmap = IDB_FMX_BUTTON;
+        return 1;
+    }
+    case FMEVENT_HELPSTRING:
+        if (wideHost) {
+            auto* help = reinterpret_cast<FMS_HELPSTRINGW*>(lParam);
+            const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
+            help->szHelp[0] = L'\0';
+            LoadStringW(Instance, id, help->szHelp, 128);
+        } else {
+            auto* help = reinterpret_cast<FMS_HELPSTRING*>(lParam);
+            const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
+            // The ANSI host's own record, in its code page.
+            const std::wstring text = LoadText(id);
+            const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), help->szHelp,
+                                              sizeof help->szHelp - 1, nullptr, nullptr);
+            help->szHelp[n > 0 ? n : 0] = '\0';
+        }
+        return 0;
+    case IDM_FMX_BROWSE:
+        Browse(hwnd, wideHost);
+        return 0;
+    case IDM_FMX_ABOUT:
+        DialogBoxParamW(Instance, LCX_WIDE(LCXFMX_DLG_ABOUT), hwnd, ABOUTDLGPROC, 0);
+        return 0;
+    default:   // unload, menu init, refresh, selection change: nothing to do
+        return 0;
+    }
 }
 
 }  // namespace
@@ -115,38 +198,10 @@ extern "C" INT_PTR CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wPara
     return FALSE;
 }
 
+extern "C" LONG APIENTRY FMExtensionProcW(HWND hwnd, WPARAM message, LPARAM lParam) {
+    return Extension(hwnd, message, lParam, true);
+}
+
 extern "C" LONG APIENTRY FMExtensionProc(HWND hwnd, WPARAM message, LPARAM lParam) {
-    switch (message) {
-    case FMEVENT_LOAD: {
-        auto* load = reinterpret_cast<FMS_LOAD*>(lParam);
-        load->dwSize = sizeof(FMS_LOAD);
-        lstrcpynA(load->szMenuName, "&Browse", FmMenuTextLength);
-        load->hMenu = LoadMenuA(Instance, LCXFMX_MENU);
-        return 1;
-    }
-    case FMEVENT_TOOLBARLOAD: {
-        auto* bar = reinterpret_cast<FMS_TOOLBARLOAD*>(lParam);
-        bar->dwSize = sizeof(FMS_TOOLBARLOAD);
-        bar->lpButtons = &BrowseButton;
-        bar->cButtons = 1;
-        bar->cBitmaps = 1;
-        bar->idBitmap = IDB_FMX_BUTTON;
-        return 1;
-    }
-    case FMEVENT_HELPSTRING: {
-        auto* help = reinterpret_cast<FMS_HELPSTRING*>(lParam);
-        const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
-        help->szHelp[0] = '\0';
-        LoadStringA(Instance, id, help->szHelp, sizeof help->szHelp);
-        return 0;
-    }
-    case IDM_FMX_BROWSE:
-        Browse(hwnd);
-        return 0;
-    case IDM_FMX_ABOUT:
-        DialogBoxParamA(Instance, LCXFMX_DLG_ABOUT, hwnd, ABOUTDLGPROC, 0);
-        return 0;
-    default:   // unload, menu init, refresh, selection change: nothing to do
-        return 0;
-    }
+    return Extension(hwnd, message, lParam, false);
 }

@@ -27,9 +27,24 @@ struct FMS_GETFILESEL {
     CHAR szName[260];
 };
 
+// A host that calls FMExtensionProcW fills and reads the wide records.
+struct FMS_GETFILESELW {
+    FILETIME ftTime;
+    DWORD dwSize;
+    BYTE bAttr;
+    WCHAR szName[260];
+};
+
 struct FMS_LOAD {
     DWORD dwSize;
     CHAR szMenuName[FmMenuTextLength];
+    HMENU hMenu;
+    UINT wMenuDelta;
+};
+
+struct FMS_LOADW {
+    DWORD dwSize;
+    WCHAR szMenuName[FmMenuTextLength];
     HMENU hMenu;
     UINT wMenuDelta;
 };
@@ -55,7 +70,14 @@ struct FMS_HELPSTRING {
     CHAR szHelp[128];
 };
 
-// Looked up by File Manager by this exact name.
+struct FMS_HELPSTRINGW {
+    INT idCommand;
+    HMENU hMenu;
+    WCHAR szHelp[128];
+};
+
+// Looked up by File Manager by these exact names, the wide one first.
+extern "C" __declspec(dllexport) LONG APIENTRY FMExtensionProcW(HWND hwnd, WPARAM message, LPARAM lParam);
 extern "C" __declspec(dllexport) LONG APIENTRY FMExtensionProc(HWND hwnd, WPARAM message, LPARAM lParam);
 extern "C" __declspec(dllexport) INT_PTR CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam,
                                                                LPARAM lParam);

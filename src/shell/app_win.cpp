@@ -11,6 +11,7 @@
 #include "shell/ctl3d_win.h"
 #include "document/texts_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 
 // The portable placement reads and returns ShowWindow's own commands.
 static_assert(ShowNormal == SW_SHOWNORMAL && ShowMinimized == SW_SHOWMINIMIZED && ShowMaximized == SW_SHOWMAXIMIZED);
@@ -27,34 +28,49 @@ LRESULT CALLBACK SCROLLWNDPROC(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterClasses(HINSTANCE instance) {
     struct ClassRow {
-        const char* name;
+        const wchar_t* name;
         WNDPROC proc;
         UINT style;
+        bool wide;   // the procedure passes what it does not handle to DefWindowProcW
     };
+    // A class is wide when its procedure is: the default procedure must read texts in the
+    // form the window was made with.
     static const ClassRow rows[] = {
-        {"Lectorix", MAINWNDPROC, CS_HREDRAW | CS_VREDRAW},
-        {"LctxMn", CHILDWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS},
-        {"LctxRl", RULERWNDPROC, CS_HREDRAW | CS_VREDRAW},
-        {"LctxSt", STATUSWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS},
-        {"LctxBt", BUTTONWNDPROC, CS_HREDRAW | CS_VREDRAW},
-        {"LctxBb", BUBBLEWNDPROC, 0},
-        {"LctxSb", SCROLLWNDPROC, 0},
+        {L"Lectorix", MAINWNDPROC, CS_HREDRAW | CS_VREDRAW, true},
+        {L"LctxMn", CHILDWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, false},
+        {L"LctxRl", RULERWNDPROC, CS_HREDRAW | CS_VREDRAW, false},
+        {L"LctxSt", STATUSWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, false},
+        {L"LctxBt", BUTTONWNDPROC, CS_HREDRAW | CS_VREDRAW, true},
+        {L"LctxBb", BUBBLEWNDPROC, 0, true},
+        {L"LctxSb", SCROLLWNDPROC, 0, false},
     };
-    WNDCLASSA probe;
-    if (GetClassInfoA(instance, "Lectorix", &probe)) return;   // a test registered them already
+    WNDCLASSW probe;
+    if (GetClassInfoW(instance, L"Lectorix", &probe)) return;   // a test registered them already
     for (const ClassRow& row : rows) {
-        WNDCLASSA wc{};
+        WNDCLASSW wc{};
         wc.style = row.style;
         wc.lpfnWndProc = row.proc;
         wc.hInstance = instance;
         wc.hCursor = App.arrowCursor;
         if (row.proc == MAINWNDPROC) {
-            wc.hIcon = LoadIconA(instance, LCX_ICON);
-            wc.lpszMenuName = LCX_MENU;
+            wc.hIcon = LoadIconW(instance, LCX_WIDE(LCX_ICON));
+            wc.lpszMenuName = LCX_WIDE(LCX_MENU);
         }
         if (row.proc == BUTTONWNDPROC) wc.hbrBackground = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
         wc.lpszClassName = row.name;
-        RegisterClassA(&wc);
+        if (row.wide) {
+            RegisterClassW(&wc);
+            continue;
+        }
+        // Kept in the ANSI form until the procedure is wide: the same class, narrow names.
+        const std::string name = Narrow(row.name);
+        WNDCLASSA narrow{};
+        narrow.style = wc.style;
+        narrow.lpfnWndProc = wc.lpfnWndProc;
+        narrow.hInstance = wc.hInstance;
+        narrow.hCursor = wc.hCursor;
+        narrow.lpszClassName = name.c_str();
+        RegisterClassA(&narrow);
     }
 }
 
@@ -63,10 +79,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     UseStringTableTexts(instance);
     _tzset();
 
-    char module[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameA(instance, module, MAX_PATH);
-    module[n < MAX_PATH ? n : MAX_PATH] = '\0';
-    std::string dir(module);
+    std::string dir = ModulePath(instance);
     dir.erase(dir.find_last_of('\\') + 1);
     App.ProgramDirectory = dir;
     App.HelpFilePath = dir + "LECTORIX.CHM";
@@ -98,7 +111,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     DWORD style = WS_OVERLAPPEDWINDOW;
     if (place.maximise) style |= WS_MAXIMIZE;
     if (place.minimise) style |= WS_MINIMIZE;
-    HWND hwnd = CreateWindowA("Lectorix", "Lectorix", style, place.x, place.y, place.width,
+    HWND hwnd = CreateWindowW(L"Lectorix", L"Lectorix", style, place.x, place.y, place.width,
                               place.height, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return nullptr;
     if (Options.SuppressMenu) SetMenu(hwnd, nullptr);
@@ -113,12 +126,12 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
 int RunMessageLoop() {
     MSG msg;
     for (;;) {
-        if (TraceOn() && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) TraceIdle();
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        if (TraceOn() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) TraceIdle();
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
         TraceMessage(msg);
-        if (!App.mainWindow || !TranslateAcceleratorA(App.mainWindow, App.accelerators, &msg)) {
+        if (!App.mainWindow || !TranslateAcceleratorW(App.mainWindow, App.accelerators, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     return static_cast<int>(msg.wParam);

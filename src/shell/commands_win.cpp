@@ -16,6 +16,8 @@
 #include "base/helpmap.h"
 #include "shell/launch_win.h"
 #include "base/ids.h"
+#include "base/pathtext_win.h"
+#include "base/wintext_win.h"
 #include "shell/mainwnd_win.h"
 #include "shell/menustate.h"
 #include "base/pathtext.h"
@@ -145,7 +147,7 @@ void SetSelectionMenuState(bool on) {
 
 void SetWindowTitle(HWND window) {
     const std::string title = Session.displayName.empty() ? std::string("Lectorix") : "Lectorix-" + Session.displayName;
-    SetWindowTextA(window, title.c_str());
+    SetText(window, title);
 }
 
 void BuildRecentFilesMenu(HWND window) {
@@ -160,7 +162,7 @@ void BuildRecentFilesMenu(HWND window) {
             if (c == '&') path += '&';
         }
         const std::string text = ShortenPath("&" + std::to_string(k) + " " + path, 30, false);
-        AppendMenuA(file, MF_STRING, IDM_RECENT1 + k - 1, text.c_str());
+        AppendMenuW(file, MF_STRING, IDM_RECENT1 + k - 1, Wide(text).c_str());
     }
     DrawMenuBar(window);
 }
@@ -168,7 +170,7 @@ void BuildRecentFilesMenu(HWND window) {
 void AddRecentFile(HWND window) {
     RecentFiles& r = Options.Recent;
     for (int k = 0; k < r.count; ++k)
-        if (r.path[k] == Session.path) return;
+        if (CompareNames(r.path[k], Session.path) == 0) return;
     for (int k = RecentFileSlots - 1; k > 0; --k) r.path[k] = r.path[k - 1];
     if (r.count < RecentFileSlots) ++r.count;
     r.path[0] = Session.path;
@@ -179,12 +181,13 @@ namespace {
 
 // The help viewer is loaded when first asked for, so a missing one costs nothing at start.
 HWND CallHtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data) {
-    using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+    using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
     static HtmlHelpFn fn = [] {
-        HMODULE lib = LoadLibraryA("hhctrl.ocx");
-        return lib ? reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(lib, "HtmlHelpA"))) : nullptr;
+        HMODULE lib = LoadLibraryW(L"hhctrl.ocx");
+        return lib ? reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(lib, "HtmlHelpW"))) : nullptr;
     }();
-    return fn ? fn(owner, file, command, data) : nullptr;
+    if (!fn) return nullptr;
+    return fn(owner, file ? Wide(file).c_str() : nullptr, command, data);
 }
 
 }  // namespace

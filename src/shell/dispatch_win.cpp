@@ -50,7 +50,7 @@ void SwitchMode(HWND hwnd, bool toHex) {
     Relayout(hwnd);
     FitViewFontToMode(hwnd, Commands.hexMode);
     InvalidateRect(Frame.view, nullptr, TRUE);
-    PostMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    PostMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
 void OpenListEntry(HWND hwnd) {
@@ -161,7 +161,7 @@ void OnPrint(HWND hwnd, UINT) {
     if (Session.open)
         PrintDocument(hwnd, Session.displayName, ViewFont.viewFont, Commands.hexMode, Sel.startLine, Sel.endLine);
     if (Startup.PrintAndExit) {
-        SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
     } else if (PrintInProgress) {
         PrintInProgress = false;
         InvalidateRect(Frame.view, nullptr, TRUE);
@@ -191,7 +191,7 @@ void OnSetLineLength(HWND hwnd, UINT) {
     View.topLine = 0;
     View.leftColumn = View.lockedFirstColumn;
     SetSelectionMenuState(false);
-    SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
     InvalidateRect(Frame.view, nullptr, TRUE);
 }
 
@@ -258,7 +258,7 @@ constexpr CommandRow CommandTable[] = {
     {IDM_PRINTERSETUP, IDM_PRINTERSETUP, OnPrinterSetup, Applies::Menu},
     {IDM_PAGESETUP, IDM_PAGESETUP, [](HWND h, UINT) { PageSetup(h, nullptr); }, Applies::Menu},
     {IDM_FILEINFO, IDM_FILEINFO, [](HWND h, UINT) { RunFileInfoDialog(h); }, Applies::Menu},
-    {IDM_EXIT, IDM_EXIT, [](HWND h, UINT) { SendMessageA(h, WM_CLOSE, 0, 0); }, Applies::Menu},
+    {IDM_EXIT, IDM_EXIT, [](HWND h, UINT) { SendMessageW(h, WM_CLOSE, 0, 0); }, Applies::Menu},
     {IDM_FIND, IDM_FIND, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_FINDNEXT, IDM_FINDNEXT, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_FINDPREV, IDM_FINDPREV, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
@@ -284,7 +284,7 @@ constexpr CommandRow CommandTable[] = {
     {IDM_HELPKEYBOARD, IDM_HELPKEYBOARD, OnHelp, Applies::Menu},
     {IDM_HELPONHELP, IDM_HELPONHELP, OnHelp, Applies::Menu},
     {IDM_ABOUT, IDM_ABOUT,
-     [](HWND h, UINT) { DialogBoxParamA(App.instance, LCX_DLG_ABOUT, h, ABOUTPROC, 0); }, Applies::Menu},
+     [](HWND h, UINT) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ABOUT), h, ABOUTPROC, 0); }, Applies::Menu},
     {IDM_INTERNALCLOSE, IDM_INTERNALCLOSE, OnInternalClose, Applies::Always},
     {IDM_INTERNALREOPEN, IDM_INTERNALREOPEN, OnInternalReopen, Applies::Always},
     {IDM_RECENT1, IDM_RECENT9, OnRecentFile, Applies::Always},
@@ -302,7 +302,7 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The system menu's two items arrive as WM_SYSCOMMAND with the whole wParam.
     const UINT id = message == WM_SYSCOMMAND ? static_cast<UINT>(wParam) : LOWORD(wParam);
     const CommandRow* row = FindCommand(id);
-    if (!row) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (!row) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (row->applies == Applies::Always || CommandEnabled(id)) row->run(hwnd, id);
     return 0;
 }

@@ -13,7 +13,9 @@
 #include "app/modalloop_win.h"
 #include "shell/incoming.h"
 #include "base/handover.h"
+#include "base/pathtext.h"
 #include "base/pathtext_win.h"
+#include "base/wide_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
@@ -33,7 +35,7 @@ std::unique_ptr<FileSource> DocumentSource;
 IncomingFiles Incoming;
 
 void StatusText(int id) {
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
 
 void RepaintView() {
@@ -41,7 +43,7 @@ void RepaintView() {
 }
 
 void FailOpen(HWND owner) {
-    SendMessageA(owner, UM_READY, 0, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
     RepaintView();
     View.highlightLine = 0;
     View.highlightLength = 0;
@@ -97,7 +99,7 @@ void BrowseFile(HWND owner, const char* name) {
         Session.path = target;
         std::string full = FullPath(Session.path);
         const size_t slash = (full.empty() ? Session.path : full).find_last_of("\\/:");
-        Session.displayName = Lower((full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1));
+        Session.displayName = (full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1);
     } else {
         if (!RunOpenDialog(owner)) return;
         EntryCount = FileListCount();
@@ -105,7 +107,7 @@ void BrowseFile(HWND owner, const char* name) {
         Session.openedFromDialog = true;
     }
 
-    SendMessageA(owner, UM_BUSY, 0, 0);
+    SendMessageW(owner, UM_BUSY, 0, 0);
     View.bookmarkLine = View.returnLine = View.toggleLine = 0;
     SetSelectionMenuState(false);
     const std::string keepName = Session.displayName;
@@ -121,7 +123,8 @@ void BrowseFile(HWND owner, const char* name) {
         FailOpen(owner);
         return;
     }
-    const std::string full = FullPath(Session.path);
+    // A name the system would cut short is refused: it would open another file.
+    const std::string full = LosesTrailingDotOrBlank(Session.path) ? std::string() : FullPath(Session.path);
     const int result = full.empty() ? 1 : OpenWithProgress(full);
     if (result != 0) {
         ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
@@ -133,14 +136,16 @@ void BrowseFile(HWND owner, const char* name) {
     View.leftColumn = View.lockedFirstColumn;
     if (!Session.doc.Index.IsText) FitViewFontToMode(owner, true);
     Session.open = true;
-    Session.path = Lower(full);
+    // Kept as the system qualified it: a path re-cased by other rules than the file
+    // system's could name another file.
+    Session.path = full;
     SetFileMenuState(true, Session.path.c_str());
     View.highlightLine = 0;
     View.highlightLength = 0;
-    SendMessageA(owner, WM_COMMAND, Session.doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
-    SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    SendMessageW(owner, WM_COMMAND, Session.doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
+    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
     RepaintView();
-    SendMessageA(owner, UM_READY, 0, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
     if (Session.openedFromDialog) AddRecentFile(owner);
     SetWindowTitle(owner);
     SetListMenuState();
@@ -183,7 +188,7 @@ void ShowNoDocument() {
     if (Frame.view) {
         RECT r;
         GetClientRect(Frame.view, &r);
-        SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+        SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
     }
     RepaintView();
     RefreshStatus();
@@ -217,15 +222,15 @@ void CloseVanishedDocument(HWND owner) {
 }
 
 void OnDropFiles(HWND owner, HDROP drop) {
-    const UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<std::string> names;
     for (UINT i = 0; i < n; ++i) {
         // The length first: a name is never read cut short, and a failed query gives
         // no name rather than whatever the buffer held.
-        const UINT len = DragQueryFileA(drop, i, nullptr, 0);
-        std::string path(len, '\0');
-        if (len == 0 || DragQueryFileA(drop, i, path.data(), len + 1) != len) continue;
-        names.push_back(std::move(path));
+        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(len, L'\0');
+        if (len == 0 || DragQueryFileW(drop, i, path.data(), len + 1) != len) continue;
+        names.push_back(Narrow(path));
     }
     DragFinish(drop);
     if (names.empty()) return;
@@ -246,10 +251,24 @@ LRESULT AddHandedOverFile(HWND owner, int k, const char* path) {
 
 LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data) {
     // Anything malformed is answered with "stop".
+    if (!data) return 1;
+    const auto tag = static_cast<uint32_t>(data->dwData);
     uint32_t k = 0;
-    std::string_view path;
-    if (!data || !ParseHandOver(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData, k, path)) return 1;
-    const std::string name(path);
+    std::string name;
+    if (tag == LcxHandOverTagW) {
+        std::u16string path;
+        if (!ParseHandOverW(tag, data->lpData, data->cbData, k, path)) return 1;
+        name = Utf16ToUtf8(path);
+    } else {
+        // An older sender: the path is in its ANSI code page, which is ours too.
+        std::string_view path;
+        if (!ParseHandOver(tag, data->lpData, data->cbData, k, path)) return 1;
+        const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+        if (n <= 0 || MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n) != n)
+            return 1;
+        name = Narrow(wide);
+    }
     return AddHandedOverFile(owner, static_cast<int>(k), name.c_str());
 }
 
@@ -292,7 +311,7 @@ void ApplyIncomingFiles(HWND owner) {
     CurrentEntry = 1;
     BrowseFile(owner, open.c_str());
     SetListMenuState();
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
     if (IsIconic(owner)) {
         if (Session.open) ShowWindow(owner, SW_RESTORE);
     } else {

@@ -9,6 +9,7 @@
 #include "document/filelist.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 
 void ShowFileDetails(HWND dialog, int index) {
     std::string path;
@@ -21,9 +22,9 @@ void ShowFileDetails(HWND dialog, int index) {
         text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr, Intl);
         file->Close();
     }
-    SetDlgItemTextA(dialog, IDC_SEL_PATH, text.Path.c_str());
-    SetDlgItemTextA(dialog, IDC_SEL_TYPE, text.Type.c_str());
-    SetDlgItemTextA(dialog, IDC_SEL_DATE, text.LastChange.c_str());
-    SetDlgItemTextA(dialog, IDC_SEL_SIZE, text.Size.c_str());
-    SetDlgItemTextA(dialog, IDC_SEL_ATTRIBUTES, text.Attributes.c_str());
+    SetItemText(dialog, IDC_SEL_PATH, text.Path);
+    SetItemText(dialog, IDC_SEL_TYPE, text.Type);
+    SetItemText(dialog, IDC_SEL_DATE, text.LastChange);
+    SetItemText(dialog, IDC_SEL_SIZE, text.Size);
+    SetItemText(dialog, IDC_SEL_ATTRIBUTES, text.Attributes);
 }

@@ -3,22 +3,36 @@
 #include <algorithm>
 
 #include "document/filelist.h"
-#include "base/translate.h"
+#include "base/unicode.h"
 #include "base/numtext.h"
 
 namespace {
 
-unsigned char Fold(char c) { return AnsiLowerTable[static_cast<unsigned char>(c)]; }
+// A text cut into its characters, each as its own UTF-8 bytes.
+std::vector<std::string_view> Characters(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        NextUtf8(text, pos, true);
+        out.push_back(text.substr(start, pos - start));
+    }
+    return out;
+}
 
-// One wild-card pattern against a name, both folded; iterative with one back-track point,
-// so a long name cannot make it slow.
-bool MatchOne(std::string_view name, std::string_view pattern) {
+bool SameCharacter(std::string_view a, std::string_view b) {
+    return a == b || CompareFileNames(a, b) == 0;
+}
+
+// One wild-card pattern against a name, character by character with case ignored;
+// iterative with one back-track point, so a long name cannot make it slow.
+bool MatchOne(std::string_view nameText, std::string_view patternText) {
+    const std::vector<std::string_view> name = Characters(nameText), pattern = Characters(patternText);
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == "?" || SameCharacter(pattern[p], name[n]))) {
             ++n;
             ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        } else if (p < pattern.size() && pattern[p] == "*") {
             starP = p++;
             starN = n;
         } else if (starP != std::string_view::npos) {
@@ -28,7 +42,7 @@ bool MatchOne(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == "*") ++p;
     return p == pattern.size();
 }
 
@@ -71,10 +85,8 @@ bool MatchesFilter(std::string_view name, std::string_view patterns) {
 }
 
 void SortListing(std::vector<std::string>& names) {
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return Fold(x) < Fold(y); });
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return CompareFileNames(a, b) < 0; });
 }
 
 DirectoryListResult FillListFromDirectory(std::string_view chosenPath,
@@ -86,10 +98,11 @@ DirectoryListResult FillListFromDirectory(std::string_view chosenPath,
     const std::string_view directory = chosenPath.substr(0, slash);
     const std::string_view chosen = chosenPath.substr(slash + 1);
 
+    // The chosen file by its own spelling when the listing has it (a folder that tells case
+    // apart may hold both spellings), otherwise as the system compares names.
+    const bool exact = std::find(listing.begin(), listing.end(), chosen) != listing.end();
     const auto same = [&](const std::string& name) {
-        return name.size() == chosen.size() &&
-               std::equal(name.begin(), name.end(), chosen.begin(),
-                          [](char x, char y) { return Fold(x) == Fold(y); });
+        return exact ? name == chosen : CompareFileNames(name, chosen) == 0;
     };
     if (std::find_if(listing.begin(), listing.end(), same) == listing.end()) return result;
     if (listing.size() <= 1) return result;

@@ -21,6 +21,7 @@
 #include "document/filelist.h"
 #include "app/appcontext_win.h"
 #include "base/pathtext_win.h"
+#include "base/wintext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
@@ -28,13 +29,16 @@
 namespace {
 
 // One record for both dialogs, so Save As starts with the filter chosen in Open.
-OPENFILENAMEA FileDialogRecord;
+OPENFILENAMEW FileDialogRecord;
 bool FileDialogReady = false;
 std::string FilterText;           // prepared: pairs of zero-terminated texts
+std::wstring FilterWide;          // the same for the dialog
 UINT FileNameOkMessage = 0;       // "commdlg_FileNameOK"
 bool HookMadeList = false;        // the hook saw the confirmation of this Open
-char FileBuffer[MAX_PATH];
-char TitleBuffer[MAX_PATH];
+// Room for the longest path the wide calls take, so no name is refused for its length.
+constexpr DWORD FileBufferChars = 32768;
+std::wstring FileBuffer(FileBufferChars, L'\0');
+std::wstring TitleBuffer(FileBufferChars, L'\0');
 std::string SaveAsName;           // the last name chosen, offered by the next Save As
 
 // The Select-a-file dialog.
@@ -42,23 +46,20 @@ bool DetailsShown = false;
 std::string SelectedPath;
 int SelectFullHeight = 0, SelectWidth = 0, SelectShortHeight = 0;
 
-std::string LoadResourceText(UINT id) {
-    char text[256];
-    const int n = LoadStringA(App.instance, id, text, sizeof text);
-    return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
-}
+std::string LoadResourceText(UINT id) { return LoadText(App.instance, id); }
 
 void PrepareFileDialogs() {
     if (FileDialogReady) return;
     FilterText = PrepareFilterText(Options.FilterSpec.empty() ? LoadResourceText(IDS_OPENFILTER) : Options.FilterSpec);
-    FileNameOkMessage = RegisterWindowMessageA(FILEOKSTRINGA);
-    FileDialogRecord = OPENFILENAMEA{};
+    FilterWide = Wide(FilterText);
+    FileNameOkMessage = RegisterWindowMessageW(FILEOKSTRINGW);
+    FileDialogRecord = OPENFILENAMEW{};
     FileDialogRecord.lStructSize = sizeof FileDialogRecord;
-    FileDialogRecord.lpstrFilter = FilterText.c_str();
+    FileDialogRecord.lpstrFilter = FilterWide.c_str();
     FileDialogRecord.nFilterIndex = 1;
-    FileDialogRecord.nMaxFile = MAX_PATH;
-    FileDialogRecord.nMaxFileTitle = MAX_PATH;
-    FileDialogRecord.lpstrDefExt = "TXT";
+    FileDialogRecord.nMaxFile = FileBufferChars;
+    FileDialogRecord.nMaxFileTitle = FileBufferChars;
+    FileDialogRecord.lpstrDefExt = L"TXT";
     FileDialogReady = true;
 }
 
@@ -66,22 +67,22 @@ void PrepareFileDialogs() {
 // in the order the dialog lists them.
 std::vector<std::string> ListDirectory(const std::string& directory, const std::string& patterns) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((directory + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Wide(directory + "\\*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return names;
     constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
-        if ((found.dwFileAttributes & skip) == 0 && MatchesFilter(found.cFileName, patterns))
-            names.emplace_back(found.cFileName);
-    } while (FindNextFileA(find, &found));
+        const std::string name = Narrow(found.cFileName);
+        if ((found.dwFileAttributes & skip) == 0 && MatchesFilter(name, patterns)) names.push_back(name);
+    } while (FindNextFileW(find, &found));
     FindClose(find);
     SortListing(names);
     return names;
 }
 
 // Makes the file list from the chosen file's directory; message 118 goes over owner.
-void ListChosenDirectory(HWND owner, const OPENFILENAMEA& record) {
-    const std::string chosen = record.lpstrFile ? record.lpstrFile : "";
+void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
+    const std::string chosen = Narrow(record.lpstrFile);
     const size_t slash = chosen.find_last_of('\\');
     std::vector<std::string> listing;
     if (slash != std::string::npos)
@@ -95,14 +96,15 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEA& record) {
 std::string CanonicalPath(const std::string& path) {
     const std::string full = FullPath(path);
     if (full.empty()) return path;
-    char longer[MAX_PATH];
-    const DWORD n = GetLongPathNameA(full.c_str(), longer, MAX_PATH);
-    return (n == 0 || n >= MAX_PATH) ? full : std::string(longer, n);
+    const std::wstring wide = Wide(full);
+    std::wstring longer(FileBufferChars, L'\0');
+    const DWORD n = GetLongPathNameW(wide.c_str(), longer.data(), FileBufferChars);
+    return (n == 0 || n >= FileBufferChars) ? full : Narrow(std::wstring_view(longer.data(), n));
 }
 
 // The common dialog refused a name too long for our buffer: say so rather than cut it.
-void ReportDialogFailure(HWND owner, const char* name) {
-    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowMessage(owner, IDS_CANTOPEN, name);
+void ReportDialogFailure(HWND owner, const std::string& name) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowMessage(owner, IDS_CANTOPEN, name.c_str());
 }
 
 void ResizeSelectDialog(HWND dialog, bool repaint) {
@@ -111,11 +113,11 @@ void ResizeSelectDialog(HWND dialog, bool repaint) {
 }
 
 void SetDetailsButton(HWND dialog) {
-    SetDlgItemTextA(dialog, IDC_SEL_DETAILS, LoadResourceText(DetailsShown ? IDS_DETAILSHIDE : IDS_DETAILSSHOW).c_str());
+    SetItemText(dialog, IDC_SEL_DETAILS, LoadResourceText(DetailsShown ? IDS_DETAILSHIDE : IDS_DETAILSSHOW));
 }
 
 int SelectedItem(HWND dialog) {
-    const LRESULT item = SendDlgItemMessageA(dialog, IDC_SEL_LIST, LB_GETCURSEL, 0, 0);
+    const LRESULT item = SendDlgItemMessageW(dialog, IDC_SEL_LIST, LB_GETCURSEL, 0, 0);
     return item == LB_ERR ? -1 : static_cast<int>(item);
 }
 
@@ -125,7 +127,7 @@ void SelectInit(HWND dialog) {
     for (int k = 1; k <= count; ++k) {
         std::string directory, name;
         FileListGet(k, directory, name);
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
     }
 
     RECT whole, line;
@@ -144,8 +146,8 @@ void SelectInit(HWND dialog) {
     // whatever the counters say.
     if (count > 0) {
         const int item = std::clamp(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, 0, count - 1);
-        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
-        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
         if (DetailsShown) ShowFileDetails(dialog, item);
     }
 }
@@ -157,7 +159,7 @@ UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     if (message != 0 && message == FileNameOkMessage && lParam) {
         // In the Explorer style the hook is a child of the dialog the user sees.
         HWND dialog = GetParent(hook) ? GetParent(hook) : hook;
-        ListChosenDirectory(dialog, *reinterpret_cast<const OPENFILENAMEA*>(lParam));
+        ListChosenDirectory(dialog, *reinterpret_cast<const OPENFILENAMEW*>(lParam));
         HookMadeList = true;
         return 0;   // accept the file
     }
@@ -166,20 +168,20 @@ UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
 
 bool RunOpenDialog(HWND owner) {
     PrepareFileDialogs();
-    OPENFILENAMEA& r = FileDialogRecord;
-    FileBuffer[0] = '\0';
-    TitleBuffer[0] = '\0';
+    OPENFILENAMEW& r = FileDialogRecord;
+    FileBuffer.assign(FileBufferChars, L'\0');
+    TitleBuffer.assign(FileBufferChars, L'\0');
     r.hwndOwner = owner;
-    r.lpstrFile = FileBuffer;
-    r.nMaxFile = MAX_PATH;
-    r.lpstrFileTitle = TitleBuffer;
-    r.nMaxFileTitle = MAX_PATH;
+    r.lpstrFile = FileBuffer.data();
+    r.nMaxFile = FileBufferChars;
+    r.lpstrFileTitle = TitleBuffer.data();
+    r.nMaxFileTitle = FileBufferChars;
     r.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER |
               OFN_ENABLESIZING;
     r.lpfnHook = FILEOPENHOOK;
     HookMadeList = false;
-    if (!GetOpenFileNameA(&r)) {
-        ReportDialogFailure(owner, TitleBuffer);
+    if (!GetOpenFileNameW(&r)) {
+        ReportDialogFailure(owner, Narrow(TitleBuffer.c_str()));
         if (HookMadeList) {
             // The old list was already replaced: leave no half-made one behind.
             FileListClear();
@@ -190,37 +192,38 @@ bool RunOpenDialog(HWND owner) {
     }
     // A dialog that did not send the confirmation to the hook still gets its list.
     if (!HookMadeList) ListChosenDirectory(owner, r);
-    Session.path = FileBuffer;
-    Session.displayName = Lower(TitleBuffer[0] ? std::string(TitleBuffer)
-                                       : Session.path.substr(Session.path.find_last_of('\\') + 1));
+    Session.path = Narrow(FileBuffer.c_str());
+    Session.displayName = TitleBuffer[0] ? Narrow(TitleBuffer.c_str())
+                                         : Session.path.substr(Session.path.find_last_of('\\') + 1);
     return true;
 }
 
 bool ChooseSaveFile(HWND owner, std::string& path) {
     PrepareFileDialogs();
-    OPENFILENAMEA& r = FileDialogRecord;
-    char buffer[MAX_PATH];
-    lstrcpynA(buffer, SaveAsName.c_str(), MAX_PATH);
+    OPENFILENAMEW& r = FileDialogRecord;
+    std::wstring buffer = Wide(SaveAsName);
+    buffer.resize(FileBufferChars, L'\0');
+    buffer[FileBufferChars - 1] = L'\0';
     r.hwndOwner = owner;
-    r.lpstrFile = buffer;
-    r.nMaxFile = MAX_PATH;
+    r.lpstrFile = buffer.data();
+    r.nMaxFile = FileBufferChars;
     r.lpstrFileTitle = nullptr;
     r.nMaxFileTitle = 0;
     r.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     r.lpfnHook = nullptr;
-    const BOOL chosen = GetSaveFileNameA(&r);
+    const BOOL chosen = GetSaveFileNameW(&r);
     r.lpstrFile = nullptr;   // the buffer is ours only for this call
     if (!chosen) {
         ReportDialogFailure(owner, "");
         return false;
     }
-    SaveAsName = buffer;
+    SaveAsName = Narrow(buffer.c_str());
     // The program never writes the file it shows.
-    if (Session.open && lstrcmpiA(CanonicalPath(buffer).c_str(), CanonicalPath(Session.path).c_str()) == 0) {
+    if (Session.open && CompareNames(CanonicalPath(SaveAsName), CanonicalPath(Session.path)) == 0) {
         ShowMessage(owner, IDS_SAVEFAILED);
         return false;
     }
-    path = buffer;
+    path = SaveAsName;
     return true;
 }
 
@@ -238,7 +241,7 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 return TRUE;
             }
             if (HIWORD(wParam) == LBN_DBLCLK) {
-                SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+                SendMessageW(dialog, WM_COMMAND, IDOK, 0);
                 return TRUE;
             }
             return FALSE;
@@ -275,7 +278,7 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 void RunSelectFileDialog(HWND owner) {
     HWND main = App.mainWindow ? App.mainWindow : owner;
-    if (DialogBoxParamA(App.instance, LCX_DLG_SELECTLIST, main, SELECTPROC, 0) != 1) return;
+    if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SELECTLIST), main, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
     BrowseFile(main, SelectedPath.c_str());
     RefreshStatus();

@@ -10,17 +10,18 @@
 #include "app/appcontext_win.h"
 #include "shell/docdialogs_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 
 namespace {
 
 bool ImportListShown = false;
-char VersionGroupText[30];
-char ImportsGroupText[30];
+std::string VersionGroupText;
+std::string ImportsGroupText;
 
 void FillImportList(HWND dialog, int control) {
     DocumentReader reader(Session.doc);
     for (const std::string& name : ImportedModuleNames(reader, Session.doc.Details))
-        SendDlgItemMessageA(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendDlgItemMessageW(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
 }
 
 // Cuts the dialog at the hidden line 417: same top and width, moved to the line's left
@@ -60,15 +61,14 @@ void RemovePeRows(HWND dialog) {
 
 void FileInfoInit(HWND dialog) {
     ImportListShown = false;
-    LoadStringA(App.instance, IDS_PROGVERSIONINFO, VersionGroupText, sizeof VersionGroupText);
-    LoadStringA(App.instance, IDS_IMPORTEDDLLS, ImportsGroupText, sizeof ImportsGroupText);
+    VersionGroupText = LoadText(App.instance, IDS_PROGVERSIONINFO);
+    ImportsGroupText = LoadText(App.instance, IDS_IMPORTEDDLLS);
 
     if (Session.doc.Details.ImportCount != 0)
         FillImportList(dialog, IDC_FI_IMPORTS);
     else
         EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
 
-    if (!Session.path.empty()) CharLowerBuffA(Session.path.data(), static_cast<DWORD>(Session.path.size()));
     FileInfoInputs in;
     in.Path = Session.path;
     in.Kind = Session.kind.Kind;
@@ -81,19 +81,19 @@ void FileInfoInit(HWND dialog) {
     in.Attributes = Session.kind.Attributes;
     const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
 
-    SetDlgItemTextA(dialog, IDC_FI_PATH, text.Path.c_str());
-    SetDlgItemTextA(dialog, IDC_FI_TYPE, text.Type.c_str());
-    SetDlgItemTextA(dialog, IDC_FI_SIZE, text.Size.c_str());
-    SetDlgItemTextA(dialog, IDC_FI_LINES, text.Lines.c_str());
-    SetDlgItemTextA(dialog, IDC_FI_DATE, text.Date.c_str());
-    SetDlgItemTextA(dialog, IDC_FI_TIME, text.Time.c_str());
-    SetDlgItemTextA(dialog, IDC_FI_ATTRIBUTES, text.Attributes.c_str());
+    SetItemText(dialog, IDC_FI_PATH, text.Path);
+    SetItemText(dialog, IDC_FI_TYPE, text.Type);
+    SetItemText(dialog, IDC_FI_SIZE, text.Size);
+    SetItemText(dialog, IDC_FI_LINES, text.Lines);
+    SetItemText(dialog, IDC_FI_DATE, text.Date);
+    SetItemText(dialog, IDC_FI_TIME, text.Time);
+    SetItemText(dialog, IDC_FI_ATTRIBUTES, text.Attributes);
     if (text.ProgramPart) {
-        SetDlgItemTextA(dialog, IDC_FI_DESCRIPTION, Session.doc.Details.Description.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_VERSION, Session.doc.Details.Version.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_COMPANY, Session.doc.Details.Company.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_BUILD, text.Build.c_str());
-        SetDlgItemTextA(dialog, IDC_FI_LINKED, text.Linked.c_str());
+        SetItemText(dialog, IDC_FI_DESCRIPTION, Session.doc.Details.Description);
+        SetItemText(dialog, IDC_FI_VERSION, Session.doc.Details.Version);
+        SetItemText(dialog, IDC_FI_COMPANY, Session.doc.Details.Company);
+        SetItemText(dialog, IDC_FI_BUILD, text.Build);
+        SetItemText(dialog, IDC_FI_LINKED, text.Linked);
         if (!Session.doc.Details.Pe.Present) RemovePeRows(dialog);
     } else {
         RemoveLowerHalf(dialog);
@@ -119,7 +119,7 @@ void ToggleImportList(HWND dialog) {
             ShowWindow(child, ImportListShown ? SW_HIDE : SW_SHOW);
     }
     ShowWindow(list, ImportListShown ? SW_SHOW : SW_HIDE);
-    SetDlgItemTextA(dialog, IDC_FI_GROUP, ImportListShown ? ImportsGroupText : VersionGroupText);
+    SetItemText(dialog, IDC_FI_GROUP, ImportListShown ? ImportsGroupText : VersionGroupText);
 }
 
 }  // namespace
@@ -145,5 +145,5 @@ INT_PTR CALLBACK FINFOPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 void RunFileInfoDialog(HWND owner) {
-    DialogBoxParamA(App.instance, LCX_DLG_FINFO, owner, FINFOPROC, 0);
+    DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_FINFO), owner, FINFOPROC, 0);
 }

@@ -3,30 +3,33 @@
 
 #include <string>
 
+#include "base/pathtext_win.h"
 #include "document/filelist.h"
 #include "shell/startup.h"
+
+namespace {
+
+// Names in the list compare as the file system compares them.
+[[maybe_unused]] const bool SystemNameCompare = (SetNameCompare(CompareNames), true);
+
+}  // namespace
 
 WildcardResult ExpandWildcard(std::string& wildcard)
 {
     // Qualify first: "\*.txt" means the current drive's root and "c:*.bat" the current
     // directory of drive c:, which a plain split would both get wrong.
-    char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(wildcard.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) {
-        wildcard.clear();
-        return {};
-    }
-    wildcard = full;
+    wildcard = FullPath(wildcard);
+    if (wildcard.empty()) return {};
 
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(wildcard.c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(Wide(wildcard).c_str(), &found);
     bool more = find != INVALID_HANDLE_VALUE;
     constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     WildcardResult result = ExpandWildcardMatches(wildcard, [&](std::string& name) {
         while (more) {
             const bool wanted = (found.dwFileAttributes & skip) == 0;
-            if (wanted) name = found.cFileName;
-            more = FindNextFileA(find, &found) != 0;
+            if (wanted) name = Narrow(found.cFileName);
+            more = FindNextFileW(find, &found) != 0;
             if (wanted) return true;
         }
         return false;

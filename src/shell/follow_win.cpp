@@ -32,17 +32,17 @@ bool ViewAtEnd() { return View.topLine >= View.maxTopLine; }
 
 void GoToEnd() {
     if (View.topLine < View.maxTopLine)
-        SendMessageA(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(View.maxTopLine));
+        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(View.maxTopLine));
 }
 
 // New bytes at the end: the scroll range takes them in, a followed view at the end moves
 // down with them, and the rows are painted again (the last line may have grown).
 void ShowGrowth(bool wasAtEnd) {
     ForgetMeasuredLine();
-    SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
     if (FollowOn && wasAtEnd) GoToEnd();
     InvalidateRect(Frame.view, nullptr, TRUE);
-    SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
 // The shown bytes are no longer the file's: open it again where the view was, in the same
@@ -59,14 +59,14 @@ void Reload(HWND owner) {
         ShowNoDocument();
         return;
     }
-    if (hex && !Commands.hexMode) SendMessageA(owner, WM_COMMAND, IDM_HEXMODE, 0);
+    if (hex && !Commands.hexMode) SendMessageW(owner, WM_COMMAND, IDM_HEXMODE, 0);
     const int64_t keep = std::min(top, View.maxTopLine);
     if (FollowOn && wasAtEnd)
         GoToEnd();
     else if (keep > View.topLine)
-        SendMessageA(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(keep));
+        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(keep));
     // Posted: the position text that the reading posted comes first, the note after it.
-    PostMessageA(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
+    PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
@@ -147,7 +147,7 @@ void SetFollow(HWND owner, bool on) {
         CheckWatchedFile(owner);
         GoToEnd();
     }
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
 void ToggleFollow(HWND owner) { SetFollow(owner, !FollowOn); }

@@ -21,7 +21,7 @@ bool IsWildcardPath(std::string_view path) {
 }
 
 bool UsableFileName(std::string_view path) {
-    if (path.empty() || path.size() > MaxPathChars || StartsWith(path, DevicePrefix)) return false;
+    if (path.empty() || !PathFits(path) || StartsWith(path, DevicePrefix)) return false;
     if (path.find('\0') != std::string_view::npos || IsWildcardPath(path)) return false;
     const std::string_view rest = WithoutLongPrefix(path);
     const size_t cut = rest.find_last_of("\\/:");

@@ -15,6 +15,8 @@
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
 #include "base/pathtext.h"
+#include "base/pathtext_win.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -24,22 +26,28 @@ constexpr int DeletePathWidth = 35;
 // shell would split, so a name like "my editor" or "x & y" runs nothing else.
 std::string FindProgram(const std::string& name) {
     if (name.empty()) return {};
-    char found[MAX_PATH];
-    const DWORD n = SearchPathA(nullptr, name.c_str(), ".exe", MAX_PATH, found, nullptr);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return std::string(found, n);
+    const std::wstring wide = Wide(name);
+    std::wstring found(MAX_PATH, L'\0');
+    DWORD n = SearchPathW(nullptr, wide.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+    if (n >= found.size()) {   // the length it needs, terminator included
+        found.resize(n);
+        n = SearchPathW(nullptr, wide.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+    }
+    if (n == 0 || n >= found.size()) return {};
+    found.resize(n);
+    return Narrow(found);
 }
 
 bool StartProgram(const LaunchPlan& plan) {
     if (plan.program.empty()) return false;
-    std::string commandLine = plan.commandLine;   // CreateProcessA may write into it
-    STARTUPINFOA si{};
+    std::wstring commandLine = Wide(plan.commandLine);   // CreateProcessW may write into it
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(plan.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
+    if (!CreateProcessW(Wide(plan.program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi))
         return false;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -84,17 +92,17 @@ void LaunchOrEdit(HWND owner, UINT command) {
     }
     const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor, program,
                                        Session.path, editor.arguments);
-    SendMessageA(owner, UM_BUSY, 0, 0);
+    SendMessageW(owner, UM_BUSY, 0, 0);
     if (Options.MinOnLaunch) GiveUpFileHandle();
     bool started;
     if (plan.way == LaunchWay::Association) {
-        const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteA(
-            owner, nullptr, Session.path.c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+        const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+            owner, nullptr, Wide(Session.path).c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
         started = result > 32;
     } else {
         started = StartProgram(plan);
     }
-    SendMessageA(owner, UM_READY, 0, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
     if (started) {
         if (Options.MinOnLaunch) ShowWindow(owner, SW_MINIMIZE);
         return;
@@ -105,9 +113,9 @@ void LaunchOrEdit(HWND owner, UINT command) {
 
 void DeleteDocument(HWND owner) {
     if (!Session.open || Session.path.empty()) return;
-    if (DialogBoxParamA(App.instance, LCX_DLG_CONFIRMDEL, owner, CONFIRMDELETE, 0) != 1) return;
+    if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_CONFIRMDEL), owner, CONFIRMDELETE, 0) != 1) return;
     GiveUpFileHandle();
-    if (!DeleteFileA(Session.path.c_str())) {
+    if (!DeleteFileW(FileCallPath(Session.path).c_str())) {
         TakeBackFileHandle(owner);
         ShowMessage(owner, IDS_DELETEFAILED);
         return;
@@ -115,7 +123,7 @@ void DeleteDocument(HWND owner) {
     CloseDocument();
     SetListMenuState();
     if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
     if (EntryCount == 0) return;   // no list: the view stays empty
     FileListRemove(CurrentEntry);
     --EntryCount;
@@ -123,7 +131,7 @@ void DeleteDocument(HWND owner) {
     if (EntryCount != 0) {
         // Next shows the entry that followed the deleted one, Previous the one before it.
         CurrentDeleted = true;
-        if (Options.LoadOnDelete) PostMessageA(owner, WM_COMMAND, CurrentEntry < EntryCount ? IDM_NEXT : IDM_PREVIOUS, 0);
+        if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, CurrentEntry < EntryCount ? IDM_NEXT : IDM_PREVIOUS, 0);
     } else {
         FileListClear();
     }
@@ -133,7 +141,7 @@ void DeleteDocument(HWND owner) {
 INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemTextA(dialog, IDC_DEL_PATH, ShortenPath(Session.path, DeletePathWidth, false).c_str());
+        SetItemText(dialog, IDC_DEL_PATH, ShortenPath(Session.path, DeletePathWidth, false));
         return TRUE;
     case WM_PAINT: {
         // The icon goes where the hidden frame is, after the background has been erased.

@@ -8,6 +8,7 @@
 #include "base/dpi_win.h"
 #include "shell/follow_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 #include "shell/match_win.h"
 #include "app/message_win.h"
 #include "print/print_win.h"
@@ -21,29 +22,28 @@
 bool StartupFailed = false;
 
 void Relayout(HWND main) {
-    SendMessageA(main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Frame.clientWidth, Frame.clientHeight));
+    SendMessageW(main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Frame.clientWidth, Frame.clientHeight));
 }
 
 namespace {
 
 void AppendSystemItems(HWND hwnd) {
     Frame.systemMenu = GetSystemMenu(hwnd, FALSE);
-    char text[64];
-    AppendMenuA(Frame.systemMenu, MF_SEPARATOR, 0, nullptr);
-    LoadStringA(App.instance, IDS_HIDEMENUBAR, text, sizeof text);
-    AppendMenuA(Frame.systemMenu, MF_STRING | (Options.SuppressMenu ? MF_CHECKED : 0), IDM_TOGGLEMENU, text);
-    LoadStringA(App.instance, IDS_KEEPICONONTOP, text, sizeof text);
-    AppendMenuA(Frame.systemMenu, MF_STRING | (Options.IconOnTop ? MF_CHECKED : 0), IDM_ICONONTOP, text);
+    AppendMenuW(Frame.systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(Frame.systemMenu, MF_STRING | (Options.SuppressMenu ? MF_CHECKED : 0), IDM_TOGGLEMENU,
+                Wide(LoadText(App.instance, IDS_HIDEMENUBAR)).c_str());
+    AppendMenuW(Frame.systemMenu, MF_STRING | (Options.IconOnTop ? MF_CHECKED : 0), IDM_ICONONTOP,
+                Wide(LoadText(App.instance, IDS_KEEPICONONTOP)).c_str());
 }
 
 // The item that Esc stands for shows "Esc" as its key.
 void MarkEscapeItem() {
     const UINT item = Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE;
-    char text[128];
-    GetMenuStringA(Frame.mainMenu, item, text, sizeof text - 8, MF_BYCOMMAND);
-    lstrcatA(text, "\tEsc");
-    ModifyMenuA(Frame.mainMenu, item, MF_BYCOMMAND | MF_STRING | (Options.ExitOnEsc ? MF_ENABLED : MF_GRAYED),
-                item, text);
+    wchar_t text[128];
+    GetMenuStringW(Frame.mainMenu, item, text, 120, MF_BYCOMMAND);
+    const std::wstring marked = std::wstring(text) + L"\tEsc";
+    ModifyMenuW(Frame.mainMenu, item, MF_BYCOMMAND | MF_STRING | (Options.ExitOnEsc ? MF_ENABLED : MF_GRAYED),
+                item, marked.c_str());
 }
 
 // False when a child window could not be made: the frame is then refused (WM_CREATE -1),
@@ -59,7 +59,7 @@ bool OnCreate(HWND hwnd) {
     Frame.logPixelsX = Frame.logPixelsY = BaseDpi;
     Frame.dpi = WindowDpi(hwnd);
 
-    App.accelerators = LoadAcceleratorsA(App.instance, LCX_ACCEL);
+    App.accelerators = LoadAcceleratorsW(App.instance, LCX_WIDE(LCX_ACCEL));
     CreateViewFont(hwnd, false);
     CreateColourObjects();
     AppendSystemItems(hwnd);
@@ -71,12 +71,12 @@ bool OnCreate(HWND hwnd) {
     ReadIntl(*Section.store, Intl);
 
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    Frame.view = CreateWindowA("LctxMn", nullptr, child | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
+    Frame.view = CreateWindowW(L"LctxMn", nullptr, child | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
                                reinterpret_cast<HMENU>(ID_VIEW), App.instance, nullptr);
-    Frame.ruler = CreateWindowA("LctxRl", nullptr, child, 0, 0, 0, 0, hwnd,
+    Frame.ruler = CreateWindowW(L"LctxRl", nullptr, child, 0, 0, 0, 0, hwnd,
                                 reinterpret_cast<HMENU>(ID_RULER), App.instance, nullptr);
     Frame.status = CreateStatusLine(hwnd);
-    Frame.buttonBar = CreateWindowA("LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
+    Frame.buttonBar = CreateWindowW(L"LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
                                     reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
     if (!Frame.view || !Frame.ruler || !Frame.status || !Frame.buttonBar) {
         ShowMessage(hwnd, IDS_NOWINDOWS);
@@ -91,9 +91,9 @@ bool OnCreate(HWND hwnd) {
     if (!Startup.StartFileSpec.empty()) BrowseFile(hwnd, Startup.StartFileSpec.c_str());
     if (Startup.PrintAndExit) {
         if (Session.open)
-            PostMessageA(hwnd, WM_COMMAND, IDM_PRINT, 0);
+            PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
         else
-            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            SendMessageW(hwnd, WM_CLOSE, 0, 0);
     }
     if (Startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
     return true;
@@ -142,7 +142,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
         InvalidateRect(Frame.status, nullptr, TRUE);
         UpdateWindow(Frame.status);
     }
-    SendMessageA(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
 }
 
 // The portable key table reads virtual-key numbers.
@@ -151,11 +151,11 @@ static_assert(VK_PRIOR == 0x21 && VK_NEXT == 0x22 && VK_END == 0x23 && VK_HOME =
 
 void OnKeyDown(HWND hwnd, WPARAM key) {
     if (key == VK_ESCAPE) {
-        SendMessageA(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
+        SendMessageW(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
         return;
     }
     const KeyScroll scroll = ScrollForKey(static_cast<unsigned>(key));
-    if (scroll.handled) SendMessageA(Frame.view, scroll.vertical ? WM_VSCROLL : WM_HSCROLL, scroll.code, 0);
+    if (scroll.handled) SendMessageW(Frame.view, scroll.vertical ? WM_VSCROLL : WM_HSCROLL, scroll.code, 0);
 }
 
 // Moved to a display of another scale: fonts and bars are rebuilt for it, then the window
@@ -196,7 +196,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_QUERYOPEN:
         // No dialog may be shown inside WM_QUERYOPEN: the check runs right after the restore.
-        if (Session.open && Frame.ReopenPending) PostMessageA(hwnd, UM_REOPENCHECK, 0, 0);
+        if (Session.open && Frame.ReopenPending) PostMessageW(hwnd, UM_REOPENCHECK, 0, 0);
         return TRUE;
     case UM_REOPENCHECK:
         CheckReopen(hwnd);
@@ -214,7 +214,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (wParam == IDM_TOGGLEMENU || wParam == IDM_ICONONTOP) return Dispatch(hwnd, message, wParam, lParam);
         break;
     case WM_MENUSELECT:
-        if (Options.StatusLine) SendMessageA(Frame.status, WM_MENUSELECT, wParam, lParam);
+        if (Options.StatusLine) SendMessageW(Frame.status, WM_MENUSELECT, wParam, lParam);
         break;
     case WM_SETCURSOR:
         if (Frame.Busy) {
@@ -261,5 +261,5 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         OnDestroy();
         return 0;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

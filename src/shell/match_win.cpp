@@ -46,7 +46,7 @@ void ShowMatch(int64_t column, int64_t line) {
     const int64_t first = View.leftColumn;
     if (end > first + visibleColumns || end < first) {
         const int64_t pos = std::max<int64_t>(end - visibleColumns / 2, 0);
-        SendMessageA(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
+        SendMessageW(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
     }
 
     // Vertical.
@@ -57,9 +57,9 @@ void ShowMatch(int64_t column, int64_t line) {
     if (Find.scrollTo) {
         int64_t target = Find.middle ? line - h / 2 : line - 1 - locked;
         target = std::clamp<int64_t>(target, 0, std::max<int64_t>(maxTop, 0));
-        if (target != t) SendMessageA(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(target));
+        if (target != t) SendMessageW(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(target));
     } else if (!(t < line && line <= t + h)) {
-        SendMessageA(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(std::max<int64_t>(line - 2 - locked, 0)));
+        SendMessageW(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(std::max<int64_t>(line - 2 - locked, 0)));
     }
 
     RECT r = MatchRect(line, static_cast<int32_t>(column), n);

@@ -7,6 +7,7 @@
 #include "shell/dialogs_win.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
 #include "base/numtext.h"
@@ -39,16 +40,16 @@ void OnInit(HWND dialog) {
     for (const CheckOption& c : CheckOptions)
         CheckDlgButton(dialog, c.id, Options.*c.value ? BST_CHECKED : BST_UNCHECKED);
     // The editor is a path: as long as a path may be, never cut short.
-    SendDlgItemMessageA(dialog, IDC_PREF_EDITOR, EM_LIMITTEXT, MAX_PATH - 1, 0);
-    SetDlgItemTextA(dialog, IDC_PREF_EDITOR, Options.EditorName.c_str());
+    SendDlgItemMessageW(dialog, IDC_PREF_EDITOR, EM_LIMITTEXT, MaxPathChars, 0);
+    SetItemText(dialog, IDC_PREF_EDITOR, Options.EditorName);
     SetDlgItemInt(dialog, IDC_PREF_TABSIZE, static_cast<UINT>(Options.TabSize), TRUE);
     startTabSize = Options.TabSize;
     startPtabs = Options.Ptabs;
 }
 
 bool OnOK(HWND dialog) {
-    char tab[TabSizeChars + 1] = {};
-    GetDlgItemTextA(dialog, IDC_PREF_TABSIZE, tab, sizeof tab);
+    // As the field's old buffer did: only its first characters are read.
+    const std::string tab = GetItemText(dialog, IDC_PREF_TABSIZE).substr(0, TabSizeChars);
     const int32_t tabSize = ParseProfileInt(tab, 0);
     if (tabSize < 2 || tabSize > 16) {
         ShowMessage(dialog, IDS_BADTABSIZE);
@@ -57,9 +58,7 @@ bool OnOK(HWND dialog) {
     Options.TabSize = static_cast<int16_t>(tabSize);
     EbcdicToAscii = Checked(dialog, IDC_PREF_EBCDIC);
     for (const CheckOption& c : CheckOptions) Options.*c.value = Checked(dialog, c.id) ? 1 : 0;
-    char editor[MAX_PATH] = {};
-    GetDlgItemTextA(dialog, IDC_PREF_EDITOR, editor, sizeof editor);
-    Options.EditorName = editor;
+    Options.EditorName = GetItemText(dialog, IDC_PREF_EDITOR);
     // The open document expands tabs by its own copy of the options.
     Session.doc.Settings.Ptabs = Options.Ptabs != 0;
     Session.doc.Settings.TabSize = Options.TabSize;
@@ -96,5 +95,5 @@ INT_PTR CALLBACK PREFDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 bool RunPreferencesDialog(HWND owner) {
-    return DialogBoxParamA(App.instance, LCX_DLG_PREFER, owner, PREFDLGPROC, 0) > 0;
+    return DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_PREFER), owner, PREFDLGPROC, 0) > 0;
 }

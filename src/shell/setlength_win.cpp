@@ -5,6 +5,7 @@
 #include "app/appcontext_win.h"
 #include "shell/docdialogs_win.h"
 #include "base/ids.h"
+#include "base/wintext_win.h"
 #include "app/message_win.h"
 
 INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -15,8 +16,8 @@ INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {
-            char field[5];   // at most 4 characters are taken
-            GetDlgItemTextA(dialog, IDC_SETLEN_VALUE, field, sizeof field);
+            // At most 4 characters are taken.
+            const std::string field = GetItemText(dialog, IDC_SETLEN_VALUE).substr(0, 4);
             int value = 0;
             if (!ParseLineLength(field, value)) {
                 ShowMessage(dialog, IDS_BADLINELEN);
@@ -37,5 +38,5 @@ INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 }
 
 bool RunSetLineLengthDialog(HWND owner) {
-    return DialogBoxParamA(App.instance, LCX_DLG_SETLEN, owner, SETLENDLGPROC, 0) == 1;
+    return DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SETLEN), owner, SETLENDLGPROC, 0) == 1;
 }

@@ -1,27 +1,41 @@
 // The profile on Windows: our own file through the private-profile API, WIN.INI through
 // the plain profile API. Values are handed back as text; numbers are read by our own
 // parser so that both builds agree.
+//
+// The profile API keeps a file in the form it finds it: a file that starts with a UTF-16
+// byte-order mark holds any name, an ANSI one only what its code page can spell. A new
+// file is therefore made as UTF-16; an existing ANSI file is read and written as before
+// and turned into UTF-16 once, the first time a value it cannot hold is written.
 #include <windows.h>
 #include <shlobj.h>
 
 #include <string>
 #include <vector>
 
+#include "base/handles_win.h"
 #include "base/profile.h"
+#include "base/wide_win.h"
 
 namespace {
 
 // %APPDATA%\Lectorix, without the trailing backslash.
-std::string ProfileFolder()
+std::wstring ProfileFolder()
 {
-    char buf[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("APPDATA", buf, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) {
-        if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf) != S_OK) {
-            return ".";   // no profile folder at all: beside the working directory
-        }
+    std::wstring buf(MAX_PATH, L'\0');
+    DWORD n = GetEnvironmentVariableW(L"APPDATA", buf.data(), static_cast<DWORD>(buf.size()));
+    if (n >= buf.size()) {
+        buf.resize(n);
+        n = GetEnvironmentVariableW(L"APPDATA", buf.data(), static_cast<DWORD>(buf.size()));
     }
-    return std::string(buf) + "\\Lectorix";
+    if (n == 0 || n >= buf.size()) {
+        buf.assign(MAX_PATH, L'\0');
+        if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf.data()) != S_OK) {
+            return L".";   // no profile folder at all: beside the working directory
+        }
+        n = static_cast<DWORD>(wcslen(buf.c_str()));
+    }
+    buf.resize(n);
+    return buf + L"\\Lectorix";
 }
 
 // Reads a profile string whatever its length: the API only says the buffer was too small
@@ -29,41 +43,98 @@ std::string ProfileFolder()
 template <typename Get>
 std::string GetWhole(Get get)
 {
-    std::vector<char> buf(512);
+    std::vector<wchar_t> buf(512);
     for (;;) {
         const DWORD n = get(buf.data(), static_cast<DWORD>(buf.size()));
-        if (n + 1 < buf.size() || buf.size() >= 65536) return std::string(buf.data(), n);
+        if (n + 1 < buf.size() || buf.size() >= 65536) return Narrow(std::wstring_view(buf.data(), n));
         buf.resize(buf.size() * 2);
     }
 }
 
+std::string ReadWholeFile(const std::wstring& path)
+{
+    std::string bytes;
+    OwnedHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (f.handle == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(f.handle, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    return bytes;
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
+{
+    OwnedHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD put = 0;
+    return f.handle != INVALID_HANDLE_VALUE && WriteFile(f.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+           put == bytes.size();
+}
+
+bool IsUtf16File(const std::string& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+// Whether the ANSI code page spells text exactly.
+bool AnsiHolds(const std::wstring& text)
+{
+    if (text.empty()) return true;
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, &lost);
+    return n > 0 && !lost;
+}
+
+// The UTF-16 form of the file: a new file is made with only the byte-order mark; an ANSI
+// file is carried over line for line in the code page it was written in.
+void MakeUtf16(const std::wstring& path, bool exists)
+{
+    std::string out = "\xFF\xFE";
+    if (exists) {
+        const std::string ansi = ReadWholeFile(path);
+        if (IsUtf16File(ansi)) return;
+        const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+        out.append(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+    }
+    // The API keeps the file it read last in memory: flush it before the file changes.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+    WriteWholeFile(path, out);
+}
+
 struct WinProfileStore final : ProfileStore {
-    std::string folder = ProfileFolder();
-    std::string path = folder + "\\LECTORIX.INI";
+    std::wstring folder = ProfileFolder();
+    std::wstring path = folder + L"\\LECTORIX.INI";
 
     std::string GetString(std::string_view section, std::string_view key, std::string_view def) override
     {
-        const std::string s(section), k(key), d(def);
-        return GetWhole([&](char* buf, DWORD size) {
-            return GetPrivateProfileStringA(s.c_str(), k.c_str(), d.c_str(), buf, size, path.c_str());
+        const std::wstring s = Wide(section), k = Wide(key), d = Wide(def);
+        return GetWhole([&](wchar_t* buf, DWORD size) {
+            return GetPrivateProfileStringW(s.c_str(), k.c_str(), d.c_str(), buf, size, path.c_str());
         });
     }
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override
     {
-        CreateDirectoryA(folder.c_str(), nullptr);   // fails harmlessly when it exists
-        const std::string s(section), k(key), v(value);
-        WritePrivateProfileStringA(s.c_str(), k.c_str(), v.c_str(), path.c_str());
+        CreateDirectoryW(folder.c_str(), nullptr);   // fails harmlessly when it exists
+        const std::wstring s = Wide(section), k = Wide(key), v = Wide(value);
+        const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (!exists || !(AnsiHolds(s) && AnsiHolds(k) && AnsiHolds(v))) {
+            if (!exists || !IsUtf16File(ReadWholeFile(path))) MakeUtf16(path, exists);
+        }
+        WritePrivateProfileStringW(s.c_str(), k.c_str(), v.c_str(), path.c_str());
     }
     void DeleteKey(std::string_view section, std::string_view key) override
     {
-        const std::string s(section), k(key);
-        WritePrivateProfileStringA(s.c_str(), k.c_str(), nullptr, path.c_str());
+        const std::wstring s = Wide(section), k = Wide(key);
+        WritePrivateProfileStringW(s.c_str(), k.c_str(), nullptr, path.c_str());
     }
     std::string GetWinIniString(std::string_view section, std::string_view key, std::string_view def) override
     {
-        const std::string s(section), k(key), d(def);
-        return GetWhole([&](char* buf, DWORD size) {
-            return GetProfileStringA(s.c_str(), k.c_str(), d.c_str(), buf, size);
+        const std::wstring s = Wide(section), k = Wide(key), d = Wide(def);
+        return GetWhole([&](wchar_t* buf, DWORD size) {
+            return GetProfileStringW(s.c_str(), k.c_str(), d.c_str(), buf, size);
         });
     }
 };

@@ -50,7 +50,7 @@ CommandLine ParseCommandLine(std::string_view line)
     for (size_t i = 0; i < tokens.size() && !error; ++i) {
         const std::string& t = tokens[i];
         if (t[0] != '-') {
-            if (t.size() > MaxPathChars) {
+            if (!PathFits(t)) {
                 error = true;
                 break;
             }

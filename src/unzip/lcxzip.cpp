@@ -7,8 +7,10 @@
 // and deflated members only; the bytes go to "<name>.lcxpart" first (Lectorix watches
 // its size, and removes it when the expansion is cancelled), and the CRC is checked
 // before the file takes the member's name, so a damaged member never replaces anything.
-// Arguments are taken from the wide command line and handled as UTF-8. A console program with no window: Lectorix waits for it to exit and
-// reads its exit code (UnzipExit, 0 on success).
+// Arguments are taken from the wide command line and handled as UTF-8; what it says goes
+// to the console through the wide call, or as UTF-8 when the error output is redirected.
+// A console program with no window: Lectorix waits for it to exit and reads its exit code
+// (UnzipExit, 0 on success).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -22,7 +24,8 @@
 #include "zip/zipexpand.h"
 #include "zip/zipnames.h"
 #include "base/numtext.h"
-#include "base/unicode.h"
+#include "base/pathtext_win.h"
+#include "base/wide_win.h"
 
 namespace {
 
@@ -66,23 +69,29 @@ struct FileReader final : ByteReader {
     }
 };
 
+// A line on the error output: a console shows every character through the wide call; a
+// file or pipe gets the UTF-8 bytes, which name every character too.
+void Say(const std::string& text) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!err || err == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0, done = 0;
+    if (GetConsoleMode(err, &mode)) {
+        const std::wstring wide = Wide(text);
+        WriteConsoleW(err, wide.c_str(), static_cast<DWORD>(wide.size()), &done, nullptr);
+    } else {
+        WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    }
+}
+
 int Fail(int code, const char* what, const std::string& detail) {
-    std::fprintf(stderr, "LCXZIP: %s: %s\n", what, detail.c_str());
+    Say(std::string("LCXZIP: ") + what + ": " + detail + "\r\n");
     return code;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string w = Utf8ToUtf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string Utf8(const wchar_t* wide) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return std::string();
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
-    return out;
+// The path as the wide file calls take it, however long.
+std::wstring FilePath(const std::string& utf8) {
+    const std::string full = FullPath(utf8);
+    return FileCallPath(full.empty() ? utf8 : full);
 }
 
 // The output file; its growing size is what Lectorix shows as progress.
@@ -114,7 +123,7 @@ std::vector<std::string> Arguments() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv) return args;
-    for (int i = 0; i < argc; ++i) args.push_back(Utf8(argv[i]));
+    for (int i = 0; i < argc; ++i) args.push_back(Narrow(argv[i]));
     LocalFree(argv);
     return args;
 }
@@ -124,7 +133,7 @@ std::vector<std::string> Arguments() {
 int main() {
     const std::vector<std::string> args = Arguments();
     if (args.size() != 5 || (TrimBlanks(args[1]) != "-o" && TrimBlanks(args[1]) != "-O")) {
-        std::fprintf(stderr, "usage: LCXZIP -o archive directory member\n");
+        Say("usage: LCXZIP -o archive directory member\r\n");
         return UnzipUsage;
     }
     const std::string& archivePath = args[2];
@@ -135,11 +144,11 @@ int main() {
     if (!SafeMemberName(member)) return Fail(UnzipUnsafeName, "member name refused", member);
     const std::string target = ExtractedPathFor(directory, member);
     const std::string partial = UnzipPartialPath(target);
-    const DWORD attributes = GetFileAttributesW(Wide(directory).c_str());
+    const DWORD attributes = GetFileAttributesW(FilePath(directory).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(UnzipWriteError, "no such directory", directory);
 
-    Handle file(CreateFileW(Wide(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    Handle file(CreateFileW(FilePath(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.ok()) return Fail(UnzipNoArchive, "cannot open", archivePath);
     FileReader archive(file.h);
@@ -150,17 +159,17 @@ int main() {
     // Written under the partial name in the same directory, and renamed only when whole.
     int result;
     {
-        Handle out(CreateFileW(Wide(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        Handle out(CreateFileW(FilePath(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!out.ok()) return Fail(UnzipWriteError, "cannot create", partial);
         FileSink sink(out.h);
         result = ExpandZipMember(archive, found, sink);
         if (result == UnzipOk) SetMemberTime(out.h, found.entry);
     }
-    if (result == UnzipOk && !MoveFileExW(Wide(partial).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (result == UnzipOk && !MoveFileExW(FilePath(partial).c_str(), FilePath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         result = UnzipWriteError;
     if (result != UnzipOk) {
-        DeleteFileW(Wide(partial).c_str());
+        DeleteFileW(FilePath(partial).c_str());
         return Fail(result, result == UnzipDataError ? "damaged member (size or CRC)" : "cannot write", target);
     }
     return UnzipOk;

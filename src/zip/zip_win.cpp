@@ -13,6 +13,9 @@
 #include "zip/zipnames.h"
 #include "base/unicode.h"
 #include "document/format.h"
+#include "base/pathtext.h"
+#include "base/pathtext_win.h"
+#include "base/wintext_win.h"
 
 int32_t ZipSelection = 0;
 bool KeepZipSelection = false;
@@ -41,55 +44,23 @@ std::string ProgramPath() {
 }
 
 std::string StringText(UINT id) {
-    char text[256];
-    const int n = LoadStringA(App.instance ? App.instance : GetModuleHandleA(nullptr), id, text, sizeof text);
-    return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
+    return LoadText(App.instance ? App.instance : GetModuleHandleW(nullptr), id);
 }
 
 std::string TempDirectory() {
-    char temp[MAX_PATH];
-    const DWORD n = GetEnvironmentVariableA("TEMP", temp, sizeof temp);
-    char windows[MAX_PATH] = "C:\\";
-    GetWindowsDirectoryA(windows, sizeof windows);
-    // An empty or overlong TEMP counts as unset.
-    return UnzipTempDirectory(n > 0 && n < sizeof temp ? temp : nullptr, windows);
+    std::wstring temp(32768, L'\0');
+    const DWORD n = GetEnvironmentVariableW(L"TEMP", temp.data(), static_cast<DWORD>(temp.size()));
+    temp.resize(n < temp.size() ? n : 0);
+    wchar_t windows[MAX_PATH] = L"C:\\";
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    // An empty TEMP counts as unset.
+    const std::string tempText = Narrow(temp);
+    return UnzipTempDirectory(temp.empty() ? nullptr : tempText.c_str(), Narrow(windows));
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
+    const DWORD a = GetFileAttributesW(FileCallPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Names of members are UTF-8; the paths of the rest of the program are still ANSI.
-std::wstring WideFromUtf8(const std::string& text) {
-    const std::u16string w = Utf8ToUtf16(text);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::wstring WideFromAnsi(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring out(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), n);
-    out.resize(wcslen(out.c_str()));
-    return out;
-}
-
-std::string Utf8FromWide(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-    out.resize(strlen(out.c_str()));
-    return out;
-}
-
-// The ANSI form of a path; false when the code page cannot spell it.
-bool AnsiFromWide(const std::wstring& text, std::string& out) {
-    BOOL lossy = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lossy);
-    out.assign(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, out.data(), n, nullptr, &lossy);
-    out.resize(strlen(out.c_str()));
-    return !lossy;
 }
 
 int64_t FileSizeOf(const std::wstring& path) {
@@ -123,9 +94,9 @@ void ShowUnzipProgress(HWND dialog) {
                    TRUE);
     }
     char text[128];
-    wsprintfA(text, StringText(IDS_UNZIPPROGRESS).c_str(), FormatThousands(written).c_str(),
-              FormatThousands(static_cast<int64_t>(Unzip.expected)).c_str());
-    SetDlgItemTextA(dialog, IDC_ZIPWAIT_PROGRESS, text);
+    std::snprintf(text, sizeof text, StringText(IDS_UNZIPPROGRESS).c_str(), FormatThousands(written).c_str(),
+                  FormatThousands(static_cast<int64_t>(Unzip.expected)).c_str());
+    SetItemText(dialog, IDC_ZIPWAIT_PROGRESS, text);
 }
 
 void CloseUnzipProcess() {
@@ -175,25 +146,26 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
     if (listing.broken) ShowMessage(dialog, IDS_ZIPBADFORMAT);
 
     HWND list = GetDlgItem(dialog, IDC_ZIP_LIST);
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     // Member names may hold any character: the lines go in through the wide call.
     for (const std::string& line : listing.lines)
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(line).c_str()));
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(line).c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     ZipSelection = listing.selection;
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(ZipSelection - 1), 0);
-    SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(ZipSelection - 1), 0);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(ZipSelection - 1), 0);
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(ZipSelection - 1), 0);
 
     char text[300];
-    wsprintfA(text, StringText(IDS_ZIPLISTGROUP).c_str(), listing.memberCount);
-    SetDlgItemTextA(dialog, IDC_ZIP_LISTGROUP, text);
+    std::snprintf(text, sizeof text, StringText(IDS_ZIPLISTGROUP).c_str(), static_cast<int>(listing.memberCount));
+    SetItemText(dialog, IDC_ZIP_LISTGROUP, text);
     // Signed division, towards zero.
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.compressedTotal / 1024));
-    SetDlgItemTextA(dialog, IDC_ZIP_COMPRESSED, text);
+    SetItemText(dialog, IDC_ZIP_COMPRESSED, text);
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.uncompressedTotal / 1024));
-    SetDlgItemTextA(dialog, IDC_ZIP_UNCOMPRESSED, text);
-    wsprintfA(text, StringText(IDS_ZIPVERSION).c_str(), listing.highestVersion / 10, listing.highestVersion % 10);
-    SetDlgItemTextA(dialog, IDC_ZIP_VERSION, text);
+    SetItemText(dialog, IDC_ZIP_UNCOMPRESSED, text);
+    std::snprintf(text, sizeof text, StringText(IDS_ZIPVERSION).c_str(), static_cast<int>(listing.highestVersion / 10),
+                  static_cast<int>(listing.highestVersion % 10));
+    SetItemText(dialog, IDC_ZIP_VERSION, text);
 }
 
 INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -214,11 +186,11 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
                 if (Session.viewingZipMember)
                     MessageBeep(0);
                 else
-                    SendMessageA(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
+                    SendMessageW(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
             }
             return TRUE;
         case IDC_ZIP_VIEW: {
-            const LRESULT sel = SendDlgItemMessageA(dialog, IDC_ZIP_LIST, LB_GETCURSEL, 0, 0);
+            const LRESULT sel = SendDlgItemMessageW(dialog, IDC_ZIP_LIST, LB_GETCURSEL, 0, 0);
             if (sel == LB_ERR) {
                 MessageBeep(0);
                 return TRUE;
@@ -251,9 +223,7 @@ bool RefuseMember(HWND owner, const ZipEntry& e, const std::wstring& tempWide) {
     }
     ULARGE_INTEGER freeBytes;
     if (GetDiskFreeSpaceExW(tempWide.c_str(), &freeBytes, nullptr, nullptr) && e.uncompressedSize > freeBytes.QuadPart) {
-        std::string temp;
-        AnsiFromWide(tempWide, temp);
-        ShowMessage(owner, IDS_ZIPNOSPACE, temp.c_str());
+        ShowMessage(owner, IDS_ZIPNOSPACE, Narrow(tempWide).c_str());
         return true;
     }
     return false;
@@ -261,8 +231,8 @@ bool RefuseMember(HWND owner, const ZipEntry& e, const std::wstring& tempWide) {
 
 bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& tempUtf8, const std::string& member) {
     const std::string program = ProgramPath();
-    std::wstring commandLine = WideFromUtf8(UnzipCommandLine(Utf8FromWide(WideFromAnsi(program)), archiveUtf8, tempUtf8, member));
-    const std::wstring programWide = WideFromAnsi(program);
+    std::wstring commandLine = Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member));
+    const std::wstring programWide = Wide(program);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -293,7 +263,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     ZipChoice = 0;
     const bool takeOnlyMember = Options.AutoZip && !Session.viewingZipMember && end.totalEntries == 1;
     if (!takeOnlyMember &&
-        DialogBoxParamA(App.instance, LCX_DLG_ZIPLIST, owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&info)) != 1)
+        DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&info)) != 1)
         return;
 
     ZipDirectory dir;
@@ -312,28 +282,26 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         ShowMessage(owner, IDS_ZIPUNSAFENAME);
         return;
     }
-    const std::wstring tempWide = WideFromAnsi(TempDirectory());
-    if (RefuseMember(owner, *chosen, tempWide)) return;
-    const std::string temp = Utf8FromWide(tempWide);
+    const std::string temp = TempDirectory();
+    if (RefuseMember(owner, *chosen, Wide(temp))) return;
     const std::string target = ExtractedPathFor(temp, member);
-    const std::wstring targetWide = WideFromUtf8(target);
-    if (targetWide.size() >= MAX_PATH) {
+    if (!PathFits(target)) {
         ShowMessage(owner, IDS_UNZIPNOFILE, target.c_str());
         return;
     }
-    // A name the ANSI code page cannot spell is opened by its short form once it exists.
-    AnsiFromWide(targetWide, ExtractedFilePath);
+    const std::wstring targetWide = FileCallPath(target);
+    ExtractedFilePath = target;
     const DWORD a = GetFileAttributesW(targetWide.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) &&
         AskYesNo(owner, IDS_ZIPOVERWRITE, ExtractedFilePath.c_str()) != IDYES)
         return;
 
-    SendMessageA(owner, WM_COMMAND, IDM_INTERNALCLOSE, 0);
+    SendMessageW(owner, WM_COMMAND, IDM_INTERNALCLOSE, 0);
     Unzip.expected = chosen->uncompressedSize;
     Unzip.target = targetWide;
-    Unzip.partial = WideFromUtf8(UnzipPartialPath(target));
-    if (!StartUnzip(owner, Utf8FromWide(WideFromAnsi(UnzipArchiveArgument(Session.path))), temp, member)) {
-        SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+    Unzip.partial = FileCallPath(UnzipPartialPath(target));
+    if (!StartUnzip(owner, UnzipArchiveArgument(Session.path), temp, member)) {
+        SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }
     WaitForUnzip(owner);
@@ -343,16 +311,16 @@ void WaitForUnzip(HWND owner) {
     // Files handed over meanwhile are applied after UM_ZIPDONE, so the member shown and
     // the archive it came from stay a pair.
     ModalLoop modal;
-    SendMessageA(owner, UM_BUSY, 0, 0);
-    if (Frame.status) SendMessageA(Frame.status, UM_STATUSTEXT, IDS_UNZIPWAITING, 0);
-    const INT_PTR result = DialogBoxParamA(App.instance, LCX_DLG_ZIPWAIT, owner, WAITFORZIPPROC, 0);
+    SendMessageW(owner, UM_BUSY, 0, 0);
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_UNZIPWAITING, 0);
+    const INT_PTR result = DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPWAIT), owner, WAITFORZIPPROC, 0);
     // Given up or not: the handle is ours to close; the tool may run on.
     CloseUnzipProcess();
     if (result == 1)
-        PostMessageA(owner, UM_ZIPDONE, 0, 0);
+        PostMessageW(owner, UM_ZIPDONE, 0, 0);
     else
-        SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
-    SendMessageA(owner, UM_READY, 0, 0);
+        SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
 }
 
 INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -382,16 +350,10 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 void OnZipDone(HWND owner) {
-    std::string ansi;
-    if (!Unzip.target.empty() && !AnsiFromWide(Unzip.target, ansi)) {
-        wchar_t shortPath[MAX_PATH];
-        const DWORD n = GetShortPathNameW(Unzip.target.c_str(), shortPath, MAX_PATH);
-        if (n > 0 && n < MAX_PATH && AnsiFromWide(shortPath, ansi)) ExtractedFilePath = ansi;
-    }
     // A tool that failed may have left an older file of that name: its exit code counts.
     if (!FileExists(ExtractedFilePath) || Unzip.exitCode != 0) {
         ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
-        SendMessageA(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+        SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }
     Session.previousZipPath = Session.path;
@@ -417,10 +379,10 @@ void RedisplayZipFile(HWND owner) {
     if (Session.open) {
         RefreshStatus();
         KeepZipSelection = true;
-        PostMessageA(owner, WM_COMMAND, IDM_VIEWZIP, 0);
+        PostMessageW(owner, WM_COMMAND, IDM_VIEWZIP, 0);
     }
 }
 
 void DeleteExtractedFile(HWND owner) {
-    if (!DeleteFileA(ExtractedFilePath.c_str())) ShowMessage(owner, IDS_ZIPDELETEFAILED, ExtractedFilePath.c_str());
+    if (!DeleteFileW(FileCallPath(ExtractedFilePath).c_str())) ShowMessage(owner, IDS_ZIPDELETEFAILED, ExtractedFilePath.c_str());
 }

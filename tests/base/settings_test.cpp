@@ -188,7 +188,7 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack)
 
 TEST_F(SettingsFiles, LongTextsAreCutOrRefused)
 {
-    const std::string longPath = "c:\\" + std::string(300, 'x') + ".txt";
+    const std::string longPath = "c:\\" + std::string(MaxPathChars, 'x') + ".txt";
     const std::string okPath = "c:\\" + std::string(MaxPathChars - 3, 'y');   // as long as a path may be
     Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontName=" + std::string(40, 'F') + "\r\nEditorName=" +
                                    longPath + "\r\nSavedFile1=" + longPath + "\r\nSavedFile2=" + okPath +

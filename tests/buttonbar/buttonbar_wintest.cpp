@@ -296,8 +296,8 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
     EXPECT_EQ(ButtonTable[0].slot, 0);
     EXPECT_EQ(ShowBubbles, 0);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
-    EXPECT_NE(ReadFile(IniPath()).find("Buttons=031817060102"), std::string::npos);
-    EXPECT_NE(ReadFile(IniPath()).find("ShowBubbles=0"), std::string::npos);
+    EXPECT_NE(IniText().find("Buttons=031817060102"), std::string::npos);
+    EXPECT_NE(IniText().find("ShowBubbles=0"), std::string::npos);
     // The bar now answers at the new places.
     EXPECT_EQ(Click(Frame.buttonBar, SlotX(2)), static_cast<UINT>(IDM_EXIT));   // taken off the queue unrun
 

@@ -31,7 +31,7 @@ struct FileInfoTest : ::testing::Test {
 TEST_F(FileInfoTest, TextDocumentWithoutLowerHalf) {
     ProgramDetails d;
     const FileInfoText t = DescribeFileInfo(Text(), d);
-    EXPECT_EQ(t.Path, "c:\\docs\\notes.txt");
+    EXPECT_EQ(t.Path, "C:\\Docs\\Notes.TXT");   // as the file system spells it
     EXPECT_EQ(t.Type, "Text");
     EXPECT_EQ(t.Size, "1,048,576 Bytes (1,024K)");
     EXPECT_EQ(t.Lines, "12,345");
@@ -95,8 +95,8 @@ TEST_F(FileInfoTest, LongPathIsShortenedAtBackslashes) {
     in.Path = "C:\\Projects\\Lectorix\\Samples\\Documents\\Notes.txt";
     ProgramDetails d;
     const std::string path = DescribeFileInfo(in, d).Path;
-    EXPECT_EQ(path.substr(0, 6), "c:\\...");
-    EXPECT_EQ(path.substr(path.size() - 10), "\\notes.txt");
+    EXPECT_EQ(path.substr(0, 6), "C:\\...");
+    EXPECT_EQ(path.substr(path.size() - 10), "\\Notes.txt");
     EXPECT_LE(path.size(), 34u);
 }
 

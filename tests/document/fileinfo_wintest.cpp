@@ -110,11 +110,10 @@ TEST_F(FileInfoTest, TextFileHasLinesDateAndNoLowerHalf) {
     const Seen s = LookAtFileInfo(Open(path));
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    std::string lower = path;
-    CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
-    EXPECT_EQ(s.path.substr(s.path.size() - 10), "\\notes.qqt");
-    EXPECT_EQ(s.path.substr(0, 6), "c:\\...") << "shortened: " << s.path;
-    EXPECT_EQ(Session.path, lower);
+    // Spelt as the file system spells it, in the dialog and in the path kept.
+    EXPECT_EQ(s.path.substr(s.path.size() - 10), "\\Notes.QQT");
+    EXPECT_EQ(s.path.substr(0, 6), path.substr(0, 2) + "\\...") << "shortened: " << s.path;
+    EXPECT_EQ(Session.path, path);
     EXPECT_EQ(s.type, "Text");
     EXPECT_EQ(s.size, "24,000 Bytes (23K)");
     EXPECT_EQ(s.lines, "1,500");

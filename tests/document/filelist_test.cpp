@@ -25,21 +25,67 @@ std::string Entry(int k)
     return path;
 }
 
-TEST_F(FileListTest, AddSplitsLowerCasesAndSharesDirectories)
+TEST_F(FileListTest, AddSplitsAndKeepsEveryNameAsSpelt)
 {
     EXPECT_FALSE(FileListAdd("C:\\Docs\\", "Read Me.TXT"));
-    EXPECT_FALSE(FileListAdd("c:\\docs\\Other.txt"));   // full path, same directory
+    EXPECT_FALSE(FileListAdd("C:\\Docs\\Other.txt"));   // full path, same directory
     EXPECT_FALSE(FileListAdd("C:AUTOEXEC.BAT"));        // a colon stays with the directory
-    EXPECT_FALSE(FileListAdd("D:\\\xC4rger.txt"));      // ANSI letters lower-case too
-    ASSERT_EQ(FileListCount(), 4);
-    EXPECT_EQ(Entry(1), "c:\\docs\\read me.txt");
-    EXPECT_EQ(Entry(2), "c:\\docs\\other.txt");
-    EXPECT_EQ(Entry(3), "c:\\autoexec.bat");
-    EXPECT_EQ(Entry(4), "d:\\\xE4rger.txt");
+    ASSERT_EQ(FileListCount(), 3);
+    EXPECT_EQ(Entry(1), "C:\\Docs\\Read Me.TXT");
+    EXPECT_EQ(Entry(2), "C:\\Docs\\Other.txt");
+    EXPECT_EQ(Entry(3), "C:\\AUTOEXEC.BAT");
     std::string dir, name;
     ASSERT_TRUE(FileListGet(1, dir, name));
-    EXPECT_EQ(dir, "c:\\docs");
-    EXPECT_EQ(name, "read me.txt");
+    EXPECT_EQ(dir, "C:\\Docs");
+    EXPECT_EQ(name, "Read Me.TXT");
+}
+
+// Names in any script come back byte for byte: nothing is folded, whatever code page a
+// byte of them would be a capital letter in.
+TEST_F(FileListTest, UnicodeNamesComeBackByteForByte)
+{
+    const std::string names[] = {
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80.txt",   // Привет мир
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1.txt",                         // Ελλάδα
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt", // 日本語 ファイル
+        "\xF0\x9F\x98\x80 smile.txt",                                                // an emoji
+        "Cafe\xCC\x81.txt",                                                           // e + combining acute
+        "caf\xC3\xA9.txt",                                                            // é, the byte C3 A9
+        "\xD1\x9F.txt",                                                               // џ
+        "\xED\xA0\x80 lone.txt",                                                      // an unpaired surrogate
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt",                                         // right-to-left
+        std::string(MaxNameUnits, 'n'),
+        std::string(MaxNameUnits / 2, 'n') + std::string(MaxNameUnits / 2, 'n'),
+    };
+    for (const std::string& n : names) ASSERT_FALSE(FileListAdd("D:\\\xD0\x94\xD0\xBE\xD0\xBA\xD0\xB8", n)) << n;
+    // 255 Cyrillic letters are 510 bytes: a name of the longest length still fits.
+    std::string longest;
+    for (size_t i = 0; i < MaxNameUnits; ++i) longest += "\xD0\xAF";
+    ASSERT_FALSE(FileListAdd("D:\\x", longest));
+    ASSERT_EQ(FileListCount(), static_cast<int>(std::size(names)) + 1);
+    for (size_t i = 0; i < std::size(names); ++i) {
+        std::string dir, name;
+        ASSERT_TRUE(FileListGet(static_cast<int>(i) + 1, dir, name));
+        EXPECT_EQ(dir, "D:\\\xD0\x94\xD0\xBE\xD0\xBA\xD0\xB8");
+        EXPECT_EQ(name, names[i]);
+    }
+    EXPECT_EQ(Entry(FileListCount()), "D:\\x\\" + longest);
+    // One more character than a name may have is no entry.
+    EXPECT_FALSE(FileListAdd("D:\\x", longest + "\xD0\xAF"));
+    EXPECT_EQ(FileListCount(), static_cast<int>(std::size(names)) + 1);
+}
+
+// Sorting and finding use the comparison the program sets; the default folds only A-Z.
+TEST(FileNameCompare, DefaultFoldsAsciiAndAnInjectedOneIsUsed)
+{
+    EXPECT_EQ(CompareFileNames("README.txt", "readme.TXT"), 0);
+    EXPECT_NE(CompareFileNames("\xC3\x89", "\xC3\xA9"), 0);   // É and é: not the default's to fold
+    EXPECT_LT(CompareFileNames("a", "B"), 0);
+    EXPECT_LT(CompareFileNames("ab", "abc"), 0);
+    SetNameCompare([](std::string_view, std::string_view) { return 0; });
+    EXPECT_EQ(CompareFileNames("x", "y"), 0);
+    SetNameCompare(nullptr);
+    EXPECT_NE(CompareFileNames("x", "y"), 0);
 }
 
 TEST_F(FileListTest, GetAndRemoveRefuseOutOfRange)
@@ -97,16 +143,19 @@ TEST_F(FileListTest, NamesThatCannotBeFilesAreNotStored)
 {
     EXPECT_FALSE(FileListAdd("c:\\dir\\"));                           // no name
     EXPECT_FALSE(FileListAdd("c:\\dir", std::string(256, 'x')));       // longer than any name
-    EXPECT_FALSE(FileListAdd("c:\\" + std::string(250, 'd'), "name.txt"));   // path past MAX_PATH
+    EXPECT_FALSE(FileListAdd("c:\\" + std::string(MaxPathChars, 'd'), "name.txt"));   // past any path
     // A zero byte would cut the stored directory short and give back another path.
     EXPECT_FALSE(FileListAdd(std::string("c:\\a\0b\\f.txt", 12)));
     EXPECT_FALSE(FileListAdd("c:\\a", std::string("f\0.txt", 6)));
     EXPECT_EQ(FileListCount(), 0);
     EXPECT_FALSE(FileListFull());
-    // Exactly MAX_PATH characters is fine.
+    // Past MAX_PATH is fine: the wide calls open such a path.
     const std::string dir = "c:\\" + std::string(245, 'd');
-    EXPECT_FALSE(FileListAdd(dir, "123456.txt"));
-    EXPECT_EQ(Entry(1).size(), 259u);
+    EXPECT_FALSE(FileListAdd(dir, "1234567.txt"));
+    EXPECT_EQ(Entry(1).size(), 260u);
+    // And the longest path the system allows, exactly.
+    EXPECT_FALSE(FileListAdd("c:\\" + std::string(MaxPathChars - 9, 'd'), "n.txt"));
+    EXPECT_EQ(Entry(2).size(), MaxPathChars);
 }
 
 // Yields names from a list, as the directory enumeration does.
@@ -126,7 +175,7 @@ TEST_F(FileListTest, WildcardMatches)
     WildcardResult r = ExpandWildcardMatches(wildcard, Matches({"B.TXT", "a.txt", "c.txt"}));
     EXPECT_EQ(r.matched, 3);
     EXPECT_FALSE(r.listFull);
-    EXPECT_EQ(wildcard, "c:\\work\\b.txt");   // directory order, not sorted
+    EXPECT_EQ(wildcard, "C:\\Work\\B.TXT");   // directory order, not sorted
     EXPECT_EQ(CurrentEntry, 1);
     EXPECT_EQ(EntryCount, 3);
 
@@ -135,7 +184,7 @@ TEST_F(FileListTest, WildcardMatches)
     wildcard = "c:\\*.bat";
     r = ExpandWildcardMatches(wildcard, Matches({"AUTOEXEC.BAT"}));
     EXPECT_EQ(r.matched, 1);
-    EXPECT_EQ(wildcard, "c:\\autoexec.bat");
+    EXPECT_EQ(wildcard, "c:\\AUTOEXEC.BAT");
     EXPECT_EQ(EntryCount, 0);
     EXPECT_EQ(FileListCount(), 0);
 
@@ -161,6 +210,26 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     EXPECT_EQ(asked, 2000);   // no name is asked for after the list filled
     EXPECT_EQ(wildcard, "c:\\big\\f0.txt");
     EXPECT_EQ(EntryCount, 2000);
+}
+
+TEST(LosesTrailingDotOrBlank, Table)
+{
+    const struct {
+        const char* path;
+        bool loses;
+    } cases[] = {
+        {"c:\\dir\\a.txt", false},
+        {"c:\\dir\\a.txt.", true},
+        {"c:\\dir\\a.txt ", true},
+        {"c:\\dir\\\xD0\x98\xD0\xBC\xD1\x8F.", true},
+        {"a.", true},
+        {"c:\\dir.\\a.txt", false},        // only the file's own name is cut
+        {"c:\\dir\\..", false},
+        {"c:\\dir\\.", false},
+        {"\\\\?\\c:\\dir\\a.txt.", false},  // the \\?\ form names it exactly
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LosesTrailingDotOrBlank(c.path), c.loses) << c.path;
 }
 
 TEST(SplitPath, Table)

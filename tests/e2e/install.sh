@@ -116,7 +116,7 @@ check_launches() {
     local cmdline; cmdline=$(shellrun verb Lectorix "$(winepath_w "$work/café.txt")") || fail "no context-menu command"
     [ "$cmdline" = "\"$windir\\LECTORIX.EXE\" \"$(winepath_w "$work/café.txt")\"" ] || fail "command line '$cmdline'"
     probe wait 30000 >/dev/null || fail "View with Lectorix opened no window"
-    local title; title=$(probe title | iconv -f CP1252 -t UTF-8)
+    local title; title=$(probe title)   # the probe prints UTF-8
     [ "$title" = "Lectorix-café.txt" ] || fail "View with Lectorix shows '$title'"
     close_program
 

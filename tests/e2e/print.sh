@@ -27,11 +27,14 @@ touch "$ini"
 python3 - "$ini" <<'PY'
 import sys, re
 path = sys.argv[1]
-text = open(path, newline='').read()
+raw = open(path, 'rb').read()
+# The program makes a new settings file in UTF-16; an older one is ANSI.
+encoding = 'utf-16' if raw.startswith(b'\xff\xfe') else 'cp1252'
+text = raw.decode(encoding)
 text = re.sub(r'(?ms)^\[PrintE2E\]\r?\n.*?(?=^\[|\Z)', '', text)
 text += ('[PrintE2E]\r\nFontName=Liberation Mono\r\nFontSize=13\r\nPrintHF=1\r\n'
          'Header=&f&l\r\nFooter=/-&p-\r\n')
-open(path, 'w', newline='').write(text)
+open(path, 'wb').write(text.encode(encoding))
 PY
 
 python3 - "$work/report.txt" <<'PY'

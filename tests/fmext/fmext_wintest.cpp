@@ -32,7 +32,17 @@ struct Selected {
 std::vector<Selected> Selection;
 int SelectionQueries = 0;
 
+// A host that called the wide entry point fills the wide record; the names are UTF-8 here.
+bool WideHost = false;
+
 LRESULT CALLBACK FakeFileManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == FM_GETFILESELLFN && WideHost) {
+        auto* rec = reinterpret_cast<FMS_GETFILESELW*>(lParam);
+        if (wParam >= Selection.size()) return 0;
+        rec->bAttr = Selection[wParam].attributes;
+        lstrcpynW(rec->szName, Wide(Selection[wParam].path).c_str(), 260);
+        return 1;
+    }
     if (message == FM_GETSELCOUNTLFN) {
         ++SelectionQueries;
         return static_cast<LRESULT>(Selection.size());
@@ -64,9 +74,9 @@ HWND FakeFileManager() {
 struct Extension {
     HMODULE module = nullptr;
     ExtensionProc proc = nullptr;
-    explicit Extension(const std::string& path) {
-        module = LoadLibraryA(path.c_str());
-        if (module) proc = reinterpret_cast<ExtensionProc>(reinterpret_cast<void*>(GetProcAddress(module, "FMExtensionProc")));
+    explicit Extension(const std::string& path, const char* entry = "FMExtensionProc") {
+        module = LoadLibraryW(Wide(path).c_str());
+        if (module) proc = reinterpret_cast<ExtensionProc>(reinterpret_cast<void*>(GetProcAddress(module, entry)));
     }
     ~Extension() {
         if (module) FreeLibrary(module);
@@ -74,9 +84,9 @@ struct Extension {
 };
 
 std::string TextOf(HWND w) {
-    char text[512] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
+    wchar_t text[512] = L"";
+    GetWindowTextW(w, text, 512);
+    return Narrow(text);
 }
 
 // Polls until the running Lectorix's title is want (or 15 s pass); returns the last title.
@@ -120,6 +130,7 @@ struct FmExtTest : ::testing::Test {
         SetIni("");
         Selection.clear();
         SelectionQueries = 0;
+        WideHost = false;
         CloseLectorix();
     }
     void TearDown() override { CloseLectorix(); }
@@ -268,4 +279,41 @@ TEST_F(FmExtTest, MissingProgramAndAProgramWithoutAWindowAreReported) {
             << texts;
         EXPECT_EQ(SelectionQueries, 0);
     }
+}
+
+// A host that knows the wide entry point: the extension fills wide records, starts
+// LECTORIX.EXE from a folder named in Cyrillic, and a Cyrillic name opens whole.
+TEST_F(FmExtTest, WideHostHandsOverAnyNameAndTheProgramStartsFromAnyFolder) {
+    const std::string home = TempRoot() + "\\Программа 程序";
+    CreateDirectoryW(Wide(home).c_str(), nullptr);
+    for (const char* f : {"LCXFMX.DLL", "LECTORIX.EXE"})
+        ASSERT_TRUE(CopyFileW(Wide(ProgramDir() + f).c_str(), Wide(home + "\\" + f).c_str(), FALSE)) << f;
+    Extension ext(home + "\\LCXFMX.DLL", "FMExtensionProcW");
+    ASSERT_TRUE(ext.proc) << "FMExtensionProcW is exported under that exact name";
+    WideHost = true;
+    HWND fm = FakeFileManager();
+
+    FMS_LOADW load{};
+    EXPECT_EQ(ext.proc(fm, FMEVENT_LOAD, reinterpret_cast<LPARAM>(&load)), 1);
+    EXPECT_EQ(load.dwSize, sizeof(FMS_LOADW));
+    EXPECT_STREQ(load.szMenuName, L"&Browse");
+    if (load.hMenu) DestroyMenu(load.hMenu);
+    FMS_HELPSTRINGW help{};
+    help.idCommand = 1;
+    EXPECT_EQ(ext.proc(fm, FMEVENT_HELPSTRING, reinterpret_cast<LPARAM>(&help)), 0);
+    EXPECT_STREQ(help.szHelp, L"Browse the Selected file(s) with Lectorix");
+
+    const std::string dir = TempRoot() + "\\Документы";
+    CreateDirectoryW(Wide(dir).c_str(), nullptr);
+    const std::string first = "Привет мир.txt", second = "😀 日本語.txt";
+    WriteFile(dir + "\\" + first, "one\r\n");
+    WriteFile(dir + "\\" + second, "two\r\n");
+    ASSERT_FALSE(FindWindowW(L"Lectorix", nullptr));
+    Selection = {{dir + "\\" + first, 0x20}, {dir + "\\" + second, 0x20}};
+    EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
+    EXPECT_EQ(AwaitTitle("Lectorix-" + first), "Lectorix-" + first);
+    HWND main = FindWindowW(L"Lectorix", nullptr);
+    ASSERT_TRUE(main);
+    PostMessageW(main, WM_COMMAND, IDM_NEXT, 0);
+    EXPECT_EQ(AwaitTitle("Lectorix-" + second), "Lectorix-" + second);
 }

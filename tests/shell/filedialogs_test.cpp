@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/pathtext.h"
 #include "document/filelist.h"
 
 namespace {
@@ -51,7 +52,9 @@ TEST(FilterText, MatchingIgnoresCaseAndTakesEveryPatternOfAList) {
         {"data1.csv", "data?.csv", true},
         {"data12.csv", "data?.csv", false},
         {"x", "", false},
-        {"\xC4RGER.TXT", "\xE4rger.*", true},   // ANSI letters fold too
+        {"\xC3\x84RGER.TXT", "\xC3\x84rger.*", true},   // UTF-8 names, ASCII letters folded
+        {"\xD0\x9F\xD1\x80.txt", "\xD0\x9F?.TXT", true},   // "?" is one character, not one byte
+        {"\xD0\x9F\xD1\x80.txt", "\xD0\x9F??.TXT", false},
     };
     for (const Case& c : cases) EXPECT_EQ(MatchesFilter(c.name, c.patterns), c.match) << c.name << " / " << c.patterns;
 }
@@ -83,8 +86,8 @@ TEST_F(DirectoryListTest, MiddleOfThreeIsEntryTwoInTheChosenDirectory) {
     EXPECT_EQ(r.entry, 2);
     EXPECT_FALSE(r.listFull);
     ASSERT_EQ(FileListCount(), 3);
-    EXPECT_EQ(Entry(1), "c:\\work\\notes\\a.txt");
-    EXPECT_EQ(Entry(3), "c:\\work\\notes\\c.txt");
+    EXPECT_EQ(Entry(1), "C:\\Work\\Notes\\a.txt");   // spelt as given, never re-cased
+    EXPECT_EQ(Entry(3), "C:\\Work\\Notes\\c.txt");
 }
 
 TEST_F(DirectoryListTest, DirectoryIsThePathUpToItsLastBackslash) {
@@ -92,7 +95,7 @@ TEST_F(DirectoryListTest, DirectoryIsThePathUpToItsLastBackslash) {
     // the directory is cut at the backslash, never by the title's length.
     const DirectoryListResult r = FillListFromDirectory("C:\\Long Folder\\x.log", {"w.log", "X.LOG"});
     EXPECT_EQ(r.entry, 2);
-    EXPECT_EQ(Entry(1), "c:\\long folder\\w.log");
+    EXPECT_EQ(Entry(1), "C:\\Long Folder\\w.log");
 }
 
 TEST_F(DirectoryListTest, NoListForASingleFileOrAFileNotListed) {
@@ -128,8 +131,8 @@ TEST_F(DirectoryListTest, FullListKeepsWhatWasAddedAndOnlyAChosenFileInIt) {
 }
 
 TEST_F(DirectoryListTest, NameTooLongToHoldDoesNotShiftTheEntries) {
-    const std::string dir = "C:\\" + std::string(200, 'd');
-    const std::string longName = std::string(80, 'x') + ".txt";   // directory + name > MAX_PATH
+    const std::string dir = "C:\\" + std::string(MaxPathChars - 100, 'd');
+    const std::string longName = std::string(200, 'x') + ".txt";   // directory + name too long for any path
     const DirectoryListResult r = FillListFromDirectory(dir + "\\m.txt", {"a.txt", longName, "m.txt", "z.txt"});
     EXPECT_EQ(FileListCount(), 3);
     ASSERT_EQ(r.entry, 2);

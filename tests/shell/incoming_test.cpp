@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/pathtext.h"
 #include "document/filelist.h"
 
 TEST(IncomingFiles, UsableNamesAndWildcards) {
@@ -26,8 +27,10 @@ TEST(IncomingFiles, UsableNamesAndWildcards) {
         {"c:\\docs\\*.txt", false, true},
         {"c:\\docs\\a?.txt", false, true},
         {"\\\\?\\c:\\docs\\*.txt", false, true},
-        {"c:\\" + std::string(256, 'x'), true, false},   // 259 characters
-        {"c:\\" + std::string(257, 'x'), false, false},
+        {"c:\\" + std::string(256, 'x'), true, false},   // past MAX_PATH: the wide calls take it
+        {"c:\\" + std::string(MaxPathChars - 3, 'x'), true, false},
+        {"c:\\" + std::string(MaxPathChars - 2, 'x'), false, false},
+        {"c:\\" + std::string(3 * MaxPathChars, 'x'), false, false},
         {std::string("c:\\a\0b", 6), false, false},
     };
     for (const Case& c : cases) {

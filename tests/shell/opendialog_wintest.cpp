@@ -75,15 +75,15 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     Pump();
 
     ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.path, Lower(dir + "\\b.txt"));
+    EXPECT_EQ(Session.path, dir + "\\b.txt");
     EXPECT_EQ(Session.displayName, "b.txt");
     EXPECT_EQ(CurrentEntry, 2);
     EXPECT_EQ(EntryCount, 3);
     std::string entry;
     ASSERT_TRUE(FileListGet(1, entry));
-    EXPECT_EQ(entry, Lower(dir + "\\a.txt"));
+    EXPECT_EQ(entry, dir + "\\a.txt");
     ASSERT_TRUE(FileListGet(3, entry));
-    EXPECT_EQ(entry, Lower(dir + "\\c.txt"));
+    EXPECT_EQ(entry, dir + "\\c.txt");
     EXPECT_TRUE(Commands.prevAvailable);
     EXPECT_TRUE(Commands.nextAvailable);
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
@@ -95,7 +95,7 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
 
     // Next walks on through the directory the dialog listed.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
-    EXPECT_EQ(Session.path, Lower(dir + "\\c.txt"));
+    EXPECT_EQ(Session.path, dir + "\\c.txt");
     EXPECT_EQ(CurrentEntry, 3);
 }
 
@@ -132,7 +132,7 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
     Pump();
 
     ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.path, Lower(single + "\\alone.txt"));
+    EXPECT_EQ(Session.path, single + "\\alone.txt");
     EXPECT_EQ(EntryCount, 0);
     EXPECT_EQ(FileListCount(), 0) << "the old list is replaced, not kept";
     EXPECT_FALSE(Commands.prevAvailable);
@@ -163,7 +163,7 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     EXPECT_EQ(CurrentEntry, 2);
     std::string entry;
     FileListGet(1, entry);
-    EXPECT_EQ(entry, Lower(dir + "\\a.txt"));
+    EXPECT_EQ(entry, dir + "\\a.txt");
 
     // The dialogs keep the last filter: put the first one back for the other tests.
     WhenDialogOpens("Open", [](HWND dialog) {

@@ -147,7 +147,7 @@ TEST_F(PreferencesTest, OkAppliesAtOnceAndCancelChangesNothing) {
     EXPECT_TRUE(EbcdicToAscii);
     SendMessageA(main, WM_COMMAND, IDM_SAVESETTINGS, 0);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
-    const std::string ini = ReadFile(IniPath());
+    const std::string ini = IniText();
     for (const char* line : {"StatusLine=0", "ButtonBar=0", "Ruler=1", "TabSize=12",
                              "EditorName=c:\\other\\ed.exe"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;

@@ -114,9 +114,7 @@ TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
     EXPECT_EQ(shortForm.button, "&Details >>");
     EXPECT_EQ(longForm.button, "<< &Details");
     EXPECT_GT(longForm.height, shortForm.height + 50);
-    std::string lowerDir = dir;
-    CharLowerBuffA(lowerDir.data(), static_cast<DWORD>(lowerDir.size()));
-    EXPECT_EQ(path, lowerDir);
+    EXPECT_EQ(path, dir);   // spelt as the file system spells it
     EXPECT_FALSE(type.empty());
     EXPECT_EQ(size, "12 bytes");
     EXPECT_EQ(attributes, "Read-only Archive ");

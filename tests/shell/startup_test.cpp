@@ -16,8 +16,8 @@ struct GrammarCase {
 
 const std::string Chars19(19, 's');
 const std::string Chars20(20, 's');
-const std::string Path259 = "c:\\" + std::string(256, 'p');
-const std::string Path260 = "c:\\" + std::string(257, 'p');
+const std::string Path259 = "c:\\" + std::string(MaxPathChars - 3, 'p');   // the longest path
+const std::string Path260 = "c:\\" + std::string(MaxPathChars - 2, 'p');
 
 TEST(CommandLineGrammar, Table)
 {

@@ -67,7 +67,7 @@ TEST_F(StartupTest, SectionSwitchReadsAndWritesOnlyThatSection) {
     EXPECT_EQ(Options.TabSize, 4);
     SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
     StopApp();
-    const std::string after = ReadFile(IniPath());
+    const std::string after = IniText();
     EXPECT_EQ(after.substr(0, after.find("[work]")), "[Lectorix]\r\nFcolour=3\r\n");
     char value[32];
     GetPrivateProfileStringA("work", "Fcolour", "", value, sizeof value, IniPath().c_str());
@@ -84,7 +84,7 @@ TEST_F(StartupTest, SaveSettingsWritesTheTableInOrderWithFontSizePositive) {
     Options.FontSize = -16;   // as a larger font would leave it
     SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
     StopApp();
-    const std::vector<std::string> keys = KeysInOrder(ReadFile(IniPath()), "Lectorix");
+    const std::vector<std::string> keys = KeysInOrder(IniText(), "Lectorix");
     std::vector<std::string> expected;
     for (const SettingRow& row : SettingsTable) expected.push_back(row.key);
     expected.push_back("FontName");

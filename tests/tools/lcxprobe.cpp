@@ -2,6 +2,8 @@
 // It finds windows by class or caption, reads their text, menus and the clipboard,
 // posts commands and hands files over with WM_COPYDATA. Output goes to stdout; the
 // exit code is 0 on success, 1 when the window was not found, 2 on a usage error.
+// Arguments are read from the wide command line and texts through the wide calls; both
+// are UTF-8 on the script's side, so any name can be checked exactly.
 #include <windows.h>
 #include <shellapi.h>
 #include <cstdio>
@@ -9,11 +11,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "base/handover.h"
 #include "base/ids.h"
+#include "base/wide_win.h"
 
 static HWND FindTop(const char* cls, const char* title, int waitMs) {
     for (int waited = 0;; waited += 100) {
-        HWND h = FindWindowA(cls && *cls ? cls : nullptr, title && *title ? title : nullptr);
+        const std::wstring c = Wide(cls ? cls : ""), t = Wide(title ? title : "");
+        HWND h = FindWindowW(c.empty() ? nullptr : c.c_str(), t.empty() ? nullptr : t.c_str());
         if (h || waited >= waitMs) return h;
         Sleep(100);
     }
@@ -22,36 +27,39 @@ static HWND FindTop(const char* cls, const char* title, int waitMs) {
 static HWND MainWindow(int waitMs = 5000) { return FindTop("Lectorix", nullptr, waitMs); }
 
 static std::string TextOf(HWND h) {
-    char buf[4096];
-    LRESULT n = SendMessageA(h, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
-    return std::string(buf, static_cast<size_t>(n));
+    std::wstring buf(static_cast<size_t>(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    const LRESULT n = SendMessageW(h, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()));
+    buf.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return Narrow(buf);
 }
 
 static void DumpMenu(HMENU menu, int depth) {
     int n = GetMenuItemCount(menu);
     for (int i = 0; i < n; ++i) {
-        char text[256] = "";
-        MENUITEMINFOA mi{};
+        wchar_t text[256] = L"";
+        MENUITEMINFOW mi{};
         mi.cbSize = sizeof mi;
         mi.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
         mi.dwTypeData = text;
-        mi.cch = sizeof text;
-        GetMenuItemInfoA(menu, i, TRUE, &mi);
+        mi.cch = 256;
+        GetMenuItemInfoW(menu, i, TRUE, &mi);
         if (mi.fType & MFT_SEPARATOR) {
             std::printf("%*s-\n", depth * 2, "");
             continue;
         }
         std::printf("%*s%u\t%s%s%s\t%s\n", depth * 2, "", mi.hSubMenu ? 0u : mi.wID,
                     (mi.fState & MFS_GRAYED) ? "grayed" : "enabled",
-                    (mi.fState & MFS_CHECKED) ? ",checked" : "", "", text);
+                    (mi.fState & MFS_CHECKED) ? ",checked" : "", "", Narrow(text).c_str());
         if (mi.hSubMenu) DumpMenu(mi.hSubMenu, depth + 1);
     }
 }
 
 struct ChildDump { int depth; };
 static BOOL CALLBACK DumpChild(HWND h, LPARAM) {
-    char cls[64];
-    GetClassNameA(h, cls, sizeof cls);
+    wchar_t wcls[64];
+    GetClassNameW(h, wcls, 64);
+    const std::string clsText = Narrow(wcls);
+    const char* cls = clsText.c_str();
     RECT r;
     GetWindowRect(h, &r);
     std::printf("%d\t%s\t%s\t%ld,%ld,%ld,%ld\t%s\n", GetDlgCtrlID(h), cls,
@@ -65,8 +73,10 @@ static BOOL CALLBACK DumpTop(HWND h, LPARAM pid) {
     GetWindowThreadProcessId(h, &owner);
     if (pid && owner != static_cast<DWORD>(pid)) return TRUE;
     if (!IsWindowVisible(h)) return TRUE;
-    char cls[64];
-    GetClassNameA(h, cls, sizeof cls);
+    wchar_t wcls[64];
+    GetClassNameW(h, wcls, 64);
+    const std::string clsText = Narrow(wcls);
+    const char* cls = clsText.c_str();
     std::printf("%p\t%s\t%s\n", static_cast<void*>(h), cls, TextOf(h).c_str());
     return TRUE;
 }
@@ -87,7 +97,8 @@ static int Usage() {
         "  msgbox TITLE [ID]         controls of the message box TITLE; with ID, click it\n"
         "  clipboard                 CF_TEXT of the clipboard\n"
         "  unicode-clipboard FILE    CF_UNICODETEXT of the clipboard, written to FILE as UTF-8\n"
-        "  addfiles PATH...          hand files over as the File Manager extension does\n"
+        "  addfiles PATH...          hand files over as the File Manager extension does (UTF-16)\n"
+        "  addfilesansi PATH...      the same under the older ANSI tag\n"
         "  windows                   visible top-level windows\n"
         "  dialog CAPTION            controls of the top-level window with that caption\n"
         "  dlgtext CAPTION ID TEXT   set a control's text in that dialog\n"
@@ -98,7 +109,31 @@ static int Usage() {
     return 2;
 }
 
-int main(int argc, char** argv) {
+// What the script asked for, as UTF-8.
+static std::vector<std::string> WideArguments() {
+    std::vector<std::string> args;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 0; argv && i < argc; ++i) args.push_back(Narrow(argv[i]));
+    if (argv) LocalFree(argv);
+    return args;
+}
+
+// A hand-over under the old tag carries the path in the ANSI code page.
+static std::string AnsiHandOver(uint32_t k, const std::string& utf8) {
+    const std::wstring w = Wide(utf8);
+    const int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), ansi.data(), n, nullptr, nullptr);
+    return MakeHandOver(k, ansi);
+}
+
+int main() {
+    const std::vector<std::string> args = WideArguments();
+    std::vector<char*> pointers;
+    for (const std::string& a : args) pointers.push_back(const_cast<char*>(a.c_str()));
+    const int argc = static_cast<int>(pointers.size());
+    char** argv = pointers.data();
     if (argc < 2) return Usage();
     std::string cmd = argv[1];
     if (cmd == "wait") {
@@ -152,7 +187,7 @@ int main(int argc, char** argv) {
         EnumChildWindows(box, DumpChild, 0);
         if (argc > 3) {
             const int id = std::atoi(argv[3]);
-            PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
         }
         return 0;
     }
@@ -163,17 +198,11 @@ int main(int argc, char** argv) {
         if (cmd == "dialog") {
             EnumChildWindows(dlg, DumpChild, 0);
         } else if (cmd == "dlgtext" && argc >= 5) {
-            // The text from the wide command line, so that any character arrives whole.
-            int n = 0;
-            LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
-            if (wide && n >= 5)
-                SendMessageW(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide[4]));
-            else
-                SendMessageA(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
-            if (wide) LocalFree(wide);
+            SendMessageW(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0,
+                         reinterpret_cast<LPARAM>(Wide(argv[4]).c_str()));
         } else if (cmd == "dlgclick" && argc >= 4) {
             int id = std::atoi(argv[3]);
-            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
         } else {
             return Usage();
@@ -202,36 +231,36 @@ int main(int argc, char** argv) {
     } else if ((cmd == "command" || cmd == "send-command") && argc > 2) {
         WPARAM id = static_cast<WPARAM>(std::atoi(argv[2]));
         if (cmd == "command")
-            PostMessageA(main, WM_COMMAND, id, 0);
+            PostMessageW(main, WM_COMMAND, id, 0);
         else
-            SendMessageA(main, WM_COMMAND, id, 0);
+            SendMessageW(main, WM_COMMAND, id, 0);
     } else if (cmd == "key" && argc > 2) {
-        PostMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(std::strtol(argv[2], nullptr, 0)), 1);
+        PostMessageW(main, WM_KEYDOWN, static_cast<WPARAM>(std::strtol(argv[2], nullptr, 0)), 1);
     } else if (cmd == "text" && argc > 2) {
         std::printf("%s\n", TextOf(GetDlgItem(main, std::atoi(argv[2]))).c_str());
-    } else if (cmd == "addfiles" && argc > 2) {
+    } else if ((cmd == "addfiles" || cmd == "addfilesansi") && argc > 2) {
+        const bool ansi = cmd == "addfilesansi";
         for (int i = 2; i < argc; ++i) {
-            std::vector<char> data(4 + std::strlen(argv[i]) + 1);
-            uint32_t k = static_cast<uint32_t>(i - 2);
-            std::memcpy(data.data(), &k, 4);
-            std::memcpy(data.data() + 4, argv[i], std::strlen(argv[i]) + 1);
-            COPYDATASTRUCT cds{LCX_COPYDATA_ADDFILE, static_cast<DWORD>(data.size()), data.data()};
-            LRESULT stop = SendMessageA(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+            const uint32_t k = static_cast<uint32_t>(i - 2);
+            const std::u16string path = Utf8ToUtf16(argv[i]);
+            std::string data = ansi ? AnsiHandOver(k, argv[i]) : MakeHandOverW(k, path);
+            COPYDATASTRUCT cds{ansi ? LcxHandOverTag : LcxHandOverTagW, static_cast<DWORD>(data.size()), data.data()};
+            LRESULT stop = SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
             if (stop) {
                 std::printf("stopped at %d\n", i - 2);
                 if (i == 2) return 0;  // refused at once: no UM_ENDFILES
                 break;
             }
         }
-        PostMessageA(main, UM_ENDFILES, 0, 0);
+        PostMessageW(main, UM_ENDFILES, 0, 0);
     } else if (cmd == "close") {
-        PostMessageA(main, WM_CLOSE, 0, 0);
+        PostMessageW(main, WM_CLOSE, 0, 0);
     } else if (cmd == "iconic") {
         std::printf("%d\n", IsIconic(main) ? 1 : 0);
     } else if (cmd == "minimize") {
-        PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        PostMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (cmd == "restore") {
-        PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+        PostMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
     } else {
         return Usage();
     }
