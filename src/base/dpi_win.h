@@ -15,22 +15,22 @@ inline int WindowDpi(HWND hwnd) {
 // The font lf describes, for a window at dpi. Bitmap faces exist in a few sizes only, and
 // a scaled one comes out in blocks or with its glyphs spaced apart; above 100 % a bitmap
 // face gives way to a TrueType face of the same pitch. At 100 % the font is lf's as asked.
-inline HFONT CreateFontForDpi(LOGFONTA lf, int dpi) {
-    HFONT font = CreateFontIndirectA(&lf);
+inline HFONT CreateFontForDpi(LOGFONTW lf, int dpi) {
+    HFONT font = CreateFontIndirectW(&lf);
     if (!font || dpi == BaseDpi) return font;
-    TEXTMETRICA tm{};
+    TEXTMETRICW tm{};
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
-    const bool measured = GetTextMetricsA(dc, &tm) != 0;
+    const bool measured = GetTextMetricsW(dc, &tm) != 0;
     SelectObject(dc, old);
     DeleteDC(dc);
     if (!measured || (tm.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR))) return font;
     // TMPF_FIXED_PITCH set means the pitch is variable.
     const bool fixedPitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
-    lstrcpynA(lf.lfFaceName, fixedPitch ? "Courier New" : "Tahoma", LF_FACESIZE);
+    lstrcpynW(lf.lfFaceName, fixedPitch ? L"Courier New" : L"Tahoma", LF_FACESIZE);
     lf.lfPitchAndFamily = fixedPitch ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    HFONT scalable = CreateFontIndirectA(&lf);
+    HFONT scalable = CreateFontIndirectW(&lf);
     if (!scalable) return font;
     DeleteObject(font);
     return scalable;

@@ -34,7 +34,7 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     bool ok = false;
     SearchOutcome outcome;
     if (Session.open && Session.doc.Index.LineCount > 0) {
-        SendMessageA(owner, UM_BUSY, 0, 0);
+        SendMessageW(owner, UM_BUSY, 0, 0);
         SearchRequest r;
         const std::string pattern = PatternFor(Session.doc.Encoding, text);
         r.text = pattern;
@@ -61,25 +61,25 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     }
     if (outcome.cancelled) {
         // Stopped: the view, the match and its highlight stay as they were.
-        SendMessageA(owner, UM_READY, 0, 0);
+        SendMessageW(owner, UM_READY, 0, 0);
         RefreshStatus();
         return;
     }
     if (LastMatch.line != 0)
-        SendMessageA(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
+        SendMessageW(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
     if (ok) {
         LastMatch.line = found.line;
         LastMatch.column = found.column;
         LastMatch.length = found.length;
-        SendMessageA(owner, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
-        SendMessageA(owner, UM_READY, 0, 0);
+        SendMessageW(owner, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
+        SendMessageW(owner, UM_READY, 0, 0);
         SetMatchMenuState(true);
         RefreshStatus();
         LastMatch.exists = true;
         return;
     }
     LastMatch.line = 0;
-    SendMessageA(owner, UM_READY, 0, 0);
+    SendMessageW(owner, UM_READY, 0, 0);
     SetMatchMenuState(false);
     LastMatch.exists = false;
     ShowMessage(owner, IDS_NOTFOUND);

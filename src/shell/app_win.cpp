@@ -31,18 +31,15 @@ void RegisterClasses(HINSTANCE instance) {
         const wchar_t* name;
         WNDPROC proc;
         UINT style;
-        bool wide;   // the procedure passes what it does not handle to DefWindowProcW
     };
-    // A class is wide when its procedure is: the default procedure must read texts in the
-    // form the window was made with.
     static const ClassRow rows[] = {
-        {L"Lectorix", MAINWNDPROC, CS_HREDRAW | CS_VREDRAW, true},
-        {L"LctxMn", CHILDWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, false},
-        {L"LctxRl", RULERWNDPROC, CS_HREDRAW | CS_VREDRAW, false},
-        {L"LctxSt", STATUSWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, false},
-        {L"LctxBt", BUTTONWNDPROC, CS_HREDRAW | CS_VREDRAW, true},
-        {L"LctxBb", BUBBLEWNDPROC, 0, true},
-        {L"LctxSb", SCROLLWNDPROC, 0, false},
+        {L"Lectorix", MAINWNDPROC, CS_HREDRAW | CS_VREDRAW},
+        {L"LctxMn", CHILDWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS},
+        {L"LctxRl", RULERWNDPROC, CS_HREDRAW | CS_VREDRAW},
+        {L"LctxSt", STATUSWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS},
+        {L"LctxBt", BUTTONWNDPROC, CS_HREDRAW | CS_VREDRAW},
+        {L"LctxBb", BUBBLEWNDPROC, 0},
+        {L"LctxSb", SCROLLWNDPROC, 0},
     };
     WNDCLASSW probe;
     if (GetClassInfoW(instance, L"Lectorix", &probe)) return;   // a test registered them already
@@ -58,19 +55,7 @@ void RegisterClasses(HINSTANCE instance) {
         }
         if (row.proc == BUTTONWNDPROC) wc.hbrBackground = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
         wc.lpszClassName = row.name;
-        if (row.wide) {
-            RegisterClassW(&wc);
-            continue;
-        }
-        // Kept in the ANSI form until the procedure is wide: the same class, narrow names.
-        const std::string name = Narrow(row.name);
-        WNDCLASSA narrow{};
-        narrow.style = wc.style;
-        narrow.lpfnWndProc = wc.lpfnWndProc;
-        narrow.hInstance = wc.hInstance;
-        narrow.hCursor = wc.hCursor;
-        narrow.lpszClassName = name.c_str();
-        RegisterClassA(&narrow);
+        RegisterClassW(&wc);
     }
 }
 

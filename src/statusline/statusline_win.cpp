@@ -11,7 +11,6 @@
 #include "statusline/statustext.h"
 #include "base/handles_win.h"
 #include "base/wide_win.h"
-#include "viewer/defproc_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
@@ -141,7 +140,7 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         ShowPosition(hwnd);
     else
         SetText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
-    return DefaultWindowProc(hwnd, WM_MENUSELECT, wParam, lParam);
+    return DefWindowProcW(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
 }  // namespace
@@ -154,12 +153,12 @@ void CreateStatusFont(int dpi) {
     if (borderUnit < 1) borderUnit = 1;
     {
         WindowDC screen(nullptr);
-        LOGFONTA lf{};
+        LOGFONTW lf{};
         lf.lfHeight = MulDiv(-10, dpi, 72);
         lf.lfWeight = FW_NORMAL;
         lf.lfCharSet = ANSI_CHARSET;
         lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-        lstrcpynA(lf.lfFaceName, "MS Sans Serif", LF_FACESIZE);
+        lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
         if (statusFont) DeleteObject(statusFont);
         statusFont = CreateFontForDpi(lf, dpi);
         SelectedObject font(screen.dc, statusFont);
@@ -238,5 +237,5 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (Session.open) SendMessageW(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
         return 0;
     }
-    return DefaultWindowProc(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 
 #include "app/appcontext_win.h"
 #include "base/dpi_win.h"
+#include "base/wide_win.h"
 #include "viewer/view_win.h"
 
 ViewFontState ViewFont;
@@ -68,8 +69,8 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
     if (useStock) {
         // The stock font is drawn for 100 %; larger displays get it scaled.
         HFONT stock = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        LOGFONTA lf{};
-        if (Frame.dpi != BaseDpi && GetObjectA(stock, sizeof lf, &lf) > 0) {
+        LOGFONTW lf{};
+        if (Frame.dpi != BaseDpi && GetObjectW(stock, sizeof lf, &lf) > 0) {
             lf.lfHeight = ScaleForDpi(lf.lfHeight, Frame.dpi);
             lf.lfWidth = ScaleForDpi(lf.lfWidth, Frame.dpi);
             ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi);
@@ -77,12 +78,12 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
         ViewFont.isStock = !ViewFont.viewFont;
         if (!ViewFont.viewFont) ViewFont.viewFont = stock;
     } else {
-        LOGFONTA lf{};
+        LOGFONTW lf{};
         lf.lfHeight = ScaleForDpi(Options.FontSize, Frame.dpi);
         lf.lfWeight = Options.FontWeight;
         lf.lfItalic = Options.FontItalic ? 1 : 0;
         lf.lfCharSet = DEFAULT_CHARSET;
-        lstrcpynA(lf.lfFaceName, Options.FontName.c_str(), LF_FACESIZE);
+        lstrcpynW(lf.lfFaceName, Wide(Options.FontName).c_str(), LF_FACESIZE);
         ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi);
         if (!ViewFont.viewFont) {
             ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));

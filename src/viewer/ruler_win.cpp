@@ -6,7 +6,7 @@
 #include "base/ids.h"
 #include "base/handles_win.h"
 #include "base/scale.h"
-#include "viewer/defproc_win.h"
+#include "base/wide_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/ruler.h"
 #include "viewer/view_win.h"
@@ -137,14 +137,14 @@ LRESULT CALLBACK RULERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         PaintRuler(hwnd);
         return 0;
     }
-    return DefaultWindowProc(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SCROLLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT:
         // Drawn, not kept: uncovering the box redraws only its frame.
-        DrawIndicatorText(hwnd, Wide(SetTextParameter(hwnd, lParam)));
+        DrawIndicatorText(hwnd, lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"");
         return 0;
     case WM_ERASEBKGND:
         DrawIndicatorFrame(hwnd, reinterpret_cast<HDC>(wParam));
@@ -153,5 +153,5 @@ LRESULT CALLBACK SCROLLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (hwnd == indicator) indicator = nullptr;
         return 0;
     }
-    return DefaultWindowProc(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

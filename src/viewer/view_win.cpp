@@ -11,7 +11,6 @@
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "base/handles_win.h"
-#include "viewer/defproc_win.h"
 #include "viewer/lock_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
@@ -287,5 +286,5 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     }
-    return DefaultWindowProc(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
