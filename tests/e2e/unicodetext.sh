@@ -46,10 +46,13 @@ touch "$ini"
 python3 - "$ini" <<'PY'
 import sys, re
 path = sys.argv[1]
-text = open(path, newline='').read()
+raw = open(path, 'rb').read()
+# The program keeps its settings in UTF-16 with a byte-order mark once it has written one.
+encoding = 'utf-16' if raw.startswith(b'\xff\xfe') else 'cp1252'
+text = raw.decode(encoding)
 text = re.sub(r'(?ms)^\[UnicodeE2E\]\r?\n.*?(?=^\[|\Z)', '', text)
 text += '[UnicodeE2E]\r\nFontName=DejaVu Sans Mono\r\nFontSize=16\r\nWindowSize=0 0 1000 700\r\n'
-open(path, 'w', newline='').write(text)
+open(path, 'wb').write(text.encode(encoding))
 PY
 timeout 60 "$LCX_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v "DejaVu Sans Mono" /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback\0DejaVuSans.ttf,DejaVu Sans' \
