@@ -66,17 +66,23 @@ void RecordLineStart(Document& doc) {
 
 // A CR ended the line at the position; the LF of a CR LF after it is skipped, in this
 // block or at the start of the next.
-void SkipLfAfterCr(Document& doc, int unit) {
+bool SkipLfAfterCr(Document& doc, int unit) {
     BlockCache& c = doc.Cache;
     const bool wide = unit == 2;
     auto isLf = [&](const uint8_t* p) { return wide ? Unit16(p, BigEndian(doc)) == LF : *p == LF; };
     if (c.BlockOffset + unit <= c.BlockBytes) {
-        if (isLf(c.Main->Data + c.BlockOffset)) c.BlockOffset += unit;
+        if (!isLf(c.Main->Data + c.BlockOffset)) return false;
+        c.BlockOffset += unit;
+        return true;
     } else if (c.BlockOffset >= c.BlockBytes && c.CurrentBlock < c.BlockCount) {
         // CR LF split by the block seam.
         LoadBlock(doc, c.CurrentBlock + 1);
-        if (c.BlockBytes >= unit && isLf(c.Main->Data)) c.BlockOffset = unit;
+        if (c.BlockBytes >= unit && isLf(c.Main->Data)) {
+            c.BlockOffset = unit;
+            return true;
+        }
     }
+    return false;
 }
 
 // One line of a text document from the position; copies it into LineBuffer when asked.
@@ -88,6 +94,7 @@ int TextLine(Document& doc, bool copy) {
     const int unit = wide ? 2 : 1;
     const int cap = raw ? MaxLineBytes : MaxLineChars;
     int len = 0;
+    x.LastLineEnd = LineEnd::None;
     for (;;) {
         if (c.BlockOffset >= c.BlockBytes) {
             if (c.CurrentBlock >= c.BlockCount) break;   // unterminated last line
@@ -111,7 +118,8 @@ int TextLine(Document& doc, bool copy) {
         if (q == e) continue;
         const bool cr = wide ? Unit16(q, big) == CR : *q == CR;
         c.BlockOffset += unit;
-        if (cr) SkipLfAfterCr(doc, unit);
+        x.LastLineEnd = cr ? LineEnd::Cr : LineEnd::Lf;
+        if (cr && SkipLfAfterCr(doc, unit)) x.LastLineEnd = LineEnd::CrLf;
         break;
     }
     x.LineBuffer[len] = 0;

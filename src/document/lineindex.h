@@ -43,6 +43,9 @@ struct LineScan {
 
 constexpr int EndBytesKept = 32;
 
+// How a line read ends in the file: none only for an unterminated last line.
+enum class LineEnd : uint8_t { None, Lf, Cr, CrLf };
+
 struct LineIndex {
     int64_t FileTime = 0;
     bool IsText = true;
@@ -65,6 +68,7 @@ struct LineIndex {
     // Identification found a program, library, archive or compressed file: never text.
     bool KindNotText = false;
 
+    LineEnd LastLineEnd = LineEnd::None;   // of the text line read last
     int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
 

@@ -154,6 +154,14 @@ bool SaveSelection(const char* path) {
     own.encoding = Session.doc.Encoding;
     own.tabSize = Session.doc.Settings.Ptabs ? Session.doc.Settings.TabSize : 0;
     own.raw = [&lines](int64_t line) { return lines.Raw(line); };
+    own.lineEnd = [&](int64_t line) {
+        lines.Raw(line);
+        std::string end;
+        const LineEnd kind = Session.doc.Index.LastLineEnd;
+        if (kind == LineEnd::Cr || kind == LineEnd::CrLf) AppendEncoded(own.encoding, U'\r', end);
+        if (kind == LineEnd::Lf || kind == LineEnd::CrLf) AppendEncoded(own.encoding, U'\n', end);
+        return end;
+    };
     const bool unicode = IsUnicode(Session.doc.Encoding);
     return WriteSelectionText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
                               [&](std::string_view piece) {

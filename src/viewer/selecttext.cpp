@@ -117,7 +117,7 @@ bool WriteSelectionText(const SelectionMarks& sel, bool hexMode, LineSource& lin
             buffer.clear();
         }
         buffer.append(bytes);
-        if (!l.last) buffer.append(lineEnd);
+        if (!l.last) buffer.append(own && file->lineEnd ? file->lineEnd(l.line) : lineEnd);
         return true;
     });
     if (ok && !buffer.empty()) ok = write(buffer);

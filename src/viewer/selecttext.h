@@ -53,6 +53,9 @@ struct FileBytes {
     TextEncoding encoding = TextEncoding::Utf8;
     int tabSize = 0;   // tabs shown as blanks up to multiples of this; 0: kept
     std::function<std::string_view(int64_t line)> raw;
+    // The bytes that end a line in the file (LF, CR or CR LF in its encoding); when not
+    // given, CR LF.
+    std::function<std::string(int64_t line)> lineEnd;
 };
 
 // The bytes of raw that the shown characters [start, start + count) come from: whole
@@ -62,7 +65,7 @@ std::string_view BytesOfColumns(const FileBytes& file, std::string_view raw, int
 // CR LF between lines, none after the last. write gets pieces of at most chunk bytes and
 // returns false on a short write; the result is false then. 8-bit text is written as
 // shown; with file (a Unicode document) the file's own bytes of the selected characters
-// and CR LF in its encoding.
+// and of the line ends between them.
 bool WriteSelectionText(const SelectionMarks& sel, bool hexMode, LineSource& lines, RowSource& rows,
                         const HexFormatter& format, const std::function<bool(std::string_view)>& write,
                         size_t chunk = kSaveChunk, const FileBytes* file = nullptr);

@@ -177,6 +177,37 @@ TEST(Utf16Lines, LineEndFormsInBothByteOrders) {
         }
 }
 
+TEST(LineEnds, EachLineTellsHowItEnded) {
+    // LF, CR, CR LF, and CR LF split by the block seam, in 8-bit, UTF-8 and UTF-16 text.
+    for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        DocumentSettings s;
+        s.Encoding = e == TextEncoding::Ansi   ? EncodingChoice::Ansi
+                     : e == TextEncoding::Utf8 ? EncodingChoice::Utf8
+                     : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le : EncodingChoice::Utf16Be;
+        FakeDoc f(s);
+        const size_t unit = IsUtf16(e) ? 2 : 1;
+        std::string text = "a\nb\rc\r\n";
+        std::vector<LineEnd> expected = {LineEnd::Lf, LineEnd::Cr, LineEnd::CrLf};
+        const size_t cr = static_cast<size_t>(BlockSize) / unit - 1;   // the last unit of block 1
+        while (cr - text.size() > 200) {
+            text += std::string(99, 'x') + "\n";
+            expected.push_back(LineEnd::Lf);
+        }
+        text.append(cr - text.size(), 'x');
+        text += "\r\nlast";
+        expected.insert(expected.end(), {LineEnd::CrLf, LineEnd::None});
+        const std::string bytes = IsUtf16(e) ? Encode(text, e) : text;
+        ASSERT_EQ(f.Open(bytes), 0);
+        const int64_t n = static_cast<int64_t>(expected.size());
+        ASSERT_EQ(f.doc.Index.LineCount, n) << static_cast<int>(e);
+        for (int64_t line = n; line >= 1; --line) {   // backwards: every line sought
+            int len = 0;
+            GetLine(f.doc, line, len);
+            EXPECT_EQ(f.doc.Index.LastLineEnd, expected[line - 1]) << static_cast<int>(e) << " line " << line;
+        }
+    }
+}
+
 TEST(Utf16Lines, TooLongIsCountedInCharacters) {
     DocumentSettings s;
     s.MaxLineLen = 100;

@@ -114,10 +114,10 @@ std::string Utf16Le(std::u16string_view s) {
 }
 
 TEST(SelectedBytes, ColumnsMapToTheBytesTheyCameFrom) {
-    FileBytes utf8{TextEncoding::Utf8, 4, {}};
-    FileBytes keepTabs{TextEncoding::Utf8, 0, {}};
-    FileBytes le{TextEncoding::Utf16Le, 4, {}};
-    FileBytes be{TextEncoding::Utf16Be, 0, {}};
+    FileBytes utf8{TextEncoding::Utf8, 4, {}, {}};
+    FileBytes keepTabs{TextEncoding::Utf8, 0, {}, {}};
+    FileBytes le{TextEncoding::Utf16Le, 4, {}, {}};
+    FileBytes be{TextEncoding::Utf16Be, 0, {}, {}};
     // "a<tab>Ж😀b": shown as a, three blanks, Ж, 😀, b with tabs of 4.
     const std::string u8 = "a\t\xD0\x96\xF0\x9F\x98\x80" "b";
     const std::string u16 = Utf16Le(u"a\t\u0416\U0001F600b");
@@ -178,6 +178,21 @@ TEST_F(SelectTextTest, UnicodeSelectionCopiesCharactersAndSavesTheFilesBytes) {
                                        kSaveChunk, &lines.file));
         EXPECT_EQ(saved, c.saved) << c.marks.anchorLine << ":" << c.marks.anchorColumn;
     }
+}
+
+TEST_F(SelectTextTest, UnicodeSelectionSavesEachLineEndAsTheFileHasIt) {
+    lines.lines = {"\xD0\xB0", "b", "\xCE\xB3", "d"};
+    lines.Use(TextEncoding::Utf8, 0);
+    const std::string ends[] = {"\n", "\r", "\r\n"};
+    lines.file.lineEnd = [&](int64_t n) { return ends[static_cast<size_t>(n - 1)]; };
+    std::string saved;
+    EXPECT_TRUE(WriteSelectionText(Marks(1, 0, 4, 1), false, lines, rows, HexRowFormatter(false),
+                                   [&](std::string_view s) {
+                                       saved.append(s);
+                                       return true;
+                                   },
+                                   kSaveChunk, &lines.file));
+    EXPECT_EQ(saved, "\xD0\xB0\nb\r\xCE\xB3\r\nd");
 }
 
 TEST_F(SelectTextTest, ZeroBytesAndLineEndsBecomeBlanksButTextTabsStay) {
