@@ -45,6 +45,19 @@ lcx_wine_printer
 ctest --test-dir "$top/build/mingw" --output-on-failure -O "$logs/wine.log" | tail -n 3
 [ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
 
+# The Unicode-name cases once more under the ANSI code pages of Russian (1251) and
+# Japanese (932) Windows: Wine takes a process's code page from its locale.
+acp_pass=0; acp_fail=0
+for cp in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
+    if LANG=${cp%%:*} LCX_EXPECT_ACP=${cp##*:} timeout 600 "$LCX_WINE" "$top/build/mingw/wintest_shell.exe" \
+           --gtest_filter='UnicodeNames*' --gtest_brief=1 > "$logs/wine-acp${cp##*:}.log" 2>&1; then
+        acp_pass=$((acp_pass + 1)); echo "wine unicode names under code page ${cp##*:}: passed"
+    else
+        acp_fail=$((acp_fail + 1)); failures=$((failures + 1)); echo "wine unicode names under code page ${cp##*:}: FAILED"
+        grep -v '^wine:\|fixme' "$logs/wine-acp${cp##*:}.log" | tail -n 30
+    fi
+done
+
 e2e_pass=0; e2e_fail=0
 for t in "$top"/tests/e2e/*.sh; do
     [ -e "$t" ] || continue
@@ -62,7 +75,7 @@ done
 runlogs=("$top/build/native/Testing/Temporary/LastTest.log" "$top/build/mingw/Testing/Temporary/LastTest.log")
 passed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
 failed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
-passed=$((passed + e2e_pass + layers_pass)); failed=$((failed + e2e_fail + 1 - layers_pass))
+passed=$((passed + e2e_pass + acp_pass + layers_pass)); failed=$((failed + e2e_fail + acp_fail + 1 - layers_pass))
 if [ $failures -ne 0 ] && [ $failed -eq 0 ]; then failed=1; fi
 echo "tests: $passed passed, $failed failed"
 [ $failures -eq 0 ]

@@ -109,12 +109,16 @@ struct UnicodeNamesTest : ::testing::Test {
 
 }  // namespace
 
-// The run is under the code page it was meant for: 65001 when the manifest asks for it.
+// The run is under the code page it was meant for: 65001 when the manifest asks for it,
+// LCX_EXPECT_ACP when the test command runs it again under another locale.
 TEST(UnicodeNamesCodePage, IsTheOneThisRunAskedFor) {
 #ifdef LCX_EXPECT_UTF8_ACP
     EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
 #else
     EXPECT_NE(GetACP(), static_cast<UINT>(CP_UTF8));
+    if (const char* want = std::getenv("LCX_EXPECT_ACP")) {
+        EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(want)));
+    }
 #endif
 }
 
