@@ -136,6 +136,7 @@ void BrowseFile(HWND owner, const char* name) {
     View.leftColumn = View.lockedFirstColumn;
     if (!Session.doc.Index.IsText) FitViewFontToMode(owner, true);
     Session.open = true;
+    MatchViewFontToText(owner);
     // Kept as the system qualified it: a path re-cased by other rules than the file
     // system's could name another file.
     Session.path = full;

@@ -61,6 +61,7 @@ void RunEncodingCommand(HWND main, UINT id) {
         return;
     }
     SetDocumentEncoding(Session.doc, ForcedEncoding(choice));
+    MatchViewFontToText(main);
     // Columns of the selection and of a match count characters of the old reading.
     if (Sel.startLine != 0) ClearSelection(Sel.startLine, Sel.endLine);
     SetSelectionMenuState(false);

@@ -61,6 +61,12 @@ void DeleteViewFont() {
     ViewFont.isStock = false;
 }
 
+namespace {
+
+bool UnicodeShown() { return Session.open && IsUnicode(Session.doc.Encoding); }
+
+}  // namespace
+
 void CreateViewFont(HWND mainWindow, bool useStock) {
     DeleteViewFont();
     // Whoever asks for the chosen font ends a stand-in, so a rebuild (a new display,
@@ -84,7 +90,8 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
         lf.lfItalic = Options.FontItalic ? 1 : 0;
         lf.lfCharSet = DEFAULT_CHARSET;
         lstrcpynW(lf.lfFaceName, Wide(Options.FontName).c_str(), LF_FACESIZE);
-        ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi);
+        ViewFont.forUnicode = UnicodeShown();
+        ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi, ViewFont.forUnicode);
         if (!ViewFont.viewFont) {
             ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
             ViewFont.isStock = true;
@@ -97,6 +104,11 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
         Relayout(mainWindow);
         InvalidateRect(Frame.view, nullptr, TRUE);
     }
+}
+
+void MatchViewFontToText(HWND mainWindow) {
+    if (!HexFontSubstituted && !ViewFont.isStock && ViewFont.forUnicode != UnicodeShown())
+        CreateViewFont(mainWindow, false);
 }
 
 void FitViewFontToMode(HWND mainWindow, bool hexMode) {

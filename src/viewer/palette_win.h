@@ -11,6 +11,7 @@ struct ViewFontState {
     bool isStock = false;        // viewFont is a stock font (not ours to delete)
     bool fixedPitch = false;
     bool ansiCharset = false;
+    bool forUnicode = false;     // made for a Unicode document: never a bitmap face
 };
 
 extern ViewFontState ViewFont;
@@ -32,6 +33,9 @@ COLORREF RegionBackground(int region);
 void MatchPaletteToDisplay(HDC screen);
 void CreateViewFont(HWND mainWindow, bool useStock);
 void MeasureViewFont(HDC dc);
+// After a document opened or its encoding changed: the view font is made again when it
+// was made for the other kind of text (8-bit or Unicode).
+void MatchViewFontToText(HWND mainWindow);
 void DeleteViewFont();
 // Hex mode needs a fixed-pitch font: a proportional one gives way to the stock fixed font
 // until text mode brings it back.
