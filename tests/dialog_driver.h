@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
+#include "base/wide_win.h"
 #include "wintest_support.h"
 
 namespace wintest {
@@ -48,10 +50,11 @@ inline void WhenDialogOpens(const std::string& caption, std::function<void(HWND)
     });
 }
 
+// As UTF-8, like every text inside the program.
 inline std::string ItemText(HWND dialog, int id) {
-    char text[512] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
+    wchar_t text[512] = L"";
+    GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
+    return Narrow(text);
 }
 
 // A button press as the dialog sees it from a click.

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <set>
@@ -19,6 +20,8 @@
 #include "document/filelist.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
+#include "statusline/statusline_win.h"
+#include "dialog_driver.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -305,4 +308,46 @@ TEST_F(UnicodeNamesTest, PathLongerThanMaxPathOpens) {
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_EQ(OpenIndex(), 2);
     EXPECT_EQ(Title(hwnd), "Lectorix-" + Names[2].name);
+}
+
+// Save As of a selection into a file named in other scripts, then Delete of the viewed
+// file whose name is Cyrillic: each acts on exactly the file it names.
+TEST_F(UnicodeNamesTest, SaveAsAndDeleteActOnTheNamedFile) {
+    const std::string dir = MakeDir("Сохранить 保存");
+    const std::string viewed = dir + "\\Удалить меня.txt";
+    WriteFile(viewed, "первая строка\r\nsecond line\r\n");
+    MessageRecorder rec;
+    HWND main = StartApp("\"" + viewed + "\"");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(Session.open);
+
+    const std::string target = dir + "\\Копия 副本 😀.txt";
+    SendMessageW(main, WM_COMMAND, IDM_SELECTALL, 0);
+    WhenDialogOpens("Save As", [&](HWND dialog) {
+        HWND field = GetDlgItem(dialog, edt1);
+        if (!field) {
+            HWND combo = GetDlgItem(dialog, cmb13);
+            field = combo ? FindWindowExW(combo, nullptr, L"Edit", nullptr) : nullptr;
+            if (!field && combo)
+                if (HWND inner = FindWindowExW(combo, nullptr, L"ComboBox", nullptr))
+                    field = FindWindowExW(inner, nullptr, L"Edit", nullptr);
+        }
+        ASSERT_TRUE(field);
+        SetWindowTextW(field, Wide(target).c_str());
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(main, WM_COMMAND, IDM_SAVEAS, 0);
+    Pump();
+    EXPECT_EQ(ReadFile(target), "первая строка\r\nsecond line") << "the file's own bytes, under its exact name";
+
+    std::string shown;
+    WhenDialogOpens("Confirm File Delete", [&](HWND d) {
+        shown = ItemText(d, IDC_DEL_PATH);
+        Press(d, IDOK);
+    });
+    SendMessageW(main, WM_COMMAND, IDM_DELETE, 0);
+    EXPECT_NE(shown.find("Удалить меня.txt"), std::string::npos) << shown;
+    EXPECT_EQ(GetFileAttributesW(Wide(viewed).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(Wide(target).c_str()), INVALID_FILE_ATTRIBUTES) << "only the viewed file goes";
+    EXPECT_TRUE(rec.messages.empty());
 }
