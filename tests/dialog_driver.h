@@ -6,10 +6,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <iterator>
 #include <string>
 
-#include "base/wide_win.h"
+#include "base/wintext_win.h"
 #include "wintest_support.h"
 
 namespace wintest {
@@ -51,11 +50,7 @@ inline void WhenDialogOpens(const std::string& caption, std::function<void(HWND)
 }
 
 // As UTF-8, like every text inside the program.
-inline std::string ItemText(HWND dialog, int id) {
-    wchar_t text[512] = L"";
-    GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
-    return Narrow(text);
-}
+inline std::string ItemText(HWND dialog, int id) { return GetItemText(dialog, id); }
 
 // A button press as the dialog sees it from a click.
 inline void Press(HWND dialog, int id) {

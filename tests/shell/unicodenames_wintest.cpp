@@ -310,6 +310,29 @@ TEST_F(UnicodeNamesTest, PathLongerThanMaxPathOpens) {
     EXPECT_EQ(Title(hwnd), "Lectorix-" + Names[2].name);
 }
 
+namespace {
+
+// The system's file dialog, whatever its caption says in this locale.
+void WhenFileDialogOpens(std::function<void(HWND)> fn, int tries = 400) {
+    AfterDelay(50, [fn, tries] {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND w, LPARAM p) -> BOOL {
+                if (!IsWindowVisible(w) || !(GetDlgItem(w, cmb13) || GetDlgItem(w, edt1))) return TRUE;
+                *reinterpret_cast<HWND*>(p) = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (found)
+            fn(found);
+        else if (tries > 0)
+            WhenFileDialogOpens(fn, tries - 1);
+    });
+}
+
+}  // namespace
+
 // Save As of a selection into a file named in other scripts, then Delete of the viewed
 // file whose name is Cyrillic: each acts on exactly the file it names.
 TEST_F(UnicodeNamesTest, SaveAsAndDeleteActOnTheNamedFile) {
@@ -323,7 +346,7 @@ TEST_F(UnicodeNamesTest, SaveAsAndDeleteActOnTheNamedFile) {
 
     const std::string target = dir + "\\Копия 副本 😀.txt";
     SendMessageW(main, WM_COMMAND, IDM_SELECTALL, 0);
-    WhenDialogOpens("Save As", [&](HWND dialog) {
+    WhenFileDialogOpens([&](HWND dialog) {
         HWND field = GetDlgItem(dialog, edt1);
         if (!field) {
             HWND combo = GetDlgItem(dialog, cmb13);
