@@ -5,7 +5,7 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src -I${LCX_GENERATE
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 user32 shell32 advapi32 winspool ole32 shlwapi uuid)
+set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 msimg32 user32 shell32 advapi32 winspool ole32 shlwapi uuid)
 set(LCX_ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 
 add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})

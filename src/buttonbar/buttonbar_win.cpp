@@ -17,6 +17,7 @@ const COLORREF Face = RGB(192, 192, 192);
 const COLORREF Shadow = RGB(128, 128, 128);
 const COLORREF Highlight = RGB(255, 255, 255);
 const COLORREF Frame3D = RGB(0, 0, 0);
+const COLORREF LatchedFace = RGB(224, 224, 224);
 // Paints the brush where the mask is black and leaves the rest of the bar alone.
 const DWORD MaskedBrush = 0x00B8074A;
 
@@ -33,7 +34,8 @@ struct BarState {
     bool bubbleShown = false, timer = false;
     int pressSlot = 0, pressButton = 0, bubbleSlot = 0;
     RECT pressRect{};
-    bool pressed[ButtonCount] = {};
+    bool pressed[ButtonCount] = {};   // by slot: held down by the mouse
+    bool latched[ButtonCount] = {};   // by button: a command that is on (Follow)
 };
 
 BarState Bar;
@@ -113,14 +115,16 @@ void DrawButton(HDC dc, HDC stripDC, int slot) {
     const int button = ButtonSlots.button[slot];
     const bool enabled = ButtonTable[button].enabled != 0;
     // A disabled button never moves, even while it is held.
-    const bool down = Bar.pressed[slot] && enabled;
+    const bool latched = Bar.latched[button] && enabled;
+    const bool down = (Bar.pressed[slot] || latched) && enabled;
     const int x = SlotPitch * slot;
 
     Fill(dc, x + 1, 3, 32, 1, Frame3D);
     Fill(dc, x + 1, 30, 32, 1, Frame3D);
     Fill(dc, x, 4, 1, 26, Frame3D);
     Fill(dc, x + 33, 4, 1, 26, Frame3D);
-    Fill(dc, x + 1, 4, 32, 26, Face);
+    // A command that is on stays down on a lighter face, so it reads as on, not as held.
+    Fill(dc, x + 1, 4, 32, 26, latched ? LatchedFace : Face);
     int ix, iy;
     if (down) {
         Fill(dc, x + 1, 4, 1, 26, Shadow);
@@ -138,7 +142,10 @@ void DrawButton(HDC dc, HDC stripDC, int slot) {
         iy = 6;
     }
     if (!stripDC) return;
-    if (enabled)
+    if (latched)   // the picture's face shows the lighter face through it
+        TransparentBlt(dc, ix, iy, ButtonImageWidth, ButtonImageHeight, stripDC, ButtonImageWidth * button, 0,
+                       ButtonImageWidth, ButtonImageHeight, Face);
+    else if (enabled)
         BitBlt(dc, ix, iy, ButtonImageWidth, ButtonImageHeight, stripDC, ButtonImageWidth * button, 0, SRCCOPY);
     else
         DrawDisabledImage(dc, stripDC, button, ix, iy);
@@ -336,6 +343,15 @@ void EnableBarButton(int button, bool enabled) {
     b.enabled = flag;
     if (b.slot && Bar.hwnd) InvalidateSlot(b.slot - 1);
 }
+
+void LatchBarButton(int button, bool on) {
+    if (button < 0 || button >= ButtonCount || Bar.latched[button] == on) return;
+    Bar.latched[button] = on;
+    const BarButton& b = ButtonTable[button];
+    if (b.slot && Bar.hwnd) InvalidateSlot(b.slot - 1);
+}
+
+bool BarButtonLatched(int button) { return button >= 0 && button < ButtonCount && Bar.latched[button]; }
 
 HBITMAP ButtonStrip() { return Bar.strip; }
 

@@ -11,6 +11,10 @@
 // Records whether button is usable and redraws it when it is on the bar and changed.
 void EnableBarButton(int button, bool enabled);
 
+// Shows button as down while its command is on (Follow file), as a checked menu item.
+void LatchBarButton(int button, bool on);
+bool BarButtonLatched(int button);
+
 // The bubble of button n, replacing any on the screen; HideBubble removes it, putting
 // back the pixels it covered when restore is set.
 void ShowBubble(int button);

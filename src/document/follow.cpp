@@ -20,13 +20,13 @@ bool EndBytesUnchanged(Document& doc) {
 
 }  // namespace
 
-FileChange FollowFile(Document& doc, int64_t size, int64_t time) {
+FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped) {
     BlockCache& c = doc.Cache;
     if (!c.Main || !c.Source || !c.Source->IsOpen() || size < c.FileSize) return FileChange::Reload;
     if (!EndBytesUnchanged(doc)) return FileChange::Reload;
     if (size == c.FileSize) {
         // Rewritten in place at the same size: the time tells, and nothing shown can be trusted.
-        return time == doc.Index.FileTime ? FileChange::None : FileChange::Reload;
+        return time == doc.Index.FileTime && !restamped ? FileChange::None : FileChange::Reload;
     }
     // A text document grown past the size that is counted becomes what an open makes of it.
     if (doc.Index.IsText && size > c.SizeLimit) return FileChange::Reload;

@@ -14,7 +14,9 @@ enum class FileChange {
 };
 
 // size: the file's size now, read through the document's handle, which must be open on
-// the file that was opened (the caller checks its identity). time: its modification time.
-FileChange FollowFile(Document& doc, int64_t size, int64_t time);
+// the file that was opened (the caller checks its identity). time: its modification time
+// in seconds. restamped: the caller saw the modification time change at the system's full
+// resolution, which tells a rewrite within the same second.
+FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped = false);
 
 #endif

@@ -9,6 +9,7 @@
 #include "document/follow.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "buttonbar/buttonbar_win.h"
 #include "shell/app_win.h"
 #include "shell/document_win.h"
 #include "viewer/view_win.h"
@@ -77,7 +78,7 @@ FileChange TakeChange(const FileIdentity& now) {
     // checked, and the bytes already shown are compared before any new one is used.
     if (!FileHandleOpen(Session.doc) && !Session.doc.Cache.Source->Open(Session.path.c_str())) return FileChange::None;
     const bool wasAtEnd = ViewAtEnd();
-    const FileChange change = FollowFile(Session.doc, now.size, now.time);
+    const FileChange change = FollowFile(Session.doc, now.size, now.time, now.ticks != Watch.shown.ticks);
     if (change != FileChange::Reload) Watch.shown = now;
     if (change == FileChange::Grown) ShowGrowth(wasAtEnd);
     return change;
@@ -143,6 +144,7 @@ void SetFollow(HWND owner, bool on) {
     FollowOn = on;
     if (Frame.mainMenu)
         CheckMenuItem(Frame.mainMenu, IDM_FOLLOW, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    LatchBarButton(ButtonForCommand(IDM_FOLLOW), on);
     if (on && Session.open) {
         CheckWatchedFile(owner);
         GoToEnd();

@@ -157,6 +157,37 @@ TEST_F(ButtonBarTest, PressedAndDisabledDrawing) {
     EXPECT_EQ(BarPixel(bar, r.right - 3, r.bottom - 1), RGB(0, 0, 0));
 }
 
+// The Follow button shows whether following is on, as the menu's check mark does: down on
+// a lighter face while it is on, raised again when it is turned off by any way.
+TEST_F(ButtonBarTest, TheFollowButtonStaysDownWhileFollowIsOn) {
+    SetIni("[Lectorix]\r\nButtons=2400\r\n");
+    MessageRecorder rec;
+    HWND main = StartApp("-F \"" + TempFile("followed.log", Lines(30)) + "\"");
+    HWND bar = Frame.buttonBar;
+    ASSERT_EQ(ButtonSlots.button[0], ButtonForCommand(IDM_FOLLOW));
+    const COLORREF white = RGB(255, 255, 255), grey = RGB(128, 128, 128), face = RGB(192, 192, 192);
+    const int follow = 0, open = 1;
+    auto down = [&](int slot) { return BarPixel(bar, SlotPitch * slot + 1, 10) == grey; };
+    auto facePixel = [&](int slot) { return BarPixel(bar, SlotPitch * slot + 3, 5); };
+
+    EXPECT_TRUE(down(follow));
+    EXPECT_NE(facePixel(follow), face) << "on, not merely held";
+    EXPECT_FALSE(down(open));
+    // Clicked while on: it posts the command and turns following off.
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(SlotX(follow), 15));
+    SendMessageA(bar, WM_LBUTTONUP, 0, At(SlotX(follow), 15));
+    ASSERT_EQ(TakePostedCommand(main), static_cast<UINT>(IDM_FOLLOW));
+    SendMessageA(main, WM_COMMAND, IDM_FOLLOW, 0);
+    EXPECT_FALSE(FollowOn);
+    EXPECT_EQ(BarPixel(bar, SlotPitch * follow + 1, 10), white);
+    EXPECT_EQ(facePixel(follow), face);
+    // From the menu: down again.
+    SendMessageA(main, WM_COMMAND, IDM_FOLLOW, 0);
+    EXPECT_TRUE(FollowOn);
+    EXPECT_TRUE(down(follow));
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST_F(ButtonBarTest, ButtonsFollowTheMenu) {
     MessageRecorder rec;
     HWND main = StartApp("");

@@ -101,7 +101,8 @@ TEST(FollowFile, RandomWritesMatchAFullRecount) {
 
 TEST(FollowFile, ShownBytesThatChangedAskForAReload) {
     const std::string log = Repeated("line of the log\n", 70000);
-    struct Case { const char* name; std::string now; int64_t time; FileChange expected; };
+    // restamped: the modification time changed within the same second.
+    struct Case { const char* name; std::string now; int64_t time; FileChange expected; bool restamped = false; };
     const Case cases[] = {
         {"truncated to 0", "", 1000000, FileChange::Reload},
         {"truncated mid-line", log.substr(0, 40007), 1000000, FileChange::Reload},
@@ -111,6 +112,8 @@ TEST(FollowFile, ShownBytesThatChangedAskForAReload) {
         {"rewritten in place, same size", std::string(log).replace(log.size() - 5, 4, "LINE"), 1000001,
          FileChange::Reload},
         {"touched, same bytes", log, 1000001, FileChange::Reload},
+        {"rewritten in place within the same second", std::string(log).replace(10, 4, "LINE"), 1000000,
+         FileChange::Reload, true},
         {"unchanged", log, 1000000, FileChange::None},
         {"grown", log + "more\n", 1000002, FileChange::Grown},
     };
@@ -120,7 +123,7 @@ TEST(FollowFile, ShownBytesThatChangedAskForAReload) {
         FakeFile& file = f.src.files["doc.txt"];
         file.bytes = c.now;
         file.time = c.time;
-        EXPECT_EQ(FollowFile(f.doc, static_cast<int64_t>(c.now.size()), c.time), c.expected) << c.name;
+        EXPECT_EQ(FollowFile(f.doc, static_cast<int64_t>(c.now.size()), c.time, c.restamped), c.expected) << c.name;
         if (c.expected == FileChange::Reload) {
             // What the program then shows: the file as it is now, nothing of the old one.
             ASSERT_EQ(f.Open(c.now), 0) << c.name;

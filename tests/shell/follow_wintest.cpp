@@ -111,6 +111,21 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
         {"copy-truncate, then written past the old size", [](const std::string& p) {
              WriteFile(p, "changed\r\n" + Numbered(1, 3000));
          }, "changed", 3001},
+        {"rewritten in place at the same size within the same second", [](const std::string& p) {
+             HANDLE h = CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(h, INVALID_HANDLE_VALUE);
+             FILETIME shown;
+             ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &shown));
+             DWORD n = 0;
+             ASSERT_TRUE(::WriteFile(h, "ENTRY", 5, &n, nullptr));
+             // The new time differs from the shown one by 100 ns: the same second.
+             ULARGE_INTEGER t{{shown.dwLowDateTime, shown.dwHighDateTime}};
+             t.QuadPart += t.QuadPart % 10000000 == 9999999 ? -1 : 1;
+             const FILETIME now{t.LowPart, t.HighPart};
+             ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &now));
+             CloseHandle(h);
+         }, "ENTRY 1", 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
