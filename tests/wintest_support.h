@@ -150,9 +150,9 @@ inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
     TempRoot();
     // Each start stands for a new process: nothing of the last run's file list remains.
     FileListClear();
-    EntryCount = 0;
-    CurrentEntry = 0;
-    CurrentDeleted = false;
+    Walk.count = 0;
+    Walk.entry = 0;
+    Walk.deleted = false;
     Commands = CommandState{};
     HINSTANCE instance = GetModuleHandleA(nullptr);
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);

@@ -7,10 +7,6 @@
 #include "base/pathtext.h"
 #include "base/unicode.h"
 
-int CurrentEntry = 0;
-int EntryCount = 0;
-bool CurrentDeleted = false;
-
 namespace {
 
 // Records are: directory number (1 byte), name length (2 bytes, little-endian), the name
@@ -170,7 +166,7 @@ bool FileListFull()
     return List.full;
 }
 
-WildcardResult ExpandWildcardMatches(std::string& wildcard,
+WildcardResult ExpandWildcardMatches(std::string& wildcard, WalkPosition& walk,
                                      const std::function<bool(std::string& name)>& nextMatch)
 {
     WildcardResult result;
@@ -186,8 +182,8 @@ WildcardResult ExpandWildcardMatches(std::string& wildcard,
     if (result.matched > 0) {
         FileListGet(1, wildcard);
         if (result.matched == 1) FileListClear();   // a single file needs no list
-        CurrentEntry = 1;
-        EntryCount = FileListCount();
+        walk.entry = 1;
+        walk.count = FileListCount();
     } else {
         wildcard.clear();
     }

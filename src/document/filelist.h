@@ -38,27 +38,31 @@ void FileListShrink();
 // A limit was reached (or memory ran out): every addition is refused until FileListClear.
 bool FileListFull();
 
-// The browsing position.
-extern int CurrentEntry;      // 1-based entry shown
-extern int EntryCount;        // entries Previous and Next walk; 0 when no list is walked
-extern bool CurrentDeleted;   // the shown entry was deleted; CurrentEntry is the one before
+// Where Previous and Next stand in the list. The Windows program keeps one, `Walk`,
+// owned by the shell (defined in shell/filelist_win.cpp).
+struct WalkPosition {
+    int entry = 0;          // 1-based entry shown
+    int count = 0;          // entries Previous and Next walk; 0 when no list is walked
+    bool deleted = false;   // the shown entry was deleted; entry is the one before
+};
 
 // The portable half of expanding a start-file wild-card. wildcard is the fully qualified
 // wildcard (the Windows layer qualifies it first, so "\*.txt" and "c:*.bat" name the right
 // directory); nextMatch yields the matching file names one by one, false at the end.
 // Adds them to the list until it is full, then: with matches, wildcard becomes the path of
-// entry 1 and a single match leaves no list; without, wildcard becomes empty.
+// entry 1 and a single match leaves no list, and walk starts at entry 1; without,
+// wildcard becomes empty and walk stays as it was.
 struct WildcardResult {
     int matched = 0;        // names added
     bool listFull = false;  // show message 118 (once)
 };
-WildcardResult ExpandWildcardMatches(std::string& wildcard,
+WildcardResult ExpandWildcardMatches(std::string& wildcard, WalkPosition& walk,
                                      const std::function<bool(std::string& name)>& nextMatch);
 
 #ifdef _WIN32
 // Finds the files (no directories, hidden or system files) with FindFirstFileW. The
 // caller shows message 118 when listFull is set and message 106 when nothing matched.
-WildcardResult ExpandWildcard(std::string& wildcard);
+WildcardResult ExpandWildcard(std::string& wildcard, WalkPosition& walk);
 #endif
 
 #endif

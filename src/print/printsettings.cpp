@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <limits>
 
-PrintSettings PrintOptions;
-
 namespace {
 
 constexpr const char* DefaultHeader = "&f&l";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "document/associations_win.h"
 #include "document/filedetails.h"
 #include "document/filesource.h"
 #include "document/filelist.h"
@@ -19,7 +20,8 @@ void ShowFileDetails(HWND dialog, int index) {
         FileStat st;
         const bool opened = file->Open(path.c_str());
         const bool statted = opened && file->Stat(path.c_str(), st);
-        text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr, Intl);
+        text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr,
+                                   Intl, FileAssociations());
         file->Close();
     }
     SetItemText(dialog, IDC_SEL_PATH, text.Path);

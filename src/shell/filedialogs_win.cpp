@@ -89,7 +89,7 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
         listing = ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
     const DirectoryListResult r = FillListFromDirectory(chosen, listing);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
-    CurrentEntry = r.entry;
+    Walk.entry = r.entry;
 }
 
 // The long, fully qualified form of path, for comparing two names of one file.
@@ -123,7 +123,7 @@ int SelectedItem(HWND dialog) {
 
 void SelectInit(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_SEL_LIST);
-    const int count = std::min(EntryCount, FileListCount());
+    const int count = std::min(Walk.count, FileListCount());
     for (int k = 1; k <= count; ++k) {
         std::string directory, name;
         FileListGet(k, directory, name);
@@ -145,7 +145,7 @@ void SelectInit(HWND dialog) {
     // The file shown, or after a delete the one that followed it; kept inside the list
     // whatever the counters say.
     if (count > 0) {
-        const int item = std::clamp(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, 0, count - 1);
+        const int item = std::clamp(Walk.entry + (Walk.deleted ? 1 : 0) - 1, 0, count - 1);
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
         SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
         if (DetailsShown) ShowFileDetails(dialog, item);
@@ -185,8 +185,8 @@ bool RunOpenDialog(HWND owner) {
         if (HookMadeList) {
             // The old list was already replaced: leave no half-made one behind.
             FileListClear();
-            EntryCount = 0;
-            CurrentDeleted = false;
+            Walk.count = 0;
+            Walk.deleted = false;
         }
         return false;
     }
@@ -260,10 +260,10 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 MessageBeep(0);
                 return TRUE;
             }
-            CurrentEntry = item + 1;
-            CurrentDeleted = false;
+            Walk.entry = item + 1;
+            Walk.deleted = false;
             SelectedPath.clear();
-            FileListGet(CurrentEntry, SelectedPath);
+            FileListGet(Walk.entry, SelectedPath);
             EndDialog(dialog, 1);
             return TRUE;
         }

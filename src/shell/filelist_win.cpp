@@ -4,8 +4,12 @@
 #include <string>
 
 #include "base/pathtext_win.h"
+#include "app/appcontext_win.h"
 #include "document/filelist.h"
 #include "shell/startup.h"
+
+// Changed by the commands that open, walk and delete list entries.
+WalkPosition Walk;
 
 namespace {
 
@@ -14,7 +18,7 @@ namespace {
 
 }  // namespace
 
-WildcardResult ExpandWildcard(std::string& wildcard)
+WildcardResult ExpandWildcard(std::string& wildcard, WalkPosition& walk)
 {
     // Qualify first: "\*.txt" means the current drive's root and "c:*.bat" the current
     // directory of drive c:, which a plain split would both get wrong.
@@ -25,7 +29,7 @@ WildcardResult ExpandWildcard(std::string& wildcard)
     HANDLE find = FindFirstFileW(Wide(wildcard).c_str(), &found);
     bool more = find != INVALID_HANDLE_VALUE;
     constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    WildcardResult result = ExpandWildcardMatches(wildcard, [&](std::string& name) {
+    WildcardResult result = ExpandWildcardMatches(wildcard, walk, [&](std::string& name) {
         while (more) {
             const bool wanted = (found.dwFileAttributes & skip) == 0;
             if (wanted) name = Narrow(found.cFileName);

@@ -5,6 +5,7 @@
 #include "base/wide_win.h"
 #include "viewer/view_win.h"
 
+PaletteTable Palette = DefaultPalette();
 ViewFontState ViewFont;
 bool HexFontSubstituted = false;
 HBRUSH RegionBrush[4] = {};

@@ -14,6 +14,10 @@ struct ViewFontState {
     bool forUnicode = false;     // made for a Unicode document: never a bitmap face
 };
 
+// The colours in use: the defaults, each replaced by the display's nearest colour when
+// the main window is created (MatchPaletteToDisplay, the only writer).
+extern PaletteTable Palette;
+
 extern ViewFontState ViewFont;
 extern bool HexFontSubstituted;
 

@@ -13,7 +13,6 @@ protected:
     void SetUp() override
     {
         FileListClear();
-        CurrentEntry = EntryCount = 0;
     }
     void TearDown() override { FileListClear(); }
 };
@@ -171,27 +170,34 @@ std::function<bool(std::string&)> Matches(std::vector<std::string> names)
 
 TEST_F(FileListTest, WildcardMatches)
 {
+    WalkPosition walk;
     std::string wildcard = "C:\\Work\\*.txt";
-    WildcardResult r = ExpandWildcardMatches(wildcard, Matches({"B.TXT", "a.txt", "c.txt"}));
+    WildcardResult r = ExpandWildcardMatches(wildcard, walk, Matches({"B.TXT", "a.txt", "c.txt"}));
     EXPECT_EQ(r.matched, 3);
     EXPECT_FALSE(r.listFull);
     EXPECT_EQ(wildcard, "C:\\Work\\B.TXT");   // directory order, not sorted
-    EXPECT_EQ(CurrentEntry, 1);
-    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(walk.entry, 1);
+    EXPECT_EQ(walk.count, 3);
 
     // One match opens the file without a list.
     FileListClear();
     wildcard = "c:\\*.bat";
-    r = ExpandWildcardMatches(wildcard, Matches({"AUTOEXEC.BAT"}));
+    walk = {5, 7, true};
+    r = ExpandWildcardMatches(wildcard, walk, Matches({"AUTOEXEC.BAT"}));
     EXPECT_EQ(r.matched, 1);
     EXPECT_EQ(wildcard, "c:\\AUTOEXEC.BAT");
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(walk.entry, 1);
+    EXPECT_EQ(walk.count, 0);
     EXPECT_EQ(FileListCount(), 0);
 
+    // No match leaves the position the user had.
+    walk = {2, 4, false};
     wildcard = "c:\\work\\*.zzz";
-    r = ExpandWildcardMatches(wildcard, Matches({}));
+    r = ExpandWildcardMatches(wildcard, walk, Matches({}));
     EXPECT_EQ(r.matched, 0);
     EXPECT_EQ(wildcard, "");
+    EXPECT_EQ(walk.entry, 2);
+    EXPECT_EQ(walk.count, 4);
 }
 
 TEST_F(FileListTest, WildcardStopsWhenFull)
@@ -201,7 +207,8 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     int asked = 0;
     auto inner = Matches(names);
     std::string wildcard = "c:\\big\\*.txt";
-    const WildcardResult r = ExpandWildcardMatches(wildcard, [&](std::string& out) {
+    WalkPosition walk;
+    const WildcardResult r = ExpandWildcardMatches(wildcard, walk, [&](std::string& out) {
         ++asked;
         return inner(out);
     });
@@ -209,7 +216,7 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     EXPECT_EQ(r.matched, 2000);
     EXPECT_EQ(asked, 2000);   // no name is asked for after the list filled
     EXPECT_EQ(wildcard, "c:\\big\\f0.txt");
-    EXPECT_EQ(EntryCount, 2000);
+    EXPECT_EQ(walk.count, 2000);
 }
 
 TEST(LosesTrailingDotOrBlank, Table)
