@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ids.h"
+#include "base/numtext.h"
 #include "base/scale.h"
 
 namespace {
@@ -37,8 +38,6 @@ const std::array<BarButton, ButtonCount> InitialTable = {{
     {0, IDM_FOLLOW, IDS_HELP_FOLLOW, 1, 0},
 }};
 
-int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
-
 }  // namespace
 
 const std::array<BarButton, ButtonCount>& InitialButtonTable() { return InitialTable; }
@@ -68,7 +67,7 @@ void LoadButtonLayout(ButtonTableState& buttons, std::string_view text) {
         for (int b = 0; b < DefaultBarButtons; ++b) order.push_back(b);
     } else {
         for (size_t j = 0; j < groups; ++j) {
-            const int hi = Digit(text[2 * j]), lo = Digit(text[2 * j + 1]);
+            const int hi = DigitValue(text[2 * j]), lo = DigitValue(text[2 * j + 1]);
             // A group edited into something that is not 00..23 is dropped, never used.
             if (hi < 0 || lo < 0) continue;
             order.push_back(hi * 10 + lo);
