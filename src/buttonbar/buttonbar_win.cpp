@@ -29,7 +29,7 @@ constexpr int BubbleTextMax = 39;
 
 struct BarState {
     HWND hwnd = nullptr;
-    HBITMAP strip = nullptr;
+    KeptObject<HBITMAP> strip;   // the buttons' pictures side by side
     int width = 0, height = 0;
     bool leftPress = false, rightPress = false;
     bool bubbleShown = false, timer = false;
@@ -44,7 +44,7 @@ struct BubbleState {
     HWND hwnd = nullptr;
     std::string text;
     std::wstring wideText;   // the same, as it is drawn
-    HBITMAP saved = nullptr;
+    KeptObject<HBITMAP> saved;   // the screen under the bubble
 };
 
 BubbleState Bubble;
@@ -83,7 +83,8 @@ bool CursorOverBar() {
 
 // The embossed grey outline of a disabled button's picture.
 void DrawDisabledImage(HDC dc, HDC stripDC, int button, int x, int y) {
-    HDC maskDC = CreateCompatibleDC(dc);
+    OwnedDC maskOwner(CreateCompatibleDC(dc));
+    HDC maskDC = maskOwner.dc;
     OwnedObject mask(CreateBitmap(ButtonImageWidth, ButtonImageHeight, 1, 1, nullptr));
     {
         SelectedObject selMask(maskDC, mask.object);
@@ -108,7 +109,6 @@ void DrawDisabledImage(HDC dc, HDC stripDC, int button, int x, int y) {
             BitBlt(dc, x, y, ButtonImageWidth, ButtonImageHeight, maskDC, 0, 0, MaskedBrush);
         }
     }
-    DeleteDC(maskDC);
 }
 
 void DrawButton(HDC dc, HDC stripDC, int slot) {
@@ -374,7 +374,7 @@ void ShowBubble(int button) {
     GetWindowRect(Bar.hwnd, &bar);
     const BubblePosition p = PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, Buttons.table[button].slot,
                                          width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
-    Bubble.saved = SaveScreen(p.x, p.y, width, height);
+    Bubble.saved.Reset(SaveScreen(p.x, p.y, width, height));
     SetWindowPos(Bubble.hwnd, HWND_TOPMOST, p.x, p.y, width, height, SWP_NOACTIVATE);
     ShowWindow(Bubble.hwnd, SW_SHOWNA);   // never takes the focus from the main window
 }
@@ -387,8 +387,7 @@ void HideBubble(bool restore) {
         Bubble.hwnd = nullptr;
         if (restore && Bubble.saved) RestoreScreen(Bubble.saved, r);
     }
-    if (Bubble.saved) DeleteObject(Bubble.saved);
-    Bubble.saved = nullptr;
+    Bubble.saved.Reset();
 }
 
 LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -397,7 +396,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         Bar = BarState{};
         Bar.hwnd = hwnd;
         Bar.bubbleSlot = Buttons.slots.count;
-        Bar.strip = LoadBitmapW(App.instance, MAKEINTRESOURCEW(LCX_BUTTONBITMAP));
+        Bar.strip.Reset(LoadBitmapW(App.instance, MAKEINTRESOURCEW(LCX_BUTTONBITMAP)));
         return 0;
     case WM_SIZE:
         Bar.width = UnscaleForDpi(LOWORD(lParam), WindowDpi(hwnd));
@@ -434,8 +433,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         StopTimer();
         HideBubble(false);
-        if (Bar.strip) DeleteObject(Bar.strip);
-        Bar = BarState{};
+        Bar = BarState{};   // gives the strip back
         PostQuitMessage(0);
         return 0;
     }
