@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "document/associations.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 // Lines "name=value" are registry subkeys with their default values ("!" first: a key
 // that cannot be read); lines starting with "#" are WIN.INI [Extensions] keys.

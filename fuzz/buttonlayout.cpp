@@ -8,15 +8,9 @@
 #include <string_view>
 
 #include "buttonbar/buttontable.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 void CheckLayout(const ButtonTableState& buttons) {
     const ButtonSlotList& slots = buttons.slots;

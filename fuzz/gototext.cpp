@@ -9,15 +9,9 @@
 
 #include "base/numtext.h"
 #include "search/gototarget.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 int Digit(char c, int base) {
     int v = 99;
