@@ -149,7 +149,7 @@ inline void Pump(int ms = 50) {
 inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
     TempRoot();
     // Each start stands for a new process: nothing of the last run's file list remains.
-    FileListClear();
+    FileListClear(Files);
     Walk.count = 0;
     Walk.entry = 0;
     Walk.deleted = false;

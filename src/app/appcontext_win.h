@@ -83,6 +83,10 @@ extern CommandState Commands;
 
 // ---- Shared by the subsystems, each defined by its owner ----
 
+// The list of files Previous and Next walk. Changed only by the shell (the start-up
+// wild-card, the Open dialog, a hand-over, Delete); the ZIP window reads it. Defined in
+// shell/filelist_win.cpp.
+extern FileList Files;
 // Where Previous and Next stand in the file list. Owner: the shell's opening, walking and
 // deleting commands (defined in shell/filelist_win.cpp); the status line and the view
 // read it, and the ZIP window sets count to 0 while a member shows and back after.
@@ -92,6 +96,7 @@ extern WalkPosition Walk;
 // Preferences dialog and the Encoding menu (defined in viewer/encoding_win.cpp); the
 // view, the clipboard, Find and printing pass it to the translations.
 extern bool EbcdicToAscii;
+
 // Set while a print job writes pages: the view paints nothing meanwhile. Set by the print
 // job (print/), cleared by the print command after it.
 extern bool PrintInProgress;

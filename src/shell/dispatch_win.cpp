@@ -56,13 +56,13 @@ void SwitchMode(HWND hwnd, bool toHex) {
 void OpenListEntry(HWND hwnd) {
     Walk.deleted = false;
     std::string path;
-    if (FileListGet(Walk.entry, path)) BrowseFile(hwnd, path.c_str());
+    if (FileListGet(Files, Walk.entry, path)) BrowseFile(hwnd, path.c_str());
     RefreshStatus();
 }
 
 void CloseAndIconize(HWND hwnd) {
     CloseDocument();
-    FileListClear();
+    FileListClear(Files);
     Walk.count = 0;
     Walk.deleted = false;
     SetListMenuState();
@@ -220,7 +220,7 @@ void OnInternalReopen(HWND hwnd, UINT) {
 void OnRecentFile(HWND hwnd, UINT id) {
     const int k = static_cast<int>(id - IDM_RECENT1);
     if (k >= Options.Recent.count) return;
-    FileListClear();
+    FileListClear(Files);
     Walk.count = 0;
     Walk.deleted = false;
     const std::string path = Options.Recent.path[k];

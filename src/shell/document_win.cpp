@@ -90,7 +90,7 @@ void BrowseFile(HWND owner, const char* name) {
         if (IsWildcardPath(target)) {
             std::string wildcard = FullPath(target);
             if (wildcard.empty()) wildcard = target;
-            const WildcardResult r = ExpandWildcard(wildcard, Walk);
+            const WildcardResult r = ExpandWildcard(Files, wildcard, Walk);
             if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
             if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
             target = wildcard;
@@ -102,7 +102,7 @@ void BrowseFile(HWND owner, const char* name) {
         Session.displayName = (full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1);
     } else {
         if (!RunOpenDialog(owner)) return;
-        Walk.count = FileListCount();
+        Walk.count = FileListCount(Files);
         Walk.deleted = false;
         Session.openedFromDialog = true;
     }
@@ -293,20 +293,20 @@ void ApplyIncomingFiles(HWND owner) {
     // document the user has stay as they are.
     if (names.unusableCount > 0) ShowMessage(owner, IDS_CANTOPEN, names.firstUnusable.c_str());
     if (names.usable.empty()) return;
-    FileListClear();
+    FileListClear(Files);
     Walk.deleted = false;
     for (const std::string& name : names.usable) {
-        if (FileListAdd(name)) {
+        if (FileListAdd(Files, name)) {
             ShowMessage(owner, IDS_LISTTRUNCATED);
             break;
         }
     }
-    FileListShrink();
+    FileListShrink(Files);
     std::string open;
-    if (!FileListGet(1, open)) open = names.usable.front();
-    Walk.count = FileListCount();
+    if (!FileListGet(Files, 1, open)) open = names.usable.front();
+    Walk.count = FileListCount(Files);
     if (Walk.count == 1) {
-        FileListClear();
+        FileListClear(Files);
         Walk.count = 0;
     }
     Walk.entry = 1;

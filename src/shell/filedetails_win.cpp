@@ -15,7 +15,7 @@
 void ShowFileDetails(HWND dialog, int index) {
     std::string path;
     FileDetailsText text;
-    if (FileListGet(index + 1, path)) {
+    if (FileListGet(Files, index + 1, path)) {
         std::unique_ptr<FileSource> file = MakeFileSource();
         FileStat st;
         const bool opened = file->Open(path.c_str());

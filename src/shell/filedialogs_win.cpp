@@ -87,7 +87,7 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
     std::vector<std::string> listing;
     if (slash != std::string::npos)
         listing = ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
-    const DirectoryListResult r = FillListFromDirectory(chosen, listing);
+    const DirectoryListResult r = FillListFromDirectory(Files, chosen, listing);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
     Walk.entry = r.entry;
 }
@@ -123,10 +123,10 @@ int SelectedItem(HWND dialog) {
 
 void SelectInit(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_SEL_LIST);
-    const int count = std::min(Walk.count, FileListCount());
+    const int count = std::min(Walk.count, FileListCount(Files));
     for (int k = 1; k <= count; ++k) {
         std::string directory, name;
-        FileListGet(k, directory, name);
+        FileListGet(Files, k, directory, name);
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
     }
 
@@ -184,7 +184,7 @@ bool RunOpenDialog(HWND owner) {
         ReportDialogFailure(owner, Narrow(TitleBuffer.c_str()));
         if (HookMadeList) {
             // The old list was already replaced: leave no half-made one behind.
-            FileListClear();
+            FileListClear(Files);
             Walk.count = 0;
             Walk.deleted = false;
         }
@@ -263,7 +263,7 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             Walk.entry = item + 1;
             Walk.deleted = false;
             SelectedPath.clear();
-            FileListGet(Walk.entry, SelectedPath);
+            FileListGet(Files, Walk.entry, SelectedPath);
             EndDialog(dialog, 1);
             return TRUE;
         }

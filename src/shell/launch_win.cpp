@@ -69,7 +69,7 @@ void TakeBackFileHandle(HWND owner) {
     if (CheckFileChanged(Session.doc, Session.path.c_str()) == 0) return;
     ShowMessage(owner, IDS_CANTREOPEN);
     CloseDocument();
-    FileListClear();
+    FileListClear(Files);
     Walk.count = 0;
     Walk.deleted = false;
     SetListMenuState();
@@ -125,7 +125,7 @@ void DeleteDocument(HWND owner) {
     if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
     if (Walk.count == 0) return;   // no list: the view stays empty
-    FileListRemove(Walk.entry);
+    FileListRemove(Files, Walk.entry);
     --Walk.count;
     --Walk.entry;
     if (Walk.count != 0) {
@@ -133,7 +133,7 @@ void DeleteDocument(HWND owner) {
         Walk.deleted = true;
         if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, Walk.entry < Walk.count ? IDM_NEXT : IDM_PREVIOUS, 0);
     } else {
-        FileListClear();
+        FileListClear(Files);
     }
     SetListMenuState();
 }

@@ -367,10 +367,10 @@ void OnZipDone(HWND owner) {
 void RedisplayZipFile(HWND owner) {
     CloseDocument();
     SetZipMemberMenuState(false);
-    Walk.count = FileListCount();
+    Walk.count = FileListCount(Files);
     if (Walk.count != 0) {
         std::string path;
-        if (FileListGet(Walk.entry, path)) Session.path = path;
+        if (FileListGet(Files, Walk.entry, path)) Session.path = path;
     } else {
         Session.path = Session.previousZipPath;
     }

@@ -219,7 +219,7 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         HWND main = StartApp(Quoted(dir + "\\f?.txt"));
         ASSERT_EQ(Walk.count, 3);
         std::string names[4];
-        for (int k = 1; k <= 3; ++k) FileListGet(k, names[k]);
+        for (int k = 1; k <= 3; ++k) FileListGet(Files, k, names[k]);
         for (int k = 1; k < c.deleteEntry; ++k) SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
         const std::string victim = Session.path;
 

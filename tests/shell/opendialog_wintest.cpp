@@ -58,7 +58,7 @@ struct OpenDialogTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
     void TearDown() override {
         StopApp();
-        FileListClear();
+        FileListClear(Files);
         Walk.count = Walk.entry = 0;
     }
 };
@@ -80,9 +80,9 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     EXPECT_EQ(Walk.entry, 2);
     EXPECT_EQ(Walk.count, 3);
     std::string entry;
-    ASSERT_TRUE(FileListGet(1, entry));
+    ASSERT_TRUE(FileListGet(Files, 1, entry));
     EXPECT_EQ(entry, dir + "\\a.txt");
-    ASSERT_TRUE(FileListGet(3, entry));
+    ASSERT_TRUE(FileListGet(Files, 3, entry));
     EXPECT_EQ(entry, dir + "\\c.txt");
     EXPECT_TRUE(Commands.prevAvailable);
     EXPECT_TRUE(Commands.nextAvailable);
@@ -115,7 +115,7 @@ TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Session.path, before);
     EXPECT_EQ(Walk.count, 2);
-    EXPECT_EQ(FileListCount(), 2);
+    EXPECT_EQ(FileListCount(Files), 2);
     EXPECT_EQ(Walk.entry, 1);
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -134,7 +134,7 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
     ASSERT_TRUE(Session.open);
     EXPECT_EQ(Session.path, single + "\\alone.txt");
     EXPECT_EQ(Walk.count, 0);
-    EXPECT_EQ(FileListCount(), 0) << "the old list is replaced, not kept";
+    EXPECT_EQ(FileListCount(Files), 0) << "the old list is replaced, not kept";
     EXPECT_FALSE(Commands.prevAvailable);
     EXPECT_FALSE(Commands.nextAvailable);
 }
@@ -162,7 +162,7 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     EXPECT_EQ(Walk.count, 2);
     EXPECT_EQ(Walk.entry, 2);
     std::string entry;
-    FileListGet(1, entry);
+    FileListGet(Files, 1, entry);
     EXPECT_EQ(entry, dir + "\\a.txt");
 
     // The dialogs keep the last filter: put the first one back for the other tests.

@@ -31,7 +31,7 @@ struct SelectFileTest : ::testing::Test {
     void TearDown() override {
         StopApp();
         SetFileAttributesA((dir + "\\second.log").c_str(), FILE_ATTRIBUTE_NORMAL);
-        FileListClear();
+        FileListClear(Files);
         Walk.count = Walk.entry = 0;
         Walk.deleted = false;
     }

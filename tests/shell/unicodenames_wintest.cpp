@@ -151,7 +151,7 @@ TEST_F(UnicodeNamesTest, WildcardWalksEveryNameWithNextAndPrevious) {
         Pump();
         ASSERT_EQ(Walk.entry, k);
         std::string path;
-        ASSERT_TRUE(FileListGet(k, path));
+        ASSERT_TRUE(FileListGet(Files, k, path));
         EXPECT_EQ(Session.path, path);   // stored exactly as the folder gave it
         ASSERT_GE(OpenIndex(), 0) << path;
         EXPECT_EQ(paths[static_cast<size_t>(OpenIndex())], path);
@@ -199,7 +199,7 @@ TEST_F(UnicodeNamesTest, DropOfUnicodeNamesMakesTheListInItsOrder) {
     EXPECT_EQ(Walk.count, 3);
     EXPECT_EQ(OpenIndex(), 3);
     std::string second;
-    ASSERT_TRUE(FileListGet(2, second));
+    ASSERT_TRUE(FileListGet(Files, 2, second));
     EXPECT_EQ(second, paths[0]);
     SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
     SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);

@@ -45,7 +45,7 @@ struct StatusTest : ::testing::Test {
         View = ViewState{};
         Sel = Selection{};
         // The list of an earlier test's wild-card is not this one's.
-        FileListClear();
+        FileListClear(Files);
         Walk.count = 0;
         Walk.entry = 0;
     }
