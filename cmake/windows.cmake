@@ -35,7 +35,8 @@ file(GLOB fmext_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/fmext/*.cpp ${
 if(fmext_sources)
   add_library(lcxfmx SHARED ${fmext_sources})
   target_include_directories(lcxfmx PRIVATE ${LCX_INCLUDES})
-  target_link_libraries(lcxfmx PRIVATE user32 gdi32 shell32)
+  # The core library only for the UTF-8/UTF-16 converter the text helpers use.
+  target_link_libraries(lcxfmx PRIVATE lcxcore_w user32 gdi32 shell32)
   set_target_properties(lcxfmx PROPERTIES PREFIX "" OUTPUT_NAME LCXFMX SUFFIX ".DLL")
 endif()
 

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "document/associations.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 // Lines "name=value" are registry subkeys with their default values ("!" first: a key
 // that cannot be read); lines starting with "#" are WIN.INI [Extensions] keys.
@@ -61,19 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         source.keys.emplace_back(line.substr(0, eq));
         if (eq != std::string_view::npos) source.values[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
     }
-    LoadAssociations(source);
+    const Associations tables = LoadAssociations(source);
+    const std::vector<std::string>& classes = tables.ClassTable;
 
-    Check(ExtensionTable.size() <= ExtensionTableMax && ClassTable.size() <= ClassTableMax);
-    for (const std::string& c : ClassTable) Check(!c.empty() && c.size() <= ClassNameMax);
-    for (const ExtensionEntry& e : ExtensionTable) {
+    Check(tables.ExtensionTable.size() <= ExtensionTableMax && classes.size() <= ClassTableMax);
+    for (const std::string& c : classes) Check(!c.empty() && c.size() <= ClassNameMax);
+    for (const ExtensionEntry& e : tables.ExtensionTable) {
         Check(!e.Extension.empty() && e.Extension.size() <= 3);
         for (char c : e.Extension) Check(!(c >= 'a' && c <= 'z'));
-        Check(e.ClassIndex <= ClassTable.size());
+        Check(e.ClassIndex <= classes.size());
         std::string ext = e.Extension, out;
-        Check(DescribeExtension(ext, out) && !out.empty());
-        if (e.ClassIndex != 0) Check(out == ClassTable[e.ClassIndex - 1] || ext != e.Extension);
+        Check(DescribeExtension(tables, ext, out) && !out.empty());
+        if (e.ClassIndex != 0) Check(out == classes[e.ClassIndex - 1] || ext != e.Extension);
     }
     std::string unknown = "WXYZ", out;   // longer than any extension kept
-    Check(!DescribeExtension(unknown, out));
+    Check(!DescribeExtension(tables, unknown, out));
     return 0;
 }

@@ -8,50 +8,46 @@
 #include <string_view>
 
 #include "buttonbar/buttontable.h"
+#include "check.h"
 
 namespace {
 
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
-
-void CheckLayout() {
-    Check(ButtonSlots.count >= 0 && ButtonSlots.count <= ButtonCount);
+void CheckLayout(const ButtonTableState& buttons) {
+    const ButtonSlotList& slots = buttons.slots;
+    Check(slots.count >= 0 && slots.count <= ButtonCount);
     int onBar = 0;
     for (int b = 0; b < ButtonCount; ++b) {
-        const int slot = ButtonTable[static_cast<size_t>(b)].slot;
+        const int slot = buttons.table[static_cast<size_t>(b)].slot;
         if (slot == 0) continue;
         ++onBar;
-        Check(slot <= ButtonSlots.count && ButtonSlots.button[static_cast<size_t>(slot - 1)] == b);
+        Check(slot <= slots.count && slots.button[static_cast<size_t>(slot - 1)] == b);
     }
-    Check(onBar == ButtonSlots.count);
+    Check(onBar == slots.count);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ResetButtonTable();
-    LoadButtonLayout(text);
-    CheckLayout();
-    const std::string saved = ButtonLayoutText();
-    Check(saved.size() == 2 * static_cast<size_t>(ButtonSlots.count));
-    const ButtonSlotList before = ButtonSlots;
+    ButtonTableState buttons;
+    const ButtonSlotList& slots = buttons.slots;
+    LoadButtonLayout(buttons, text);
+    CheckLayout(buttons);
+    const std::string saved = ButtonLayoutText(slots);
+    Check(saved.size() == 2 * static_cast<size_t>(slots.count));
+    const ButtonSlotList before = slots;
     if (!saved.empty()) {
-        LoadButtonLayout(saved);
-        CheckLayout();
-        Check(ButtonSlots.count == before.count && ButtonSlots.button == before.button);
-        Check(ButtonLayoutText() == saved);
+        LoadButtonLayout(buttons, saved);
+        CheckLayout(buttons);
+        Check(slots.count == before.count && slots.button == before.button);
+        Check(ButtonLayoutText(slots) == saved);
     }
-    for (int s = 0; s < ButtonSlots.count; ++s) {
+    for (int s = 0; s < slots.count; ++s) {
         const BarRect r = SlotRect(s);
-        for (int x : {r.left, r.right - 1}) Check(x >= r.left && SlotAtX(x, ButtonSlots.count) == s);
+        for (int x : {r.left, r.right - 1}) Check(x >= r.left && SlotAtX(x, slots.count) == s);
     }
-    Check(SlotAtX(SlotPitch * ButtonSlots.count, ButtonSlots.count) == -1);
-    Check(SlotAtX(-1, ButtonSlots.count) == -1);
+    Check(SlotAtX(SlotPitch * slots.count, slots.count) == -1);
+    Check(SlotAtX(-1, slots.count) == -1);
     if (size >= 4) {
         const BarRect bar{data[0], 100, data[0] + SlotPitch * ButtonCount, 134};
         const int w = data[1] + 1, h = data[2] % 40 + 1, screenW = 640 + data[3], screenH = 130 + data[3];

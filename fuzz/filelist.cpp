@@ -12,23 +12,13 @@
 #include "base/pathtext.h"
 #include "base/unicode.h"
 #include "document/filelist.h"
-
-namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
-
-}  // namespace
+#include "check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const uint8_t removeEvery = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-    FileListClear();
+    FileList list;
     std::vector<std::string> added;   // what the list must give back
     while (!rest.empty()) {
         const size_t cut = rest.find('\n');
@@ -57,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(path.ends_with(shortened.substr(head + 3)));
         }
 
-        const int before = FileListCount();
-        const bool wasFull = FileListFull();
-        FileListAdd(path);
-        const int after = FileListCount();
+        const int before = FileListCount(list);
+        const bool wasFull = FileListFull(list);
+        FileListAdd(list, path);
+        const int after = FileListCount(list);
         Check(after == before || after == before + 1);
         Check(after <= FileListMaxEntries);
         if (wasFull) Check(after == before);
@@ -69,22 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!fits) Check(after == before);
         if (after == before + 1) {
             std::string back;
-            Check(FileListGet(after, back));
+            Check(FileListGet(list, after, back));
             const std::string expected = dir.empty() ? name : dir + "\\" + name;
             Check(back == expected);
             added.push_back(back);
         }
     }
-    Check(FileListCount() == static_cast<int>(added.size()));
+    Check(FileListCount(list) == static_cast<int>(added.size()));
     // Taking entries out keeps the others in order.
     for (size_t i = added.size(); removeEvery > 1 && i-- > 0;) {
         if (i % removeEvery == 0) {
-            Check(FileListRemove(static_cast<int>(i) + 1));
+            Check(FileListRemove(list, static_cast<int>(i) + 1));
             added.erase(added.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     std::string path;
-    for (size_t i = 0; i < added.size(); ++i) Check(FileListGet(static_cast<int>(i) + 1, path) && path == added[i]);
-    Check(!FileListGet(0, path) && !FileListGet(static_cast<int>(added.size()) + 1, path));
+    for (size_t i = 0; i < added.size(); ++i) Check(FileListGet(list, static_cast<int>(i) + 1, path) && path == added[i]);
+    Check(!FileListGet(list, 0, path) && !FileListGet(list, static_cast<int>(added.size()) + 1, path));
     return 0;
 }

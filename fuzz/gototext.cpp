@@ -7,16 +7,11 @@
 #include <limits>
 #include <string_view>
 
+#include "base/numtext.h"
 #include "search/gototarget.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 int Digit(char c, int base) {
     int v = 99;
@@ -49,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t lineCount = (static_cast<int64_t>(data[0]) << 28) + data[1];
     const int64_t fileSize = (static_cast<int64_t>(data[1]) << 30) + data[0] * 977;
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
-    for (int base : {10, 16}) Check(ReadGotoNumber(text, base) == Reference(text, base));
+    for (int base : {10, 16}) Check(ParseInt64(text, base) == Reference(text, base));
 
     const int64_t number10 = Reference(text.substr(0, GotoTextMax), 10);
     const int64_t number16 = Reference(text.substr(0, GotoTextMax), 16);

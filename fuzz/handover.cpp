@@ -12,17 +12,7 @@
 #include "base/handover.h"
 #include "base/pathtext.h"
 #include "shell/incoming.h"
-
-namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
-
-}  // namespace
+#include "check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The raw message, as another process could send it.

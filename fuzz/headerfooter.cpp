@@ -12,15 +12,9 @@
 #include "base/translate.h"
 #include "print/headerfooter.h"
 #include "print/printsettings.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 struct Token {
     char code;          // 0: a plain character; '/': next part; otherwise the code letter

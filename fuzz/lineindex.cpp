@@ -9,6 +9,7 @@
 #include <vector>
 #include "document/lineindex.h"
 #include "memorysource.h"
+#include "check.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ bool SameLine(const char* got, int len, std::string_view want) {
     for (size_t i = 0; i < want.size(); ++i)
         if (got[i] != (want[i] ? want[i] : ' ')) return false;
     return true;
-}
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
 }
 
 }  // namespace

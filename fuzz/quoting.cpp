@@ -10,15 +10,9 @@
 
 #include "base/pathtext.h"
 #include "shell/launch.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 // The C runtime's argv rules (the program name aside): 2n backslashes before a quote
 // give n and the quote toggles; 2n+1 give n and a literal quote; "" inside quotes is a

@@ -12,12 +12,9 @@
 #include "base/translate.h"
 #include "search/searchengine.h"
 #include "memorysource.h"
+#include "check.h"
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 uint8_t Fold(uint8_t c, bool matchCase) { return matchCase ? c : AnsiUpperTable[c]; }
 

@@ -11,15 +11,9 @@
 
 #include "base/settings.h"
 #include "shell/startup.h"
+#include "check.h"
 
 namespace {
-
-// A broken invariant names its line, so a crash report says which one.
-void Check(bool ok, int line = __builtin_LINE()) {
-    if (ok) return;
-    std::fprintf(stderr, "invariant broken at line %d\n", line);
-    abort();
-}
 
 std::string OwnFile() {
     static const std::string path = "/tmp/lcxfuzz-settings-" + std::to_string(getpid()) + ".ini";

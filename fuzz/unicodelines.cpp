@@ -11,12 +11,9 @@
 #include "base/textcodec.h"
 #include "document/lineindex.h"
 #include "memorysource.h"
+#include "check.h"
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 // Lines of text from start: units of `unit` bytes; CR, LF or CR LF units end a line; an
 // odd last byte belongs to the last line.

@@ -149,10 +149,10 @@ inline void Pump(int ms = 50) {
 inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
     TempRoot();
     // Each start stands for a new process: nothing of the last run's file list remains.
-    FileListClear();
-    EntryCount = 0;
-    CurrentEntry = 0;
-    CurrentDeleted = false;
+    FileListClear(Files);
+    Walk.count = 0;
+    Walk.entry = 0;
+    Walk.deleted = false;
     Commands = CommandState{};
     HINSTANCE instance = GetModuleHandleA(nullptr);
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);

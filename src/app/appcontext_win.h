@@ -16,6 +16,7 @@
 #include "base/profile.h"
 #include "base/settings.h"
 #include "document/filekind.h"
+#include "document/filelist.h"
 #include "document/lineindex.h"
 
 // The process: instance, cursors, where the program lives. Owner: start-up (shell/app_win.cpp).
@@ -81,6 +82,20 @@ struct CommandState {
 extern CommandState Commands;
 
 // ---- Shared by the subsystems, each defined by its owner ----
+
+// The list of files Previous and Next walk. Changed only by the shell (the start-up
+// wild-card, the Open dialog, a hand-over, Delete); the ZIP window reads it. Defined in
+// shell/filelist_win.cpp.
+extern FileList Files;
+// Where Previous and Next stand in the file list. Owner: the shell's opening, walking and
+// deleting commands (defined in shell/filelist_win.cpp); the status line and the view
+// read it, and the ZIP window sets count to 0 while a member shows and back after.
+extern WalkPosition Walk;
+
+// The "EBCDIC to ASCII" preference: off at every start, never stored. Set by the
+// Preferences dialog and the Encoding menu (defined in viewer/encoding_win.cpp); the
+// view, the clipboard, Find and printing pass it to the translations.
+extern bool EbcdicToAscii;
 
 // Set while a print job writes pages: the view paints nothing meanwhile. Set by the print
 // job (print/), cleared by the print command after it.

@@ -50,6 +50,32 @@ struct OwnedObject {
     OwnedObject& operator=(const OwnedObject&) = delete;
 };
 
+// A GDI object that outlives one scope: a window's or a job's font, brush, pen or bitmap.
+// Reset deletes the one held before taking the next; the holder's end deletes the last.
+// It converts to the handle, so it goes wherever the handle is taken.
+template <class T>
+struct KeptObject {
+    T object = nullptr;
+    KeptObject() = default;
+    explicit KeptObject(T o) : object(o) {}
+    ~KeptObject() { Reset(); }
+    KeptObject(const KeptObject&) = delete;
+    KeptObject& operator=(const KeptObject&) = delete;
+    KeptObject(KeptObject&& other) noexcept : object(other.object) { other.object = nullptr; }
+    KeptObject& operator=(KeptObject&& other) noexcept {
+        if (this != &other) {
+            Reset(other.object);
+            other.object = nullptr;
+        }
+        return *this;
+    }
+    void Reset(T o = nullptr) {
+        if (object) DeleteObject(object);
+        object = o;
+    }
+    operator T() const { return object; }
+};
+
 // A device context this scope created (CreateCompatibleDC, CreateDC) and deletes.
 struct OwnedDC {
     HDC dc;

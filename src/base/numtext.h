@@ -1,10 +1,25 @@
-// Reading decimal numbers out of command-line and profile text. Our own code, so the
+// Reading numbers out of command-line, profile and dialog text. Our own code, so the
 // native and the Windows builds read every value alike.
 #ifndef LECTORIX_BASE_NUMTEXT_H
 #define LECTORIX_BASE_NUMTEXT_H
 
 #include <cstdint>
 #include <string_view>
+
+// The value of c as a digit of base (2 to 16; letters in either case), or -1.
+constexpr int DigitValue(char c, int base = 10) {
+    int v = 99;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    return v < base ? v : -1;
+}
+
+// A signed 64-bit number in base 10 or 16 at the front of text: leading white space
+// (blank, tab, line feed, vertical tab, form feed, carriage return), an optional sign, in
+// base 16 an optional 0x or 0X before a hex digit, then digits up to the first other
+// character. No digits read as 0; values beyond the 64-bit range saturate at its ends.
+int64_t ParseInt64(std::string_view text, int base = 10);
 
 // Reads one number from the front of text: blanks, an optional sign, at least one digit;
 // stops at the first non-digit and advances text past it. Saturates at the int32 range.

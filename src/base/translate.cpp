@@ -90,8 +90,6 @@ const std::array<uint8_t, 256> OemToAnsiTable = {
     0x3D, 0xB1, 0x3D, 0x3D, 0x28, 0x29, 0xF7, 0x98, 0xB0, 0xB7, 0xB7, 0x76, 0x6E, 0xB2, 0xA6, 0xA0,
 };
 
-bool EbcdicToAscii = false;
-
 const std::array<uint8_t, 256> EbcdicTable = MakeEbcdicTable();
 const std::array<uint8_t, 256> AnsiLowerTable = MakeLowerTable();
 const std::array<uint8_t, 256> AnsiUpperTable = MakeUpperTable();

@@ -9,9 +9,6 @@
 #include <span>
 #include <string>
 
-// The "EBCDIC to ASCII" preference: off at every start, never stored.
-extern bool EbcdicToAscii;
-
 extern const std::array<uint8_t, 256> EbcdicTable;
 extern const std::array<uint8_t, 256> OemToAnsiTable;   // code page 437 -> 1252
 extern const std::array<uint8_t, 256> AnsiUpperTable;   // code page 1252

@@ -10,6 +10,8 @@
 #include "statusline/statusline_win.h"
 #include "base/handles_win.h"
 
+ButtonTableState Buttons;
+
 namespace {
 
 // Fixed colours: the pictures are drawn for this face, whatever the system colours are.
@@ -28,7 +30,7 @@ constexpr int BubbleTextMax = 39;
 
 struct BarState {
     HWND hwnd = nullptr;
-    HBITMAP strip = nullptr;
+    KeptObject<HBITMAP> strip;   // the buttons' pictures side by side
     int width = 0, height = 0;
     bool leftPress = false, rightPress = false;
     bool bubbleShown = false, timer = false;
@@ -44,7 +46,7 @@ struct BubbleState {
     HWND hwnd = nullptr;
     std::string text;
     std::wstring wideText;   // the same, as it is drawn
-    HBITMAP saved = nullptr;
+    KeptObject<HBITMAP> saved;   // the screen under the bubble
 };
 
 BubbleState Bubble;
@@ -83,7 +85,8 @@ bool CursorOverBar() {
 
 // The embossed grey outline of a disabled button's picture.
 void DrawDisabledImage(HDC dc, HDC stripDC, int button, int x, int y) {
-    HDC maskDC = CreateCompatibleDC(dc);
+    OwnedDC maskOwner(CreateCompatibleDC(dc));
+    HDC maskDC = maskOwner.dc;
     OwnedObject mask(CreateBitmap(ButtonImageWidth, ButtonImageHeight, 1, 1, nullptr));
     {
         SelectedObject selMask(maskDC, mask.object);
@@ -108,12 +111,11 @@ void DrawDisabledImage(HDC dc, HDC stripDC, int button, int x, int y) {
             BitBlt(dc, x, y, ButtonImageWidth, ButtonImageHeight, maskDC, 0, 0, MaskedBrush);
         }
     }
-    DeleteDC(maskDC);
 }
 
 void DrawButton(HDC dc, HDC stripDC, int slot) {
-    const int button = ButtonSlots.button[slot];
-    const bool enabled = ButtonTable[button].enabled != 0;
+    const int button = Buttons.slots.button[slot];
+    const bool enabled = Buttons.table[button].enabled != 0;
     // A disabled button never moves, even while it is held.
     const bool latched = Bar.latched[button] && enabled;
     const bool down = (Bar.pressed[slot] || latched) && enabled;
@@ -168,7 +170,7 @@ void Paint(HWND hwnd) {
     {
         OwnedDC stripDC(Bar.strip ? CreateCompatibleDC(dc) : nullptr);
         SelectedObject sel(stripDC.dc, Bar.strip);
-        for (int s = 0; s < ButtonSlots.count; ++s) DrawButton(dc, stripDC.dc, s);
+        for (int s = 0; s < Buttons.slots.count; ++s) DrawButton(dc, stripDC.dc, s);
     }
     Fill(dc, 0, 0, Bar.width, 1, Highlight);
     Fill(dc, 0, Bar.height - 2, Bar.width, 1, Shadow);
@@ -187,7 +189,7 @@ void InvalidateBarRect(const RECT& r) {
 
 void InvalidateSlot(int slot) { InvalidateBarRect(ToRect(SlotRect(slot))); }
 
-bool PressEnabled() { return ButtonTable[Bar.pressButton].enabled != 0; }
+bool PressEnabled() { return Buttons.table[Bar.pressButton].enabled != 0; }
 
 void OnLeftDown(HWND hwnd, int x) {
     if (Bar.rightPress) return;
@@ -196,14 +198,14 @@ void OnLeftDown(HWND hwnd, int x) {
         HideBubble(true);
         Bar.bubbleShown = false;
     }
-    const int slot = SlotAtX(x, ButtonSlots.count);
+    const int slot = SlotAtX(x, Buttons.slots.count);
     if (slot < 0) return;
     Bar.pressSlot = slot;
-    Bar.pressButton = ButtonSlots.button[slot];
+    Bar.pressButton = Buttons.slots.button[slot];
     Bar.pressed[slot] = true;
-    ButtonTable[ButtonForCommand(IDM_LAUNCH)].statusText =
+    Buttons.table[ButtonForCommand(Buttons, IDM_LAUNCH)].statusText =
         static_cast<uint16_t>(LaunchStatusText(Commands.launchAsProgram, Commands.launchInEditor));
-    StatusText(ButtonTable[Bar.pressButton].statusText);
+    StatusText(Buttons.table[Bar.pressButton].statusText);
     Bar.pressRect = ToRect(SlotRect(slot));
     if (PressEnabled()) InvalidateBarRect(Bar.pressRect);
     SetCapture(hwnd);
@@ -222,7 +224,7 @@ void EndLeftPress(HWND hwnd, POINT pt, WPARAM keys, bool released) {
     InvalidateBarRect(Bar.pressRect);
     UpdateWindow(hwnd);
     if (!released || !PtInRect(&Bar.pressRect, pt)) return;
-    const BarButton& b = ButtonTable[Bar.pressButton];
+    const BarButton& b = Buttons.table[Bar.pressButton];
     const UINT command = b.command + ((keys & MK_SHIFT) && b.shiftCommand ? 1 : 0);
     PostMessageW(GetParent(hwnd), WM_COMMAND, command, 0);
 }
@@ -230,10 +232,10 @@ void EndLeftPress(HWND hwnd, POINT pt, WPARAM keys, bool released) {
 void OnRightDown(HWND hwnd, int x) {
     if (Bar.leftPress) return;
     StopTimer();
-    const int slot = SlotAtX(x, ButtonSlots.count);
+    const int slot = SlotAtX(x, Buttons.slots.count);
     if (slot < 0) return;
     Bar.bubbleSlot = slot;
-    ShowBubble(ButtonSlots.button[slot]);
+    ShowBubble(Buttons.slots.button[slot]);
     SetCapture(hwnd);
     Bar.rightPress = true;
     Bar.bubbleShown = true;
@@ -254,7 +256,7 @@ void OnMouseMove(POINT pt) {
         const bool inside = PtInRect(&Bar.pressRect, pt) != 0;
         bool& flag = Bar.pressed[Bar.pressSlot];
         if (inside && !flag) {
-            StatusText(ButtonTable[Bar.pressButton].statusText);
+            StatusText(Buttons.table[Bar.pressButton].statusText);
             flag = true;
             if (PressEnabled()) InvalidateBarRect(Bar.pressRect);
         } else if (!inside && flag) {
@@ -266,21 +268,21 @@ void OnMouseMove(POINT pt) {
     }
     if (Bar.rightPress || Bar.bubbleShown) {
         if (CursorOverBar()) {
-            const int slot = SlotAtX(pt.x, ButtonSlots.count);
+            const int slot = SlotAtX(pt.x, Buttons.slots.count);
             if (slot >= 0 && slot != Bar.bubbleSlot) {
                 Bar.bubbleSlot = slot;
-                ShowBubble(ButtonSlots.button[slot]);
+                ShowBubble(Buttons.slots.button[slot]);
             }
         } else if (Bar.bubbleShown) {
             Bar.bubbleShown = false;
             StopTimer();
             HideBubble(true);
-            Bar.bubbleSlot = ButtonSlots.count;
+            Bar.bubbleSlot = Buttons.slots.count;
         }
         return;
     }
     // A resting pointer: the bubble comes after a pause, but not over a button just clicked.
-    if (ShowBubbles && !Bar.timer && !PtInRect(&Bar.pressRect, pt)) StartTimer(BubbleDelay);
+    if (Buttons.showBubbles && !Bar.timer && !PtInRect(&Bar.pressRect, pt)) StartTimer(BubbleDelay);
 }
 
 void OnTimer(HWND hwnd) {
@@ -290,11 +292,11 @@ void OnTimer(HWND hwnd) {
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(hwnd, &p);
-        const int slot = SlotAtX(UnscaleForDpi(p.x, WindowDpi(hwnd)), ButtonSlots.count);
+        const int slot = SlotAtX(UnscaleForDpi(p.x, WindowDpi(hwnd)), Buttons.slots.count);
         if (slot < 0) return;
         Bar.bubbleSlot = slot;
         Bar.bubbleShown = true;
-        ShowBubble(ButtonSlots.button[slot]);
+        ShowBubble(Buttons.slots.button[slot]);
         StartTimer(BubblePoll);
         if (!Bar.leftPress) SetRectEmpty(&Bar.pressRect);
     } else if (!CursorOverBar()) {
@@ -337,7 +339,7 @@ void RestoreScreen(HBITMAP saved, const RECT& r) {
 
 void EnableBarButton(int button, bool enabled) {
     if (button < 0 || button >= ButtonCount) return;
-    BarButton& b = ButtonTable[button];
+    BarButton& b = Buttons.table[button];
     const uint16_t flag = enabled ? 1 : 0;
     if (b.enabled == flag) return;
     b.enabled = flag;
@@ -386,9 +388,9 @@ void ShowBubble(int button) {
     const int width = extent.cx + ScaleForDpi(14, dpi), height = extent.cy + ScaleForDpi(9, dpi);
     RECT bar;
     GetWindowRect(Bar.hwnd, &bar);
-    const BubblePosition p = PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, ButtonTable[button].slot,
+    const BubblePosition p = PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, Buttons.table[button].slot,
                                          width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
-    Bubble.saved = SaveScreen(p.x, p.y, width, height);
+    Bubble.saved.Reset(SaveScreen(p.x, p.y, width, height));
     SetWindowPos(Bubble.hwnd, HWND_TOPMOST, p.x, p.y, width, height, SWP_NOACTIVATE);
     ShowWindow(Bubble.hwnd, SW_SHOWNA);   // never takes the focus from the main window
 }
@@ -401,8 +403,7 @@ void HideBubble(bool restore) {
         Bubble.hwnd = nullptr;
         if (restore && Bubble.saved) RestoreScreen(Bubble.saved, r);
     }
-    if (Bubble.saved) DeleteObject(Bubble.saved);
-    Bubble.saved = nullptr;
+    Bubble.saved.Reset();
 }
 
 LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -410,8 +411,8 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CREATE:
         Bar = BarState{};
         Bar.hwnd = hwnd;
-        Bar.bubbleSlot = ButtonSlots.count;
-        Bar.strip = LoadBitmapW(App.instance, MAKEINTRESOURCEW(LCX_BUTTONBITMAP));
+        Bar.bubbleSlot = Buttons.slots.count;
+        Bar.strip.Reset(LoadBitmapW(App.instance, MAKEINTRESOURCEW(LCX_BUTTONBITMAP)));
         return 0;
     case WM_SIZE:
         Bar.width = UnscaleForDpi(LOWORD(lParam), WindowDpi(hwnd));
@@ -448,8 +449,7 @@ LRESULT CALLBACK BUTTONWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         StopTimer();
         HideBubble(false);
-        if (Bar.strip) DeleteObject(Bar.strip);
-        Bar = BarState{};
+        Bar = BarState{};   // gives the strip back
         PostQuitMessage(0);
         return 0;
     }

@@ -8,6 +8,10 @@
 
 #include "buttonbar/buttontable.h"
 
+// The buttons and their layout on the bar. Read at start-up (shell), changed by the
+// Customize dialog and by EnableBarButton; defined in buttonbar_win.cpp.
+extern ButtonTableState Buttons;
+
 // Records whether button is usable and redraws it when it is on the bar and changed.
 void EnableBarButton(int button, bool enabled);
 

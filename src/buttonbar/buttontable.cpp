@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ids.h"
+#include "base/numtext.h"
 #include "base/scale.h"
 
 namespace {
@@ -37,31 +38,28 @@ const std::array<BarButton, ButtonCount> InitialTable = {{
     {0, IDM_FOLLOW, IDS_HELP_FOLLOW, 1, 0},
 }};
 
-int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
-
 }  // namespace
 
-std::array<BarButton, ButtonCount> ButtonTable = InitialTable;
-ButtonSlotList ButtonSlots;
-int ShowBubbles = 1;
+const std::array<BarButton, ButtonCount>& InitialButtonTable() { return InitialTable; }
 
-void ResetButtonTable() {
-    ButtonTable = InitialTable;
-    ButtonSlots = ButtonSlotList{};
+void ResetButtonTable(ButtonTableState& buttons) {
+    buttons.table = InitialTable;
+    buttons.slots = ButtonSlotList{};
 }
 
-void SetButtonLayout(const std::vector<int>& order) {
-    for (BarButton& b : ButtonTable) b.slot = 0;
-    ButtonSlots = ButtonSlotList{};
+void SetButtonLayout(ButtonTableState& buttons, const std::vector<int>& order) {
+    for (BarButton& b : buttons.table) b.slot = 0;
+    ButtonSlotList& slots = buttons.slots;
+    slots = ButtonSlotList{};
     for (int b : order) {
-        if (b < 0 || b >= ButtonCount || ButtonTable[b].slot != 0) continue;
-        if (ButtonSlots.count >= ButtonCount) break;
-        ButtonSlots.button[ButtonSlots.count] = b;
-        ButtonTable[b].slot = static_cast<uint16_t>(++ButtonSlots.count);
+        if (b < 0 || b >= ButtonCount || buttons.table[b].slot != 0) continue;
+        if (slots.count >= ButtonCount) break;
+        slots.button[slots.count] = b;
+        buttons.table[b].slot = static_cast<uint16_t>(++slots.count);
     }
 }
 
-void LoadButtonLayout(std::string_view text) {
+void LoadButtonLayout(ButtonTableState& buttons, std::string_view text) {
     if (text.size() > 2 * ButtonCount) text = text.substr(0, 2 * ButtonCount);
     std::vector<int> order;
     const size_t groups = text.size() / 2;
@@ -69,39 +67,39 @@ void LoadButtonLayout(std::string_view text) {
         for (int b = 0; b < DefaultBarButtons; ++b) order.push_back(b);
     } else {
         for (size_t j = 0; j < groups; ++j) {
-            const int hi = Digit(text[2 * j]), lo = Digit(text[2 * j + 1]);
+            const int hi = DigitValue(text[2 * j]), lo = DigitValue(text[2 * j + 1]);
             // A group edited into something that is not 00..23 is dropped, never used.
             if (hi < 0 || lo < 0) continue;
             order.push_back(hi * 10 + lo);
         }
     }
-    SetButtonLayout(order);
+    SetButtonLayout(buttons, order);
 }
 
-std::string ButtonLayoutText() {
+std::string ButtonLayoutText(const ButtonSlotList& slots) {
     std::string text;
-    for (int s = 0; s < ButtonSlots.count; ++s) {
+    for (int s = 0; s < slots.count; ++s) {
         char group[8];
-        std::snprintf(group, sizeof group, "%02i", ButtonSlots.button[s]);
+        std::snprintf(group, sizeof group, "%02i", slots.button[s]);
         text += group;
     }
     return text;
 }
 
-void LoadButtonSettings(const ProfileSection& section) {
-    LoadButtonLayout(ReadSettingText(section, "Buttons", "", 59));
-    ShowBubbles = ReadSettingInt(section, "ShowBubbles", 1);
+void LoadButtonSettings(ButtonTableState& buttons, const ProfileSection& section) {
+    LoadButtonLayout(buttons, ReadSettingText(section, "Buttons", "", 59));
+    buttons.showBubbles = ReadSettingInt(section, "ShowBubbles", 1);
 }
 
-void SaveButtonSettings(const ProfileSection& section) {
-    if (ButtonSlots.count == 0) return;
-    WriteSettingText(section, "Buttons", ButtonLayoutText());
-    WriteSetting(section, "ShowBubbles", ShowBubbles);
+void SaveButtonSettings(const ButtonTableState& buttons, const ProfileSection& section) {
+    if (buttons.slots.count == 0) return;
+    WriteSettingText(section, "Buttons", ButtonLayoutText(buttons.slots));
+    WriteSetting(section, "ShowBubbles", buttons.showBubbles);
 }
 
-int ButtonForCommand(int command) {
+int ButtonForCommand(const ButtonTableState& buttons, int command) {
     for (int b = 0; b < ButtonCount; ++b)
-        if (ButtonTable[b].command == command) return b;
+        if (buttons.table[b].command == command) return b;
     return -1;
 }
 

@@ -21,7 +21,9 @@ struct BarButton {
     uint16_t shiftCommand;  // 1: a Shift-click posts command + 1
 };
 
-extern std::array<BarButton, ButtonCount> ButtonTable;
+// The table as the program starts: every button off the bar, enabled as the menu is at
+// start-up.
+const std::array<BarButton, ButtonCount>& InitialButtonTable();
 
 // The bar's layout: count buttons, slot s showing button[s].
 struct ButtonSlotList {
@@ -29,31 +31,35 @@ struct ButtonSlotList {
     std::array<int, ButtonCount> button{};
 };
 
-extern ButtonSlotList ButtonSlots;
-extern int ShowBubbles;   // 1: a resting pointer shows bubbles
+// The buttons, the bar's layout and the bubble option together. The Windows program
+// keeps one, `Buttons` (buttonbar_win.h).
+struct ButtonTableState {
+    std::array<BarButton, ButtonCount> table = InitialButtonTable();
+    ButtonSlotList slots;
+    int showBubbles = 1;   // 1: a resting pointer shows bubbles
+};
 
-// The table as the program starts: every button off the bar, enabled as the menu is at
-// start-up.
-void ResetButtonTable();
+// Back to the initial table with an empty bar; the bubble option stays.
+void ResetButtonTable(ButtonTableState& buttons);
 
 // Puts exactly the buttons of order on the bar, left to right; the other slot fields
 // become 0. Numbers outside 0..23 and repeats are left out, so every button on the bar
 // has one slot and its slot field names it.
-void SetButtonLayout(const std::vector<int>& order);
+void SetButtonLayout(ButtonTableState& buttons, const std::vector<int>& order);
 
 // The Buttons key's value: "%02i" per slot, no separators. An empty value gives the
 // default bar of buttons 0..16.
-void LoadButtonLayout(std::string_view text);
-std::string ButtonLayoutText();
+void LoadButtonLayout(ButtonTableState& buttons, std::string_view text);
+std::string ButtonLayoutText(const ButtonSlotList& slots);
 
 // Buttons and ShowBubbles of the section, read at start-up and written after the
 // Customize dialog's OK. An empty bar is not written, so the last stored one returns.
-void LoadButtonSettings(const ProfileSection& section);
-void SaveButtonSettings(const ProfileSection& section);
+void LoadButtonSettings(ButtonTableState& buttons, const ProfileSection& section);
+void SaveButtonSettings(const ButtonTableState& buttons, const ProfileSection& section);
 
 // The button whose command this is (Find Previous counts as button 7's Shift command
 // only for clicks, not here); -1 when no button has it.
-int ButtonForCommand(int command);
+int ButtonForCommand(const ButtonTableState& buttons, int command);
 
 // Geometry of the strip: slot s spans x = 35 s .. 35 s + 33.
 constexpr int SlotPitch = 35;

@@ -35,20 +35,20 @@ void MoveSelected(HWND dialog, int by) {
 }
 
 void OnInit(HWND dialog) {
-    for (int s = 0; s < ButtonSlots.count; ++s)
-        ListSend(dialog, IDC_BB_ONBAR, LB_ADDSTRING, 0, ButtonSlots.button[s]);
+    for (int s = 0; s < Buttons.slots.count; ++s)
+        ListSend(dialog, IDC_BB_ONBAR, LB_ADDSTRING, 0, Buttons.slots.button[s]);
     for (int b = 0; b < ButtonCount; ++b)
-        if (ButtonTable[b].slot == 0) ListSend(dialog, IDC_BB_AVAILABLE, LB_ADDSTRING, 0, b);
-    CheckDlgButton(dialog, IDC_BB_BUBBLES, ShowBubbles ? BST_CHECKED : BST_UNCHECKED);
+        if (Buttons.table[b].slot == 0) ListSend(dialog, IDC_BB_AVAILABLE, LB_ADDSTRING, 0, b);
+    CheckDlgButton(dialog, IDC_BB_BUBBLES, Buttons.showBubbles ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void OnOK(HWND dialog) {
     std::vector<int> order;
     const int n = Count(dialog, IDC_BB_ONBAR);
     for (int i = 0; i < n; ++i) order.push_back(static_cast<int>(ItemButton(dialog, IDC_BB_ONBAR, i)));
-    SetButtonLayout(order);
-    ShowBubbles = IsDlgButtonChecked(dialog, IDC_BB_BUBBLES) == BST_CHECKED ? 1 : 0;
-    SaveButtonSettings(Section);
+    SetButtonLayout(Buttons, order);
+    Buttons.showBubbles = IsDlgButtonChecked(dialog, IDC_BB_BUBBLES) == BST_CHECKED ? 1 : 0;
+    SaveButtonSettings(Buttons, Section);
     EndDialog(dialog, 1);
 }
 

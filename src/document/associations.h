@@ -17,9 +17,13 @@ struct ExtensionEntry {
     uint16_t ClassIndex = 0; // 1-based into ClassTable; 0 = no class
 };
 
-extern std::vector<ExtensionEntry> ExtensionTable;
-extern std::vector<std::string> ClassTable;   // class names, then their descriptions
-extern bool ClassTableAllocated;              // false: every lookup fails
+// The two tables. The Windows program builds one at start-up (associations_win.h) and
+// only reads it afterwards.
+struct Associations {
+    std::vector<ExtensionEntry> ExtensionTable;
+    std::vector<std::string> ClassTable;   // class names, then their descriptions
+    bool ClassTableAllocated = false;      // false: every lookup fails
+};
 
 // Where the associations come from: the registry's class root and the profile. The
 // Windows build reads HKEY_CLASSES_ROOT and WIN.INI; tests supply their own.
@@ -37,23 +41,22 @@ struct AssociationSource {
     virtual std::vector<std::string> ProfileKeys(const char* section) = 0;
 };
 
-// Builds the tables once; the Windows build's LoadAssociations() calls this with the
-// registry and WIN.INI.
-void LoadAssociations(AssociationSource& source);
-void LoadAssociations();   // associations_win.cpp
+// Builds the tables from source; the Windows build calls this with the registry and
+// WIN.INI.
+Associations LoadAssociations(AssociationSource& source);
 
-// Empties both tables and marks them allocated (start-up and tests).
-void ResetAssociations();
+// Empties both tables and marks them allocated.
+void ResetAssociations(Associations& tables);
 
 // ext includes its dot. With source, the new entry's class is the registry's value for
 // ext.
-void AddExtension(AssociationSource* source, std::string ext);
+void AddExtension(Associations& tables, AssociationSource* source, std::string ext);
 
 // 1-based index of name in ClassTable, appended when new; 0 when empty, too long or full.
-uint16_t InternClass(const std::string& name);
+uint16_t InternClass(Associations& tables, const std::string& name);
 
 // ext without its dot is upper-cased in place; out receives the class description or
 // "EXT File". False when the extension is not known.
-bool DescribeExtension(std::string& ext, std::string& out);
+bool DescribeExtension(const Associations& tables, std::string& ext, std::string& out);
 
 #endif

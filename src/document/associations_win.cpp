@@ -3,7 +3,7 @@
 
 #include <vector>
 #include "base/wide_win.h"
-#include "document/associations.h"
+#include "document/associations_win.h"
 
 namespace {
 
@@ -68,7 +68,15 @@ struct RegistrySource final : AssociationSource {
 
 }  // namespace
 
+namespace {
+Associations Loaded;   // built once at start-up, read-only afterwards
+}  // namespace
+
 void LoadAssociations() {
     RegistrySource source;
-    LoadAssociations(source);
+    Loaded = LoadAssociations(source);
+}
+
+const Associations& FileAssociations() {
+    return Loaded;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/numtext.h"
+
 int CheckFileChanged(Document& doc, const char* path) {
     BlockCache& c = doc.Cache;
     if (!c.Source || !c.Source->Open(path)) return 2;
@@ -32,14 +34,7 @@ int CheckFileChanged(Document& doc, const char* path) {
 }
 
 bool ParseLineLength(std::string_view field, int& value) {
-    field = field.substr(0, 4);
-    size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    long v = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) v = v * 10 + (field[i] - '0');
-    if (negative) v = -v;
+    const int64_t v = ParseInt64(field.substr(0, 4));
     if (v < 1 || v > 255) return false;
     value = static_cast<int>(v);
     return true;

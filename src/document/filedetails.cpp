@@ -31,7 +31,7 @@ std::string Substitute(std::string_view format, std::initializer_list<std::strin
 }  // namespace
 
 FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, const FileStat* st,
-                                    const IntlSettings& intl) {
+                                    const IntlSettings& intl, const Associations& associations) {
     FileDetailsText out;
     const size_t sep = LastSeparator(path);
     out.Path = sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep));
@@ -47,7 +47,7 @@ FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, con
         const std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
         const size_t dot = name.find_last_of('.');
         std::string ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
-        if (ext.empty() || !DescribeExtension(ext, out.Type)) out.Type = TextUnknownType;
+        if (ext.empty() || !DescribeExtension(associations, ext, out.Type)) out.Type = TextUnknownType;
     }
 
     std::string date, clock;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include "document/associations.h"
 #include "document/bytereader.h"
 #include "base/intl.h"
 
@@ -16,8 +17,9 @@ struct FileDetailsText {
 };
 
 // path is the entry's full path; file is null when it could not be opened (602 to 605
-// then stay empty) and st null when its stat failed.
+// then stay empty) and st null when its stat failed. A file of no known kind is typed
+// by its extension in associations.
 FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, const FileStat* st,
-                                    const IntlSettings& intl);
+                                    const IntlSettings& intl, const Associations& associations);
 
 #endif

@@ -7,31 +7,15 @@
 #include "base/pathtext.h"
 #include "base/unicode.h"
 
-int CurrentEntry = 0;
-int EntryCount = 0;
-bool CurrentDeleted = false;
-
 namespace {
 
-// Records are: directory number (1 byte), name length (2 bytes, little-endian), the name
-// exactly as the file system spelt it (UTF-8), a zero byte. The blocks are sized for 2000
-// of the longest records and 255 of the longest directories; the entry and directory
-// counts are what normally ends the filling.
+// The blocks are sized for 2000 of the longest records and 255 of the longest
+// directories; the entry and directory counts are what normally ends the filling.
 constexpr size_t MaxNameBytes = MaxNameUnits * 3;   // 255 UTF-16 units at most 3 bytes each
 constexpr size_t MaxRecordBytes = 1 + 2 + MaxNameBytes + 1;
 constexpr size_t NamesCapacity = FileListMaxEntries * MaxRecordBytes;
 constexpr size_t NamesFillLimit = NamesCapacity - MaxRecordBytes;   // room for one last record
 constexpr size_t DirsCapacity = FileListMaxDirectories * (MaxPathChars + 1) + 1;
-
-struct FileListStore {
-    std::vector<uint8_t> names;
-    std::string dirs;                    // texts, each followed by a zero byte
-    std::vector<uint32_t> dirOffsets;    // directory number -> offset in dirs
-    std::vector<uint32_t> index;         // entry k -> offset of its record in names
-    bool full = false;
-};
-
-FileListStore List;
 
 // Letters A-Z and a-z alike; every other character compared as it is.
 int CompareAsciiFolded(std::string_view a, std::string_view b)
@@ -47,27 +31,27 @@ int CompareAsciiFolded(std::string_view a, std::string_view b)
 
 NameCompare Compare = CompareAsciiFolded;
 
-std::string_view DirectoryText(size_t number)
+std::string_view DirectoryText(const FileList& list, size_t number)
 {
-    return std::string_view(List.dirs.c_str() + List.dirOffsets[number]);
+    return std::string_view(list.dirs.c_str() + list.dirOffsets[number]);
 }
 
 // Directory number of dir, stored now if new; -1 when no room is left for it. Only the
 // same spelling is the same directory: on a folder that tells case apart, another
 // spelling may be another folder.
-int DirectoryNumber(const std::string& dir)
+int DirectoryNumber(FileList& list, const std::string& dir)
 {
-    for (size_t i = 0; i < List.dirOffsets.size(); ++i) {
-        if (DirectoryText(i) == dir) return static_cast<int>(i);
+    for (size_t i = 0; i < list.dirOffsets.size(); ++i) {
+        if (DirectoryText(list, i) == dir) return static_cast<int>(i);
     }
-    if (List.dirOffsets.size() >= FileListMaxDirectories ||
-        dir.size() + 1 + List.dirs.size() >= DirsCapacity) {
+    if (list.dirOffsets.size() >= FileListMaxDirectories ||
+        dir.size() + 1 + list.dirs.size() >= DirsCapacity) {
         return -1;
     }
-    List.dirOffsets.push_back(static_cast<uint32_t>(List.dirs.size()));
-    List.dirs.append(dir);
-    List.dirs.push_back('\0');
-    return static_cast<int>(List.dirOffsets.size() - 1);
+    list.dirOffsets.push_back(static_cast<uint32_t>(list.dirs.size()));
+    list.dirs.append(dir);
+    list.dirs.push_back('\0');
+    return static_cast<int>(list.dirOffsets.size() - 1);
 }
 
 }  // namespace
@@ -82,9 +66,9 @@ int CompareFileNames(std::string_view a, std::string_view b)
     return Compare(a, b);
 }
 
-bool FileListAdd(std::string_view dirOrPath, std::string_view name)
+bool FileListAdd(FileList& list, std::string_view dirOrPath, std::string_view name)
 {
-    if (List.full) return true;
+    if (list.full) return true;
     std::string dir, file;
     if (name.empty()) {
         SplitPath(dirOrPath, dir, file);
@@ -98,96 +82,96 @@ bool FileListAdd(std::string_view dirOrPath, std::string_view name)
     if (file.empty() || file.size() > MaxNameBytes || Utf8ToUtf16(file).size() > MaxNameUnits ||
         !PathFits(dir + "\\" + file) || dir.find('\0') != std::string::npos ||
         file.find('\0') != std::string::npos) {
-        return List.full;
+        return list.full;
     }
     try {
-        const int number = DirectoryNumber(dir);
+        const int number = DirectoryNumber(list, dir);
         const size_t record = file.size() + 4;
         // The record must fit before it is appended.
-        if (number < 0 || List.names.size() + record > NamesCapacity) {
-            List.full = true;
+        if (number < 0 || list.names.size() + record > NamesCapacity) {
+            list.full = true;
             return true;
         }
-        const uint32_t offset = static_cast<uint32_t>(List.names.size());
-        List.index.push_back(offset);
-        List.names.push_back(static_cast<uint8_t>(number));
-        List.names.push_back(static_cast<uint8_t>(file.size() & 0xFF));
-        List.names.push_back(static_cast<uint8_t>(file.size() >> 8));
-        List.names.insert(List.names.end(), file.begin(), file.end());
-        List.names.push_back(0);
+        const uint32_t offset = static_cast<uint32_t>(list.names.size());
+        list.index.push_back(offset);
+        list.names.push_back(static_cast<uint8_t>(number));
+        list.names.push_back(static_cast<uint8_t>(file.size() & 0xFF));
+        list.names.push_back(static_cast<uint8_t>(file.size() >> 8));
+        list.names.insert(list.names.end(), file.begin(), file.end());
+        list.names.push_back(0);
     } catch (const std::bad_alloc&) {
-        List.full = true;   // what was added so far stays
+        list.full = true;   // what was added so far stays
         return true;
     }
-    if (List.names.size() > NamesFillLimit || List.index.size() >= FileListMaxEntries) List.full = true;
-    return List.full;
+    if (list.names.size() > NamesFillLimit || list.index.size() >= FileListMaxEntries) list.full = true;
+    return list.full;
 }
 
-void FileListClear()
+void FileListClear(FileList& list)
 {
-    List = FileListStore{};
+    list = FileList{};
 }
 
-int FileListCount()
+int FileListCount(const FileList& list)
 {
-    return static_cast<int>(List.index.size());
+    return static_cast<int>(list.index.size());
 }
 
-bool FileListGet(int k, std::string& directory, std::string& name)
+bool FileListGet(const FileList& list, int k, std::string& directory, std::string& name)
 {
-    if (k < 1 || k > FileListCount()) return false;
-    const uint32_t offset = List.index[static_cast<size_t>(k - 1)];
-    directory = DirectoryText(List.names[offset]);
-    const size_t length = List.names[offset + 1] | (static_cast<size_t>(List.names[offset + 2]) << 8);
-    name.assign(reinterpret_cast<const char*>(&List.names[offset + 3]), length);
+    if (k < 1 || k > FileListCount(list)) return false;
+    const uint32_t offset = list.index[static_cast<size_t>(k - 1)];
+    directory = DirectoryText(list, list.names[offset]);
+    const size_t length = list.names[offset + 1] | (static_cast<size_t>(list.names[offset + 2]) << 8);
+    name.assign(reinterpret_cast<const char*>(&list.names[offset + 3]), length);
     return true;
 }
 
-bool FileListGet(int k, std::string& path)
+bool FileListGet(const FileList& list, int k, std::string& path)
 {
     std::string dir, name;
-    if (!FileListGet(k, dir, name)) return false;
+    if (!FileListGet(list, k, dir, name)) return false;
     // A directory that ends in a colon ("c:") is the drive's root in a qualified wild-card.
     path = dir.empty() ? name : dir + "\\" + name;
     return true;
 }
 
-bool FileListRemove(int k)
+bool FileListRemove(FileList& list, int k)
 {
-    if (k < 1 || k > FileListCount()) return false;
-    List.index.erase(List.index.begin() + (k - 1));
+    if (k < 1 || k > FileListCount(list)) return false;
+    list.index.erase(list.index.begin() + (k - 1));
     return true;
 }
 
-void FileListShrink()
+void FileListShrink(FileList& list)
 {
-    List.names.shrink_to_fit();
-    List.dirs.shrink_to_fit();
+    list.names.shrink_to_fit();
+    list.dirs.shrink_to_fit();
 }
 
-bool FileListFull()
+bool FileListFull(const FileList& list)
 {
-    return List.full;
+    return list.full;
 }
 
-WildcardResult ExpandWildcardMatches(std::string& wildcard,
+WildcardResult ExpandWildcardMatches(FileList& list, std::string& wildcard, WalkPosition& walk,
                                      const std::function<bool(std::string& name)>& nextMatch)
 {
     WildcardResult result;
     std::string dir, pattern;
     SplitPath(wildcard, dir, pattern);
-    const int before = FileListCount();
+    const int before = FileListCount(list);
     std::string name;
     while (!result.listFull && nextMatch(name)) {
-        result.listFull = FileListAdd(dir, name);
+        result.listFull = FileListAdd(list, dir, name);
     }
-    FileListShrink();
-    result.matched = FileListCount() - before;
+    FileListShrink(list);
+    result.matched = FileListCount(list) - before;
     if (result.matched > 0) {
-        FileListGet(1, wildcard);
-        if (result.matched == 1) FileListClear();   // a single file needs no list
-        CurrentEntry = 1;
-        EntryCount = FileListCount();
+        FileListGet(list, 1, wildcard);
+        if (result.matched == 1) FileListClear(list);   // a single file needs no list
+        walk.entry = 1;
+        walk.count = FileListCount(list);
     } else {
         wildcard.clear();
     }

@@ -7,6 +7,7 @@
 
 #include "fmext/fmext_ids.h"
 #include "base/handover.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -18,31 +19,16 @@ EXT_BUTTON BrowseButton = {IDM_FMX_BROWSE, IDS_FMX_HELPBROWSE, 0};
 constexpr DWORD StartWaitMs = 10000;   // for the started program's main window
 constexpr UINT HandOverTimeoutMs = 30000;
 
-std::wstring LoadText(UINT id) {
-    const wchar_t* text = nullptr;
-    const int n = LoadStringW(Instance, id, reinterpret_cast<LPWSTR>(&text), 0);
-    return n > 0 && text ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
-
 void Tell(HWND owner, UINT textId, UINT icon) {
-    MessageBoxW(owner, LoadText(textId).c_str(), LoadText(IDS_FMX_CAPTION).c_str(), MB_OK | icon);
+    MessageBoxW(owner, Wide(LoadText(Instance, textId)).c_str(), Wide(LoadText(Instance, IDS_FMX_CAPTION)).c_str(),
+                MB_OK | icon);
 }
 
 HWND FindLectorix() { return FindWindowW(L"Lectorix", nullptr); }
 
 // This library's directory, with its trailing backslash, whatever its name and length.
 std::wstring OwnDirectory() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(Instance, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        if (path.size() >= 32768) return {};
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = Wide(ModulePath(Instance));
     const size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
@@ -157,7 +143,7 @@ LONG Extension(HWND hwnd, WPARAM message, LPARAM lParam, bool wideHost) {
             auto* help = reinterpret_cast<FMS_HELPSTRING*>(lParam);
             const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
             // The ANSI host's own record, in its code page.
-            const std::wstring text = LoadText(id);
+            const std::wstring text = Wide(LoadText(Instance, id));
             const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), help->szHelp,
                                               sizeof help->szHelp - 1, nullptr, nullptr);
             help->szHelp[n > 0 ? n : 0] = '\0';

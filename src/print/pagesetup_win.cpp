@@ -15,6 +15,8 @@
 #include "app/message_win.h"
 #include "base/wide_win.h"
 
+PrintSettings PrintOptions;
+
 namespace {
 
 // The DC the dialog checks margins against: the job's, or one made for the dialog.

@@ -8,6 +8,11 @@
 #include <string>
 
 #include "app/appcontext_win.h"
+#include "print/printsettings.h"
+
+// The print options of the running program: read when Page Setup or a job first needs
+// them, changed by Page Setup and the print dialog (defined in pagesetup_win.cpp).
+extern PrintSettings PrintOptions;
 
 // The printer chosen last (DEVNAMES and DEVMODE from PrintDlg); both 0 until one is needed.
 extern HGLOBAL PrinterDevNames;

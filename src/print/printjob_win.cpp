@@ -31,10 +31,10 @@ struct PrintJob {
     int32_t dpiY = 0;
     int32_t pageHeight = 0, pageWidth = 0;
     int32_t left = 0, top = 0, bottom = 0, right = 0;
-    HFONT jobFont = nullptr;      // the body's font; none with the printer's default font
-    bool jobFontOwned = false;    // made for the job (not the body font itself)
-    HFONT headerFont = nullptr;
-    HFONT bodyFont = nullptr;
+    HFONT jobFont = nullptr;      // the lines' font (one of the two below); none with the printer's own
+    KeptObject<HFONT> headerFont;
+    KeptObject<HFONT> bodyFont;
+    KeptObject<HFONT> scaledViewFont;   // the view font at the printer's size
     int32_t LH = 0, HLH = 0;
     PageLayout layout;
     bool selectionAvailable = false;
@@ -123,8 +123,7 @@ struct PrinterSurface final : PrintSurface {
     void EndDocument() override { EndDoc(Job.dc); }
 
     static void DrawBand(const HeaderFooterParts& parts, bool isHeader, int page) {
-        HGDIOBJ oldFont = nullptr;
-        if (Job.headerFont && !PrintOptions.PrintDefFont) oldFont = SelectObject(Job.dc, Job.headerFont);
+        SelectedObject font(Job.dc, PrintOptions.PrintDefFont ? nullptr : Job.headerFont.object);
         RECT band;
         band.left = Job.left;
         band.right = Job.pageWidth - Job.right;
@@ -145,7 +144,6 @@ struct PrinterSurface final : PrintSurface {
             MoveToEx(Job.dc, band.left, y, nullptr);
             LineTo(Job.dc, band.right, y);
         }
-        if (oldFont) SelectObject(Job.dc, oldFont);
     }
 };
 
@@ -155,12 +153,11 @@ void EndJob() {
         SelectObject(Job.dc, GetStockObject(DEVICE_DEFAULT_FONT));
         DeleteDC(Job.dc);
     }
-    if (Job.jobFontOwned && Job.jobFont) DeleteObject(Job.jobFont);
-    if (Job.headerFont) DeleteObject(Job.headerFont);
-    if (Job.bodyFont) DeleteObject(Job.bodyFont);
     Job.dc = nullptr;
-    Job.jobFont = Job.headerFont = Job.bodyFont = nullptr;
-    Job.jobFontOwned = false;
+    Job.jobFont = nullptr;
+    Job.headerFont.Reset();
+    Job.bodyFont.Reset();
+    Job.scaledViewFont.Reset();
 }
 
 }  // namespace
@@ -272,14 +269,16 @@ bool ChooseJobPrinter(HWND main, int64_t selStart) {
 // body font, the view font scaled to the printer, or the printer's own.
 void MakeJobFonts(HFONT viewFont) {
     if (Options.UseHeadFont) {
-        Job.headerFont = MakePrintFont(PrintOptions.HdFontName, Options.HdFontSize, Options.HdFontWeight, Options.HdFontItalic);
+        Job.headerFont.Reset(MakePrintFont(PrintOptions.HdFontName, Options.HdFontSize, Options.HdFontWeight,
+                                           Options.HdFontItalic));
         if (Job.headerFont) {
             SelectedObject sel(Job.dc, Job.headerFont);
             Job.HLH = LineHeightOf(Job.dc);
         }
     }
     if (Options.UseBodyFont)
-        Job.bodyFont = MakePrintFont(PrintOptions.BdFontName, Options.BdFontSize, Options.BdFontWeight, Options.BdFontItalic);
+        Job.bodyFont.Reset(MakePrintFont(PrintOptions.BdFontName, Options.BdFontSize, Options.BdFontWeight,
+                                         Options.BdFontItalic));
     if (PrintOptions.PrintDefFont) return;
     if (Job.bodyFont) {
         Job.jobFont = Job.bodyFont;
@@ -288,8 +287,8 @@ void MakeJobFonts(HFONT viewFont) {
         GetObjectW(viewFont, sizeof lf, &lf);
         lf.lfWidth = 0;
         lf.lfHeight = PrinterHeight(lf.lfHeight);
-        Job.jobFont = CreateFontIndirectW(&lf);
-        Job.jobFontOwned = true;
+        Job.scaledViewFont.Reset(CreateFontIndirectW(&lf));
+        Job.jobFont = Job.scaledViewFont;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-PrintSettings PrintOptions;
+#include "base/numtext.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ int32_t MarginToDevice(std::string_view text, int32_t dpiY, int iMeasure) {
     int64_t value = 0;
     int64_t scale = 0;   // 0 until a decimal point is seen
     for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
+        if (const int digit = DigitValue(c); digit >= 0) {
+            value = value * 10 + digit;
             if (scale) scale *= 10;
             if (value > Limit || scale > Limit) return -1;
         } else if (c == '.' && scale == 0) {

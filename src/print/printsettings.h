@@ -24,8 +24,6 @@ struct PrintSettings {
     std::string HdFontName, BdFontName;
 };
 
-extern PrintSettings PrintOptions;
-
 // The four margin texts' defaults: inches unless iMeasure is 0, then centimetres.
 void DefaultMargins(int iMeasure, PrintSettings& p);
 

@@ -11,7 +11,11 @@
 #include "base/wide_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
+
+FindSettings Find;
+SearchMatch LastMatch;
 
 namespace {
 

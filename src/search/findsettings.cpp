@@ -1,8 +1,5 @@
 #include "search/findsettings.h"
 
-FindSettings Find;
-SearchMatch LastMatch;
-
 // Find Next and Find Previous, and the histories of the Find dialog.
 #include "search/searchengine.h"
 

@@ -1,5 +1,5 @@
-// The find options and strings of the running program (never written to the INI file),
-// and the last match found.
+// The find options and strings (never written to the INI file), and where a search
+// matched.
 #ifndef LECTORIX_SEARCH_FINDSETTINGS_H
 #define LECTORIX_SEARCH_FINDSETTINGS_H
 
@@ -37,8 +37,5 @@ struct SearchMatch {
     int32_t column = 0;
     int32_t length = 0;
 };
-
-extern FindSettings Find;
-extern SearchMatch LastMatch;
 
 #endif

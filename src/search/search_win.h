@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "search/findsettings.h"
+
+// The find options and strings of the running program, changed by the Find dialog, and
+// the last match, changed by each search (both defined in find_win.cpp).
+extern FindSettings Find;
+extern SearchMatch LastMatch;
+
 // Searches the open document in the current view mode and direction from (startLine,
 // startColumn) and shows the result: the match highlighted, or message 117.
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);

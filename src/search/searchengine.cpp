@@ -53,6 +53,20 @@ struct Pattern {
     Pattern& operator=(const Pattern&) = delete;
 };
 
+// The scan's set for a byte place matched by k document bytes m (up to three; fewer
+// repeat the first).
+ByteSet SetOf(const uint8_t* m, int k) { return ByteSet{m[0], m[k > 1 ? 1 : 0], m[k > 2 ? 2 : 0]}; }
+
+// The scan looks for the pattern's two rarest byte places first, then compares the rest.
+void AimScan(Pattern& p, int best, ByteSet bestSet, int second, ByteSet secondSet) {
+    p.scan.k1 = best;
+    p.scan.k2 = second;
+    p.scan.s1 = bestSet;
+    p.scan.s2 = secondSet;
+    p.scan.bytes = p.data();
+    p.scan.n = p.size();
+}
+
 void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
     p.plain = true;
     for (int x = 0; x < 256; ++x) {
@@ -90,17 +104,8 @@ void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
     if (!p.filtered) return;
     if (second < 0) second = p.size() > 1 && best == 0 ? 1 : 0;
     if (count[b[second]] > 3) second = best;
-    auto set = [&](int j) {
-        const uint8_t* m = members[b[j]];
-        const int k = count[b[j]];
-        return ByteSet{m[0], m[k > 1 ? 1 : 0], m[k > 2 ? 2 : 0]};
-    };
-    p.scan.k1 = best;
-    p.scan.k2 = second;
-    p.scan.s1 = set(best);
-    p.scan.s2 = set(second);
-    p.scan.bytes = p.data();
-    p.scan.n = p.size();
+    AimScan(p, best, SetOf(members[b[best]], count[b[best]]), second,
+            SetOf(members[b[second]], count[b[second]]));
     p.scan.as = p.plain ? nullptr : p.as;
 }
 
@@ -150,17 +155,8 @@ void PrepareFolded(Pattern& p, std::string_view utf8) {
     p.filtered = best >= 0;
     if (!p.filtered) return;
     if (second < 0) second = best;
-    auto set = [&](int j) {
-        const auto& m = sets[static_cast<size_t>(j)];
-        const int k = counts[static_cast<size_t>(j)];
-        return ByteSet{m[0], m[k > 1 ? 1 : 0], m[k > 2 ? 2 : 0]};
-    };
-    p.scan.k1 = best;
-    p.scan.k2 = second;
-    p.scan.s1 = set(best);
-    p.scan.s2 = set(second);
-    p.scan.bytes = p.data();
-    p.scan.n = p.size();
+    const auto bi = static_cast<size_t>(best), si = static_cast<size_t>(second);
+    AimScan(p, best, SetOf(sets[bi].data(), counts[bi]), second, SetOf(sets[si].data(), counts[si]));
 }
 
 inline bool Equal(const uint8_t* t, const Pattern& pat) {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "base/trace_win.h"
-#include "buttonbar/buttontable.h"
+#include "buttonbar/buttonbar_win.h"
 #include "shell/ctl3d_win.h"
 #include "document/texts_win.h"
 #include "base/ids.h"
@@ -79,8 +79,8 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     in.iconHeight = GetSystemMetrics(SM_CYICON);
     in.captionHeight = GetSystemMetrics(SM_CYCAPTION);
     ReadSettings(Section, Options);
-    ResetButtonTable();
-    LoadButtonSettings(Section);
+    ResetButtonTable(Buttons);
+    LoadButtonSettings(Buttons, Section);
     in.placementText = Startup.PlacementText;
     in.windowSize = Options.WindowSize;
     in.showCommand = showCommand;

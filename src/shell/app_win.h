@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <string>
 #include "app/appcontext_win.h"
-#include "document/associations.h"
+#include "document/associations_win.h"
 #include "shell/startup.h"
 
 // What the command line asked for (StartFileSpec, SectionName, PrintAndExit, ...); set once

@@ -5,7 +5,7 @@
 #include <htmlhelp.h>
 
 #include "buttonbar/buttonbar_win.h"
-#include "document/associations.h"
+#include "document/associations_win.h"
 #include "print/print_win.h"
 #include "shell/app_win.h"
 #include "shell/dialogs_win.h"
@@ -60,7 +60,7 @@ void ApplyMenuState() {
 }  // namespace
 
 void EnableCommand(UINT item, bool enabled) {
-    EnableBarButton(ButtonForCommand(static_cast<int>(item)), enabled);
+    EnableBarButton(ButtonForCommand(Buttons, static_cast<int>(item)), enabled);
     HMENU menu = MainMenu();
     if (!menu) return;
     EnableMenuItem(menu, item, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -87,7 +87,7 @@ void SetFileMenuState(bool open, const char* path) {
             if (Session.kind.Kind == Win16Program) {
                 Commands.launchAsProgram = true;
                 MenuInputs.launchable = true;
-            } else if (DescribeExtension(bare, description)) {
+            } else if (DescribeExtension(FileAssociations(), bare, description)) {
                 Commands.typeText = description;
                 MenuInputs.launchable = true;
             } else if (editable) {
@@ -103,11 +103,11 @@ void SetFileMenuState(bool open, const char* path) {
 }
 
 void SetListMenuState() {
-    if (EntryCount == 0) {
+    if (Walk.count == 0) {
         Commands.prevAvailable = Commands.nextAvailable = false;
     } else {
-        Commands.nextAvailable = CurrentEntry < EntryCount;
-        Commands.prevAvailable = CurrentEntry + (CurrentDeleted ? 1 : 0) > 1;
+        Commands.nextAvailable = Walk.entry < Walk.count;
+        Commands.prevAvailable = Walk.entry + (Walk.deleted ? 1 : 0) > 1;
     }
     MenuInputs.prevAvailable = Commands.prevAvailable;
     MenuInputs.nextAvailable = Commands.nextAvailable;

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <string>
 
-// The Open dialog: sets Session.path, Session.displayName, the FileList and CurrentEntry; false
+// The Open dialog: sets Session.path, Session.displayName, the FileList and Walk.entry; false
 // when cancelled.
 bool RunOpenDialog(HWND owner);
 // Save As: path gets the chosen full path. False when cancelled, and when the name is the

@@ -54,17 +54,17 @@ void SwitchMode(HWND hwnd, bool toHex) {
 }
 
 void OpenListEntry(HWND hwnd) {
-    CurrentDeleted = false;
+    Walk.deleted = false;
     std::string path;
-    if (FileListGet(CurrentEntry, path)) BrowseFile(hwnd, path.c_str());
+    if (FileListGet(Files, Walk.entry, path)) BrowseFile(hwnd, path.c_str());
     RefreshStatus();
 }
 
 void CloseAndIconize(HWND hwnd) {
     CloseDocument();
-    FileListClear();
-    EntryCount = 0;
-    CurrentDeleted = false;
+    FileListClear(Files);
+    Walk.count = 0;
+    Walk.deleted = false;
     SetListMenuState();
     InvalidateRect(Frame.view, nullptr, TRUE);
     ShowWindow(hwnd, SW_MINIMIZE);
@@ -131,12 +131,12 @@ void OnOpen(HWND hwnd, UINT) {
 }
 
 void OnPrevious(HWND hwnd, UINT) {
-    CurrentEntry = std::min(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, EntryCount);
+    Walk.entry = std::min(Walk.entry + (Walk.deleted ? 1 : 0) - 1, Walk.count);
     OpenListEntry(hwnd);
 }
 
 void OnNext(HWND hwnd, UINT) {
-    CurrentEntry = CurrentEntry + 1;
+    Walk.entry = Walk.entry + 1;
     OpenListEntry(hwnd);
 }
 
@@ -220,9 +220,9 @@ void OnInternalReopen(HWND hwnd, UINT) {
 void OnRecentFile(HWND hwnd, UINT id) {
     const int k = static_cast<int>(id - IDM_RECENT1);
     if (k >= Options.Recent.count) return;
-    FileListClear();
-    EntryCount = 0;
-    CurrentDeleted = false;
+    FileListClear(Files);
+    Walk.count = 0;
+    Walk.deleted = false;
     const std::string path = Options.Recent.path[k];
     BrowseFile(hwnd, path.c_str());
     RefreshStatus();

@@ -90,7 +90,7 @@ void BrowseFile(HWND owner, const char* name) {
         if (IsWildcardPath(target)) {
             std::string wildcard = FullPath(target);
             if (wildcard.empty()) wildcard = target;
-            const WildcardResult r = ExpandWildcard(wildcard);
+            const WildcardResult r = ExpandWildcard(Files, wildcard, Walk);
             if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
             if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
             target = wildcard;
@@ -102,8 +102,8 @@ void BrowseFile(HWND owner, const char* name) {
         Session.displayName = (full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1);
     } else {
         if (!RunOpenDialog(owner)) return;
-        EntryCount = FileListCount();
-        CurrentDeleted = false;
+        Walk.count = FileListCount(Files);
+        Walk.deleted = false;
         Session.openedFromDialog = true;
     }
 
@@ -293,23 +293,23 @@ void ApplyIncomingFiles(HWND owner) {
     // document the user has stay as they are.
     if (names.unusableCount > 0) ShowMessage(owner, IDS_CANTOPEN, names.firstUnusable.c_str());
     if (names.usable.empty()) return;
-    FileListClear();
-    CurrentDeleted = false;
+    FileListClear(Files);
+    Walk.deleted = false;
     for (const std::string& name : names.usable) {
-        if (FileListAdd(name)) {
+        if (FileListAdd(Files, name)) {
             ShowMessage(owner, IDS_LISTTRUNCATED);
             break;
         }
     }
-    FileListShrink();
+    FileListShrink(Files);
     std::string open;
-    if (!FileListGet(1, open)) open = names.usable.front();
-    EntryCount = FileListCount();
-    if (EntryCount == 1) {
-        FileListClear();
-        EntryCount = 0;
+    if (!FileListGet(Files, 1, open)) open = names.usable.front();
+    Walk.count = FileListCount(Files);
+    if (Walk.count == 1) {
+        FileListClear(Files);
+        Walk.count = 0;
     }
-    CurrentEntry = 1;
+    Walk.entry = 1;
     BrowseFile(owner, open.c_str());
     SetListMenuState();
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "document/associations_win.h"
 #include "document/filedetails.h"
 #include "document/filesource.h"
 #include "document/filelist.h"
@@ -14,12 +15,13 @@
 void ShowFileDetails(HWND dialog, int index) {
     std::string path;
     FileDetailsText text;
-    if (FileListGet(index + 1, path)) {
+    if (FileListGet(Files, index + 1, path)) {
         std::unique_ptr<FileSource> file = MakeFileSource();
         FileStat st;
         const bool opened = file->Open(path.c_str());
         const bool statted = opened && file->Stat(path.c_str(), st);
-        text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr, Intl);
+        text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr,
+                                   Intl, FileAssociations());
         file->Close();
     }
     SetItemText(dialog, IDC_SEL_PATH, text.Path);

@@ -89,10 +89,10 @@ void SortListing(std::vector<std::string>& names) {
                      [](const std::string& a, const std::string& b) { return CompareFileNames(a, b) < 0; });
 }
 
-DirectoryListResult FillListFromDirectory(std::string_view chosenPath,
+DirectoryListResult FillListFromDirectory(FileList& list, std::string_view chosenPath,
                                           const std::vector<std::string>& listing) {
     DirectoryListResult result;
-    FileListClear();
+    FileListClear(list);
     const size_t slash = chosenPath.find_last_of('\\');
     if (slash == std::string_view::npos) return result;
     const std::string_view directory = chosenPath.substr(0, slash);
@@ -108,17 +108,17 @@ DirectoryListResult FillListFromDirectory(std::string_view chosenPath,
     if (listing.size() <= 1) return result;
 
     for (const std::string& name : listing) {
-        const int before = FileListCount();
-        const bool full = FileListAdd(directory, name);
+        const int before = FileListCount(list);
+        const bool full = FileListAdd(list, directory, name);
         // The entry number counts what was really added: a name too long to hold is left
         // out and must not shift the files after it.
-        if (same(name) && FileListCount() > before) result.entry = FileListCount();
+        if (same(name) && FileListCount(list) > before) result.entry = FileListCount(list);
         if (full) {
             result.listFull = true;
             break;
         }
     }
-    FileListShrink();
-    if (result.entry == 0) FileListClear();   // cut off before the chosen file
+    FileListShrink(list);
+    if (result.entry == 0) FileListClear(list);   // cut off before the chosen file
     return result;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/filelist.h"
+
 // The filter as the common dialog wants it: every occurrence of the text's last
 // character (its separator) becomes a zero byte, and a second zero ends the list. An
 // empty text gives an empty list.
@@ -27,15 +29,15 @@ void SortListing(std::vector<std::string>& names);
 
 // What filling the list from a directory listing gave.
 struct DirectoryListResult {
-    int entry = 0;          // CurrentEntry of the chosen file; 0 when no list was made
+    int entry = 0;          // Walk.entry of the chosen file; 0 when no list was made
     bool listFull = false;  // the list was cut short (show message 118)
 };
 
-// Fills the FileList (cleared first) with every name of the listing in the directory of
+// Fills list (cleared first) with every name of the listing in the directory of
 // chosenPath, which is chosenPath up to its last backslash. No list is made when the
 // chosen file is not in the listing, when the listing holds only one file, or when the
 // chosen file did not fit in a list that filled up.
-DirectoryListResult FillListFromDirectory(std::string_view chosenPath,
+DirectoryListResult FillListFromDirectory(FileList& list, std::string_view chosenPath,
                                           const std::vector<std::string>& listing);
 
 #endif

@@ -87,9 +87,9 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
     std::vector<std::string> listing;
     if (slash != std::string::npos)
         listing = ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
-    const DirectoryListResult r = FillListFromDirectory(chosen, listing);
+    const DirectoryListResult r = FillListFromDirectory(Files, chosen, listing);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
-    CurrentEntry = r.entry;
+    Walk.entry = r.entry;
 }
 
 // The long, fully qualified form of path, for comparing two names of one file.
@@ -123,10 +123,10 @@ int SelectedItem(HWND dialog) {
 
 void SelectInit(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_SEL_LIST);
-    const int count = std::min(EntryCount, FileListCount());
+    const int count = std::min(Walk.count, FileListCount(Files));
     for (int k = 1; k <= count; ++k) {
         std::string directory, name;
-        FileListGet(k, directory, name);
+        FileListGet(Files, k, directory, name);
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
     }
 
@@ -145,7 +145,7 @@ void SelectInit(HWND dialog) {
     // The file shown, or after a delete the one that followed it; kept inside the list
     // whatever the counters say.
     if (count > 0) {
-        const int item = std::clamp(CurrentEntry + (CurrentDeleted ? 1 : 0) - 1, 0, count - 1);
+        const int item = std::clamp(Walk.entry + (Walk.deleted ? 1 : 0) - 1, 0, count - 1);
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
         SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
         if (DetailsShown) ShowFileDetails(dialog, item);
@@ -184,9 +184,9 @@ bool RunOpenDialog(HWND owner) {
         ReportDialogFailure(owner, Narrow(TitleBuffer.c_str()));
         if (HookMadeList) {
             // The old list was already replaced: leave no half-made one behind.
-            FileListClear();
-            EntryCount = 0;
-            CurrentDeleted = false;
+            FileListClear(Files);
+            Walk.count = 0;
+            Walk.deleted = false;
         }
         return false;
     }
@@ -260,10 +260,10 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 MessageBeep(0);
                 return TRUE;
             }
-            CurrentEntry = item + 1;
-            CurrentDeleted = false;
+            Walk.entry = item + 1;
+            Walk.deleted = false;
             SelectedPath.clear();
-            FileListGet(CurrentEntry, SelectedPath);
+            FileListGet(Files, Walk.entry, SelectedPath);
             EndDialog(dialog, 1);
             return TRUE;
         }

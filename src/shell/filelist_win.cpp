@@ -4,8 +4,13 @@
 #include <string>
 
 #include "base/pathtext_win.h"
+#include "app/appcontext_win.h"
 #include "document/filelist.h"
 #include "shell/startup.h"
+
+// Both changed by the commands that open, walk and delete list entries.
+FileList Files;
+WalkPosition Walk;
 
 namespace {
 
@@ -14,7 +19,7 @@ namespace {
 
 }  // namespace
 
-WildcardResult ExpandWildcard(std::string& wildcard)
+WildcardResult ExpandWildcard(FileList& list, std::string& wildcard, WalkPosition& walk)
 {
     // Qualify first: "\*.txt" means the current drive's root and "c:*.bat" the current
     // directory of drive c:, which a plain split would both get wrong.
@@ -25,7 +30,7 @@ WildcardResult ExpandWildcard(std::string& wildcard)
     HANDLE find = FindFirstFileW(Wide(wildcard).c_str(), &found);
     bool more = find != INVALID_HANDLE_VALUE;
     constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    WildcardResult result = ExpandWildcardMatches(wildcard, [&](std::string& name) {
+    WildcardResult result = ExpandWildcardMatches(list, wildcard, walk, [&](std::string& name) {
         while (more) {
             const bool wanted = (found.dwFileAttributes & skip) == 0;
             if (wanted) name = Narrow(found.cFileName);

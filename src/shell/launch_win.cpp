@@ -69,9 +69,9 @@ void TakeBackFileHandle(HWND owner) {
     if (CheckFileChanged(Session.doc, Session.path.c_str()) == 0) return;
     ShowMessage(owner, IDS_CANTREOPEN);
     CloseDocument();
-    FileListClear();
-    EntryCount = 0;
-    CurrentDeleted = false;
+    FileListClear(Files);
+    Walk.count = 0;
+    Walk.deleted = false;
     SetListMenuState();
     ShowNoDocument();
 }
@@ -124,16 +124,16 @@ void DeleteDocument(HWND owner) {
     SetListMenuState();
     if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
-    if (EntryCount == 0) return;   // no list: the view stays empty
-    FileListRemove(CurrentEntry);
-    --EntryCount;
-    --CurrentEntry;
-    if (EntryCount != 0) {
+    if (Walk.count == 0) return;   // no list: the view stays empty
+    FileListRemove(Files, Walk.entry);
+    --Walk.count;
+    --Walk.entry;
+    if (Walk.count != 0) {
         // Next shows the entry that followed the deleted one, Previous the one before it.
-        CurrentDeleted = true;
-        if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, CurrentEntry < EntryCount ? IDM_NEXT : IDM_PREVIOUS, 0);
+        Walk.deleted = true;
+        if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, Walk.entry < Walk.count ? IDM_NEXT : IDM_PREVIOUS, 0);
     } else {
-        FileListClear();
+        FileListClear(Files);
     }
     SetListMenuState();
 }

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
-#include "search/findsettings.h"
+#include "search/search_win.h"
 #include "shell/commands_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 
 namespace {

@@ -83,8 +83,8 @@ void ShowPosition(HWND hwnd) {
     p.leftColumn = View.leftColumn;
     p.lineCount = Session.doc.Index.LineCount;
     p.fileSize = Session.doc.Cache.FileSize;
-    p.currentEntry = CurrentEntry;
-    p.entryCount = EntryCount;
+    p.currentEntry = Walk.entry;
+    p.entryCount = Walk.count;
     p.following = FollowOn;
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());

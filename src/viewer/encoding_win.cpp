@@ -5,12 +5,15 @@
 #include "base/translate.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 
 EncodingChoice ChosenEncoding = EncodingChoice::Automatic;
 
 static_assert(IDM_ENC_UTF16BE - IDM_ENC_AUTO == static_cast<int>(EncodingChoice::Utf16Be),
               "the menu items follow EncodingChoice");
+
+bool EbcdicToAscii = false;
 
 namespace {
 

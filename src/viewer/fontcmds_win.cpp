@@ -90,12 +90,7 @@ void SelectViewFont(HWND main) {
         Options.FontWeight = static_cast<int16_t>(lf.lfWeight);
         Options.FontItalic = lf.lfItalic ? 1 : 0;
         // The font as the dialog chose it, its character set included.
-        ViewFont.viewFont = CreateFontIndirectW(&lf);
-        ViewFont.isStock = false;
-        if (!ViewFont.viewFont) {
-            ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-            ViewFont.isStock = true;
-        }
+        SetViewFont(CreateFontIndirectW(&lf), SYSTEM_FONT);
         {
             WindowDC dc(main);
             MeasureViewFont(dc.dc);

@@ -31,8 +31,6 @@ constexpr std::array<RegionDefinition, RegionCount> kRegions = {{
 
 }  // namespace
 
-PaletteTable Palette = kDefaults;
-
 const PaletteTable& DefaultPalette() { return kDefaults; }
 
 uint32_t ColourRef(const PaletteColour& c) {

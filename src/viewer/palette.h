@@ -15,10 +15,6 @@ using PaletteTable = std::array<PaletteColour, 16>;
 // The colours as the program defines them, before the display adjusts them.
 const PaletteTable& DefaultPalette();
 
-// The colours in use: the defaults, each replaced by the display's nearest colour when
-// the main window is created.
-extern PaletteTable Palette;
-
 // 0x00BBGGRR, the layout of a Windows colour reference.
 uint32_t ColourRef(const PaletteColour& c);
 

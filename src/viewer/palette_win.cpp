@@ -5,10 +5,11 @@
 #include "base/wide_win.h"
 #include "viewer/view_win.h"
 
+PaletteTable Palette = DefaultPalette();
 ViewFontState ViewFont;
 bool HexFontSubstituted = false;
-HBRUSH RegionBrush[4] = {};
-HPEN RulerPen = nullptr;
+KeptObject<HBRUSH> RegionBrush[4];
+KeptObject<HPEN> RulerPen;
 
 int16_t Settings::*const RegionForegroundOption[RegionCount] = {
     &Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour, &Settings::StFcolour, &Settings::LkFcolour};
@@ -42,10 +43,11 @@ void MatchPaletteToDisplay(HDC screen) {
 }
 
 void MeasureViewFont(HDC dc) {
-    HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
     TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
+    {
+        SelectedObject font(dc, ViewFont.viewFont);
+        GetTextMetricsW(dc, &tm);
+    }
     const FontMetrics m = MeasuredMetrics(tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmHeight, tm.tmExternalLeading);
     View.charWidth = m.charWidth;
     View.maxCharWidth = m.maxCharWidth;
@@ -56,9 +58,15 @@ void MeasureViewFont(HDC dc) {
 }
 
 void DeleteViewFont() {
-    if (ViewFont.viewFont && !ViewFont.isStock) DeleteObject(ViewFont.viewFont);
+    ViewFont.owned.Reset();
     ViewFont.viewFont = nullptr;
     ViewFont.isStock = false;
+}
+
+void SetViewFont(HFONT made, int stockFallback) {
+    ViewFont.owned.Reset(made);
+    ViewFont.isStock = made == nullptr;
+    ViewFont.viewFont = made ? made : static_cast<HFONT>(GetStockObject(stockFallback));
 }
 
 namespace {
@@ -74,15 +82,14 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
     HexFontSubstituted = useStock;
     if (useStock) {
         // The stock font is drawn for 100 %; larger displays get it scaled.
-        HFONT stock = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
         LOGFONTW lf{};
-        if (Frame.dpi != BaseDpi && GetObjectW(stock, sizeof lf, &lf) > 0) {
+        HFONT scaled = nullptr;
+        if (Frame.dpi != BaseDpi && GetObjectW(GetStockObject(ANSI_FIXED_FONT), sizeof lf, &lf) > 0) {
             lf.lfHeight = ScaleForDpi(lf.lfHeight, Frame.dpi);
             lf.lfWidth = ScaleForDpi(lf.lfWidth, Frame.dpi);
-            ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi);
+            scaled = CreateFontForDpi(lf, Frame.dpi);
         }
-        ViewFont.isStock = !ViewFont.viewFont;
-        if (!ViewFont.viewFont) ViewFont.viewFont = stock;
+        SetViewFont(scaled, ANSI_FIXED_FONT);
     } else {
         LOGFONTW lf{};
         lf.lfHeight = ScaleForDpi(Options.FontSize, Frame.dpi);
@@ -91,15 +98,9 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
         lf.lfCharSet = DEFAULT_CHARSET;
         lstrcpynW(lf.lfFaceName, Wide(Options.FontName).c_str(), LF_FACESIZE);
         ViewFont.forUnicode = UnicodeShown();
-        ViewFont.viewFont = CreateFontForDpi(lf, Frame.dpi, ViewFont.forUnicode);
-        if (!ViewFont.viewFont) {
-            ViewFont.viewFont = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-            ViewFont.isStock = true;
-        }
+        SetViewFont(CreateFontForDpi(lf, Frame.dpi, ViewFont.forUnicode), SYSTEM_FONT);
     }
-    HDC dc = GetDC(mainWindow);
-    MeasureViewFont(dc);
-    ReleaseDC(mainWindow, dc);
+    MeasureViewFont(WindowDC(mainWindow).dc);
     if (Frame.view) {
         Relayout(mainWindow);
         InvalidateRect(Frame.view, nullptr, TRUE);
@@ -120,15 +121,11 @@ void FitViewFontToMode(HWND mainWindow, bool hexMode) {
 }
 
 void CreateColourObjects() {
-    for (int r = 0; r < 4; ++r) RegionBrush[r] = CreateSolidBrush(RegionBackground(r));
-    RulerPen = CreatePen(PS_SOLID, 1, RegionForeground(RegionTextRuler));
+    for (int r = 0; r < 4; ++r) RegionBrush[r].Reset(CreateSolidBrush(RegionBackground(r)));
+    RulerPen.Reset(CreatePen(PS_SOLID, 1, RegionForeground(RegionTextRuler)));
 }
 
 void DeleteColourObjects() {
-    for (HBRUSH& b : RegionBrush) {
-        if (b) DeleteObject(b);
-        b = nullptr;
-    }
-    if (RulerPen) DeleteObject(RulerPen);
-    RulerPen = nullptr;
+    for (KeptObject<HBRUSH>& b : RegionBrush) b.Reset();
+    RulerPen.Reset();
 }

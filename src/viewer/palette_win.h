@@ -3,24 +3,30 @@
 #define LECTORIX_VIEWER_PALETTE_WIN_H
 
 #include <windows.h>
+#include "base/handles_win.h"
 #include "base/settings.h"
 #include "viewer/palette.h"
 
 struct ViewFontState {
-    HFONT viewFont = nullptr;
+    HFONT viewFont = nullptr;    // the font in use: owned, or a stock font
+    KeptObject<HFONT> owned;     // the font we made; none while a stock font stands in
     bool isStock = false;        // viewFont is a stock font (not ours to delete)
     bool fixedPitch = false;
     bool ansiCharset = false;
     bool forUnicode = false;     // made for a Unicode document: never a bitmap face
 };
 
+// The colours in use: the defaults, each replaced by the display's nearest colour when
+// the main window is created (MatchPaletteToDisplay, the only writer).
+extern PaletteTable Palette;
+
 extern ViewFontState ViewFont;
 extern bool HexFontSubstituted;
 
 // Brushes of the first four region backgrounds (view, ruler, marked, status) and the
 // ruler's pen, made from the colour options.
-extern HBRUSH RegionBrush[4];
-extern HPEN RulerPen;
+extern KeptObject<HBRUSH> RegionBrush[4];
+extern KeptObject<HPEN> RulerPen;
 
 // The colour options of each region, in region order.
 extern int16_t Settings::*const RegionForegroundOption[RegionCount];
@@ -37,6 +43,8 @@ void MeasureViewFont(HDC dc);
 // was made for the other kind of text (8-bit or Unicode).
 void MatchViewFontToText(HWND mainWindow);
 void DeleteViewFont();
+// Takes made as the view font, or the stock font stockFallback when made is null.
+void SetViewFont(HFONT made, int stockFallback);
 // Hex mode needs a fixed-pitch font: a proportional one gives way to the stock fixed font
 // until text mode brings it back.
 void FitViewFontToMode(HWND mainWindow, bool hexMode);

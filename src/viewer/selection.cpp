@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-Selection Sel;
-
 SelectionMarks MarksOf(const Selection& s) {
     return SelectionMarks{s.startLine, s.endLine, s.anchorLine, s.anchorColumn, s.endColumn};
 }

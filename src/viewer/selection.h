@@ -23,8 +23,6 @@ struct Selection {
     int64_t prevBottomLine = 0;
 };
 
-extern Selection Sel;
-
 SelectionMarks MarksOf(const Selection& s);
 
 // Something is selected that Copy and Save As can take: in text mode at least one

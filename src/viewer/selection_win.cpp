@@ -13,6 +13,8 @@
 #include "base/translate.h"
 #include "viewer/view_win.h"
 
+Selection Sel;
+
 namespace {
 
 // The last line (text) or row (hex) of the document; 0 when there is nothing to select.

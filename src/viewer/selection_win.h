@@ -6,6 +6,12 @@
 #include <windows.h>
 #include <cstdint>
 
+#include "viewer/selection.h"
+
+// The selection in the view. Changed by the mouse handlers and Select All here and
+// cleared by the view and the mode switch; the commands, Find and the clipboard read it.
+extern Selection Sel;
+
 // The view's left-button messages and its autoscroll timer (id 1).
 constexpr UINT_PTR AutoScrollTimerId = 1;
 void SelectionButtonDown(HWND view, int x, int y);

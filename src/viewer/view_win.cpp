@@ -125,7 +125,7 @@ void OnLeftDoubleClick(HWND hwnd, int y) {
 
 void OnRightClickTimer(HWND hwnd) {
     KillTimer(hwnd, RightClickTimerId);
-    switch (RightClickTimer(View.rightDoubleClicked, EntryCount)) {
+    switch (RightClickTimer(View.rightDoubleClicked, Walk.count)) {
     case RightClickAction::None:
         break;
     case RightClickAction::SelectFile:

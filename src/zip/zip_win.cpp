@@ -357,7 +357,7 @@ void OnZipDone(HWND owner) {
         return;
     }
     Session.previousZipPath = Session.path;
-    EntryCount = 0;
+    Walk.count = 0;
     const std::string path = ExtractedFilePath;
     BrowseFile(owner, path.c_str());
     Session.viewingZipMember = true;
@@ -367,10 +367,10 @@ void OnZipDone(HWND owner) {
 void RedisplayZipFile(HWND owner) {
     CloseDocument();
     SetZipMemberMenuState(false);
-    EntryCount = FileListCount();
-    if (EntryCount != 0) {
+    Walk.count = FileListCount(Files);
+    if (Walk.count != 0) {
         std::string path;
-        if (FileListGet(CurrentEntry, path)) Session.path = path;
+        if (FileListGet(Files, Walk.entry, path)) Session.path = path;
     } else {
         Session.path = Session.previousZipPath;
     }

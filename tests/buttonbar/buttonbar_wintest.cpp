@@ -69,7 +69,7 @@ TEST_F(ButtonBarTest, ClicksPostTheButtonsCommands) {
     MessageRecorder rec;
     HWND main = StartApp("\"" + TempFile("bar.txt", Lines(30)) + "\"");
     HWND bar = Frame.buttonBar;
-    ASSERT_EQ(ButtonSlots.count, 17);
+    ASSERT_EQ(Buttons.slots.count, 17);
     EnableBarButton(7, true);   // as after a successful Find
 
     struct Case {
@@ -194,30 +194,30 @@ TEST_F(ButtonBarTest, ButtonsFollowTheMenu) {
     HMENU menu = GetMenu(main);
     // Buttons of items the menu grays are disabled too; Close & Iconize stays usable.
     for (int b = 0; b < ButtonCount; ++b) {
-        const UINT command = ButtonTable[b].command;
+        const UINT command = Buttons.table[b].command;
         if (b == 16) continue;
-        EXPECT_EQ(ButtonTable[b].enabled != 0, !MenuGrayed(menu, command)) << "button " << b << " without a document";
+        EXPECT_EQ(Buttons.table[b].enabled != 0, !MenuGrayed(menu, command)) << "button " << b << " without a document";
     }
-    EXPECT_EQ(ButtonTable[16].enabled, 1);
+    EXPECT_EQ(Buttons.table[16].enabled, 1);
     EXPECT_TRUE(MenuGrayed(menu, IDM_CLOSE));
 
     BrowseFile(main, TempFile("follow.txt", Lines(5)).c_str());
     for (int b = 0; b < ButtonCount; ++b) {
         if (b == 16 || b == 7) continue;   // Repeat find follows the last search, not an item
-        EXPECT_EQ(ButtonTable[b].enabled != 0, !MenuGrayed(menu, ButtonTable[b].command)) << "button " << b << " with a document";
+        EXPECT_EQ(Buttons.table[b].enabled != 0, !MenuGrayed(menu, Buttons.table[b].command)) << "button " << b << " with a document";
     }
-    EXPECT_EQ(ButtonTable[4].enabled, 1);   // Show file info
+    EXPECT_EQ(Buttons.table[4].enabled, 1);   // Show file info
 
     // EnableCommand keeps a button in step with its item.
     EnableCommand(IDM_FILEINFO, false);
-    EXPECT_EQ(ButtonTable[4].enabled, 0);
+    EXPECT_EQ(Buttons.table[4].enabled, 0);
     EXPECT_EQ(Click(Frame.buttonBar, SlotX(4)), 0u);
     EnableCommand(IDM_FILEINFO, true);
-    EXPECT_EQ(ButtonTable[4].enabled, 1);
+    EXPECT_EQ(Buttons.table[4].enabled, 1);
 
     // A button off the bar records its state and shows it once it is added.
     EnableBarButton(21, true);
-    EXPECT_EQ(ButtonTable[21].enabled, 1);
+    EXPECT_EQ(Buttons.table[21].enabled, 1);
     EnableBarButton(99, true);   // no such button: nothing happens
 }
 
@@ -257,7 +257,7 @@ TEST_F(ButtonBarTest, RightButtonBrowsesBubblesEvenWhenTheyAreOff) {
     MessageRecorder rec;
     StartApp("");
     HWND bar = Frame.buttonBar;
-    ASSERT_EQ(ShowBubbles, 0);
+    ASSERT_EQ(Buttons.showBubbles, 0);
     MoveCursorTo(bar, SlotX(3), 15);
     Pump(2000);
     EXPECT_EQ(BubbleWindow(), nullptr);
@@ -280,7 +280,7 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
     SetIni("[Lectorix]\r\nButtons=1817060100\r\n");
     MessageRecorder rec;
     HWND main = StartApp("");
-    ASSERT_EQ(ButtonSlots.count, 5);
+    ASSERT_EQ(Buttons.slots.count, 5);
 
     auto items = [](HWND d, int list) {
         std::vector<int> v;
@@ -322,10 +322,10 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
     EXPECT_EQ(available, (std::vector<int>{2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24}));
     const std::vector<int> expected{3, 18, 17, 6, 1, 2};
     EXPECT_EQ(afterMoves, expected);
-    EXPECT_EQ(std::vector<int>(ButtonSlots.button.begin(), ButtonSlots.button.begin() + ButtonSlots.count), expected);
-    EXPECT_EQ(ButtonTable[3].slot, 1);
-    EXPECT_EQ(ButtonTable[0].slot, 0);
-    EXPECT_EQ(ShowBubbles, 0);
+    EXPECT_EQ(std::vector<int>(Buttons.slots.button.begin(), Buttons.slots.button.begin() + Buttons.slots.count), expected);
+    EXPECT_EQ(Buttons.table[3].slot, 1);
+    EXPECT_EQ(Buttons.table[0].slot, 0);
+    EXPECT_EQ(Buttons.showBubbles, 0);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
     EXPECT_NE(IniText().find("Buttons=031817060102"), std::string::npos);
     EXPECT_NE(IniText().find("ShowBubbles=0"), std::string::npos);
@@ -339,7 +339,7 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
         Press(d, IDCANCEL);
     });
     SendMessageA(main, WM_COMMAND, IDM_CUSTOMIZEBAR, 0);
-    EXPECT_EQ(ButtonSlots.count, 6);
+    EXPECT_EQ(Buttons.slots.count, 6);
 
     // Everything removed: an empty bar now, the stored layout kept for the next start.
     WhenDialogOpens("Customize Button Bar", [&](HWND d) {
@@ -350,10 +350,10 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
         Press(d, IDOK);
     });
     SendMessageA(main, WM_COMMAND, IDM_CUSTOMIZEBAR, 0);
-    EXPECT_EQ(ButtonSlots.count, 0);
+    EXPECT_EQ(Buttons.slots.count, 0);
     EXPECT_EQ(Click(Frame.buttonBar, SlotX(0)), 0u);
     StopApp();
     StartApp("");
-    EXPECT_EQ(ButtonSlots.count, 6);
-    EXPECT_EQ(ButtonSlots.button[0], 3);
+    EXPECT_EQ(Buttons.slots.count, 6);
+    EXPECT_EQ(Buttons.slots.button[0], 3);
 }

@@ -9,25 +9,26 @@
 
 namespace {
 
-std::vector<int> Bar() {
-    return std::vector<int>(ButtonSlots.button.begin(), ButtonSlots.button.begin() + ButtonSlots.count);
+std::vector<int> Bar(const ButtonSlotList& slots) {
+    return std::vector<int>(slots.button.begin(), slots.button.begin() + slots.count);
 }
 
 // Every button on the bar has the slot field of its place; the others have 0.
-void ExpectConsistent() {
+void ExpectConsistent(const ButtonTableState& buttons) {
     int onBar = 0;
     for (int b = 0; b < ButtonCount; ++b) {
-        const int slot = ButtonTable[b].slot;
+        const int slot = buttons.table[b].slot;
         if (slot == 0) continue;
         ++onBar;
-        ASSERT_LE(slot, ButtonSlots.count) << "button " << b;
-        EXPECT_EQ(ButtonSlots.button[slot - 1], b);
+        ASSERT_LE(slot, buttons.slots.count) << "button " << b;
+        EXPECT_EQ(buttons.slots.button[slot - 1], b);
     }
-    EXPECT_EQ(onBar, ButtonSlots.count);
+    EXPECT_EQ(onBar, buttons.slots.count);
 }
 
+// Each case starts from a table of its own, as the program does.
 struct ButtonTableTest : ::testing::Test {
-    void SetUp() override { ResetButtonTable(); }
+    ButtonTableState buttons;
 };
 
 }  // namespace
@@ -53,40 +54,40 @@ TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
                                                                 16, 17, 18, 19, 20, 21, 22, 23}},
     };
     for (const Case& c : cases) {
-        LoadButtonLayout(c.text);
-        EXPECT_EQ(Bar(), c.bar) << "Buttons=" << c.text;
-        ExpectConsistent();
+        LoadButtonLayout(buttons, c.text);
+        EXPECT_EQ(Bar(buttons.slots), c.bar) << "Buttons=" << c.text;
+        ExpectConsistent(buttons);
     }
 }
 
 TEST_F(ButtonTableTest, LayoutTextRoundTrips) {
-    LoadButtonLayout("1817060100");
-    EXPECT_EQ(ButtonTable[18].slot, 1);
-    EXPECT_EQ(ButtonTable[0].slot, 5);
-    EXPECT_EQ(ButtonTable[2].slot, 0);
-    EXPECT_EQ(ButtonLayoutText(), "1817060100");
-    SetButtonLayout({});
-    EXPECT_EQ(ButtonLayoutText(), "");
-    ExpectConsistent();
+    LoadButtonLayout(buttons, "1817060100");
+    EXPECT_EQ(buttons.table[18].slot, 1);
+    EXPECT_EQ(buttons.table[0].slot, 5);
+    EXPECT_EQ(buttons.table[2].slot, 0);
+    EXPECT_EQ(ButtonLayoutText(buttons.slots), "1817060100");
+    SetButtonLayout(buttons, {});
+    EXPECT_EQ(ButtonLayoutText(buttons.slots), "");
+    ExpectConsistent(buttons);
 }
 
 TEST_F(ButtonTableTest, InitialTable) {
-    EXPECT_EQ(ButtonTable[7].command, IDM_FINDNEXT);
-    EXPECT_EQ(ButtonTable[7].shiftCommand, 1);
+    EXPECT_EQ(buttons.table[7].command, IDM_FINDNEXT);
+    EXPECT_EQ(buttons.table[7].shiftCommand, 1);
     for (int b = 0; b < ButtonCount; ++b) {
         if (b != 7) {
-            EXPECT_EQ(ButtonTable[b].shiftCommand, 0) << b;
+            EXPECT_EQ(buttons.table[b].shiftCommand, 0) << b;
         }
         // The status text of a command is its menu help: command - 200.
-        EXPECT_EQ(ButtonTable[b].statusText, ButtonTable[b].command - IDS_HELP_CMDBASE) << b;
-        EXPECT_EQ(ButtonForCommand(ButtonTable[b].command), b);
+        EXPECT_EQ(buttons.table[b].statusText, buttons.table[b].command - IDS_HELP_CMDBASE) << b;
+        EXPECT_EQ(ButtonForCommand(buttons, buttons.table[b].command), b);
     }
-    EXPECT_EQ(ButtonForCommand(IDM_FINDPREV), -1);
+    EXPECT_EQ(ButtonForCommand(buttons, IDM_FINDPREV), -1);
     const int enabled[] = {0, 8, 9, 11, 12, 13, 16, 17, 24};
     int n = 0;
-    for (const BarButton& b : ButtonTable) n += b.enabled;
+    for (const BarButton& b : buttons.table) n += b.enabled;
     EXPECT_EQ(n, 9);
-    for (int b : enabled) EXPECT_EQ(ButtonTable[b].enabled, 1) << b;
+    for (int b : enabled) EXPECT_EQ(buttons.table[b].enabled, 1) << b;
 }
 
 TEST_F(ButtonTableTest, SlotsAndRectangles) {
@@ -137,25 +138,25 @@ TEST_F(ButtonTableTest, SettingsReadAndWritten) {
     std::ofstream(ini) << "[Lectorix]\r\nButtons=1817060100\r\nShowBubbles=0\r\n";
     IniFileStore store(ini, (dir / "win.ini").string());
     ProfileSection section{&store, "Lectorix"};
-    LoadButtonSettings(section);
-    EXPECT_EQ(Bar(), (std::vector<int>{18, 17, 6, 1, 0}));
-    EXPECT_EQ(ShowBubbles, 0);
+    LoadButtonSettings(buttons, section);
+    EXPECT_EQ(Bar(buttons.slots), (std::vector<int>{18, 17, 6, 1, 0}));
+    EXPECT_EQ(buttons.showBubbles, 0);
 
     // An empty bar leaves the stored layout alone.
-    SetButtonLayout({});
-    ShowBubbles = 1;
-    SaveButtonSettings(section);
+    SetButtonLayout(buttons, {});
+    buttons.showBubbles = 1;
+    SaveButtonSettings(buttons, section);
     EXPECT_EQ(store.GetString("Lectorix", "Buttons", "?"), "1817060100");
     EXPECT_EQ(store.GetString("Lectorix", "ShowBubbles", "?"), "0");
 
-    SetButtonLayout({3, 2});
-    SaveButtonSettings(section);
+    SetButtonLayout(buttons, {3, 2});
+    SaveButtonSettings(buttons, section);
     EXPECT_EQ(store.GetString("Lectorix", "Buttons", "?"), "0302");
     EXPECT_EQ(store.GetString("Lectorix", "ShowBubbles", "?"), "1");
 
     ProfileSection none{&store, "Other"};
-    LoadButtonSettings(none);
-    EXPECT_EQ(ButtonSlots.count, 17);
-    EXPECT_EQ(ShowBubbles, 1);
+    LoadButtonSettings(buttons, none);
+    EXPECT_EQ(buttons.slots.count, 17);
+    EXPECT_EQ(buttons.showBubbles, 1);
     std::filesystem::remove_all(dir);
 }

@@ -41,21 +41,17 @@ struct FakeSource final : AssociationSource {
     }
 };
 
-std::string Describe(std::string ext) {
-    std::string out;
-    return DescribeExtension(ext, out) ? out : "<none>";
-}
-
-class Associations : public ::testing::Test {
+// Each case builds its own tables; nothing is shared between them.
+class AssociationTables : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ExtensionTable.clear();
-        ClassTable.clear();
-        ClassTableAllocated = false;
+    Associations tables;
+    std::string Describe(std::string ext) const {
+        std::string out;
+        return DescribeExtension(tables, ext, out) ? out : "<none>";
     }
 };
 
-TEST_F(Associations, RegistryThenWinIni) {
+TEST_F(AssociationTables, RegistryThenWinIni) {
     FakeSource s;
     s.keys = {"*", ".txt", "txtfile", ".DOC", ".html", ".c", "CLSID", ".bmp", ".x", "."};
     s.values = {{".TXT", "txtfile"},      {"txtfile", "Text Document"},
@@ -64,14 +60,14 @@ TEST_F(Associations, RegistryThenWinIni) {
                 {".BMP", ""},             // no class
                 {".X", std::string(40, 'x')}};    // class name too long: no class
     s.profile = {"doc", "wri", "HTM", "long"};
-    LoadAssociations(s);
+    tables = LoadAssociations(s);
     EXPECT_EQ(s.opened, 1);
     EXPECT_EQ(s.closed, 1);
 
     std::vector<std::string> exts;
-    for (const ExtensionEntry& e : ExtensionTable) exts.push_back(e.Extension);
+    for (const ExtensionEntry& e : tables.ExtensionTable) exts.push_back(e.Extension);
     EXPECT_EQ(exts, (std::vector<std::string>{"TXT", "DOC", "C", "BMP", "X", "WRI", "HTM"}));
-    EXPECT_EQ(ClassTable, (std::vector<std::string>{"Text Document", "wordfile", "cfile"}));
+    EXPECT_EQ(tables.ClassTable, (std::vector<std::string>{"Text Document", "wordfile", "cfile"}));
 
     EXPECT_EQ(Describe("txt"), "Text Document");
     EXPECT_EQ(Describe("Doc"), "wordfile");     // the registry's entry wins over WIN.INI
@@ -86,62 +82,65 @@ TEST_F(Associations, RegistryThenWinIni) {
 
     std::string ext = "txt";
     std::string out;
-    DescribeExtension(ext, out);
+    DescribeExtension(tables, ext, out);
     EXPECT_EQ(ext, "TXT");  // upper-cased in place
 }
 
-TEST_F(Associations, UnreadableKeyIsSkippedNotTheEnd) {
+TEST_F(AssociationTables, UnreadableKeyIsSkippedNotTheEnd) {
     FakeSource s;
     s.keys = {".aaa", ".bbb", ".ccc"};
     s.unreadable = {1};
-    LoadAssociations(s);
+    tables = LoadAssociations(s);
     EXPECT_EQ(Describe("aaa"), "AAA File");
     EXPECT_EQ(Describe("bbb"), "<none>");
     EXPECT_EQ(Describe("ccc"), "CCC File");
 }
 
-TEST_F(Associations, FailedRegistryStillReadsWinIni) {
+TEST_F(AssociationTables, FailedRegistryStillReadsWinIni) {
     FakeSource s;
     s.rootOpens = false;
     s.keys = {".txt"};
     s.profile = {"txt"};
-    LoadAssociations(s);
+    tables = LoadAssociations(s);
     EXPECT_EQ(s.closed, 0);
     EXPECT_EQ(Describe("txt"), "TXT File");
 }
 
-TEST_F(Associations, LookupsFailBeforeLoading) {
-    ClassTableAllocated = false;
+TEST_F(AssociationTables, LookupsFailBeforeLoading) {
+    tables.ExtensionTable.push_back({"TXT", 0});
+    EXPECT_EQ(Describe("txt"), "<none>");
+    ResetAssociations(tables);
+    EXPECT_TRUE(tables.ExtensionTable.empty());
     EXPECT_EQ(Describe("txt"), "<none>");
 }
 
-TEST_F(Associations, TablesStopWhenFull) {
-    ResetAssociations();
+TEST_F(AssociationTables, TablesStopWhenFull) {
+    ResetAssociations(tables);
     FakeSource s;
     for (int i = 0; i < 250; ++i) {
         char ext[8];
         std::snprintf(ext, sizeof ext, ".%03d", i);
         s.values[ext] = "class" + std::to_string(i);
-        AddExtension(&s, ext);
+        AddExtension(tables, &s, ext);
     }
-    EXPECT_EQ(ExtensionTable.size(), ExtensionTableMax);
-    EXPECT_EQ(ClassTable.size(), ExtensionTableMax);
+    EXPECT_EQ(tables.ExtensionTable.size(), ExtensionTableMax);
+    EXPECT_EQ(tables.ClassTable.size(), ExtensionTableMax);
     EXPECT_EQ(Describe("198"), "class198");
     EXPECT_EQ(Describe("199"), "<none>");
 
     // Interning: equal names share an entry (case matters), the 201st is refused.
-    EXPECT_EQ(InternClass("class5"), 6);
-    EXPECT_EQ(InternClass("CLASS5"), 200);
-    EXPECT_EQ(InternClass("another"), 0);
-    EXPECT_EQ(InternClass(""), 0);
-    EXPECT_EQ(InternClass(std::string(40, 'n')), 0);
+    EXPECT_EQ(InternClass(tables, "class5"), 6);
+    EXPECT_EQ(InternClass(tables, "CLASS5"), 200);
+    EXPECT_EQ(InternClass(tables, "another"), 0);
+    EXPECT_EQ(InternClass(tables, ""), 0);
+    EXPECT_EQ(InternClass(tables, std::string(40, 'n')), 0);
 }
 
-TEST_F(Associations, FileDetailsTexts) {
+TEST_F(AssociationTables, FileDetailsTexts) {
     FakeSource s;
     s.keys = {".txt"};
     s.values = {{".TXT", "txtfile"}, {"txtfile", "Text Document"}};
-    LoadAssociations(s);
+    tables = LoadAssociations(s);
     setenv("TZ", "UTC", 1);
     tzset();
 
@@ -149,7 +148,7 @@ TEST_F(Associations, FileDetailsTexts) {
     Bytes text(1048576, 'a');
     MemoryReader reader(text);
     FileStat st{1048576, 762699900, 0x06};
-    FileDetailsText d = DescribeFileDetails("C:\\NOTES\\README.TXT", &reader, &st, intl);
+    FileDetailsText d = DescribeFileDetails("C:\\NOTES\\README.TXT", &reader, &st, intl, tables);
     EXPECT_EQ(d.Path, "C:\\NOTES");
     EXPECT_EQ(d.Type, "Text Document");
     EXPECT_EQ(d.LastChange, "03/03/94  01:05");
@@ -170,7 +169,7 @@ TEST_F(Associations, FileDetailsTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        FileDetailsText e = DescribeFileDetails(c.path, &reader, &st, intl);
+        FileDetailsText e = DescribeFileDetails(c.path, &reader, &st, intl, tables);
         EXPECT_EQ(e.Path, c.dir);
         EXPECT_EQ(e.Type, c.type);
     }
@@ -180,15 +179,15 @@ TEST_F(Associations, FileDetailsTexts) {
     Append(zip, MakeZipEnd());
     MemoryReader zipReader(zip);
     FileStat zipSt{static_cast<int64_t>(zip.size()), 0, 0x20};
-    EXPECT_EQ(DescribeFileDetails("D:\\X.TXT", &zipReader, &zipSt, intl).Type, "Zip File");
+    EXPECT_EQ(DescribeFileDetails("D:\\X.TXT", &zipReader, &zipSt, intl, tables).Type, "Zip File");
     Bytes dll = MakeNewExe("NE", 0x02, 0x8000);
     MemoryReader dllReader(dll);
     FileStat dllSt{static_cast<int64_t>(dll.size()), 0, 0};
-    EXPECT_EQ(DescribeFileDetails("D:\\X.DLL", &dllReader, &dllSt, intl).Type,
+    EXPECT_EQ(DescribeFileDetails("D:\\X.DLL", &dllReader, &dllSt, intl, tables).Type,
               "Windows 16 bit DLL ");
 
     // A file that cannot be opened: only the directory.
-    FileDetailsText none = DescribeFileDetails("C:\\GONE.TXT", nullptr, nullptr, intl);
+    FileDetailsText none = DescribeFileDetails("C:\\GONE.TXT", nullptr, nullptr, intl, tables);
     EXPECT_EQ(none.Path, "C:\\");
     EXPECT_EQ(none.Type + none.LastChange + none.Size + none.Attributes, "");
 }

@@ -8,34 +8,29 @@
 
 namespace {
 
+// Each case fills a list of its own.
 class FileListTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    FileList list;
+    std::string Entry(int k) const
     {
-        FileListClear();
-        CurrentEntry = EntryCount = 0;
+        std::string path;
+        EXPECT_TRUE(FileListGet(list, k, path));
+        return path;
     }
-    void TearDown() override { FileListClear(); }
 };
-
-std::string Entry(int k)
-{
-    std::string path;
-    EXPECT_TRUE(FileListGet(k, path));
-    return path;
-}
 
 TEST_F(FileListTest, AddSplitsAndKeepsEveryNameAsSpelt)
 {
-    EXPECT_FALSE(FileListAdd("C:\\Docs\\", "Read Me.TXT"));
-    EXPECT_FALSE(FileListAdd("C:\\Docs\\Other.txt"));   // full path, same directory
-    EXPECT_FALSE(FileListAdd("C:AUTOEXEC.BAT"));        // a colon stays with the directory
-    ASSERT_EQ(FileListCount(), 3);
+    EXPECT_FALSE(FileListAdd(list, "C:\\Docs\\", "Read Me.TXT"));
+    EXPECT_FALSE(FileListAdd(list, "C:\\Docs\\Other.txt"));   // full path, same directory
+    EXPECT_FALSE(FileListAdd(list, "C:AUTOEXEC.BAT"));        // a colon stays with the directory
+    ASSERT_EQ(FileListCount(list), 3);
     EXPECT_EQ(Entry(1), "C:\\Docs\\Read Me.TXT");
     EXPECT_EQ(Entry(2), "C:\\Docs\\Other.txt");
     EXPECT_EQ(Entry(3), "C:\\AUTOEXEC.BAT");
     std::string dir, name;
-    ASSERT_TRUE(FileListGet(1, dir, name));
+    ASSERT_TRUE(FileListGet(list, 1, dir, name));
     EXPECT_EQ(dir, "C:\\Docs");
     EXPECT_EQ(name, "Read Me.TXT");
 }
@@ -57,22 +52,22 @@ TEST_F(FileListTest, UnicodeNamesComeBackByteForByte)
         std::string(MaxNameUnits, 'n'),
         std::string(MaxNameUnits / 2, 'n') + std::string(MaxNameUnits / 2, 'n'),
     };
-    for (const std::string& n : names) ASSERT_FALSE(FileListAdd("D:\\\xD0\x94\xD0\xBE\xD0\xBA\xD0\xB8", n)) << n;
+    for (const std::string& n : names) ASSERT_FALSE(FileListAdd(list, "D:\\\xD0\x94\xD0\xBE\xD0\xBA\xD0\xB8", n)) << n;
     // 255 Cyrillic letters are 510 bytes: a name of the longest length still fits.
     std::string longest;
     for (size_t i = 0; i < MaxNameUnits; ++i) longest += "\xD0\xAF";
-    ASSERT_FALSE(FileListAdd("D:\\x", longest));
-    ASSERT_EQ(FileListCount(), static_cast<int>(std::size(names)) + 1);
+    ASSERT_FALSE(FileListAdd(list, "D:\\x", longest));
+    ASSERT_EQ(FileListCount(list), static_cast<int>(std::size(names)) + 1);
     for (size_t i = 0; i < std::size(names); ++i) {
         std::string dir, name;
-        ASSERT_TRUE(FileListGet(static_cast<int>(i) + 1, dir, name));
+        ASSERT_TRUE(FileListGet(list, static_cast<int>(i) + 1, dir, name));
         EXPECT_EQ(dir, "D:\\\xD0\x94\xD0\xBE\xD0\xBA\xD0\xB8");
         EXPECT_EQ(name, names[i]);
     }
-    EXPECT_EQ(Entry(FileListCount()), "D:\\x\\" + longest);
+    EXPECT_EQ(Entry(FileListCount(list)), "D:\\x\\" + longest);
     // One more character than a name may have is no entry.
-    EXPECT_FALSE(FileListAdd("D:\\x", longest + "\xD0\xAF"));
-    EXPECT_EQ(FileListCount(), static_cast<int>(std::size(names)) + 1);
+    EXPECT_FALSE(FileListAdd(list, "D:\\x", longest + "\xD0\xAF"));
+    EXPECT_EQ(FileListCount(list), static_cast<int>(std::size(names)) + 1);
 }
 
 // Sorting and finding use the comparison the program sets; the default folds only A-Z.
@@ -90,21 +85,21 @@ TEST(FileNameCompare, DefaultFoldsAsciiAndAnInjectedOneIsUsed)
 
 TEST_F(FileListTest, GetAndRemoveRefuseOutOfRange)
 {
-    FileListAdd("c:\\a", "1.txt");
-    FileListAdd("c:\\a", "2.txt");
-    FileListAdd("c:\\a", "3.txt");
+    FileListAdd(list, "c:\\a", "1.txt");
+    FileListAdd(list, "c:\\a", "2.txt");
+    FileListAdd(list, "c:\\a", "3.txt");
     std::string path = "untouched";
     for (int k : {0, -1, 4, 1 << 30}) {
         SCOPED_TRACE(k);
-        EXPECT_FALSE(FileListGet(k, path));
-        EXPECT_FALSE(FileListRemove(k));
+        EXPECT_FALSE(FileListGet(list, k, path));
+        EXPECT_FALSE(FileListRemove(list, k));
     }
     EXPECT_EQ(path, "untouched");
-    EXPECT_TRUE(FileListRemove(2));
-    ASSERT_EQ(FileListCount(), 2);
+    EXPECT_TRUE(FileListRemove(list, 2));
+    ASSERT_EQ(FileListCount(list), 2);
     EXPECT_EQ(Entry(1), "c:\\a\\1.txt");
     EXPECT_EQ(Entry(2), "c:\\a\\3.txt");
-    FileListShrink();
+    FileListShrink(list);
     EXPECT_EQ(Entry(2), "c:\\a\\3.txt");
 }
 
@@ -112,18 +107,18 @@ TEST_F(FileListTest, TwoThousandEntriesThenFull)
 {
     const std::string longName(200, 'n');   // long names must not end the list early
     for (int i = 1; i < FileListMaxEntries; ++i) {
-        ASSERT_FALSE(FileListAdd("c:\\many", longName + std::to_string(i))) << i;
+        ASSERT_FALSE(FileListAdd(list, "c:\\many", longName + std::to_string(i))) << i;
     }
     // The addition that reaches the limit stays; the refusals start with the next one.
-    EXPECT_TRUE(FileListAdd("c:\\many", "last.txt"));
-    EXPECT_TRUE(FileListFull());
-    EXPECT_TRUE(FileListAdd("c:\\many", "refused.txt"));
-    ASSERT_EQ(FileListCount(), FileListMaxEntries);
+    EXPECT_TRUE(FileListAdd(list, "c:\\many", "last.txt"));
+    EXPECT_TRUE(FileListFull(list));
+    EXPECT_TRUE(FileListAdd(list, "c:\\many", "refused.txt"));
+    ASSERT_EQ(FileListCount(list), FileListMaxEntries);
     EXPECT_EQ(Entry(FileListMaxEntries), "c:\\many\\last.txt");
-    FileListClear();
-    EXPECT_FALSE(FileListFull());
-    EXPECT_EQ(FileListCount(), 0);
-    EXPECT_FALSE(FileListAdd("c:\\x.txt"));
+    FileListClear(list);
+    EXPECT_FALSE(FileListFull(list));
+    EXPECT_EQ(FileListCount(list), 0);
+    EXPECT_FALSE(FileListAdd(list, "c:\\x.txt"));
 }
 
 TEST_F(FileListTest, The256thDirectoryFillsTheList)
@@ -131,30 +126,30 @@ TEST_F(FileListTest, The256thDirectoryFillsTheList)
     // Long directory names: 255 of them still fit.
     const std::string deep = "c:\\" + std::string(240, 'd');
     for (int i = 0; i < FileListMaxDirectories; ++i) {
-        ASSERT_FALSE(FileListAdd(deep + std::to_string(i), "f.txt")) << i;
+        ASSERT_FALSE(FileListAdd(list, deep + std::to_string(i), "f.txt")) << i;
     }
-    EXPECT_TRUE(FileListAdd(deep + "x", "f.txt"));
-    EXPECT_TRUE(FileListFull());
-    EXPECT_EQ(FileListCount(), FileListMaxDirectories);
+    EXPECT_TRUE(FileListAdd(list, deep + "x", "f.txt"));
+    EXPECT_TRUE(FileListFull(list));
+    EXPECT_EQ(FileListCount(list), FileListMaxDirectories);
     EXPECT_EQ(Entry(255), deep + "254\\f.txt");
 }
 
 TEST_F(FileListTest, NamesThatCannotBeFilesAreNotStored)
 {
-    EXPECT_FALSE(FileListAdd("c:\\dir\\"));                           // no name
-    EXPECT_FALSE(FileListAdd("c:\\dir", std::string(256, 'x')));       // longer than any name
-    EXPECT_FALSE(FileListAdd("c:\\" + std::string(MaxPathChars, 'd'), "name.txt"));   // past any path
+    EXPECT_FALSE(FileListAdd(list, "c:\\dir\\"));                           // no name
+    EXPECT_FALSE(FileListAdd(list, "c:\\dir", std::string(256, 'x')));       // longer than any name
+    EXPECT_FALSE(FileListAdd(list, "c:\\" + std::string(MaxPathChars, 'd'), "name.txt"));   // past any path
     // A zero byte would cut the stored directory short and give back another path.
-    EXPECT_FALSE(FileListAdd(std::string("c:\\a\0b\\f.txt", 12)));
-    EXPECT_FALSE(FileListAdd("c:\\a", std::string("f\0.txt", 6)));
-    EXPECT_EQ(FileListCount(), 0);
-    EXPECT_FALSE(FileListFull());
+    EXPECT_FALSE(FileListAdd(list, std::string("c:\\a\0b\\f.txt", 12)));
+    EXPECT_FALSE(FileListAdd(list, "c:\\a", std::string("f\0.txt", 6)));
+    EXPECT_EQ(FileListCount(list), 0);
+    EXPECT_FALSE(FileListFull(list));
     // Past MAX_PATH is fine: the wide calls open such a path.
     const std::string dir = "c:\\" + std::string(245, 'd');
-    EXPECT_FALSE(FileListAdd(dir, "1234567.txt"));
+    EXPECT_FALSE(FileListAdd(list, dir, "1234567.txt"));
     EXPECT_EQ(Entry(1).size(), 260u);
     // And the longest path the system allows, exactly.
-    EXPECT_FALSE(FileListAdd("c:\\" + std::string(MaxPathChars - 9, 'd'), "n.txt"));
+    EXPECT_FALSE(FileListAdd(list, "c:\\" + std::string(MaxPathChars - 9, 'd'), "n.txt"));
     EXPECT_EQ(Entry(2).size(), MaxPathChars);
 }
 
@@ -171,27 +166,34 @@ std::function<bool(std::string&)> Matches(std::vector<std::string> names)
 
 TEST_F(FileListTest, WildcardMatches)
 {
+    WalkPosition walk;
     std::string wildcard = "C:\\Work\\*.txt";
-    WildcardResult r = ExpandWildcardMatches(wildcard, Matches({"B.TXT", "a.txt", "c.txt"}));
+    WildcardResult r = ExpandWildcardMatches(list, wildcard, walk, Matches({"B.TXT", "a.txt", "c.txt"}));
     EXPECT_EQ(r.matched, 3);
     EXPECT_FALSE(r.listFull);
     EXPECT_EQ(wildcard, "C:\\Work\\B.TXT");   // directory order, not sorted
-    EXPECT_EQ(CurrentEntry, 1);
-    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(walk.entry, 1);
+    EXPECT_EQ(walk.count, 3);
 
     // One match opens the file without a list.
-    FileListClear();
+    FileListClear(list);
     wildcard = "c:\\*.bat";
-    r = ExpandWildcardMatches(wildcard, Matches({"AUTOEXEC.BAT"}));
+    walk = {5, 7, true};
+    r = ExpandWildcardMatches(list, wildcard, walk, Matches({"AUTOEXEC.BAT"}));
     EXPECT_EQ(r.matched, 1);
     EXPECT_EQ(wildcard, "c:\\AUTOEXEC.BAT");
-    EXPECT_EQ(EntryCount, 0);
-    EXPECT_EQ(FileListCount(), 0);
+    EXPECT_EQ(walk.entry, 1);
+    EXPECT_EQ(walk.count, 0);
+    EXPECT_EQ(FileListCount(list), 0);
 
+    // No match leaves the position the user had.
+    walk = {2, 4, false};
     wildcard = "c:\\work\\*.zzz";
-    r = ExpandWildcardMatches(wildcard, Matches({}));
+    r = ExpandWildcardMatches(list, wildcard, walk, Matches({}));
     EXPECT_EQ(r.matched, 0);
     EXPECT_EQ(wildcard, "");
+    EXPECT_EQ(walk.entry, 2);
+    EXPECT_EQ(walk.count, 4);
 }
 
 TEST_F(FileListTest, WildcardStopsWhenFull)
@@ -201,7 +203,8 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     int asked = 0;
     auto inner = Matches(names);
     std::string wildcard = "c:\\big\\*.txt";
-    const WildcardResult r = ExpandWildcardMatches(wildcard, [&](std::string& out) {
+    WalkPosition walk;
+    const WildcardResult r = ExpandWildcardMatches(list, wildcard, walk, [&](std::string& out) {
         ++asked;
         return inner(out);
     });
@@ -209,7 +212,7 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     EXPECT_EQ(r.matched, 2000);
     EXPECT_EQ(asked, 2000);   // no name is asked for after the list filled
     EXPECT_EQ(wildcard, "c:\\big\\f0.txt");
-    EXPECT_EQ(EntryCount, 2000);
+    EXPECT_EQ(walk.count, 2000);
 }
 
 TEST(LosesTrailingDotOrBlank, Table)

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "search/findsettings.h"
+#include "search/search_win.h"
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "dialog_driver.h"
 #include "wintest_support.h"

@@ -71,21 +71,21 @@ TEST(Listing, SortsWithoutRegardToCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"a.doc", "A.txt", "b.txt", "c.TXT"}));
 }
 
+// Each case fills a list of its own.
 struct DirectoryListTest : ::testing::Test {
-    void SetUp() override { FileListClear(); }
-    void TearDown() override { FileListClear(); }
-    static std::string Entry(int k) {
+    FileList list;
+    std::string Entry(int k) const {
         std::string path;
-        EXPECT_TRUE(FileListGet(k, path));
+        EXPECT_TRUE(FileListGet(list, k, path));
         return path;
     }
 };
 
 TEST_F(DirectoryListTest, MiddleOfThreeIsEntryTwoInTheChosenDirectory) {
-    const DirectoryListResult r = FillListFromDirectory("C:\\Work\\Notes\\B.txt", {"a.txt", "b.txt", "c.txt"});
+    const DirectoryListResult r = FillListFromDirectory(list, "C:\\Work\\Notes\\B.txt", {"a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(r.entry, 2);
     EXPECT_FALSE(r.listFull);
-    ASSERT_EQ(FileListCount(), 3);
+    ASSERT_EQ(FileListCount(list), 3);
     EXPECT_EQ(Entry(1), "C:\\Work\\Notes\\a.txt");   // spelt as given, never re-cased
     EXPECT_EQ(Entry(3), "C:\\Work\\Notes\\c.txt");
 }
@@ -93,48 +93,48 @@ TEST_F(DirectoryListTest, MiddleOfThreeIsEntryTwoInTheChosenDirectory) {
 TEST_F(DirectoryListTest, DirectoryIsThePathUpToItsLastBackslash) {
     // The title the dialog reports may differ from the typed tail (case, short names):
     // the directory is cut at the backslash, never by the title's length.
-    const DirectoryListResult r = FillListFromDirectory("C:\\Long Folder\\x.log", {"w.log", "X.LOG"});
+    const DirectoryListResult r = FillListFromDirectory(list, "C:\\Long Folder\\x.log", {"w.log", "X.LOG"});
     EXPECT_EQ(r.entry, 2);
     EXPECT_EQ(Entry(1), "C:\\Long Folder\\w.log");
 }
 
 TEST_F(DirectoryListTest, NoListForASingleFileOrAFileNotListed) {
-    FileListAdd("c:\\old\\left.txt");
-    DirectoryListResult r = FillListFromDirectory("C:\\only\\one.txt", {"one.txt"});
+    FileListAdd(list, "c:\\old\\left.txt");
+    DirectoryListResult r = FillListFromDirectory(list, "C:\\only\\one.txt", {"one.txt"});
     EXPECT_EQ(r.entry, 0);
-    EXPECT_EQ(FileListCount(), 0) << "the old list is gone too";
+    EXPECT_EQ(FileListCount(list), 0) << "the old list is gone too";
 
-    r = FillListFromDirectory("C:\\dir\\hidden.txt", {"a.txt", "b.txt"});
+    r = FillListFromDirectory(list, "C:\\dir\\hidden.txt", {"a.txt", "b.txt"});
     EXPECT_EQ(r.entry, 0);
-    EXPECT_EQ(FileListCount(), 0);
+    EXPECT_EQ(FileListCount(list), 0);
 
-    r = FillListFromDirectory("nodirectory.txt", {"nodirectory.txt", "b.txt"});
+    r = FillListFromDirectory(list, "nodirectory.txt", {"nodirectory.txt", "b.txt"});
     EXPECT_EQ(r.entry, 0);
-    EXPECT_EQ(FileListCount(), 0);
+    EXPECT_EQ(FileListCount(list), 0);
 }
 
 TEST_F(DirectoryListTest, FullListKeepsWhatWasAddedAndOnlyAChosenFileInIt) {
     std::vector<std::string> names;
     for (int i = 0; i < FileListMaxEntries + 50; ++i) names.push_back("f" + std::to_string(10000 + i) + ".txt");
 
-    DirectoryListResult r = FillListFromDirectory("C:\\many\\f10005.txt", names);
+    DirectoryListResult r = FillListFromDirectory(list, "C:\\many\\f10005.txt", names);
     EXPECT_TRUE(r.listFull);
     EXPECT_EQ(r.entry, 6);
-    EXPECT_EQ(FileListCount(), FileListMaxEntries);
+    EXPECT_EQ(FileListCount(list), FileListMaxEntries);
 
     // The chosen file lies past the end of the cut list: no list rather than a counter
     // pointing past its last entry.
-    r = FillListFromDirectory("C:\\many\\f12040.txt", names);
+    r = FillListFromDirectory(list, "C:\\many\\f12040.txt", names);
     EXPECT_TRUE(r.listFull);
     EXPECT_EQ(r.entry, 0);
-    EXPECT_EQ(FileListCount(), 0);
+    EXPECT_EQ(FileListCount(list), 0);
 }
 
 TEST_F(DirectoryListTest, NameTooLongToHoldDoesNotShiftTheEntries) {
     const std::string dir = "C:\\" + std::string(MaxPathChars - 100, 'd');
     const std::string longName = std::string(200, 'x') + ".txt";   // directory + name too long for any path
-    const DirectoryListResult r = FillListFromDirectory(dir + "\\m.txt", {"a.txt", longName, "m.txt", "z.txt"});
-    EXPECT_EQ(FileListCount(), 3);
+    const DirectoryListResult r = FillListFromDirectory(list, dir + "\\m.txt", {"a.txt", longName, "m.txt", "z.txt"});
+    EXPECT_EQ(FileListCount(list), 3);
     ASSERT_EQ(r.entry, 2);
     EXPECT_EQ(Entry(r.entry).substr(Entry(r.entry).size() - 5), "m.txt");
 }

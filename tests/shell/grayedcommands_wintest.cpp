@@ -8,6 +8,7 @@
 #include "base/ids.h"
 #include "shell/document_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -41,8 +42,8 @@ Seen Look(HWND main, const MessageRecorder& rec) {
     s.open = Session.open;
     s.hex = Commands.hexMode;
     s.iconic = IsIconic(main) != 0;
-    s.entry = CurrentEntry;
-    s.entries = EntryCount;
+    s.entry = Walk.entry;
+    s.entries = Walk.count;
     s.top = View.topLine;
     s.selStart = Sel.startLine;
     s.selEnd = Sel.endLine;
@@ -91,13 +92,13 @@ std::string ThreeFiles(const char* ext) {
 TEST_F(GrayedCommandsTest, NextAtTheLastFileAndPreviousAtTheFirstKeepTheFile) {
     MessageRecorder rec;
     HWND main = StartApp(ThreeFiles("g3a"));
-    ASSERT_EQ(EntryCount, 3);
+    ASSERT_EQ(Walk.count, 3);
     ExpectIgnored(main, rec, {IDM_PREVIOUS}, "at the first file");
     EXPECT_NE(WindowText(Frame.status).find("[File 1 of 3]"), std::string::npos) << WindowText(Frame.status);
 
     SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
     SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-    ASSERT_EQ(CurrentEntry, 3);
+    ASSERT_EQ(Walk.entry, 3);
     ExpectIgnored(main, rec, {IDM_NEXT}, "at the last file");
     EXPECT_NE(WindowText(Frame.status).find("[File 3 of 3]"), std::string::npos) << WindowText(Frame.status);
 }

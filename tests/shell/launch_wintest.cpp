@@ -217,9 +217,9 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         const std::string dir = Dir("del" + std::to_string(c.loadOnDelete) + std::to_string(c.deleteEntry));
         for (int k = 1; k <= 3; ++k) TempFile(dir.substr(TempRoot().size() + 1) + "\\f" + std::to_string(k) + ".txt", "x\r\n");
         HWND main = StartApp(Quoted(dir + "\\f?.txt"));
-        ASSERT_EQ(EntryCount, 3);
+        ASSERT_EQ(Walk.count, 3);
         std::string names[4];
-        for (int k = 1; k <= 3; ++k) FileListGet(k, names[k]);
+        for (int k = 1; k <= 3; ++k) FileListGet(Files, k, names[k]);
         for (int k = 1; k < c.deleteEntry; ++k) SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
         const std::string victim = Session.path;
 
@@ -234,7 +234,7 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         EXPECT_LE(shownInDialog.size(), 38u);
         EXPECT_EQ(shownInDialog.substr(shownInDialog.size() - 7), "\\f" + std::to_string(c.deleteEntry) + ".txt");
         EXPECT_EQ(StatusLineText(), "File has been deleted ");
-        EXPECT_EQ(EntryCount, 2);
+        EXPECT_EQ(Walk.count, 2);
         Pump();
         if (c.shownAfter) {
             ASSERT_TRUE(Session.open);
@@ -254,7 +254,7 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     MessageRecorder rec;
     const std::string only = TempFile("only.txt", BigText());
     HWND main = StartApp(Quoted(only));
-    ASSERT_EQ(EntryCount, 0);
+    ASSERT_EQ(Walk.count, 0);
 
     // No (and Enter, which is No) keeps everything.
     for (int button : {IDCANCEL, IDCANCEL}) {
@@ -288,7 +288,7 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     Pump();
     EXPECT_FALSE(Exists(only));
     EXPECT_FALSE(Session.open);
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Walk.count, 0);
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_DELETE));
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
     EXPECT_TRUE(rec.messages.empty());

@@ -58,8 +58,8 @@ struct OpenDialogTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
     void TearDown() override {
         StopApp();
-        FileListClear();
-        EntryCount = CurrentEntry = 0;
+        FileListClear(Files);
+        Walk.count = Walk.entry = 0;
     }
 };
 
@@ -77,12 +77,12 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     ASSERT_TRUE(Session.open);
     EXPECT_EQ(Session.path, dir + "\\b.txt");
     EXPECT_EQ(Session.displayName, "b.txt");
-    EXPECT_EQ(CurrentEntry, 2);
-    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(Walk.entry, 2);
+    EXPECT_EQ(Walk.count, 3);
     std::string entry;
-    ASSERT_TRUE(FileListGet(1, entry));
+    ASSERT_TRUE(FileListGet(Files, 1, entry));
     EXPECT_EQ(entry, dir + "\\a.txt");
-    ASSERT_TRUE(FileListGet(3, entry));
+    ASSERT_TRUE(FileListGet(Files, 3, entry));
     EXPECT_EQ(entry, dir + "\\c.txt");
     EXPECT_TRUE(Commands.prevAvailable);
     EXPECT_TRUE(Commands.nextAvailable);
@@ -96,7 +96,7 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     // Next walks on through the directory the dialog listed.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
     EXPECT_EQ(Session.path, dir + "\\c.txt");
-    EXPECT_EQ(CurrentEntry, 3);
+    EXPECT_EQ(Walk.entry, 3);
 }
 
 TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
@@ -106,7 +106,7 @@ TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
     ASSERT_TRUE(hwnd);
     ASSERT_TRUE(Session.open);
     const std::string before = Session.path;
-    ASSERT_EQ(EntryCount, 2);
+    ASSERT_EQ(Walk.count, 2);
 
     AnswerFileDialog("Open", dir + "\\two.txt", false);
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
@@ -114,9 +114,9 @@ TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
 
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Session.path, before);
-    EXPECT_EQ(EntryCount, 2);
-    EXPECT_EQ(FileListCount(), 2);
-    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Walk.count, 2);
+    EXPECT_EQ(FileListCount(Files), 2);
+    EXPECT_EQ(Walk.entry, 1);
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -125,7 +125,7 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
     const std::string many = MakeFolder("many", {"x.txt", "y.txt"});
     const std::string single = MakeFolder("single", {"alone.txt"});
     HWND hwnd = StartApp("\"" + many + "\\*.txt\"");
-    ASSERT_EQ(EntryCount, 2);
+    ASSERT_EQ(Walk.count, 2);
 
     AnswerFileDialog("Open", single + "\\alone.txt");
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
@@ -133,8 +133,8 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
 
     ASSERT_TRUE(Session.open);
     EXPECT_EQ(Session.path, single + "\\alone.txt");
-    EXPECT_EQ(EntryCount, 0);
-    EXPECT_EQ(FileListCount(), 0) << "the old list is replaced, not kept";
+    EXPECT_EQ(Walk.count, 0);
+    EXPECT_EQ(FileListCount(Files), 0) << "the old list is replaced, not kept";
     EXPECT_FALSE(Commands.prevAvailable);
     EXPECT_FALSE(Commands.nextAvailable);
 }
@@ -159,10 +159,10 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     Pump();
 
     ASSERT_TRUE(Session.open);
-    EXPECT_EQ(EntryCount, 2);
-    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_EQ(Walk.count, 2);
+    EXPECT_EQ(Walk.entry, 2);
     std::string entry;
-    FileListGet(1, entry);
+    FileListGet(Files, 1, entry);
     EXPECT_EQ(entry, dir + "\\a.txt");
 
     // The dialogs keep the last filter: put the first one back for the other tests.

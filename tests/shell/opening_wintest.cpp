@@ -84,14 +84,14 @@ TEST_F(OpeningTest, WildcardOfThreeFilesShowsTheFirstAndWalksThem) {
     HWND hwnd = StartApp(dir + "\\*.txt");
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_TRUE(Session.open);
-    EXPECT_EQ(EntryCount, 3);
-    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Walk.count, 3);
+    EXPECT_EQ(Walk.entry, 1);
     const std::string first = Title(hwnd);
     EXPECT_TRUE(first == "Lectorix-a.txt" || first == "Lectorix-b.txt" || first == "Lectorix-c.txt") << first;
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXTKEY, 0);
-    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_EQ(Walk.entry, 2);
     EXPECT_NE(Title(hwnd), first);
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
 }
@@ -102,7 +102,7 @@ TEST_F(OpeningTest, WildcardOfOneFileNeedsNoList) {
     MessageRecorder rec;
     HWND hwnd = StartApp(dir + "\\*.txt");
     EXPECT_TRUE(Session.open);
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Walk.count, 0);
     EXPECT_EQ(Title(hwnd), "Lectorix-only.txt");
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
 }
@@ -123,7 +123,7 @@ TEST_F(OpeningTest, MoreThan2000MatchesGive2000EntriesAndOneMessage) {
     MessageRecorder rec;
     StartApp(dir + "\\*.dat");
     EXPECT_EQ(rec.Count(IDS_LISTTRUNCATED), 1);
-    EXPECT_EQ(EntryCount, 2000);
+    EXPECT_EQ(Walk.count, 2000);
     EXPECT_TRUE(Session.open);
 }
 
@@ -154,14 +154,14 @@ TEST_F(OpeningTest, DroppingThreeFilesMakesAList) {
     HWND hwnd = StartApp("");
     SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
     EXPECT_TRUE(Session.open);
-    EXPECT_EQ(EntryCount, 3);
-    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Walk.count, 3);
+    EXPECT_EQ(Walk.entry, 1);
     EXPECT_EQ(Title(hwnd), "Lectorix-one.txt");
     EXPECT_TRUE(rec.messages.empty());
 
     // A single dropped file opens without a list.
     SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({paths[2]})), 0);
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Walk.count, 0);
     EXPECT_EQ(Title(hwnd), "Lectorix-three.txt");
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
 }
@@ -178,8 +178,8 @@ TEST_F(OpeningTest, HandOverFromAnotherProcessMakesAList) {
     ASSERT_EQ(RunProbe(args), 0u);
     Pump(200);
     EXPECT_TRUE(Session.open);
-    EXPECT_EQ(EntryCount, 3);
-    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Walk.count, 3);
+    EXPECT_EQ(Walk.entry, 1);
     EXPECT_EQ(Title(hwnd), "Lectorix-h1.txt");
     EXPECT_EQ(Frame.HandOverState, 0);
 }
@@ -210,7 +210,7 @@ TEST_F(OpeningTest, HandOverMessagesAreCheckedAndASecondHandOverIsRefused) {
     SendMessageA(hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Frame.HandOverState, 0);
     EXPECT_TRUE(Session.open);
-    EXPECT_EQ(EntryCount, 0) << "one file needs no list";
+    EXPECT_EQ(Walk.count, 0) << "one file needs no list";
 }
 
 namespace {
@@ -323,15 +323,15 @@ ListShown StartWithTwoFileList(const std::string& dirName) {
 TEST_F(OpeningTest, UnusableHandedOverNamesAreReportedOnceAndTheListFollowsTheRest) {
     MessageRecorder rec;
     const ListShown s = StartWithTwoFileList("unusable");
-    ASSERT_EQ(EntryCount, 2);
+    ASSERT_EQ(Walk.count, 2);
     const std::vector<std::string> names = {"\\\\.\\C:", s.paths[2], "C:", TempRoot() + "\\", s.paths[0]};
     for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(HandOver(s.hwnd, static_cast<uint32_t>(k), names[k]), 0);
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
     EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\n\\\\.\\C:");
-    EXPECT_EQ(EntryCount, 2);
-    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Walk.count, 2);
+    EXPECT_EQ(Walk.entry, 1);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
     EXPECT_NE(StatusLineText().find("1 of 2"), std::string::npos) << StatusLineText();
     SendMessageA(s.hwnd, WM_COMMAND, IDM_NEXT, 0);
@@ -345,8 +345,8 @@ TEST_F(OpeningTest, UnusableHandedOverNamesAreReportedOnceAndTheListFollowsTheRe
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\nC:");
-    EXPECT_EQ(EntryCount, 2);
-    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_EQ(Walk.count, 2);
+    EXPECT_EQ(Walk.entry, 2);
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-one.txt");
 }
@@ -359,13 +359,13 @@ TEST_F(OpeningTest, HandOverWithoutItsEndIsEndedAfterTheTimeLimit) {
     const UINT keep = HandOverTimeLimitMs;
     HandOverTimeLimitMs = 300;
     EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[2]), 0);
-    EXPECT_EQ(EntryCount, 2) << "the list is not touched before the hand-over is complete";
+    EXPECT_EQ(Walk.count, 2) << "the list is not touched before the hand-over is complete";
     Pump(100);
     EXPECT_EQ(Frame.HandOverState, 1);
     Pump(700);
     EXPECT_EQ(Frame.HandOverState, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Walk.count, 0);
     EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[1]), 0) << "a later hand-over is taken";
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");
@@ -405,7 +405,7 @@ TEST_F(OpeningTest, HandOverDuringTheLockChooserIsAppliedWhenItEnds) {
     Pump(100);
     EXPECT_EQ(Frame.HandOverState, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Walk.count, 0);
     EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[1]), 0) << "later hand-overs are not refused";
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");

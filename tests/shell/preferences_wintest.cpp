@@ -8,6 +8,7 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
+#include "viewer/selection_win.h"
 #include "viewer/selection.h"
 #include "base/translate.h"
 #include "wintest_support.h"

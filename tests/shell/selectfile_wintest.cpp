@@ -31,9 +31,9 @@ struct SelectFileTest : ::testing::Test {
     void TearDown() override {
         StopApp();
         SetFileAttributesA((dir + "\\second.log").c_str(), FILE_ATTRIBUTE_NORMAL);
-        FileListClear();
-        EntryCount = CurrentEntry = 0;
-        CurrentDeleted = false;
+        FileListClear(Files);
+        Walk.count = Walk.entry = 0;
+        Walk.deleted = false;
     }
 };
 
@@ -57,7 +57,7 @@ SelectState Look(HWND dialog) {
 
 TEST_F(SelectFileTest, StartsOnTheShownEntryKeptInsideTheList) {
     MessageRecorder rec;
-    ASSERT_EQ(EntryCount, 3);
+    ASSERT_EQ(Walk.count, 3);
     struct Case {
         int current;
         bool deleted;
@@ -67,8 +67,8 @@ TEST_F(SelectFileTest, StartsOnTheShownEntryKeptInsideTheList) {
     // of the list land on its last or first entry.
     const Case cases[] = {{1, false, 0}, {2, false, 1}, {2, true, 2}, {3, true, 2}, {7, false, 2}, {0, false, 0}};
     for (const Case& c : cases) {
-        CurrentEntry = c.current;
-        CurrentDeleted = c.deleted;
+        Walk.entry = c.current;
+        Walk.deleted = c.deleted;
         SelectState seen;
         WhenDialogOpens("Select a file", [&seen](HWND dialog) {
             seen = Look(dialog);
@@ -77,15 +77,15 @@ TEST_F(SelectFileTest, StartsOnTheShownEntryKeptInsideTheList) {
         RunSelectFileDialog(main);
         EXPECT_EQ(seen.count, 3);
         EXPECT_EQ(seen.selected, c.item) << c.current << (c.deleted ? " deleted" : "");
-        EXPECT_EQ(CurrentEntry, c.current) << "Cancel changes nothing";
+        EXPECT_EQ(Walk.entry, c.current) << "Cancel changes nothing";
     }
     EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
     MessageRecorder rec;
-    CurrentEntry = 1;
-    CurrentDeleted = false;
+    Walk.entry = 1;
+    Walk.deleted = false;
     SelectState shortForm, longForm;
     std::string names, path, type, size, attributes, date;
     WhenDialogOpens("Select a file", [&](HWND dialog) {
@@ -141,7 +141,7 @@ TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
 
 TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
     MessageRecorder rec;
-    CurrentEntry = 1;
+    Walk.entry = 1;
     bool stayedOpen = false;
     WhenDialogOpens("Select a file", [&](HWND dialog) {
         // "&View" with nothing highlighted only beeps.
@@ -155,8 +155,8 @@ TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
     RunSelectFileDialog(main);
     Pump();
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(CurrentEntry, 3);
-    EXPECT_FALSE(CurrentDeleted);
+    EXPECT_EQ(Walk.entry, 3);
+    EXPECT_FALSE(Walk.deleted);
     ASSERT_TRUE(Session.open);
     EXPECT_EQ(Session.displayName, "third.txt");
     EXPECT_TRUE(rec.messages.empty());
@@ -164,7 +164,7 @@ TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
 
 TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
     MessageRecorder rec;
-    ASSERT_EQ(CurrentEntry, 1);
+    ASSERT_EQ(Walk.entry, 1);
     bool opened = false;
     WhenDialogOpens("Select a file", [&](HWND dialog) {
         opened = true;
@@ -177,7 +177,7 @@ TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
     for (int i = 0; i < 40 && Session.displayName != "second.log"; ++i) Pump(50);
     EXPECT_TRUE(opened);
     EXPECT_EQ(Session.displayName, "second.log");
-    EXPECT_EQ(CurrentEntry, 2);
+    EXPECT_EQ(Walk.entry, 2);
     EXPECT_TRUE(rec.messages.empty());
 }
 

@@ -144,14 +144,14 @@ TEST_F(UnicodeNamesTest, WildcardWalksEveryNameWithNextAndPrevious) {
     const std::string dir = MakeDir("wild Ünï");
     const std::vector<std::string> paths = FillFolder(dir);
     HWND hwnd = StartApp("\"" + dir + "\\*.txt\"");
-    ASSERT_EQ(EntryCount, static_cast<int>(paths.size()));
+    ASSERT_EQ(Walk.count, static_cast<int>(paths.size()));
     std::vector<std::string> titles, seen;
-    for (int k = 1; k <= EntryCount; ++k) {
+    for (int k = 1; k <= Walk.count; ++k) {
         if (k > 1) SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
         Pump();
-        ASSERT_EQ(CurrentEntry, k);
+        ASSERT_EQ(Walk.entry, k);
         std::string path;
-        ASSERT_TRUE(FileListGet(k, path));
+        ASSERT_TRUE(FileListGet(Files, k, path));
         EXPECT_EQ(Session.path, path);   // stored exactly as the folder gave it
         ASSERT_GE(OpenIndex(), 0) << path;
         EXPECT_EQ(paths[static_cast<size_t>(OpenIndex())], path);
@@ -163,7 +163,7 @@ TEST_F(UnicodeNamesTest, WildcardWalksEveryNameWithNextAndPrevious) {
     std::sort(titles.begin(), titles.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(titles, expected);
-    for (int k = EntryCount - 1; k >= 1; --k) {
+    for (int k = Walk.count - 1; k >= 1; --k) {
         SendMessageW(hwnd, WM_COMMAND, IDM_PREVIOUS, 0);
         Pump();
         EXPECT_EQ(Session.path, seen[static_cast<size_t>(k - 1)]);
@@ -196,10 +196,10 @@ TEST_F(UnicodeNamesTest, DropOfUnicodeNamesMakesTheListInItsOrder) {
     HWND hwnd = StartApp("");
     OnDropFiles(hwnd, MakeWideDrop({paths[3], paths[0], paths[7]}));
     Pump();
-    EXPECT_EQ(EntryCount, 3);
+    EXPECT_EQ(Walk.count, 3);
     EXPECT_EQ(OpenIndex(), 3);
     std::string second;
-    ASSERT_TRUE(FileListGet(2, second));
+    ASSERT_TRUE(FileListGet(Files, 2, second));
     EXPECT_EQ(second, paths[0]);
     SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
     SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
@@ -215,7 +215,7 @@ TEST_F(UnicodeNamesTest, HandOverInUtf16AndUnderTheOlderAnsiTag) {
     ASSERT_EQ(SendHandOver(hwnd, LcxHandOverTagW, MakeHandOverW(1, Utf8ToUtf16(paths[3]))), 0);
     SendMessageW(hwnd, UM_ENDFILES, 0, 0);
     Pump();
-    EXPECT_EQ(EntryCount, 2);
+    EXPECT_EQ(Walk.count, 2);
     EXPECT_EQ(OpenIndex(), 0);
     EXPECT_EQ(Session.path, paths[0]);
 

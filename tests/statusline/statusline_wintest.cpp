@@ -12,6 +12,7 @@
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -44,9 +45,9 @@ struct StatusTest : ::testing::Test {
         View = ViewState{};
         Sel = Selection{};
         // The list of an earlier test's wild-card is not this one's.
-        FileListClear();
-        EntryCount = 0;
-        CurrentEntry = 0;
+        FileListClear(Files);
+        Walk.count = 0;
+        Walk.entry = 0;
     }
     void TearDown() override {
         StopApp();
@@ -106,7 +107,7 @@ TEST_F(StatusTest, FileCounterWhileAListIsWalked) {
     for (const char* name : {"one.w3x", "two.w3x", "three.w3x"}) TempFile(name, Lines(3));
     HWND hwnd = StartApp(TempRoot() + "\\*.w3x");
     ASSERT_TRUE(hwnd && Session.open);
-    ASSERT_EQ(EntryCount, 3);
+    ASSERT_EQ(Walk.count, 3);
     Pump();
     EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI  [File 1 of 3]");
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);

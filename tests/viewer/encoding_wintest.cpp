@@ -11,6 +11,7 @@
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 

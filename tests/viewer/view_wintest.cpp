@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/findsettings.h"
+#include "search/search_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "app/appcontext_win.h"
@@ -13,6 +13,7 @@
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "base/translate.h"
+#include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 

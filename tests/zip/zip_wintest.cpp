@@ -543,18 +543,18 @@ TEST_F(ZipTest, RedisplayReturnsToTheArchivesPlaceInTheFileList) {
     WriteFile(dir + "\\b.zip", SourceFixture("mixed.zip"));
     HWND main = StartApp("\"" + dir + "\\*.zip\"");
     ASSERT_EQ(Title(main), "Lectorix-a.zip");
-    ASSERT_EQ(EntryCount, 2);
+    ASSERT_EQ(Walk.count, 2);
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
     ShowContents(main, 0);
     ASSERT_TRUE(Session.viewingZipMember);
-    EXPECT_EQ(EntryCount, 0) << "the member is no entry of the list";
+    EXPECT_EQ(Walk.count, 0) << "the member is no entry of the list";
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
     Redisplay(main);
     EXPECT_EQ(Title(main), "Lectorix-a.zip");
-    EXPECT_EQ(EntryCount, 2);
-    EXPECT_EQ(CurrentEntry, 1);
+    EXPECT_EQ(Walk.count, 2);
+    EXPECT_EQ(Walk.entry, 1);
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
     EXPECT_TRUE(rec.messages.empty());
 }
