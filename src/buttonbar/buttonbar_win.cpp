@@ -349,7 +349,7 @@ void EnableBarButton(int button, bool enabled) {
 void LatchBarButton(int button, bool on) {
     if (button < 0 || button >= ButtonCount || Bar.latched[button] == on) return;
     Bar.latched[button] = on;
-    const BarButton& b = ButtonTable[button];
+    const BarButton& b = Buttons.table[button];
     if (b.slot && Bar.hwnd) InvalidateSlot(b.slot - 1);
 }
 

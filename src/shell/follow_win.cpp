@@ -144,7 +144,7 @@ void SetFollow(HWND owner, bool on) {
     FollowOn = on;
     if (Frame.mainMenu)
         CheckMenuItem(Frame.mainMenu, IDM_FOLLOW, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-    LatchBarButton(ButtonForCommand(IDM_FOLLOW), on);
+    LatchBarButton(ButtonForCommand(Buttons, IDM_FOLLOW), on);
     if (on && Session.open) {
         CheckWatchedFile(owner);
         GoToEnd();

@@ -164,7 +164,7 @@ TEST_F(ButtonBarTest, TheFollowButtonStaysDownWhileFollowIsOn) {
     MessageRecorder rec;
     HWND main = StartApp("-F \"" + TempFile("followed.log", Lines(30)) + "\"");
     HWND bar = Frame.buttonBar;
-    ASSERT_EQ(ButtonSlots.button[0], ButtonForCommand(IDM_FOLLOW));
+    ASSERT_EQ(Buttons.slots.button[0], ButtonForCommand(Buttons, IDM_FOLLOW));
     const COLORREF white = RGB(255, 255, 255), grey = RGB(128, 128, 128), face = RGB(192, 192, 192);
     const int follow = 0, open = 1;
     auto down = [&](int slot) { return BarPixel(bar, SlotPitch * slot + 1, 10) == grey; };
