@@ -34,6 +34,15 @@ std::string RandomText(std::mt19937& rng, size_t n, const char* alphabet) {
     return s;
 }
 
+// Lines of 0..most letters, each ended by LF, CR LF or CR, up to n bytes.
+std::string RandomLines(std::mt19937& rng, size_t n, size_t most) {
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::string s;
+    while (s.size() < n) s += std::string(rng() % (most + 1), 'q') + ends[rng() % 3];
+    s.resize(n);
+    return s;
+}
+
 // What ScanLineEnds must give, from a plain walk over the run.
 LineEndScan NaiveLineEnds(const std::string& d, LineEndScan s) {
     const auto n = static_cast<int64_t>(d.size());
@@ -67,11 +76,15 @@ TEST(ByteScan, LineEndsCountAndLongestLineAgreeWithAPlainWalk) {
         for (int round = 0; round < 400; ++round) {
             // Mostly short lines of every ending, a CR or LF at the step seams, and runs
             // shorter and longer than a step.
-            const std::string d = RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
+            // Every fifth round: lines up to a few steps long and a longest already near
+            // a step, where only the line reaching into a step can beat it.
+            const bool longLines = round % 5 == 0;
+            const std::string d = longLines ? RandomLines(rng, rng() % 1200, 20 + rng() % 60)
+                                            : RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
             LineEndScan in;
             in.lineStart = -static_cast<int64_t>(rng() % 20);
-            in.longest = rng() % 8;
-            in.limit = round % 4 ? INT64_MAX : 6 + rng() % 10;
+            in.longest = longLines ? 30 + rng() % 40 : rng() % 8;
+            in.limit = round % 4 ? INT64_MAX : longLines ? 100 + rng() % 40 : 6 + rng() % 10;
             const LineEndScan want = NaiveLineEnds(d, in);
             const Exact e(d);
             LineEndScan got = in;

@@ -120,8 +120,10 @@ TEST(OpenDocument, LongLineAcrossTheSeamStopsCountingAtOnce) {
     EXPECT_FALSE(f.doc.Index.IsText);
     EXPECT_EQ(f.doc.Index.LongestLine, 75);
     EXPECT_EQ(f.doc.Index.LineCount, (static_cast<int64_t>(bytes.size()) + 74) / 75);
-    // Counting read blocks 1 and 2, then block 1 again (no spares); block 3 never.
-    EXPECT_EQ(f.Readings(), 3);
+    // Counting reads block 1 and block 2, where it stops; block 1 stays in memory for
+    // line 1 even without spares, and block 3 is never counted.
+    EXPECT_EQ(f.Readings(), 2);
+    EXPECT_EQ(f.doc.Cache.CurrentBlock, 1);
 }
 
 TEST(OpenDocument, SizeLimitEdges) {
@@ -339,11 +341,13 @@ TEST(GetLine, SequentialReadingNeverSeeksAndMovingBetweenTwoBlocksReadsEachOnce)
     for (int64_t l = 1; l <= 300; ++l) ASSERT_EQ(f.Line(l), std::string(79, 'x'));
     EXPECT_EQ(f.Readings(), after);
     // Line 1 (block 1) and line 1500 (block 4): after the first visit no file reads.
+    f.Line(1500);
+    EXPECT_EQ(f.Readings(), after + 1);
     for (int i = 0; i < 5; ++i) {
         f.Line(1500);
         f.Line(1);
     }
-    EXPECT_EQ(f.Readings(), after);
+    EXPECT_EQ(f.Readings(), after + 1);
 }
 
 TEST(NextLine, AFileChangedAfterCountingNeverOverrunsTheLineBuffer) {
@@ -380,6 +384,69 @@ TEST(CountLines, StopsAtTheBlocksOfTheSizeTakenAtOpen) {
     EXPECT_EQ(f.Readings(), 1);
     EXPECT_EQ(f.Line(3000), std::string(9, 'x'));
     EXPECT_EQ(f.Line(3001), "");
+}
+
+// Counting reads many blocks with one call. Every block seam of an 80-block file gets one
+// of the four seam shapes, so each shape falls inside one read and between two, whatever
+// number of blocks a read takes; in UTF-16 the shapes are units. Every line must come out
+// as a plain reading gives it, found forwards and by seeking backwards.
+TEST(CountLines, LineEndsAtTheSeamsOfManyBlocksReadTogether) {
+    const char seams[][2] = {{'\r', '\n'}, {'x', '\n'}, {'\r', 'x'}, {'\n', '\n'}};
+    for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf16Le}) {
+        const int64_t unit = e == TextEncoding::Ansi ? 1 : 2;
+        const int64_t blockChars = BlockSize / unit;
+        std::string text = Lines(80 * blockChars - 10, 37);
+        text.resize(static_cast<size_t>(80 * blockChars - 10));
+        for (int64_t b = 1; b < 80; ++b) {
+            text[static_cast<size_t>(b * blockChars - 1)] = seams[b % 4][0];
+            text[static_cast<size_t>(b * blockChars)] = seams[b % 4][1];
+        }
+        std::string bytes;
+        for (char ch : text) bytes += unit == 1 ? std::string(1, ch) : std::string{ch, '\0'};
+        std::vector<std::string> want;
+        for (const std::string& line : ReferenceLines(text)) {
+            std::string w;
+            for (char ch : line) w += unit == 1 ? std::string(1, ch) : std::string{ch, '\0'};
+            want.push_back(w);
+        }
+        DocumentSettings s;
+        s.Encoding = e == TextEncoding::Ansi ? EncodingChoice::Ansi : EncodingChoice::Utf16Le;
+        FakeDoc f(s);
+        ASSERT_EQ(f.Open(bytes), 0);
+        ASSERT_TRUE(f.doc.Index.IsText);
+        EXPECT_EQ(f.doc.Cache.BlockCount, 80);
+        EXPECT_EQ(f.Readings(), 80) << "one notice for each block read";
+        ASSERT_EQ(f.doc.Index.LineCount, static_cast<int64_t>(want.size()));
+        EXPECT_EQ(AllLines(f), want);
+        for (int64_t l = f.doc.Index.LineCount; l >= 1; --l)
+            ASSERT_EQ(f.Line(l), want[static_cast<size_t>(l - 1)]) << "line " << l;
+    }
+}
+
+TEST(CountLines, TooLongLineOrShortReadFarIntoTheFile) {
+    // A 600-character line across the seam of blocks 50 and 51 makes the file non-text.
+    std::string bytes = Lines(50 * BlockSize - 300, 59);
+    bytes.resize(50 * BlockSize - 300);
+    bytes.back() = '\n';
+    bytes += std::string(600, 'L') + "\n" + Lines(BlockSize, 59);
+    DocumentSettings s;
+    s.MaxLineLen = 512;
+    FakeDoc f(s);
+    ASSERT_EQ(f.Open(bytes), 0);
+    EXPECT_FALSE(f.doc.Index.IsText);
+    EXPECT_EQ(f.Readings(), 51) << "counting stopped at the block that showed the line";
+
+    // The file is shorter than its size said when opened: the blocks counted are those read.
+    const std::string shorter = Lines(40 * BlockSize + 7, 59);
+    FakeDoc g;
+    g.src.files["doc.txt"].bytes = shorter;
+    g.src.files["doc.txt"].statSize = 100 * BlockSize;
+    ASSERT_TRUE(PrepareCache(g.doc));
+    ASSERT_EQ(OpenDocument(g.doc, "doc.txt", g.info), 0);
+    ASSERT_TRUE(g.doc.Index.IsText);
+    EXPECT_EQ(g.doc.Cache.BlockCount, 41);
+    EXPECT_EQ(g.doc.Index.LineCount, static_cast<int64_t>(ReferenceLines(shorter).size()));
+    EXPECT_EQ(g.Line(g.doc.Index.LineCount), ReferenceLines(shorter).back());
 }
 
 TEST(CountLines, AFileThatShrankWhileCountedStaysConsistent) {
