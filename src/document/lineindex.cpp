@@ -60,15 +60,60 @@ bool SkipLfAfterCr(Document& doc, int unit) {
     return false;
 }
 
+// Appends n bytes at p to the len bytes in LineBuffer; returns the new length. 8-bit text
+// shows zero bytes as blanks.
+int AppendLineText(LineIndex& x, int len, const uint8_t* p, int64_t n, int cap, bool raw) {
+    // A file changed after counting may hold a longer line: keep what fits.
+    const int take = static_cast<int>(std::min<int64_t>(n, cap - len));
+    char* out = x.LineBuffer + len;
+    std::memcpy(out, p, static_cast<size_t>(take));
+    for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
+        *z++ = ' ';
+    return len + take;
+}
+
+// The line at the position when the block has recorded where it and the next line start:
+// the line's end is known without looking for it, which is every step of a walk through
+// an indexed block. False (nothing done) when those starts are not known, or the next
+// line starts at the block's end (its line end may go on in the next block).
+bool KnownTextLine(Document& doc, bool copy, int& len) {
+    const BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const int64_t b = c.CurrentBlock;
+    if (x.CurrentLine <= 0 || b < 1 || b >= static_cast<int64_t>(x.LinesThrough.size())) return false;
+    const BlockBuffer& m = *c.Main;
+    const int64_t i = x.CurrentLine - (x.LinesThrough[b - 1] + 1);
+    if (i < 1 || i + 1 > m.KnownLines || m.LineCheckpoints[i] != c.BlockOffset) return false;
+    const int64_t start = c.BlockOffset, next = m.LineCheckpoints[i + 1];
+    if (next >= c.BlockBytes || next <= start) return false;
+    const bool wide = Wide(doc), big = BigEndian(doc);
+    const int64_t unit = wide ? 2 : 1;
+    const uint8_t* d = m.Data;
+    auto at = [&](int64_t k) { return wide ? Unit16(d + k, big) : d[k]; };
+    // Only an LF can stand after a CR here: a CR followed by an LF is no end of its own.
+    int64_t end = next - unit;
+    x.LastLineEnd = at(end) == CR ? LineEnd::Cr : LineEnd::Lf;
+    if (x.LastLineEnd == LineEnd::Lf && end - unit >= start && at(end - unit) == CR) {
+        end -= unit;
+        x.LastLineEnd = LineEnd::CrLf;
+    }
+    const bool raw = IsUnicode(doc.Encoding);
+    len = copy ? AppendLineText(x, 0, d + start, end - start, raw ? MaxLineBytes : MaxLineChars, raw) : 0;
+    x.LineBuffer[len] = 0;
+    doc.Cache.BlockOffset = next;
+    ++x.CurrentLine;
+    return true;
+}
+
 // One line of a text document from the position; copies it into LineBuffer when asked.
 int TextLine(Document& doc, bool copy) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
     RecordLineStart(doc);
+    int len = 0;
+    if (KnownTextLine(doc, copy, len)) return len;
     const bool wide = Wide(doc), big = BigEndian(doc), raw = IsUnicode(doc.Encoding);
     const int unit = wide ? 2 : 1;
-    const int cap = raw ? MaxLineBytes : MaxLineChars;
-    int len = 0;
     x.LastLineEnd = LineEnd::None;
     for (;;) {
         if (c.BlockOffset >= c.BlockBytes) {
@@ -80,15 +125,7 @@ int TextLine(Document& doc, bool copy) {
         const uint8_t* p = d + c.BlockOffset;
         const uint8_t* e = d + c.BlockBytes;
         const uint8_t* q = wide ? FindLineEnd16(p, e, big) : FindLineEnd(p, e);
-        if (copy) {
-            // A file changed after counting may hold a longer line: keep what fits.
-            const int take = static_cast<int>(std::min<int64_t>(q - p, cap - len));
-            char* out = x.LineBuffer + len;
-            std::memcpy(out, p, static_cast<size_t>(take));
-            for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
-                *z++ = ' ';
-            len += take;
-        }
+        if (copy) len = AppendLineText(x, len, p, q - p, raw ? MaxLineBytes : MaxLineChars, raw);
         c.BlockOffset = q - d;
         if (q == e) continue;
         const bool cr = wide ? Unit16(q, big) == CR : *q == CR;
