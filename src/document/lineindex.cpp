@@ -139,18 +139,41 @@ int TextLine(Document& doc, bool copy) {
     return len;
 }
 
-// Learns where every line of the current block starts in one pass, so that a seek into
-// a block met for the first time (walking backwards, jumping about) needs no walk.
-void IndexBlock(Document& doc) {
+// Learns where the lines of the current block start, going on from the last start it
+// knows until it knows want of them (or all), so that a seek into a block met for the
+// first time needs no walk, and a jump into it scans only as far as the line asked for.
+void IndexBlock(Document& doc, int64_t want) {
     BlockCache& c = doc.Cache;
     const int64_t b = c.CurrentBlock;
     if (b < 1 || b >= static_cast<int64_t>(doc.Index.LineCounts.size())) return;
     BlockBuffer& m = *c.Main;
     // A CR ending the block whose LF opens the next is counted there: the count says so.
-    const int64_t most = std::min<int64_t>(doc.Index.LineCounts[b], CheckpointEntries - 1);
-    m.KnownLines = static_cast<int32_t>(
-        Wide(doc) ? LineStartsAfterEnds16(m.Data, c.BlockBytes, BigEndian(doc), m.LineCheckpoints + 1, most)
-                  : LineStartsAfterEnds(m.Data, c.BlockBytes, m.LineCheckpoints + 1, most));
+    const int64_t goal = std::min({want, static_cast<int64_t>(doc.Index.LineCounts[b]), int64_t{CheckpointEntries - 1}});
+    const int64_t known = m.KnownLines;
+    const int64_t from = known > 0 ? m.LineCheckpoints[known] : 0;
+    if (known >= goal || from >= c.BlockBytes) return;
+    uint16_t* out = m.LineCheckpoints + known + 1;
+    const int64_t found =
+        Wide(doc) ? LineStartsAfterEnds16(m.Data + from, c.BlockBytes - from, BigEndian(doc), out, goal - known)
+                  : LineStartsAfterEnds(m.Data + from, c.BlockBytes - from, out, goal - known);
+    for (int64_t i = 0; i < found; ++i) out[i] = static_cast<uint16_t>(out[i] + from);
+    m.KnownLines = static_cast<int32_t>(known + found);
+}
+
+// The first seek into block k (current, nothing learnt yet) to its line BaseLine + i
+// counts line ends up to it and records nothing: a jump to a random line costs a count
+// of part of the block. A second seek into the same block (a walk backwards goes on from
+// there) indexes it instead. False when the line is not found that way.
+bool JumpIntoBlock(Document& doc, int64_t k, int64_t i) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    if (Wide(doc) || c.Main->KnownLines > 0 || x.JumpedBlock == k) return false;
+    x.JumpedBlock = k;
+    const int64_t at = NthLineStart(c.Main->Data, c.BlockBytes, i);
+    if (at < 0) return false;
+    c.BlockOffset = at;
+    x.CurrentLine = x.BaseLine + i;
+    return true;
 }
 
 // A line whose start the current block has recorded: the position goes straight there,
@@ -181,6 +204,7 @@ void BuildIndex(Document& doc) {
     x.LineCounts.clear();
     x.LinesThrough.clear();
     x.Scan = LineScan{};
+    x.JumpedBlock = 0;
     if (x.KindNotText) x.IsText = false;
     if (x.IsText && c.FileSize > 0) {
         CountLines(doc);
@@ -338,11 +362,15 @@ void SeekLine(Document& doc, int64_t line) {
     if (k != c.CurrentBlock) LoadBlock(doc, k);
     c.BlockOffset = k == 1 ? std::min<int64_t>(x.TextStart, c.BlockBytes) : 0;
     x.CurrentLine = x.BaseLine;
-    if (line - x.BaseLine > c.Main->KnownLines) IndexBlock(doc);
-    const int64_t known = std::min<int64_t>(line - x.BaseLine, c.Main->KnownLines);
-    if (known > 0) {
-        c.BlockOffset = c.Main->LineCheckpoints[known];
-        x.CurrentLine = x.BaseLine + known;
+    const int64_t i = line - x.BaseLine;
+    if (!(i > c.Main->KnownLines && JumpIntoBlock(doc, k, i))) {
+        // The start of the line after it too: then the line's end needs no search either.
+        if (i + 1 > c.Main->KnownLines) IndexBlock(doc, i + 1);
+        const int64_t known = std::min<int64_t>(i, c.Main->KnownLines);
+        if (known > 0) {
+            c.BlockOffset = c.Main->LineCheckpoints[known];
+            x.CurrentLine = x.BaseLine + known;
+        }
     }
     if (line > x.CurrentLine) SkipLines(doc, line - x.CurrentLine);
     // A line that starts right after the block's last byte lies in the next block.

@@ -71,6 +71,7 @@ struct LineIndex {
     LineEnd LastLineEnd = LineEnd::None;   // of the text line read last
     int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
+    int64_t JumpedBlock = 0;     // the block a seek last reached by counting, not indexing
 
     char LineBuffer[LineBufferSize] = {};
     char ExpandBuffer[ExpandBufferSize] = {};

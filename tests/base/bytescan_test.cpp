@@ -117,6 +117,25 @@ TEST(ByteScan, LineStartsFollowEveryEndAndStopAtTheirRoom) {
     }
 }
 
+TEST(ByteScan, NthLineStartIsTheStartThatFollowsTheNthEnd) {
+    std::mt19937 rng(9);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 60; ++round) {
+            // Runs past several groups of four steps, with ends of every kind on the seams.
+            const std::string d = round % 2 ? RandomLines(rng, rng() % 2000, rng() % 90)
+                                            : RandomText(rng, rng() % 700, "abc\r\n");
+            const Exact e(d);
+            std::vector<uint16_t> starts(d.size() + 1);
+            const int64_t count = LineStartsAfterEnds(e.p.get(), e.n, starts.data(), e.n + 1);
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            for (int64_t k = 1; k <= count; ++k) ASSERT_EQ(NthLineStart(e.p.get(), e.n, k), starts[k - 1]) << k;
+            EXPECT_EQ(NthLineStart(e.p.get(), e.n, count + 1), -1);
+            EXPECT_EQ(NthLineStart(e.p.get(), e.n, 0), -1);
+        }
+    }
+}
+
 TEST(ByteScan, PairsAreFoundFirstAndLastAsAPlainLoopFindsThem) {
     std::mt19937 rng(5);
     for (const char* level : Levels) {
