@@ -41,7 +41,11 @@ struct LineEndScan {
     int64_t limit = INT64_MAX;  // the scan stops at the first line longer than this
     int64_t ends = 0;        // out: the ends in the run (not meaningful once tooLong)
     bool tooLong = false;
+    // When set, out: entry j - 1 is the number of ends among the run's first
+    // j * LineEndStepBytes bytes, for every such multiple short of the run's length.
+    uint16_t* stepEnds = nullptr;
 };
+constexpr int64_t LineEndStepBytes = 4096;
 void ScanLineEnds(const uint8_t* d, int64_t n, LineEndScan& scan);
 
 // The offset just after each line end of d[0, n), in order, at most max of them; returns

@@ -160,6 +160,23 @@ void IndexBlock(Document& doc, int64_t want) {
     m.KnownLines = static_cast<int32_t>(known + found);
 }
 
+// The block in which line end e >= 0 lies (e = 0: block 1): the current block or a
+// neighbour of the block where e would lie if lines were of one length, else a binary
+// search. Lines of a file are mostly alike, and the probes touch few cache lines.
+int64_t BlockOfLineEnd(const LineIndex& x, int64_t current, int64_t e) {
+    const auto& through = x.LinesThrough;
+    const int64_t last = static_cast<int64_t>(through.size()) - 1;
+    auto holds = [&](int64_t k) { return k >= 1 && k <= last && through[k] >= e && (k == 1 || through[k - 1] < e); };
+    if (holds(current)) return current;
+    if (last >= 1 && through[last] > 0) {
+        const int64_t guess = std::clamp<int64_t>(1 + static_cast<int64_t>(static_cast<double>(e) * static_cast<double>(last) /
+                                                                          static_cast<double>(through[last])), 1, last);
+        for (int64_t k = guess - 1; k <= guess + 1; ++k)
+            if (holds(k)) return k;
+    }
+    return std::lower_bound(through.begin() + 1, through.end(), e) - through.begin();
+}
+
 // The first seek into block k (current, nothing learnt yet) to its line BaseLine + i
 // counts line ends up to it and records nothing: a jump to a random line costs a count
 // of part of the block. A second seek into the same block (a walk backwards goes on from
@@ -169,9 +186,22 @@ bool JumpIntoBlock(Document& doc, int64_t k, int64_t i) {
     LineIndex& x = doc.Index;
     if (Wide(doc) || c.Main->KnownLines > 0 || x.JumpedBlock == k) return false;
     x.JumpedBlock = k;
-    const int64_t at = NthLineStart(c.Main->Data, c.BlockBytes, i);
+    // The count starts at the last step of the block with fewer ends before it than i.
+    int64_t from = 0, before = 0;
+    if (x.StepEnds.size() >= static_cast<size_t>(k) * StepsPerBlock) {
+        const uint16_t* steps = x.StepEnds.data() + (k - 1) * StepsPerBlock;
+        for (int j = StepsPerBlock; j >= 1; --j) {
+            if (steps[j - 1] != UnknownStep && steps[j - 1] < i) {
+                from = j * LineEndStepBytes;
+                before = steps[j - 1];
+                break;
+            }
+        }
+    }
+    if (from >= c.BlockBytes) return false;
+    const int64_t at = NthLineStart(c.Main->Data + from, c.BlockBytes - from, i - before);
     if (at < 0) return false;
-    c.BlockOffset = at;
+    c.BlockOffset = from + at;
     x.CurrentLine = x.BaseLine + i;
     return true;
 }
@@ -203,6 +233,7 @@ void BuildIndex(Document& doc) {
     x.LongestLine = 0;
     x.LineCounts.clear();
     x.LinesThrough.clear();
+    x.StepEnds.clear();
     x.Scan = LineScan{};
     x.JumpedBlock = 0;
     if (x.KindNotText) x.IsText = false;
@@ -222,6 +253,8 @@ void BuildIndex(Document& doc) {
         x.LongestLine = fixed;
         x.LineCounts.clear();
         x.LineCounts.shrink_to_fit();
+        x.StepEnds.clear();
+        x.StepEnds.shrink_to_fit();
     } else {
         // A file that read back empty still has its one block.
         if (c.BlockCount < 1) c.BlockCount = 1;
@@ -352,14 +385,17 @@ void SeekLine(Document& doc, int64_t line) {
         return;
     }
     // k: the block in which line - 1 ends (line 1: block 1).
-    int64_t k = c.CurrentBlock;
+    const int64_t k = BlockOfLineEnd(x, c.CurrentBlock, line - 1);
     const auto& through = x.LinesThrough;
-    if (!(k >= 1 && k < static_cast<int64_t>(through.size()) && through[k] >= line - 1 &&
-          (k == 1 || through[k - 1] < line - 1))) {
-        k = std::lower_bound(through.begin() + 1, through.end(), line - 1) - through.begin();
-    }
     x.BaseLine = through[k - 1] + 1;
-    if (k != c.CurrentBlock) LoadBlock(doc, k);
+    if (k != c.CurrentBlock) {
+        // The block's step counts are wanted right after the read: fetch them meanwhile.
+        if (x.StepEnds.size() >= static_cast<size_t>(k) * StepsPerBlock) {
+            __builtin_prefetch(x.StepEnds.data() + (k - 1) * StepsPerBlock);
+            __builtin_prefetch(x.StepEnds.data() + k * StepsPerBlock - 1);
+        }
+        LoadBlock(doc, k);
+    }
     c.BlockOffset = k == 1 ? std::min<int64_t>(x.TextStart, c.BlockBytes) : 0;
     x.CurrentLine = x.BaseLine;
     const int64_t i = line - x.BaseLine;

@@ -10,6 +10,8 @@
 
 using namespace lineindex;
 
+static_assert(StepsPerBlock == (BlockSize - 1) / LineEndStepBytes, "a step mark for each step inside a block");
+
 namespace {
 
 // UTF-8 lines of d[from, n) longer than maxLen bytes are decoded: true when each holds
@@ -57,8 +59,15 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
         scan.longest = 0;
         scan.limit = 4 * maxLen;
     }
-    if (wide) ScanLineEnds16(d + from, n - from, big, scan);
-    else ScanLineEnds(d + from, n - from, scan);
+    if (wide) {
+        ScanLineEnds16(d + from, n - from, big, scan);
+    } else {
+        const size_t steps = static_cast<size_t>(b) * StepsPerBlock;
+        if (x.StepEnds.size() < steps) x.StepEnds.resize(steps, UnknownStep);
+        // Steps are counted from the block's first byte only.
+        if (from == 0) scan.stepEnds = x.StepEnds.data() + steps - StepsPerBlock;
+        ScanLineEnds(d + from, n - from, scan);
+    }
     if (utf8 && !scan.tooLong) {
         scan.tooLong = scan.longest > maxLen && !Utf8LinesFit(k, d, from, n, maxLen);
         // Bytes, but no line holds more characters than maxLen.
@@ -150,6 +159,8 @@ void CountLines(Document& doc) {
     x.LineCount = 0;
     x.LineCounts.assign(1, 0);
     x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
+    x.StepEnds.clear();
+    x.StepEnds.reserve(static_cast<size_t>(blocksInFile) * StepsPerBlock);
     x.LongestLine = 0;
     // Block 1 read at open (to see the encoding) is not read twice.
     if (c.CurrentBlock != 1) c.CurrentBlock = 0;
