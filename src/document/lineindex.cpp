@@ -105,6 +105,51 @@ bool KnownTextLine(Document& doc, bool copy, int& len) {
     return true;
 }
 
+// Makes the next block current. A position past the current block's end (a line whose
+// end was read alone, below) goes on at the same distance into the next block.
+void NextBlockKeepingOffset(Document& doc) {
+    BlockCache& c = doc.Cache;
+    const int64_t past = std::max<int64_t>(0, c.BlockOffset - c.BlockBytes);
+    LoadBlock(doc, c.CurrentBlock + 1);
+    c.BlockOffset = std::min(past, c.BlockBytes);
+}
+
+bool InSpare(const BlockCache& c, int64_t block) {
+    for (int i = 0; i < c.Buffers; ++i)
+        if (c.Spares[i].Block == block && c.Spares[i].Buffer) return true;
+    return false;
+}
+
+// A sought 8-bit line that goes on into the next block, when that block is not in memory:
+// a small read of the next block's first bytes finds the line's end, and the position
+// stays past the current block's end until the next block is needed. A jump to such a
+// line reads one block, not two. False (nothing done) when the end is not in those bytes.
+bool TailFromNextBlock(Document& doc, bool copy, int& len) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    constexpr int64_t TailBytes = 256;
+    if (!x.ShortTail || Wide(doc) || c.BlockBytes != BlockSize || c.BlockOffset != BlockSize ||
+        c.CurrentBlock >= c.BlockCount || !c.Source || !c.Source->IsOpen() || InSpare(c, c.CurrentBlock + 1))
+        return false;
+    const int64_t start = c.CurrentBlock * BlockSize;
+    const int64_t want = std::min(TailBytes, c.FileSize - start);
+    uint8_t tail[TailBytes];
+    if (want <= 0 || c.Source->ReadAt(start, tail, want) != want) return false;
+    const uint8_t* q = FindLineEnd(tail, tail + want);
+    int64_t used = q - tail + 1;
+    // A CR last in these bytes may be the first half of a CR LF.
+    if (q == tail + want || (*q == CR && used == want && start + want < c.FileSize)) return false;
+    x.LastLineEnd = *q == CR ? LineEnd::Cr : LineEnd::Lf;
+    if (*q == CR && used < want && tail[used] == LF) {
+        ++used;
+        x.LastLineEnd = LineEnd::CrLf;
+    }
+    if (copy) len = AppendLineText(x, len, tail, q - tail, IsUnicode(doc.Encoding) ? MaxLineBytes : MaxLineChars,
+                                   IsUnicode(doc.Encoding));
+    c.BlockOffset += used;
+    return true;
+}
+
 // One line of a text document from the position; copies it into LineBuffer when asked.
 int TextLine(Document& doc, bool copy) {
     BlockCache& c = doc.Cache;
@@ -118,7 +163,8 @@ int TextLine(Document& doc, bool copy) {
     for (;;) {
         if (c.BlockOffset >= c.BlockBytes) {
             if (c.CurrentBlock >= c.BlockCount) break;   // unterminated last line
-            LoadBlock(doc, c.CurrentBlock + 1);
+            if (TailFromNextBlock(doc, copy, len)) break;
+            NextBlockKeepingOffset(doc);
             continue;
         }
         const uint8_t* d = c.Main->Data;
@@ -410,7 +456,7 @@ void SeekLine(Document& doc, int64_t line) {
     }
     if (line > x.CurrentLine) SkipLines(doc, line - x.CurrentLine);
     // A line that starts right after the block's last byte lies in the next block.
-    if (c.BlockOffset >= BlockSize && c.CurrentBlock < c.BlockCount) LoadBlock(doc, c.CurrentBlock + 1);
+    if (c.BlockOffset >= BlockSize && c.CurrentBlock < c.BlockCount) NextBlockKeepingOffset(doc);
 }
 
 void SkipLines(Document& doc, int64_t n) {
@@ -455,7 +501,7 @@ char* ReadBytes(Document& doc, int& len, int n) {
         if (c.BlockOffset >= c.BlockBytes) {
             const int64_t position = (c.CurrentBlock - 1) * BlockSize + c.BlockOffset;
             if (c.CurrentBlock >= c.BlockCount || position >= c.FileSize) break;
-            LoadBlock(doc, c.CurrentBlock + 1);
+            NextBlockKeepingOffset(doc);
             continue;
         }
         const int take = static_cast<int>(std::min<int64_t>(n - len, c.BlockBytes - c.BlockOffset));
@@ -470,8 +516,10 @@ char* ReadBytes(Document& doc, int& len, int n) {
 char* GetLine(Document& doc, int64_t line, int& len) {
     LineIndex& x = doc.Index;
     if (!Ready(doc) || line < 1 || line > x.LineCount) return EmptyLine(doc, len);
-    if (line != x.CurrentLine && !SeekKnownLine(doc, line)) SeekLine(doc, line);
+    x.ShortTail = line != x.CurrentLine;
+    if (x.ShortTail && !SeekKnownLine(doc, line)) SeekLine(doc, line);
     char* text = NextLine(doc, len);
+    x.ShortTail = false;
     // Unicode lines go out raw: the view expands tabs as it decodes.
     if (!doc.Settings.Ptabs || IsUnicode(doc.Encoding)) return text;
 

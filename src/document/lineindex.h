@@ -78,6 +78,7 @@ struct LineIndex {
     int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
     int64_t JumpedBlock = 0;     // the block a seek last reached by counting, not indexing
+    bool ShortTail = false;      // GetLine sought the line it reads (not reading in order)
 
     char LineBuffer[LineBufferSize] = {};
     char ExpandBuffer[ExpandBufferSize] = {};

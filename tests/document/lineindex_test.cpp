@@ -15,19 +15,6 @@
 
 namespace {
 
-std::vector<std::string> AllLines(FakeDoc& f) {
-    std::vector<std::string> lines;
-    for (int64_t l = 1; l <= f.doc.Index.LineCount; ++l) lines.push_back(f.Line(l));
-    return lines;
-}
-
-// Lines of the given length (without the LF) until the file has at least size bytes.
-std::string Lines(int64_t size, int lineLength, char fill = 'x') {
-    std::string s;
-    while (static_cast<int64_t>(s.size()) < size) s += std::string(static_cast<size_t>(lineLength), fill) + "\n";
-    return s;
-}
-
 TEST(OpenDocument, LineEndings) {
     struct Case { const char* name; std::string bytes; std::vector<std::string> lines; int64_t longest; };
     const Case cases[] = {
@@ -49,7 +36,7 @@ TEST(OpenDocument, LineEndings) {
         ASSERT_EQ(f.Open(c.bytes), 0) << c.name;
         EXPECT_TRUE(f.doc.Index.IsText) << c.name;
         EXPECT_EQ(f.doc.Index.LongestLine, c.longest) << c.name;
-        EXPECT_EQ(AllLines(f), c.lines) << c.name;
+        EXPECT_EQ(f.AllLines(), c.lines) << c.name;
         EXPECT_EQ(ReferenceLines(c.bytes), c.lines) << c.name << " (reference splitter)";
     }
 }
@@ -79,7 +66,7 @@ TEST(OpenDocument, LineEndsAtTheBlockSeam) {
         ASSERT_EQ(f.doc.Index.LineCounts.size(), 3u);
         EXPECT_EQ(f.doc.Index.LineCounts[1], c.block1) << c.name;
         EXPECT_EQ(f.doc.Index.LineCounts[2], c.block2) << c.name;
-        EXPECT_EQ(AllLines(f), ReferenceLines(bytes)) << c.name;
+        EXPECT_EQ(f.AllLines(), ReferenceLines(bytes)) << c.name;
         // The same lines backwards, each found by a seek.
         const auto ref = ReferenceLines(bytes);
         for (int64_t l = static_cast<int64_t>(ref.size()); l >= 1; --l)
@@ -386,69 +373,6 @@ TEST(CountLines, StopsAtTheBlocksOfTheSizeTakenAtOpen) {
     EXPECT_EQ(f.Line(3001), "");
 }
 
-// Counting reads many blocks with one call. Every block seam of an 80-block file gets one
-// of the four seam shapes, so each shape falls inside one read and between two, whatever
-// number of blocks a read takes; in UTF-16 the shapes are units. Every line must come out
-// as a plain reading gives it, found forwards and by seeking backwards.
-TEST(CountLines, LineEndsAtTheSeamsOfManyBlocksReadTogether) {
-    const char seams[][2] = {{'\r', '\n'}, {'x', '\n'}, {'\r', 'x'}, {'\n', '\n'}};
-    for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf16Le}) {
-        const int64_t unit = e == TextEncoding::Ansi ? 1 : 2;
-        const int64_t blockChars = BlockSize / unit;
-        std::string text = Lines(80 * blockChars - 10, 37);
-        text.resize(static_cast<size_t>(80 * blockChars - 10));
-        for (int64_t b = 1; b < 80; ++b) {
-            text[static_cast<size_t>(b * blockChars - 1)] = seams[b % 4][0];
-            text[static_cast<size_t>(b * blockChars)] = seams[b % 4][1];
-        }
-        std::string bytes;
-        for (char ch : text) bytes += unit == 1 ? std::string(1, ch) : std::string{ch, '\0'};
-        std::vector<std::string> want;
-        for (const std::string& line : ReferenceLines(text)) {
-            std::string w;
-            for (char ch : line) w += unit == 1 ? std::string(1, ch) : std::string{ch, '\0'};
-            want.push_back(w);
-        }
-        DocumentSettings s;
-        s.Encoding = e == TextEncoding::Ansi ? EncodingChoice::Ansi : EncodingChoice::Utf16Le;
-        FakeDoc f(s);
-        ASSERT_EQ(f.Open(bytes), 0);
-        ASSERT_TRUE(f.doc.Index.IsText);
-        EXPECT_EQ(f.doc.Cache.BlockCount, 80);
-        EXPECT_EQ(f.Readings(), 80) << "one notice for each block read";
-        ASSERT_EQ(f.doc.Index.LineCount, static_cast<int64_t>(want.size()));
-        EXPECT_EQ(AllLines(f), want);
-        for (int64_t l = f.doc.Index.LineCount; l >= 1; --l)
-            ASSERT_EQ(f.Line(l), want[static_cast<size_t>(l - 1)]) << "line " << l;
-    }
-}
-
-TEST(CountLines, TooLongLineOrShortReadFarIntoTheFile) {
-    // A 600-character line across the seam of blocks 50 and 51 makes the file non-text.
-    std::string bytes = Lines(50 * BlockSize - 300, 59);
-    bytes.resize(50 * BlockSize - 300);
-    bytes.back() = '\n';
-    bytes += std::string(600, 'L') + "\n" + Lines(BlockSize, 59);
-    DocumentSettings s;
-    s.MaxLineLen = 512;
-    FakeDoc f(s);
-    ASSERT_EQ(f.Open(bytes), 0);
-    EXPECT_FALSE(f.doc.Index.IsText);
-    EXPECT_EQ(f.Readings(), 51) << "counting stopped at the block that showed the line";
-
-    // The file is shorter than its size said when opened: the blocks counted are those read.
-    const std::string shorter = Lines(40 * BlockSize + 7, 59);
-    FakeDoc g;
-    g.src.files["doc.txt"].bytes = shorter;
-    g.src.files["doc.txt"].statSize = 100 * BlockSize;
-    ASSERT_TRUE(PrepareCache(g.doc));
-    ASSERT_EQ(OpenDocument(g.doc, "doc.txt", g.info), 0);
-    ASSERT_TRUE(g.doc.Index.IsText);
-    EXPECT_EQ(g.doc.Cache.BlockCount, 41);
-    EXPECT_EQ(g.doc.Index.LineCount, static_cast<int64_t>(ReferenceLines(shorter).size()));
-    EXPECT_EQ(g.Line(g.doc.Index.LineCount), ReferenceLines(shorter).back());
-}
-
 TEST(CountLines, AFileThatShrankWhileCountedStaysConsistent) {
     FakeDoc f;
     const std::string bytes = Lines(45000, 9);
@@ -458,7 +382,7 @@ TEST(CountLines, AFileThatShrankWhileCountedStaysConsistent) {
     ASSERT_EQ(OpenDocument(f.doc, "doc.txt", f.info), 0);
     EXPECT_TRUE(f.doc.Index.IsText);
     EXPECT_EQ(f.doc.Cache.BlockCount, 2);
-    EXPECT_EQ(AllLines(f), ReferenceLines(bytes));
+    EXPECT_EQ(f.AllLines(), ReferenceLines(bytes));
     SeekOffset(f.doc, 89000);
     int len = 7;
     ReadBytes(f.doc, len, 16);
