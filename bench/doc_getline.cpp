@@ -24,28 +24,28 @@ int main(int argc, char** argv) {
     if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != 0 || !doc.Index.IsText) return 1;
     const int64_t n = doc.Index.LineCount;
 
+    const int fd = open(path.c_str(), O_RDONLY);
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(path));
     std::mt19937_64 rng(7);
     std::uniform_int_distribution<int64_t> anyLine(1, n);
-    std::vector<double> ours;
+    std::uniform_int_distribution<int64_t> anyBlock(0, size / 30000 - 1);
+    std::vector<char> block(30000);
+    std::vector<double> ours, ref;
     ours.reserve(static_cast<size_t>(calls));
+    ref.reserve(static_cast<size_t>(calls));
     int64_t sum = 0;
+    // One call of each in turn, so that a busy moment of the shared machine falls on both
+    // alike; the random numbers are drawn outside the clock on both sides.
     for (int64_t i = 0; i < calls; ++i) {
         const int64_t l = anyLine(rng);
         int len = 0;
-        const double t0 = bench::Now();
+        double t0 = bench::Now();
         const char* text = GetLine(doc, l, len);
         ours.push_back(bench::Now() - t0);
         sum += len + text[0];
-    }
-
-    const int fd = open(path.c_str(), O_RDONLY);
-    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(path));
-    std::uniform_int_distribution<int64_t> anyBlock(0, size / 30000 - 1);
-    std::vector<char> block(30000);
-    std::vector<double> ref;
-    for (int64_t i = 0; i < calls; ++i) {
-        const double t0 = bench::Now();
-        sum += pread(fd, block.data(), block.size(), anyBlock(rng) * 30000);
+        const off_t at = static_cast<off_t>(anyBlock(rng) * 30000);
+        t0 = bench::Now();
+        sum += pread(fd, block.data(), block.size(), at);
         ref.push_back(bench::Now() - t0);
     }
     close(fd);

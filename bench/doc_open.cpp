@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
 
     // Warm the page cache so both sides read from memory.
     bench::TimeCommand("cat '" + path + "'", 1);
-    const double spawn = bench::TimeCommand("wc -l /dev/null", runs);
-    const double wc = bench::TimeCommand("wc -l '" + path + "'", runs) - spawn;
+    double spawn = 1e30, wcWhole = 1e30;
 
     auto source = MakeFileSource();
     Document doc;
@@ -24,7 +23,10 @@ int main(int argc, char** argv) {
     doc.Cache.Source = source.get();
     double best = 1e30;
     int64_t lines = 0;
+    // The two sides take turns, so that a busy moment of the machine falls on both alike.
     for (int i = 0; i < runs; ++i) {
+        spawn = std::min(spawn, bench::TimeCommand("wc -l /dev/null", 1));
+        wcWhole = std::min(wcWhole, bench::TimeCommand("wc -l '" + path + "'", 1));
         ReleaseCache(doc);
         const double t0 = bench::Now();
         if (!PrepareCache(doc)) return 1;
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
         std::printf("line counts differ: ours %" PRId64 ", wc -l %" PRId64 "\n", lines, wcLines);
         return 1;
     }
-    const double ours = size / best / 1e6, ref = size / wc / 1e6;
+    const double ours = size / best / 1e6, ref = size / (wcWhole - spawn) / 1e6;
     std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " blocks\n", size / 1048576, lines,
                 doc.Cache.BlockCount);
     std::printf("bench open: ours %.0f MB/s, reference wc -l %.0f MB/s (process start %.1f ms "

@@ -93,6 +93,7 @@ struct Kernels {
     const char* name;
     void (*scanLineEnds)(const uint8_t*, int64_t, LineEndScan&);
     int64_t (*lineStarts)(const uint8_t*, int64_t, uint16_t*, int64_t);
+    int64_t (*nthLineStart)(const uint8_t*, int64_t, int64_t);
     int64_t (*findPair)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
     int64_t (*findPairBack)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
     int64_t (*findPattern)(const uint8_t*, int64_t, int64_t, const PairPattern&);
@@ -101,7 +102,7 @@ struct Kernels {
 
 #define LCX_KERNELS(ns) \
     Kernels {                                                                                       \
-        #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::FindPairImpl, ns::FindPairBackImpl,      \
+        #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::NthLineStartImpl, ns::FindPairImpl, ns::FindPairBackImpl, \
             ns::FindPatternImpl, ns::FindPatternBackImpl                                            \
     }
 
@@ -160,6 +161,10 @@ void ScanLineEnds(const uint8_t* d, int64_t n, LineEndScan& scan) {
 
 int64_t LineStartsAfterEnds(const uint8_t* d, int64_t n, uint16_t* starts, int64_t max) {
     return n > 0 && max > 0 ? Current()->lineStarts(d, n, starts, max) : 0;
+}
+
+int64_t NthLineStart(const uint8_t* d, int64_t n, int64_t k) {
+    return n > 0 && k > 0 ? Current()->nthLineStart(d, n, k) : -1;
 }
 
 const char* ByteScanLevel() { return Current()->name; }

@@ -41,12 +41,18 @@ struct LineEndScan {
     int64_t limit = INT64_MAX;  // the scan stops at the first line longer than this
     int64_t ends = 0;        // out: the ends in the run (not meaningful once tooLong)
     bool tooLong = false;
+    // When set, out: entry j - 1 is the number of ends among the run's first
+    // j * LineEndStepBytes bytes, for every such multiple short of the run's length.
+    uint16_t* stepEnds = nullptr;
 };
+constexpr int64_t LineEndStepBytes = 4096;
 void ScanLineEnds(const uint8_t* d, int64_t n, LineEndScan& scan);
 
 // The offset just after each line end of d[0, n), in order, at most max of them; returns
 // how many were written.
 int64_t LineStartsAfterEnds(const uint8_t* d, int64_t n, uint16_t* starts, int64_t max);
+// The offset just after the k-th line end (k >= 1) of d[0, n), or -1 when there are fewer.
+int64_t NthLineStart(const uint8_t* d, int64_t n, int64_t k);
 
 // "avx512", "avx2" or "sse2" (or "plain" off x86): what the scans above run with.
 const char* ByteScanLevel();

@@ -130,6 +130,8 @@ void ReleaseCache(Document& doc) {
     doc.Index.LineCounts.shrink_to_fit();
     doc.Index.LinesThrough.clear();
     doc.Index.LinesThrough.shrink_to_fit();
+    doc.Index.StepEnds.clear();
+    doc.Index.StepEnds.shrink_to_fit();
     c.FileSize = 0;
     c.BlockCount = 0;
     doc.Index.LineCount = 0;

@@ -1,42 +1,17 @@
-// The line index: counting at open, seeking by line or offset, fetching lines and bytes.
+// The line index: opening, seeking by line or offset, fetching lines and bytes. Counting
+// is in lineindex_count.cpp.
 #include "document/lineindex.h"
 
 #include <algorithm>
 #include <cstring>
 #include "base/bytescan.h"
-#include "base/unicode.h"
 #include "document/lineends16.h"
+#include "document/lineindex_parts.h"
 #include "document/programdetails.h"
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+using namespace lineindex;
 
 namespace {
-
-constexpr uint8_t CR = '\r';
-constexpr uint8_t LF = '\n';
-
-// First CR or LF in [p, e), or e. Sixteen bytes a step where the processor allows.
-inline const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* e) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
-    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-    while (e - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned m = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-        if (m) return p + __builtin_ctz(m);
-        p += 16;
-    }
-#endif
-    while (p < e && *p != CR && *p != LF) ++p;
-    return p;
-}
-
-bool Wide(const Document& doc) { return IsUtf16(doc.Encoding); }
-bool BigEndian(const Document& doc) { return doc.Encoding == TextEncoding::Utf16Be; }
-
-int ClampedFixedLen(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
 
 bool Ready(const Document& doc) {
     return doc.Cache.Main && doc.Cache.CurrentBlock > 0 && doc.Index.LineCount > 0;
@@ -85,35 +60,118 @@ bool SkipLfAfterCr(Document& doc, int unit) {
     return false;
 }
 
+// Appends n bytes at p to the len bytes in LineBuffer; returns the new length. 8-bit text
+// shows zero bytes as blanks.
+int AppendLineText(LineIndex& x, int len, const uint8_t* p, int64_t n, int cap, bool raw) {
+    // A file changed after counting may hold a longer line: keep what fits.
+    const int take = static_cast<int>(std::min<int64_t>(n, cap - len));
+    char* out = x.LineBuffer + len;
+    std::memcpy(out, p, static_cast<size_t>(take));
+    for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
+        *z++ = ' ';
+    return len + take;
+}
+
+// The line at the position when the block has recorded where it and the next line start:
+// the line's end is known without looking for it, which is every step of a walk through
+// an indexed block. False (nothing done) when those starts are not known, or the next
+// line starts at the block's end (its line end may go on in the next block).
+bool KnownTextLine(Document& doc, bool copy, int& len) {
+    const BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const int64_t b = c.CurrentBlock;
+    if (x.CurrentLine <= 0 || b < 1 || b >= static_cast<int64_t>(x.LinesThrough.size())) return false;
+    const BlockBuffer& m = *c.Main;
+    const int64_t i = x.CurrentLine - (x.LinesThrough[b - 1] + 1);
+    if (i < 1 || i + 1 > m.KnownLines || m.LineCheckpoints[i] != c.BlockOffset) return false;
+    const int64_t start = c.BlockOffset, next = m.LineCheckpoints[i + 1];
+    if (next >= c.BlockBytes || next <= start) return false;
+    const bool wide = Wide(doc), big = BigEndian(doc);
+    const int64_t unit = wide ? 2 : 1;
+    const uint8_t* d = m.Data;
+    auto at = [&](int64_t k) { return wide ? Unit16(d + k, big) : d[k]; };
+    // Only an LF can stand after a CR here: a CR followed by an LF is no end of its own.
+    int64_t end = next - unit;
+    x.LastLineEnd = at(end) == CR ? LineEnd::Cr : LineEnd::Lf;
+    if (x.LastLineEnd == LineEnd::Lf && end - unit >= start && at(end - unit) == CR) {
+        end -= unit;
+        x.LastLineEnd = LineEnd::CrLf;
+    }
+    const bool raw = IsUnicode(doc.Encoding);
+    len = copy ? AppendLineText(x, 0, d + start, end - start, raw ? MaxLineBytes : MaxLineChars, raw) : 0;
+    x.LineBuffer[len] = 0;
+    doc.Cache.BlockOffset = next;
+    ++x.CurrentLine;
+    return true;
+}
+
+// Makes the next block current. A position past the current block's end (a line whose
+// end was read alone, below) goes on at the same distance into the next block.
+void NextBlockKeepingOffset(Document& doc) {
+    BlockCache& c = doc.Cache;
+    const int64_t past = std::max<int64_t>(0, c.BlockOffset - c.BlockBytes);
+    LoadBlock(doc, c.CurrentBlock + 1);
+    c.BlockOffset = std::min(past, c.BlockBytes);
+}
+
+bool InSpare(const BlockCache& c, int64_t block) {
+    for (int i = 0; i < c.Buffers; ++i)
+        if (c.Spares[i].Block == block && c.Spares[i].Buffer) return true;
+    return false;
+}
+
+// A sought 8-bit line that goes on into the next block, when that block is not in memory:
+// a small read of the next block's first bytes finds the line's end, and the position
+// stays past the current block's end until the next block is needed. A jump to such a
+// line reads one block, not two. False (nothing done) when the end is not in those bytes.
+bool TailFromNextBlock(Document& doc, bool copy, int& len) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    constexpr int64_t TailBytes = 256;
+    if (!x.ShortTail || Wide(doc) || c.BlockBytes != BlockSize || c.BlockOffset != BlockSize ||
+        c.CurrentBlock >= c.BlockCount || !c.Source || !c.Source->IsOpen() || InSpare(c, c.CurrentBlock + 1))
+        return false;
+    const int64_t start = c.CurrentBlock * BlockSize;
+    const int64_t want = std::min(TailBytes, c.FileSize - start);
+    uint8_t tail[TailBytes];
+    if (want <= 0 || c.Source->ReadAt(start, tail, want) != want) return false;
+    const uint8_t* q = FindLineEnd(tail, tail + want);
+    int64_t used = q - tail + 1;
+    // A CR last in these bytes may be the first half of a CR LF.
+    if (q == tail + want || (*q == CR && used == want && start + want < c.FileSize)) return false;
+    x.LastLineEnd = *q == CR ? LineEnd::Cr : LineEnd::Lf;
+    if (*q == CR && used < want && tail[used] == LF) {
+        ++used;
+        x.LastLineEnd = LineEnd::CrLf;
+    }
+    if (copy) len = AppendLineText(x, len, tail, q - tail, IsUnicode(doc.Encoding) ? MaxLineBytes : MaxLineChars,
+                                   IsUnicode(doc.Encoding));
+    c.BlockOffset += used;
+    return true;
+}
+
 // One line of a text document from the position; copies it into LineBuffer when asked.
 int TextLine(Document& doc, bool copy) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
     RecordLineStart(doc);
+    int len = 0;
+    if (KnownTextLine(doc, copy, len)) return len;
     const bool wide = Wide(doc), big = BigEndian(doc), raw = IsUnicode(doc.Encoding);
     const int unit = wide ? 2 : 1;
-    const int cap = raw ? MaxLineBytes : MaxLineChars;
-    int len = 0;
     x.LastLineEnd = LineEnd::None;
     for (;;) {
         if (c.BlockOffset >= c.BlockBytes) {
             if (c.CurrentBlock >= c.BlockCount) break;   // unterminated last line
-            LoadBlock(doc, c.CurrentBlock + 1);
+            if (TailFromNextBlock(doc, copy, len)) break;
+            NextBlockKeepingOffset(doc);
             continue;
         }
         const uint8_t* d = c.Main->Data;
         const uint8_t* p = d + c.BlockOffset;
         const uint8_t* e = d + c.BlockBytes;
         const uint8_t* q = wide ? FindLineEnd16(p, e, big) : FindLineEnd(p, e);
-        if (copy) {
-            // A file changed after counting may hold a longer line: keep what fits.
-            const int take = static_cast<int>(std::min<int64_t>(q - p, cap - len));
-            char* out = x.LineBuffer + len;
-            std::memcpy(out, p, static_cast<size_t>(take));
-            for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
-                *z++ = ' ';
-            len += take;
-        }
+        if (copy) len = AppendLineText(x, len, p, q - p, raw ? MaxLineBytes : MaxLineChars, raw);
         c.BlockOffset = q - d;
         if (q == e) continue;
         const bool cr = wide ? Unit16(q, big) == CR : *q == CR;
@@ -127,97 +185,71 @@ int TextLine(Document& doc, bool copy) {
     return len;
 }
 
-// UTF-8 lines of d[from, n) longer than maxLen bytes are decoded: true when each holds
-// at most maxLen characters. The first goes on from the line in progress in k.
-bool Utf8LinesFit(const LineScan& k, const uint8_t* d, int64_t from, int64_t n, int64_t maxLen) {
-    int64_t carryBytes = k.running, carryChars = k.runningChars;
-    for (const uint8_t* p = d + from;;) {
-        const uint8_t* q = FindLineEnd(p, d + n);
-        if (carryBytes + (q - p) > maxLen) {
-            const std::string_view line(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
-            if (carryChars + static_cast<int64_t>(Utf8Length(line)) > maxLen) return false;
-        }
-        if (q == d + n) return true;
-        carryBytes = carryChars = 0;
-        p = q + 1;
-        if (*q == CR && p < d + n && *p == LF) ++p;
-    }
-}
-
-// Scans bytes [from, n) of block b; bytes before from were counted already. State
-// carried between calls lives in k.
-void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
-               int64_t n) {
-    LineIndex& x = doc.Index;
-    const bool wide = Wide(doc), big = BigEndian(doc);
-    const int64_t unit = wide ? 2 : 1;
-    LineEndScan scan;
-    scan.lineStart = -k.running;   // relative to the first byte scanned
-    if (k.previousCR && n - from >= unit && (wide ? Unit16(d + from, big) == LF : d[from] == LF)) {
-        if (from == 0 && b > 1) {
-            // CR at the end of the last block, LF here: one line end, counted in this block.
-            x.LineCounts[b - 1] -= 1;
-            x.LineCount -= 1;
-        } else if (from > 0) {
-            // The CR before it ended the bytes counted last time, and the line with them.
-            from += unit;
-            scan.lineStart = 0;
-        }
-    }
-    scan.longest = x.LongestLine;
-    scan.limit = maxLen;
-    const bool utf8 = doc.Encoding == TextEncoding::Utf8;
-    if (utf8) {
-        // A character takes at most 4 bytes: only lines longer in bytes need decoding.
-        scan.longest = 0;
-        scan.limit = 4 * maxLen;
-    }
-    if (wide) ScanLineEnds16(d + from, n - from, big, scan);
-    else ScanLineEnds(d + from, n - from, scan);
-    if (utf8 && !scan.tooLong) {
-        scan.tooLong = scan.longest > maxLen && !Utf8LinesFit(k, d, from, n, maxLen);
-        // Bytes, but no line holds more characters than maxLen.
-        scan.longest = std::min(std::max(scan.longest, x.LongestLine), maxLen);
-    }
-    if (scan.tooLong) {
-        x.IsText = false;
-        x.LongestLine = ClampedFixedLen(doc);
-        return;
-    }
-    x.LongestLine = scan.longest;
-    x.LineCount += scan.ends;
-    x.LineCounts[b] += static_cast<uint32_t>(scan.ends);
-    // Any byte after the last line end leaves the line open.
-    const int64_t before = k.running;
-    k.running = (n - from) - scan.lineStart;
-    if (utf8) {
-        // A character split by the seam counts twice here: a line may come out a little
-        // long, never short.
-        const int64_t here = std::min(k.running, n - from);
-        const std::string_view tail(reinterpret_cast<const char*>(d + n - here), static_cast<size_t>(here));
-        k.runningChars = (k.running > n - from && before > 0 ? k.runningChars : 0) + static_cast<int64_t>(Utf8Length(tail));
-    }
-    k.unterminated = k.running > 0;
-    // The last whole unit: an odd byte after it waits for its partner.
-    const int64_t whole = wide ? n - (n - from) % 2 : n;
-    if (whole - from >= unit) k.previousCR = wide ? Unit16(d + whole - 2, big) == CR : d[whole - 1] == CR;
-    k.bytes = (b - 1) * BlockSize + n;
-}
-
-int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
-
-// Learns where every line of the current block starts in one pass, so that a seek into
-// a block met for the first time (walking backwards, jumping about) needs no walk.
-void IndexBlock(Document& doc) {
+// Learns where the lines of the current block start, going on from the last start it
+// knows until it knows want of them (or all), so that a seek into a block met for the
+// first time needs no walk, and a jump into it scans only as far as the line asked for.
+void IndexBlock(Document& doc, int64_t want) {
     BlockCache& c = doc.Cache;
     const int64_t b = c.CurrentBlock;
     if (b < 1 || b >= static_cast<int64_t>(doc.Index.LineCounts.size())) return;
     BlockBuffer& m = *c.Main;
     // A CR ending the block whose LF opens the next is counted there: the count says so.
-    const int64_t most = std::min<int64_t>(doc.Index.LineCounts[b], CheckpointEntries - 1);
-    m.KnownLines = static_cast<int32_t>(
-        Wide(doc) ? LineStartsAfterEnds16(m.Data, c.BlockBytes, BigEndian(doc), m.LineCheckpoints + 1, most)
-                  : LineStartsAfterEnds(m.Data, c.BlockBytes, m.LineCheckpoints + 1, most));
+    const int64_t goal = std::min({want, static_cast<int64_t>(doc.Index.LineCounts[b]), int64_t{CheckpointEntries - 1}});
+    const int64_t known = m.KnownLines;
+    const int64_t from = known > 0 ? m.LineCheckpoints[known] : 0;
+    if (known >= goal || from >= c.BlockBytes) return;
+    uint16_t* out = m.LineCheckpoints + known + 1;
+    const int64_t found =
+        Wide(doc) ? LineStartsAfterEnds16(m.Data + from, c.BlockBytes - from, BigEndian(doc), out, goal - known)
+                  : LineStartsAfterEnds(m.Data + from, c.BlockBytes - from, out, goal - known);
+    for (int64_t i = 0; i < found; ++i) out[i] = static_cast<uint16_t>(out[i] + from);
+    m.KnownLines = static_cast<int32_t>(known + found);
+}
+
+// The block in which line end e >= 0 lies (e = 0: block 1): the current block or a
+// neighbour of the block where e would lie if lines were of one length, else a binary
+// search. Lines of a file are mostly alike, and the probes touch few cache lines.
+int64_t BlockOfLineEnd(const LineIndex& x, int64_t current, int64_t e) {
+    const auto& through = x.LinesThrough;
+    const int64_t last = static_cast<int64_t>(through.size()) - 1;
+    auto holds = [&](int64_t k) { return k >= 1 && k <= last && through[k] >= e && (k == 1 || through[k - 1] < e); };
+    if (holds(current)) return current;
+    if (last >= 1 && through[last] > 0) {
+        const int64_t guess = std::clamp<int64_t>(1 + static_cast<int64_t>(static_cast<double>(e) * static_cast<double>(last) /
+                                                                          static_cast<double>(through[last])), 1, last);
+        for (int64_t k = guess - 1; k <= guess + 1; ++k)
+            if (holds(k)) return k;
+    }
+    return std::lower_bound(through.begin() + 1, through.end(), e) - through.begin();
+}
+
+// The first seek into block k (current, nothing learnt yet) to its line BaseLine + i
+// counts line ends up to it and records nothing: a jump to a random line costs a count
+// of part of the block. A second seek into the same block (a walk backwards goes on from
+// there) indexes it instead. False when the line is not found that way.
+bool JumpIntoBlock(Document& doc, int64_t k, int64_t i) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    if (Wide(doc) || c.Main->KnownLines > 0 || x.JumpedBlock == k) return false;
+    x.JumpedBlock = k;
+    // The count starts at the last step of the block with fewer ends before it than i.
+    int64_t from = 0, before = 0;
+    if (x.StepEnds.size() >= static_cast<size_t>(k) * StepsPerBlock) {
+        const uint16_t* steps = x.StepEnds.data() + (k - 1) * StepsPerBlock;
+        for (int j = StepsPerBlock; j >= 1; --j) {
+            if (steps[j - 1] != UnknownStep && steps[j - 1] < i) {
+                from = j * LineEndStepBytes;
+                before = steps[j - 1];
+                break;
+            }
+        }
+    }
+    if (from >= c.BlockBytes) return false;
+    const int64_t at = NthLineStart(c.Main->Data + from, c.BlockBytes - from, i - before);
+    if (at < 0) return false;
+    c.BlockOffset = from + at;
+    x.CurrentLine = x.BaseLine + i;
+    return true;
 }
 
 // A line whose start the current block has recorded: the position goes straight there,
@@ -236,44 +268,6 @@ bool SeekKnownLine(Document& doc, int64_t line) {
 
 }  // namespace
 
-void CountLines(Document& doc) {
-    BlockCache& c = doc.Cache;
-    LineIndex& x = doc.Index;
-    // The size taken at open decides how many blocks there are, however the file grows.
-    const int64_t blocksInFile = std::max<int64_t>(1, (c.FileSize + BlockSize - 1) / BlockSize);
-    c.BlockCount = 0;
-    x.LineCount = 0;
-    x.LineCounts.assign(1, 0);
-    x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
-    x.LongestLine = 0;
-    // Block 1 read at open (to see the encoding) is not read twice.
-    if (c.CurrentBlock != 1) c.CurrentBlock = 0;
-    x.Scan = LineScan{};
-    const int64_t maxLen = MaxTextLine(doc);
-    int64_t lastBytes = BlockSize;
-    constexpr int64_t ProgressBlocks = 35;   // about a megabyte
-    while (lastBytes == BlockSize && c.BlockCount < blocksInFile) {
-        LoadBlock(doc, c.BlockCount + 1);
-        lastBytes = c.BlockBytes;
-        if (lastBytes <= 0) break;
-        c.BlockCount += 1;
-        x.LineCounts.push_back(0);
-        const int64_t from = c.BlockCount == 1 ? std::min<int64_t>(x.TextStart, lastBytes) : 0;
-        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, c.Main->Data, from, lastBytes);
-        if (!x.IsText) return;
-        if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 &&
-            !doc.CountProgress(c.BlockCount * BlockSize, c.FileSize)) {
-            x.IsText = false;
-            x.LongestLine = ClampedFixedLen(doc);
-            return;
-        }
-    }
-    if (x.Scan.unterminated && c.BlockCount > 0) {
-        x.LineCounts[c.BlockCount] += 1;
-        x.LineCount += 1;
-    }
-}
-
 namespace {
 
 // Counts the lines (when the file is text so far) and settles the index: a non-text
@@ -285,7 +279,9 @@ void BuildIndex(Document& doc) {
     x.LongestLine = 0;
     x.LineCounts.clear();
     x.LinesThrough.clear();
+    x.StepEnds.clear();
     x.Scan = LineScan{};
+    x.JumpedBlock = 0;
     if (x.KindNotText) x.IsText = false;
     if (x.IsText && c.FileSize > 0) {
         CountLines(doc);
@@ -303,6 +299,8 @@ void BuildIndex(Document& doc) {
         x.LongestLine = fixed;
         x.LineCounts.clear();
         x.LineCounts.shrink_to_fit();
+        x.StepEnds.clear();
+        x.StepEnds.shrink_to_fit();
     } else {
         // A file that read back empty still has its one block.
         if (c.BlockCount < 1) c.BlockCount = 1;
@@ -415,67 +413,6 @@ void RememberEndBytes(Document& doc) {
     x.EndCount = ReadAt(doc, doc.Cache.FileSize - n, x.EndBytes, n) == n ? static_cast<int>(n) : 0;
 }
 
-bool ExtendLines(Document& doc, int64_t newSize) {
-    BlockCache& c = doc.Cache;
-    LineIndex& x = doc.Index;
-    const int64_t oldSize = c.FileSize;
-    if (!c.Main || newSize < oldSize) return false;
-    if (newSize == oldSize) return true;
-    if (x.IsText && x.Scan.bytes != oldSize) return false;   // never counted as far as shown
-    const int64_t last = std::max<int64_t>(1, c.BlockCount);
-    // The old last block in memory lacks the new bytes, and a line start learnt at its old
-    // end may have moved past an LF that completes a CR LF: read it again.
-    for (SpareSlot& s : c.Spares)
-        if (s.Block == last) s.Block = 0;
-    if (c.CurrentBlock == last) c.CurrentBlock = 0;
-    c.FileSize = newSize;
-    x.CurrentLine = 0;
-    c.BlockOffset = 0;
-    if (!x.IsText) {
-        const int64_t fixed = ClampedFixedLen(doc);
-        c.BlockCount = (newSize + BlockSize - 1) / BlockSize;
-        x.LineCount = newSize / fixed + (newSize % fixed ? 1 : 0);
-        LoadBlock(doc, last);   // a block is current again, with the new bytes
-        return true;
-    }
-    // The line counted for an unterminated end (or for an empty file) is counted anew.
-    if (oldSize <= x.TextStart || x.Scan.unterminated) {
-        x.LineCounts[last] -= 1;
-        x.LineCount -= 1;
-    }
-    const int64_t maxLen = MaxTextLine(doc);
-    int64_t b = last;
-    int64_t from = oldSize - (last - 1) * BlockSize;
-    if (Wide(doc) && oldSize % 2 != 0 && oldSize > x.TextStart) {
-        // The odd last byte was half a unit: its other half has come.
-        from -= 1;
-        x.Scan.running -= 1;
-    }
-    if (from >= BlockSize) {
-        ++b;
-        from = 0;
-    }
-    for (; (b - 1) * BlockSize < newSize; ++b, from = 0) {
-        if (b > c.BlockCount) {
-            c.BlockCount = b;
-            x.LineCounts.push_back(0);
-        }
-        LoadBlock(doc, b);
-        if (c.BlockBytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
-        ScanBlock(doc, x.Scan, maxLen, b, c.Main->Data, from, c.BlockBytes);
-        if (!x.IsText) return false;
-    }
-    if (x.Scan.unterminated) {
-        x.LineCounts[c.BlockCount] += 1;
-        x.LineCount += 1;
-    }
-    x.LinesThrough.resize(x.LineCounts.size(), 0);
-    for (size_t i = static_cast<size_t>(std::max<int64_t>(1, last - 1)); i < x.LineCounts.size(); ++i)
-        x.LinesThrough[i] = x.LinesThrough[i - 1] + x.LineCounts[i];
-    c.BlockOffset = 0;
-    return true;
-}
-
 void SeekLine(Document& doc, int64_t line) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
@@ -494,25 +431,32 @@ void SeekLine(Document& doc, int64_t line) {
         return;
     }
     // k: the block in which line - 1 ends (line 1: block 1).
-    int64_t k = c.CurrentBlock;
+    const int64_t k = BlockOfLineEnd(x, c.CurrentBlock, line - 1);
     const auto& through = x.LinesThrough;
-    if (!(k >= 1 && k < static_cast<int64_t>(through.size()) && through[k] >= line - 1 &&
-          (k == 1 || through[k - 1] < line - 1))) {
-        k = std::lower_bound(through.begin() + 1, through.end(), line - 1) - through.begin();
-    }
     x.BaseLine = through[k - 1] + 1;
-    if (k != c.CurrentBlock) LoadBlock(doc, k);
+    if (k != c.CurrentBlock) {
+        // The block's step counts are wanted right after the read: fetch them meanwhile.
+        if (x.StepEnds.size() >= static_cast<size_t>(k) * StepsPerBlock) {
+            __builtin_prefetch(x.StepEnds.data() + (k - 1) * StepsPerBlock);
+            __builtin_prefetch(x.StepEnds.data() + k * StepsPerBlock - 1);
+        }
+        LoadBlock(doc, k);
+    }
     c.BlockOffset = k == 1 ? std::min<int64_t>(x.TextStart, c.BlockBytes) : 0;
     x.CurrentLine = x.BaseLine;
-    if (line - x.BaseLine > c.Main->KnownLines) IndexBlock(doc);
-    const int64_t known = std::min<int64_t>(line - x.BaseLine, c.Main->KnownLines);
-    if (known > 0) {
-        c.BlockOffset = c.Main->LineCheckpoints[known];
-        x.CurrentLine = x.BaseLine + known;
+    const int64_t i = line - x.BaseLine;
+    if (!(i > c.Main->KnownLines && JumpIntoBlock(doc, k, i))) {
+        // The start of the line after it too: then the line's end needs no search either.
+        if (i + 1 > c.Main->KnownLines) IndexBlock(doc, i + 1);
+        const int64_t known = std::min<int64_t>(i, c.Main->KnownLines);
+        if (known > 0) {
+            c.BlockOffset = c.Main->LineCheckpoints[known];
+            x.CurrentLine = x.BaseLine + known;
+        }
     }
     if (line > x.CurrentLine) SkipLines(doc, line - x.CurrentLine);
     // A line that starts right after the block's last byte lies in the next block.
-    if (c.BlockOffset >= BlockSize && c.CurrentBlock < c.BlockCount) LoadBlock(doc, c.CurrentBlock + 1);
+    if (c.BlockOffset >= BlockSize && c.CurrentBlock < c.BlockCount) NextBlockKeepingOffset(doc);
 }
 
 void SkipLines(Document& doc, int64_t n) {
@@ -557,7 +501,7 @@ char* ReadBytes(Document& doc, int& len, int n) {
         if (c.BlockOffset >= c.BlockBytes) {
             const int64_t position = (c.CurrentBlock - 1) * BlockSize + c.BlockOffset;
             if (c.CurrentBlock >= c.BlockCount || position >= c.FileSize) break;
-            LoadBlock(doc, c.CurrentBlock + 1);
+            NextBlockKeepingOffset(doc);
             continue;
         }
         const int take = static_cast<int>(std::min<int64_t>(n - len, c.BlockBytes - c.BlockOffset));
@@ -572,8 +516,10 @@ char* ReadBytes(Document& doc, int& len, int n) {
 char* GetLine(Document& doc, int64_t line, int& len) {
     LineIndex& x = doc.Index;
     if (!Ready(doc) || line < 1 || line > x.LineCount) return EmptyLine(doc, len);
-    if (line != x.CurrentLine && !SeekKnownLine(doc, line)) SeekLine(doc, line);
+    x.ShortTail = line != x.CurrentLine;
+    if (x.ShortTail && !SeekKnownLine(doc, line)) SeekLine(doc, line);
     char* text = NextLine(doc, len);
+    x.ShortTail = false;
     // Unicode lines go out raw: the view expands tabs as it decodes.
     if (!doc.Settings.Ptabs || IsUnicode(doc.Encoding)) return text;
 

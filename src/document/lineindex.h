@@ -42,6 +42,8 @@ struct LineScan {
 };
 
 constexpr int EndBytesKept = 32;
+constexpr int StepsPerBlock = 7;     // 4096-byte steps that start inside a block, after 0
+constexpr uint16_t UnknownStep = 0xFFFF;
 
 // How a line read ends in the file: none only for an unterminated last line.
 enum class LineEnd : uint8_t { None, Lf, Cr, CrLf };
@@ -57,6 +59,10 @@ struct LineIndex {
     // last line); entry 0 is 0. LinesThrough[b] = LineCounts[1] + ... + LineCounts[b].
     std::vector<uint32_t> LineCounts;
     std::vector<int64_t> LinesThrough;
+    // 8-bit text: StepEnds[(b - 1) * StepsPerBlock + j - 1] is the number of line ends in
+    // the first j * 4096 bytes of block b, learnt while counting; UnknownStep where not
+    // learnt. A jump into the block starts looking from the last step before its line.
+    std::vector<uint16_t> StepEnds;
 
     LineScan Scan;
     // The last bytes of the file as counted: bytes appended later must follow these.
@@ -71,6 +77,8 @@ struct LineIndex {
     LineEnd LastLineEnd = LineEnd::None;   // of the text line read last
     int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
+    int64_t JumpedBlock = 0;     // the block a seek last reached by counting, not indexing
+    bool ShortTail = false;      // GetLine sought the line it reads (not reading in order)
 
     char LineBuffer[LineBufferSize] = {};
     char ExpandBuffer[ExpandBufferSize] = {};

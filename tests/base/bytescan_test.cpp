@@ -34,6 +34,15 @@ std::string RandomText(std::mt19937& rng, size_t n, const char* alphabet) {
     return s;
 }
 
+// Lines of 0..most letters, each ended by LF, CR LF or CR, up to n bytes.
+std::string RandomLines(std::mt19937& rng, size_t n, size_t most) {
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::string s;
+    while (s.size() < n) s += std::string(rng() % (most + 1), 'q') + ends[rng() % 3];
+    s.resize(n);
+    return s;
+}
+
 // What ScanLineEnds must give, from a plain walk over the run.
 LineEndScan NaiveLineEnds(const std::string& d, LineEndScan s) {
     const auto n = static_cast<int64_t>(d.size());
@@ -67,11 +76,15 @@ TEST(ByteScan, LineEndsCountAndLongestLineAgreeWithAPlainWalk) {
         for (int round = 0; round < 400; ++round) {
             // Mostly short lines of every ending, a CR or LF at the step seams, and runs
             // shorter and longer than a step.
-            const std::string d = RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
+            // Every fifth round: lines up to a few steps long and a longest already near
+            // a step, where only the line reaching into a step can beat it.
+            const bool longLines = round % 5 == 0;
+            const std::string d = longLines ? RandomLines(rng, rng() % 1200, 20 + rng() % 60)
+                                            : RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
             LineEndScan in;
             in.lineStart = -static_cast<int64_t>(rng() % 20);
-            in.longest = rng() % 8;
-            in.limit = round % 4 ? INT64_MAX : 6 + rng() % 10;
+            in.longest = longLines ? 30 + rng() % 40 : rng() % 8;
+            in.limit = round % 4 ? INT64_MAX : longLines ? 100 + rng() % 40 : 6 + rng() % 10;
             const LineEndScan want = NaiveLineEnds(d, in);
             const Exact e(d);
             LineEndScan got = in;
@@ -101,6 +114,25 @@ TEST(ByteScan, LineStartsFollowEveryEndAndStopAtTheirRoom) {
         ASSERT_EQ(LineStartsAfterEnds(e.p.get(), e.n, starts, 8), 4) << level;
         EXPECT_EQ(std::vector<uint16_t>(starts, starts + 4), (std::vector<uint16_t>{11, 65, 67, 70})) << level;
         EXPECT_EQ(LineStartsAfterEnds(e.p.get(), e.n, starts, 2), 2) << level;
+    }
+}
+
+TEST(ByteScan, NthLineStartIsTheStartThatFollowsTheNthEnd) {
+    std::mt19937 rng(9);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 60; ++round) {
+            // Runs past several groups of four steps, with ends of every kind on the seams.
+            const std::string d = round % 2 ? RandomLines(rng, rng() % 2000, rng() % 90)
+                                            : RandomText(rng, rng() % 700, "abc\r\n");
+            const Exact e(d);
+            std::vector<uint16_t> starts(d.size() + 1);
+            const int64_t count = LineStartsAfterEnds(e.p.get(), e.n, starts.data(), e.n + 1);
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            for (int64_t k = 1; k <= count; ++k) ASSERT_EQ(NthLineStart(e.p.get(), e.n, k), starts[k - 1]) << k;
+            EXPECT_EQ(NthLineStart(e.p.get(), e.n, count + 1), -1);
+            EXPECT_EQ(NthLineStart(e.p.get(), e.n, 0), -1);
+        }
     }
 }
 

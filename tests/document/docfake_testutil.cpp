@@ -62,6 +62,18 @@ std::string FakeDoc::Line(int64_t line) {
     return std::string(text, static_cast<size_t>(len));
 }
 
+std::vector<std::string> FakeDoc::AllLines() {
+    std::vector<std::string> lines;
+    for (int64_t l = 1; l <= doc.Index.LineCount; ++l) lines.push_back(Line(l));
+    return lines;
+}
+
+std::string Lines(int64_t size, int lineLength, char fill) {
+    std::string s;
+    while (static_cast<int64_t>(s.size()) < size) s += std::string(static_cast<size_t>(lineLength), fill) + "\n";
+    return s;
+}
+
 std::vector<std::string> ReferenceLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::string cur;

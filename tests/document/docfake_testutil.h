@@ -46,7 +46,11 @@ struct FakeDoc {
     int Open(const std::string& bytes);
     int Readings() const;
     std::string Line(int64_t line);   // GetLine as a string
+    std::vector<std::string> AllLines();   // lines 1..LineCount in order
 };
+
+// Lines of lineLength characters (without the LF) until there are at least size bytes.
+std::string Lines(int64_t size, int lineLength, char fill = 'x');
 
 // Lines as a plain reading of the rules gives them: CR, LF or CR LF end a line, zero
 // bytes show as blanks, an empty file is one empty line.

@@ -15,19 +15,6 @@
 
 namespace {
 
-std::vector<std::string> AllLines(FakeDoc& f) {
-    std::vector<std::string> lines;
-    for (int64_t l = 1; l <= f.doc.Index.LineCount; ++l) lines.push_back(f.Line(l));
-    return lines;
-}
-
-// Lines of the given length (without the LF) until the file has at least size bytes.
-std::string Lines(int64_t size, int lineLength, char fill = 'x') {
-    std::string s;
-    while (static_cast<int64_t>(s.size()) < size) s += std::string(static_cast<size_t>(lineLength), fill) + "\n";
-    return s;
-}
-
 TEST(OpenDocument, LineEndings) {
     struct Case { const char* name; std::string bytes; std::vector<std::string> lines; int64_t longest; };
     const Case cases[] = {
@@ -49,7 +36,7 @@ TEST(OpenDocument, LineEndings) {
         ASSERT_EQ(f.Open(c.bytes), 0) << c.name;
         EXPECT_TRUE(f.doc.Index.IsText) << c.name;
         EXPECT_EQ(f.doc.Index.LongestLine, c.longest) << c.name;
-        EXPECT_EQ(AllLines(f), c.lines) << c.name;
+        EXPECT_EQ(f.AllLines(), c.lines) << c.name;
         EXPECT_EQ(ReferenceLines(c.bytes), c.lines) << c.name << " (reference splitter)";
     }
 }
@@ -79,7 +66,7 @@ TEST(OpenDocument, LineEndsAtTheBlockSeam) {
         ASSERT_EQ(f.doc.Index.LineCounts.size(), 3u);
         EXPECT_EQ(f.doc.Index.LineCounts[1], c.block1) << c.name;
         EXPECT_EQ(f.doc.Index.LineCounts[2], c.block2) << c.name;
-        EXPECT_EQ(AllLines(f), ReferenceLines(bytes)) << c.name;
+        EXPECT_EQ(f.AllLines(), ReferenceLines(bytes)) << c.name;
         // The same lines backwards, each found by a seek.
         const auto ref = ReferenceLines(bytes);
         for (int64_t l = static_cast<int64_t>(ref.size()); l >= 1; --l)
@@ -120,8 +107,10 @@ TEST(OpenDocument, LongLineAcrossTheSeamStopsCountingAtOnce) {
     EXPECT_FALSE(f.doc.Index.IsText);
     EXPECT_EQ(f.doc.Index.LongestLine, 75);
     EXPECT_EQ(f.doc.Index.LineCount, (static_cast<int64_t>(bytes.size()) + 74) / 75);
-    // Counting read blocks 1 and 2, then block 1 again (no spares); block 3 never.
-    EXPECT_EQ(f.Readings(), 3);
+    // Counting reads block 1 and block 2, where it stops; block 1 stays in memory for
+    // line 1 even without spares, and block 3 is never counted.
+    EXPECT_EQ(f.Readings(), 2);
+    EXPECT_EQ(f.doc.Cache.CurrentBlock, 1);
 }
 
 TEST(OpenDocument, SizeLimitEdges) {
@@ -339,11 +328,13 @@ TEST(GetLine, SequentialReadingNeverSeeksAndMovingBetweenTwoBlocksReadsEachOnce)
     for (int64_t l = 1; l <= 300; ++l) ASSERT_EQ(f.Line(l), std::string(79, 'x'));
     EXPECT_EQ(f.Readings(), after);
     // Line 1 (block 1) and line 1500 (block 4): after the first visit no file reads.
+    f.Line(1500);
+    EXPECT_EQ(f.Readings(), after + 1);
     for (int i = 0; i < 5; ++i) {
         f.Line(1500);
         f.Line(1);
     }
-    EXPECT_EQ(f.Readings(), after);
+    EXPECT_EQ(f.Readings(), after + 1);
 }
 
 TEST(NextLine, AFileChangedAfterCountingNeverOverrunsTheLineBuffer) {
@@ -391,7 +382,7 @@ TEST(CountLines, AFileThatShrankWhileCountedStaysConsistent) {
     ASSERT_EQ(OpenDocument(f.doc, "doc.txt", f.info), 0);
     EXPECT_TRUE(f.doc.Index.IsText);
     EXPECT_EQ(f.doc.Cache.BlockCount, 2);
-    EXPECT_EQ(AllLines(f), ReferenceLines(bytes));
+    EXPECT_EQ(f.AllLines(), ReferenceLines(bytes));
     SeekOffset(f.doc, 89000);
     int len = 7;
     ReadBytes(f.doc, len, 16);

@@ -1,0 +1,253 @@
+// Counting the lines of a text document: at open, and again for bytes appended later.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include "base/bytescan.h"
+#include "base/unicode.h"
+#include "document/lineends16.h"
+#include "document/lineindex_parts.h"
+
+using namespace lineindex;
+
+static_assert(StepsPerBlock == (BlockSize - 1) / LineEndStepBytes, "a step mark for each step inside a block");
+
+namespace {
+
+// UTF-8 lines of d[from, n) longer than maxLen bytes are decoded: true when each holds
+// at most maxLen characters. The first goes on from the line in progress in k.
+bool Utf8LinesFit(const LineScan& k, const uint8_t* d, int64_t from, int64_t n, int64_t maxLen) {
+    int64_t carryBytes = k.running, carryChars = k.runningChars;
+    for (const uint8_t* p = d + from;;) {
+        const uint8_t* q = FindLineEnd(p, d + n);
+        if (carryBytes + (q - p) > maxLen) {
+            const std::string_view line(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+            if (carryChars + static_cast<int64_t>(Utf8Length(line)) > maxLen) return false;
+        }
+        if (q == d + n) return true;
+        carryBytes = carryChars = 0;
+        p = q + 1;
+        if (*q == CR && p < d + n && *p == LF) ++p;
+    }
+}
+
+// Scans bytes [from, n) of block b; bytes before from were counted already. State
+// carried between calls lives in k.
+void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
+               int64_t n) {
+    LineIndex& x = doc.Index;
+    const bool wide = Wide(doc), big = BigEndian(doc);
+    const int64_t unit = wide ? 2 : 1;
+    LineEndScan scan;
+    scan.lineStart = -k.running;   // relative to the first byte scanned
+    if (k.previousCR && n - from >= unit && (wide ? Unit16(d + from, big) == LF : d[from] == LF)) {
+        if (from == 0 && b > 1) {
+            // CR at the end of the last block, LF here: one line end, counted in this block.
+            x.LineCounts[b - 1] -= 1;
+            x.LineCount -= 1;
+        } else if (from > 0) {
+            // The CR before it ended the bytes counted last time, and the line with them.
+            from += unit;
+            scan.lineStart = 0;
+        }
+    }
+    scan.longest = x.LongestLine;
+    scan.limit = maxLen;
+    const bool utf8 = doc.Encoding == TextEncoding::Utf8;
+    if (utf8) {
+        // A character takes at most 4 bytes: only lines longer in bytes need decoding.
+        scan.longest = 0;
+        scan.limit = 4 * maxLen;
+    }
+    if (wide) {
+        ScanLineEnds16(d + from, n - from, big, scan);
+    } else {
+        const size_t steps = static_cast<size_t>(b) * StepsPerBlock;
+        if (x.StepEnds.size() < steps) x.StepEnds.resize(steps, UnknownStep);
+        // Steps are counted from the block's first byte only.
+        if (from == 0) scan.stepEnds = x.StepEnds.data() + steps - StepsPerBlock;
+        ScanLineEnds(d + from, n - from, scan);
+    }
+    if (utf8 && !scan.tooLong) {
+        scan.tooLong = scan.longest > maxLen && !Utf8LinesFit(k, d, from, n, maxLen);
+        // Bytes, but no line holds more characters than maxLen.
+        scan.longest = std::min(std::max(scan.longest, x.LongestLine), maxLen);
+    }
+    if (scan.tooLong) {
+        x.IsText = false;
+        x.LongestLine = ClampedFixedLen(doc);
+        return;
+    }
+    x.LongestLine = scan.longest;
+    x.LineCount += scan.ends;
+    x.LineCounts[b] += static_cast<uint32_t>(scan.ends);
+    // Any byte after the last line end leaves the line open.
+    const int64_t before = k.running;
+    k.running = (n - from) - scan.lineStart;
+    if (utf8) {
+        // A character split by the seam counts twice here: a line may come out a little
+        // long, never short.
+        const int64_t here = std::min(k.running, n - from);
+        const std::string_view tail(reinterpret_cast<const char*>(d + n - here), static_cast<size_t>(here));
+        k.runningChars = (k.running > n - from && before > 0 ? k.runningChars : 0) + static_cast<int64_t>(Utf8Length(tail));
+    }
+    k.unterminated = k.running > 0;
+    // The last whole unit: an odd byte after it waits for its partner.
+    const int64_t whole = wide ? n - (n - from) % 2 : n;
+    if (whole - from >= unit) k.previousCR = wide ? Unit16(d + whole - 2, big) == CR : d[whole - 1] == CR;
+    k.bytes = (b - 1) * BlockSize + n;
+}
+
+int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
+
+// Hands the counting loop one block after another. It reads many blocks with one call:
+// a call per 30000 bytes cost more than the scan of them. The buffer lives only while
+// counting. Each block read from the file still shows "Reading...".
+class CountFeed {
+public:
+    explicit CountFeed(Document& doc) : doc_(doc), buf_(new (std::nothrow) uint8_t[ReadAheadBytes]) {}
+
+    // The bytes of block b and how many there are (0 at the end or when unreadable).
+    const uint8_t* Block(int64_t b, int64_t& bytes) {
+        BlockCache& c = doc_.Cache;
+        if (b == c.CurrentBlock || !buf_) {
+            // In memory already; or, without a buffer of our own, through the cache.
+            LoadBlock(doc_, b);
+            bytes = c.BlockBytes;
+            return c.Main->Data;
+        }
+        const int64_t start = (b - 1) * BlockSize;
+        if (first_ < 1 || b < first_ || start - (first_ - 1) * BlockSize >= ReadAheadBytes) Fill(b);
+        const int64_t at = start - (first_ - 1) * BlockSize;
+        bytes = std::clamp<int64_t>(got_ - at, 0, BlockSize);
+        if (readable_ && start < c.FileSize && c.StatusText) c.StatusText(StringReading);
+        return buf_.get() + at;
+    }
+
+private:
+    static constexpr int64_t ReadAheadBytes = 35 * BlockSize;
+
+    // Reads from the first byte of block b up to the size taken at open.
+    void Fill(int64_t b) {
+        BlockCache& c = doc_.Cache;
+        const int64_t start = (b - 1) * BlockSize;
+        const int64_t want = std::clamp<int64_t>(c.FileSize - start, 0, ReadAheadBytes);
+        first_ = b;
+        got_ = 0;
+        readable_ = c.Source && c.Source->IsOpen();
+        if (want > 0 && readable_) {
+            const int64_t r = c.Source->ReadAt(start, buf_.get(), want);
+            got_ = r < 0 ? 0 : std::min(r, want);
+        }
+    }
+
+    Document& doc_;
+    std::unique_ptr<uint8_t[]> buf_;
+    int64_t first_ = 0;   // the block at buf_[0]; 0: nothing read yet
+    int64_t got_ = 0;     // the bytes read there
+    bool readable_ = false;
+};
+
+}  // namespace
+
+void CountLines(Document& doc) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    // The size taken at open decides how many blocks there are, however the file grows.
+    const int64_t blocksInFile = std::max<int64_t>(1, (c.FileSize + BlockSize - 1) / BlockSize);
+    c.BlockCount = 0;
+    x.LineCount = 0;
+    x.LineCounts.assign(1, 0);
+    x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
+    x.StepEnds.clear();
+    x.StepEnds.reserve(static_cast<size_t>(blocksInFile) * StepsPerBlock);
+    x.LongestLine = 0;
+    // Block 1 read at open (to see the encoding) is not read twice.
+    if (c.CurrentBlock != 1) c.CurrentBlock = 0;
+    x.Scan = LineScan{};
+    const int64_t maxLen = MaxTextLine(doc);
+    CountFeed feed(doc);
+    int64_t lastBytes = BlockSize;
+    constexpr int64_t ProgressBlocks = 35;   // about a megabyte
+    while (lastBytes == BlockSize && c.BlockCount < blocksInFile) {
+        const uint8_t* data = feed.Block(c.BlockCount + 1, lastBytes);
+        if (lastBytes <= 0) break;
+        c.BlockCount += 1;
+        x.LineCounts.push_back(0);
+        const int64_t from = c.BlockCount == 1 ? std::min<int64_t>(x.TextStart, lastBytes) : 0;
+        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, data, from, lastBytes);
+        if (!x.IsText) return;
+        if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 &&
+            !doc.CountProgress(c.BlockCount * BlockSize, c.FileSize)) {
+            x.IsText = false;
+            x.LongestLine = ClampedFixedLen(doc);
+            return;
+        }
+    }
+    if (x.Scan.unterminated && c.BlockCount > 0) {
+        x.LineCounts[c.BlockCount] += 1;
+        x.LineCount += 1;
+    }
+}
+
+bool ExtendLines(Document& doc, int64_t newSize) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    const int64_t oldSize = c.FileSize;
+    if (!c.Main || newSize < oldSize) return false;
+    if (newSize == oldSize) return true;
+    if (x.IsText && x.Scan.bytes != oldSize) return false;   // never counted as far as shown
+    const int64_t last = std::max<int64_t>(1, c.BlockCount);
+    // The old last block in memory lacks the new bytes, and a line start learnt at its old
+    // end may have moved past an LF that completes a CR LF: read it again.
+    for (SpareSlot& s : c.Spares)
+        if (s.Block == last) s.Block = 0;
+    if (c.CurrentBlock == last) c.CurrentBlock = 0;
+    c.FileSize = newSize;
+    x.CurrentLine = 0;
+    c.BlockOffset = 0;
+    if (!x.IsText) {
+        const int64_t fixed = ClampedFixedLen(doc);
+        c.BlockCount = (newSize + BlockSize - 1) / BlockSize;
+        x.LineCount = newSize / fixed + (newSize % fixed ? 1 : 0);
+        LoadBlock(doc, last);   // a block is current again, with the new bytes
+        return true;
+    }
+    // The line counted for an unterminated end (or for an empty file) is counted anew.
+    if (oldSize <= x.TextStart || x.Scan.unterminated) {
+        x.LineCounts[last] -= 1;
+        x.LineCount -= 1;
+    }
+    const int64_t maxLen = MaxTextLine(doc);
+    int64_t b = last;
+    int64_t from = oldSize - (last - 1) * BlockSize;
+    if (Wide(doc) && oldSize % 2 != 0 && oldSize > x.TextStart) {
+        // The odd last byte was half a unit: its other half has come.
+        from -= 1;
+        x.Scan.running -= 1;
+    }
+    if (from >= BlockSize) {
+        ++b;
+        from = 0;
+    }
+    for (; (b - 1) * BlockSize < newSize; ++b, from = 0) {
+        if (b > c.BlockCount) {
+            c.BlockCount = b;
+            x.LineCounts.push_back(0);
+        }
+        LoadBlock(doc, b);
+        if (c.BlockBytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
+        ScanBlock(doc, x.Scan, maxLen, b, c.Main->Data, from, c.BlockBytes);
+        if (!x.IsText) return false;
+    }
+    if (x.Scan.unterminated) {
+        x.LineCounts[c.BlockCount] += 1;
+        x.LineCount += 1;
+    }
+    x.LinesThrough.resize(x.LineCounts.size(), 0);
+    for (size_t i = static_cast<size_t>(std::max<int64_t>(1, last - 1)); i < x.LineCounts.size(); ++i)
+        x.LinesThrough[i] = x.LinesThrough[i - 1] + x.LineCounts[i];
+    c.BlockOffset = 0;
+    return true;
+}
+
