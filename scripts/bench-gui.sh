@@ -32,7 +32,10 @@ if [ "${1:-}" != unicode ]; then
     "$ref" make-log "$work/log.txt" 100 "$lastline"
     truncate -s 5G "$work/big.bin"
     printf 'MARKER-AT-THE-END' >> "$work/big.bin"
-    cat "$work/log.txt" > /dev/null
+    # Both files in the page cache, as the native figures find them (they are taken after
+    # a cat of the file): the first read of a new sparse file's holes fills pages with
+    # zeros, which would cost the program several times its own Find.
+    cat "$work/log.txt" "$work/big.bin" > /dev/null
 fi
 
 # Text mode for a 100 MB file takes a MaxTextSize above it: a section of our own.

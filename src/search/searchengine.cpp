@@ -266,20 +266,53 @@ void KeepHead(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// The document's bytes block by block, from the block holding from: the first match that
-// begins at or after from and ends at or before end. A match across a seam is looked for
-// in the last n - 1 bytes before the block and the first n - 1 of it, so that a pattern of
-// any length is found wherever it lies.
-int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end, Job& job) {
+// A long scan reads this many blocks at once: under Wine a read costs as much as scanning
+// a block, so one read per block would double the time of a long search. Just over a
+// megabyte, so that every piece reports progress.
+constexpr int64_t SpanBytes = 35 * BlockSize;
+
+// count bytes of the file from base (on a block boundary), at d; returns how many there
+// are, fewer at the end of the file or where a read fails. A single block comes through
+// the cache, so a search that ends near the view reads nothing; a longer piece is read
+// in one call into span, or else block by block as the cache has them (a closed handle).
+int64_t Piece(Document& doc, int64_t base, int64_t count, std::vector<uint8_t>& span, const uint8_t*& d) {
     BlockCache& c = doc.Cache;
+    count = std::min(count, c.FileSize - base);
+    if (count <= 0) return 0;
+    if (count <= BlockSize) {
+        LoadBlock(doc, base / BlockSize + 1);
+        d = c.Main->Data;
+        return std::min(c.BlockBytes, count);
+    }
+    span.resize(static_cast<size_t>(count));
+    d = span.data();
+    if (ReadAt(doc, base, span.data(), count) == count) return count;
+    int64_t got = 0;
+    while (got < count) {
+        LoadBlock(doc, (base + got) / BlockSize + 1);
+        const int64_t take = std::min(c.BlockBytes, count - got);
+        if (take <= 0) break;
+        std::memcpy(span.data() + got, c.Main->Data, static_cast<size_t>(take));
+        got += take;
+        if (c.BlockBytes < BlockSize) break;
+    }
+    return got;
+}
+
+// The document's bytes piece by piece, from the block holding from: the first match that
+// begins at or after from and ends at or before end. A match across a seam is looked for
+// in the last n - 1 bytes before the piece and the first n - 1 of it, so that a pattern
+// of any length is found wherever it lies.
+int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end, Job& job) {
     const int64_t n = pat.size();
     std::string carry, seam;
-    for (int64_t b = from / BlockSize + 1; (b - 1) * BlockSize < end; ++b) {
-        const int64_t base = (b - 1) * BlockSize;
-        LoadBlock(doc, b);
-        const int64_t bytes = std::min(c.BlockBytes, end - base);
+    std::vector<uint8_t> span;
+    int64_t count = BlockSize;
+    for (int64_t base = from / BlockSize * BlockSize; base < end; base += count, count = SpanBytes) {
+        const uint8_t* d = nullptr;
+        const int64_t got = Piece(doc, base, count, span, d);
+        const int64_t bytes = std::min(got, end - base);
         if (bytes <= 0) break;
-        const uint8_t* d = c.Main->Data;
         if (!carry.empty()) {
             seam.assign(carry).append(reinterpret_cast<const char*>(d), static_cast<size_t>(std::min(n - 1, bytes)));
             const int64_t origin = base - static_cast<int64_t>(carry.size());
@@ -288,8 +321,11 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
         }
         const int64_t first = std::max<int64_t>(from - base, 0);
         const int64_t i = Forward(d, bytes, pat, first, base);
-        if (i != NoMatch) return base + i;
-        if (bytes < BlockSize) break;
+        if (i != NoMatch) {
+            job.done += i - first;
+            return base + i;
+        }
+        if (got < count) break;
         // The progress function may paint, which moves the document: d is done with.
         KeepTail(carry, d + first, bytes - first, n - 1);
         if (!job.Step(bytes - first)) break;
@@ -297,17 +333,18 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
     return NoMatch;
 }
 
-// The same backwards: the rightmost match whose last byte is at or before last.
+// The same backwards: the rightmost match whose last byte is at or before last. A piece
+// that cannot be read whole ends the search.
 int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) {
-    BlockCache& c = doc.Cache;
     const int64_t n = pat.size();
-    std::string carry, seam;   // the n - 1 bytes after the block, none past last
-    for (int64_t b = last / BlockSize + 1; b >= 1; --b) {
-        const int64_t base = (b - 1) * BlockSize;
-        LoadBlock(doc, b);
-        const int64_t bytes = std::min(c.BlockBytes, last + 1 - base);
-        if (bytes <= 0) break;
-        const uint8_t* d = c.Main->Data;
+    std::string carry, seam;   // the n - 1 bytes after the piece, none past last
+    std::vector<uint8_t> span;
+    int64_t base = last / BlockSize * BlockSize;
+    for (int64_t count = BlockSize; base >= 0 && count > 0; count = std::min(base, SpanBytes), base -= count) {
+        const uint8_t* d = nullptr;
+        const int64_t got = Piece(doc, base, count, span, d);
+        const int64_t bytes = std::min(got, last + 1 - base);
+        if (bytes <= 0 || (got < count && base + got <= last)) break;
         if (!carry.empty()) {
             const int64_t tail = std::min(n - 1, bytes);
             seam.assign(reinterpret_cast<const char*>(d + bytes - tail), static_cast<size_t>(tail)).append(carry);
@@ -316,7 +353,10 @@ int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) 
             if (i != NoMatch) return base + bytes - tail + i;
         }
         const int64_t i = Backward(d, bytes, pat, bytes - 1, base);
-        if (i != NoMatch) return base + i;
+        if (i != NoMatch) {
+            job.done += bytes - i;
+            return base + i;
+        }
         KeepHead(carry, d, bytes, n - 1);
         if (!job.Step(bytes)) break;
     }

@@ -471,4 +471,52 @@ TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
     }
 }
 
+
+// A long search reads the file in pieces of about a megabyte after the block it starts in:
+// forwards from the top they begin at 30000, 1080000, 2130000, backwards from the end of
+// this 2.4 MB file at 2370000, 1320000, 270000. A pattern across any of those seams, or
+// in the middle of a piece, is found; a file that shrank after it was opened is searched
+// as far as it still goes, and nothing is read past it.
+TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
+    std::mt19937 rng(7);
+    std::string bytes(2400000, '.');
+    for (char& c : bytes) c = "._-~"[rng() % 4];
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    struct Case {
+        int64_t at;
+        int64_t n;   // the pattern's length
+        bool backwards;
+    } cases[] = {
+        {1080000 - 3, 6, false}, {2130000 - 5, 6, false}, {1600000, 6, false},
+        {2130000 - 20000, 40000, false}, {1080000 - 1, 1100000, false},
+        {1320000 - 3, 6, true}, {270000 - 1, 6, true}, {800000, 6, true},
+        {1320000 - 20000, 40000, true}, {270000 - 2, 1100000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + (c.backwards ? " back" : " forward") + " n " + std::to_string(c.n));
+        std::string pattern(static_cast<size_t>(c.n), 'x');
+        for (char& ch : pattern) ch = "XYZ"[rng() % 3];
+        std::string text = bytes;
+        text.replace(static_cast<size_t>(c.at), pattern.size(), pattern);
+        MemDoc d(text);
+        SearchRequest r = HexReq("", true, c.backwards);
+        const std::string hex = HexOf(pattern);
+        r.hex = hex;
+        const std::string where = std::to_string(c.at / 16 + 1) + ":" + std::to_string(c.at % 16) + ":" + std::to_string(c.n);
+        if (c.backwards) {
+            EXPECT_EQ(Find(d.doc, r, (size - 1) / 16 + 1, (size - 1) % 16), where);
+            EXPECT_EQ(Find(d.doc, r, (c.at + c.n - 2) / 16 + 1, (c.at + c.n - 2) % 16), "none");
+        } else {
+            EXPECT_EQ(Find(d.doc, r, 1, 0), where);
+            EXPECT_EQ(Find(d.doc, r, c.at / 16 + 1, c.at % 16 + 1), "none");
+        }
+        // Cut short after opening: found while it lies before the cut, else not found.
+        d.src.bytes.resize(static_cast<size_t>(c.at + c.n + 100));
+        r.backwards = false;
+        EXPECT_EQ(Find(d.doc, r, 1, 0), where);
+        d.src.bytes.resize(static_cast<size_t>(c.at + c.n - 1));
+        EXPECT_EQ(Find(d.doc, r, 1, 0), "none");
+    }
+}
+
 }  // namespace
