@@ -9,6 +9,7 @@
 #include "base/translate.h"
 #include "base/unicode.h"
 #include "document/lineends16.h"
+#include "search/scanpieces.h"
 
 namespace {
 
@@ -244,60 +245,7 @@ struct Job {
     }
 };
 
-// The last max bytes of keep followed by d[0, n).
-void KeepTail(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
-    if (n >= max) {
-        keep.assign(reinterpret_cast<const char*>(d + n - max), static_cast<size_t>(max));
-        return;
-    }
-    keep.append(reinterpret_cast<const char*>(d), static_cast<size_t>(n));
-    if (static_cast<int64_t>(keep.size()) > max) keep.erase(0, keep.size() - static_cast<size_t>(max));
-}
-
-// The first max bytes of d[0, n) followed by keep.
-void KeepHead(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
-    if (n >= max) {
-        keep.assign(reinterpret_cast<const char*>(d), static_cast<size_t>(max));
-        return;
-    }
-    keep.insert(0, reinterpret_cast<const char*>(d), static_cast<size_t>(n));
-    if (static_cast<int64_t>(keep.size()) > max) keep.resize(static_cast<size_t>(max));
-}
-
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-// A long scan reads this many blocks at once: under Wine a read costs as much as scanning
-// a block, so one read per block would double the time of a long search. Just over a
-// megabyte, so that every piece reports progress.
-constexpr int64_t SpanBytes = 35 * BlockSize;
-
-// count bytes of the file from base (on a block boundary), at d; returns how many there
-// are, fewer at the end of the file or where a read fails. A single block comes through
-// the cache, so a search that ends near the view reads nothing; a longer piece is read
-// in one call into span, or else block by block as the cache has them (a closed handle).
-int64_t Piece(Document& doc, int64_t base, int64_t count, std::vector<uint8_t>& span, const uint8_t*& d) {
-    BlockCache& c = doc.Cache;
-    count = std::min(count, c.FileSize - base);
-    if (count <= 0) return 0;
-    if (count <= BlockSize) {
-        LoadBlock(doc, base / BlockSize + 1);
-        d = c.Main->Data;
-        return std::min(c.BlockBytes, count);
-    }
-    span.resize(static_cast<size_t>(count));
-    d = span.data();
-    if (ReadAt(doc, base, span.data(), count) == count) return count;
-    int64_t got = 0;
-    while (got < count) {
-        LoadBlock(doc, (base + got) / BlockSize + 1);
-        const int64_t take = std::min(c.BlockBytes, count - got);
-        if (take <= 0) break;
-        std::memcpy(span.data() + got, c.Main->Data, static_cast<size_t>(take));
-        got += take;
-        if (c.BlockBytes < BlockSize) break;
-    }
-    return got;
-}
 
 // The document's bytes piece by piece, from the block holding from: the first match that
 // begins at or after from and ends at or before end. A match across a seam is looked for
@@ -310,7 +258,7 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
     int64_t count = BlockSize;
     for (int64_t base = from / BlockSize * BlockSize; base < end; base += count, count = SpanBytes) {
         const uint8_t* d = nullptr;
-        const int64_t got = Piece(doc, base, count, span, d);
+        const int64_t got = ReadPiece(doc, base, count, span, d);
         const int64_t bytes = std::min(got, end - base);
         if (bytes <= 0) break;
         if (!carry.empty()) {
@@ -342,7 +290,7 @@ int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) 
     int64_t base = last / BlockSize * BlockSize;
     for (int64_t count = BlockSize; base >= 0 && count > 0; count = std::min(base, SpanBytes), base -= count) {
         const uint8_t* d = nullptr;
-        const int64_t got = Piece(doc, base, count, span, d);
+        const int64_t got = ReadPiece(doc, base, count, span, d);
         const int64_t bytes = std::min(got, last + 1 - base);
         if (bytes <= 0 || (got < count && base + got <= last)) break;
         if (!carry.empty()) {
