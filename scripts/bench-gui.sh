@@ -2,7 +2,8 @@
 # bench-gui.sh: the real LECTORIX.EXE under Wine, timed by its own trace (LECTORIX_TRACE),
 # beside the core's figures for the same work on the same files (bench_gui_reference):
 #   an empty window (no file): Wine's start up to the first paint;
-#   a generated 100 MB log in text mode: the first paint showing it, Ctrl+End, Ctrl+Home,
+#   a generated 100 MB log in text mode: the first paint showing it (best of three starts),
+#   Ctrl+End, Ctrl+Home,
 #   100 page downs, and a Find of a string on its last line;
 #   a 5 GB sparse file ending in a marker (hex mode): a Find of the marker;
 #   page downs over UTF-8 text (Cyrillic, Greek, CJK) beside the same page downs over
@@ -133,8 +134,17 @@ for _ in 1 2 3; do
     stop
 done
 
-start "$work/t1" -ILcxBench "$(winepath_w "$work/log.txt")"
-await "$work/t1" '^first-document-paint' 120 || exit 1
+# The first paint of the log, best of three like the empty window it is set beside: a
+# single start under Wine varies by half its time on a loaded machine. The third start
+# goes on with the keys and the Find.
+first=""
+for run in 1 2 3; do
+    start "$work/t1" -ILcxBench "$(winepath_w "$work/log.txt")"
+    await "$work/t1" '^first-document-paint' 120 || exit 1
+    v=$(ms "$work/t1" '^first-document-paint')
+    first=$(awk -v a="$first" -v b="$v" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    [ $run -lt 3 ] && stop
+done
 sleep 1
 focus
 xdotool key --window "$wid" ctrl+End; sleep 1
@@ -158,7 +168,6 @@ echo "$native_log"
 echo "$native_big"
 field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\) ms.*/\1/p"; }
 
-first=$(ms "$work/t1" '^first-document-paint')
 end=$(ms "$work/t1" 'key ctrl\+0x23')
 home=$(ms "$work/t1" 'key ctrl\+0x24')
 pages=$(tr -d '\r' < "$work/t1" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g)
@@ -170,7 +179,7 @@ find_big=$(ms "$work/t2" '^search')
 bytes_big=$(awk '/^search/ { print $2 }' "$work/t2")
 
 open_native=$(field "$native_log" open)
-report "first paint of the 100 MB log" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
+report "first paint of the 100 MB log (best of 3)" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
     "$(awk -v a="$empty" -v b="$open_native" 'BEGIN { print a + b }')" 1.5
 report "Ctrl+End" "$end" "native last page $(field "$native_log" Ctrl+End) ms" 50 50 abs
 report "Ctrl+Home" "$home" "native first page" 50 50 abs
