@@ -2,10 +2,10 @@
 # bench-gui.sh: the real LECTORIX.EXE under Wine, timed by its own trace (LECTORIX_TRACE),
 # beside the core's figures for the same work on the same files (bench_gui_reference):
 #   an empty window (no file): Wine's start up to the first paint;
-#   a generated 100 MB log in text mode: the first paint showing it (best of three starts),
-#   Ctrl+End, Ctrl+Home,
+#   a generated 100 MB log in text mode: the first paint showing it, Ctrl+End, Ctrl+Home,
 #   100 page downs, and a Find of a string on its last line;
 #   a 5 GB sparse file ending in a marker (hex mode): a Find of the marker;
+#   the first paint and the Finds as the best of three starts, like their references;
 #   page downs over UTF-8 text (Cyrillic, Greek, CJK) beside the same page downs over
 #   ANSI text of as many characters, in the same font: the UTF-8 paint's figure is the
 #   ANSI one's reference.
@@ -134,33 +134,43 @@ for _ in 1 2 3; do
     stop
 done
 
-# The first paint of the log, best of three like the empty window it is set beside: a
-# single start under Wine varies by half its time on a loaded machine. The third start
-# goes on with the keys and the Find.
+# The first paint of the log and the Finds, best of three starts like the figures they are
+# set beside (the native ones are the best of three runs too): a single start under Wine
+# varies by half its time on a loaded machine. The last start of the log goes on with the
+# keys before its Find.
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 first=""
+count=""
+find_log=""
 for run in 1 2 3; do
     start "$work/t1" -ILcxBench "$(winepath_w "$work/log.txt")"
     await "$work/t1" '^first-document-paint' 120 || exit 1
-    v=$(ms "$work/t1" '^first-document-paint')
-    first=$(awk -v a="$first" -v b="$v" 'BEGIN { print (a == "" || b < a) ? b : a }')
-    [ $run -lt 3 ] && stop
+    first=$(best "$first" "$(ms "$work/t1" '^first-document-paint')")
+    count=$(best "$count" "$(ms "$work/t1" '^open ')")
+    sleep 1
+    if [ $run = 3 ]; then
+        focus
+        xdotool key --window "$wid" ctrl+End; sleep 1
+        xdotool key --window "$wid" ctrl+Home; sleep 1
+        for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
+        sleep 1
+    fi
+    find_text "$lastline"
+    await "$work/t1" '^search' 120 || exit 1
+    find_log=$(best "$find_log" "$(ms "$work/t1" '^search')")
+    stop
 done
-sleep 1
-focus
-xdotool key --window "$wid" ctrl+End; sleep 1
-xdotool key --window "$wid" ctrl+Home; sleep 1
-for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
-sleep 1
-find_text "$lastline"
-await "$work/t1" '^search' 120 || exit 1
-stop
 
-start "$work/t2" "$(winepath_w "$work/big.bin")"
-await "$work/t2" '^first-document-paint' 60 || exit 1
-sleep 1
-find_text "MARKER-AT-THE-END"
-await "$work/t2" '^search' 300 || exit 1
-stop
+find_big=""
+for run in 1 2 3; do
+    start "$work/t2" "$(winepath_w "$work/big.bin")"
+    await "$work/t2" '^first-document-paint' 60 || exit 1
+    sleep 1
+    find_text "MARKER-AT-THE-END"
+    await "$work/t2" '^search' 300 || exit 1
+    find_big=$(best "$find_big" "$(ms "$work/t2" '^search')")
+    stop
+done
 
 native_log=$("$ref" "$work/log.txt" "$lastline") || { echo "$native_log"; exit 1; }
 native_big=$("$ref" "$work/big.bin" "MARKER-AT-THE-END") || { echo "$native_big"; exit 1; }
@@ -174,18 +184,17 @@ pages=$(tr -d '\r' < "$work/t1" | awk '/^command key 0x22/ { print $(NF - 1) }' 
 page_median=$(echo "$pages" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 page_max=$(echo "$pages" | tail -n 1)
 page_count=$(echo "$pages" | grep -c .)
-find_log=$(ms "$work/t1" '^search')
-find_big=$(ms "$work/t2" '^search')
 bytes_big=$(awk '/^search/ { print $2 }' "$work/t2")
 
 open_native=$(field "$native_log" open)
 report "first paint of the 100 MB log (best of 3)" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
     "$(awk -v a="$empty" -v b="$open_native" 'BEGIN { print a + b }')" 1.5
+printf 'bench-gui   of which the count of its lines: %.1f ms (best of 3; native count %s ms)\n' "$count" "$open_native"
 report "Ctrl+End" "$end" "native last page $(field "$native_log" Ctrl+End) ms" 50 50 abs
 report "Ctrl+Home" "$home" "native first page" 50 50 abs
 report "page down (median of $page_count, max $page_max ms)" "$page_median" \
     "native page $(field "$native_log" 'page down') ms" 5 5 abs
-report "Find on the last line of the 100 MB log" "$find_log" "native Find" "$(field "$native_log" Find)" 1.5
-report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes)" "$find_big" "native Find" \
+report "Find on the last line of the 100 MB log (best of 3)" "$find_log" "native Find" "$(field "$native_log" Find)" 1.5
+report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes, best of 3)" "$find_big" "native Find" \
     "$(field "$native_big" Find)" 1.5
 unicode_paint
