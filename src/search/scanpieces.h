@@ -8,10 +8,14 @@
 #include <vector>
 #include "document/lineindex.h"
 
-// A long scan reads this many blocks at once: under Wine a read costs as much as scanning
-// a block, so one read per block would double the time of a long search. Just over a
-// megabyte, so that every piece reports progress.
+// A long scan reads up to this many blocks at once: under Wine a read costs as much as
+// scanning a block, so one read per block would double the time of a long search.
 constexpr int64_t SpanBytes = 35 * BlockSize;
+
+// The piece after one of count bytes: twice as long, up to SpanBytes. A search that ends
+// soon after its start (a Find Next that skips a match it cannot show) reads little more
+// than it looks at.
+inline int64_t NextPiece(int64_t count) { return count >= SpanBytes / 2 ? SpanBytes : 2 * count; }
 
 // count bytes of the file from base (on a block boundary), at d; returns how many there
 // are, fewer at the end of the file or where a read fails. A single block comes through

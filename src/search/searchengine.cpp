@@ -226,7 +226,8 @@ int64_t Backward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t s
     return NoMatch;
 }
 
-// A search's progress, reported about every megabyte read; the caller may stop it there.
+// A search's progress, reported about every half megabyte read; the caller may stop it
+// there.
 struct Job {
     const SearchRequest& request;
     int64_t total = 0;
@@ -238,7 +239,7 @@ struct Job {
     bool Step(int64_t bytes) {
         done += bytes;
         unreported += bytes;
-        if (unreported < (int64_t{1} << 20) || !request.progress) return !cancelled;
+        if (unreported < (int64_t{1} << 19) || !request.progress) return !cancelled;
         unreported = 0;
         if (!request.progress(std::min(done, total), total)) cancelled = true;
         return !cancelled;
@@ -256,7 +257,7 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
     std::string carry, seam;
     std::vector<uint8_t> span;
     int64_t count = BlockSize;
-    for (int64_t base = from / BlockSize * BlockSize; base < end; base += count, count = SpanBytes) {
+    for (int64_t base = from / BlockSize * BlockSize; base < end; base += count, count = NextPiece(count)) {
         const uint8_t* d = nullptr;
         const int64_t got = ReadPiece(doc, base, count, span, d);
         const int64_t bytes = std::min(got, end - base);
@@ -288,7 +289,7 @@ int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) 
     std::string carry, seam;   // the n - 1 bytes after the piece, none past last
     std::vector<uint8_t> span;
     int64_t base = last / BlockSize * BlockSize;
-    for (int64_t count = BlockSize; base >= 0 && count > 0; count = std::min(base, SpanBytes), base -= count) {
+    for (int64_t count = BlockSize; base >= 0 && count > 0; count = std::min(base, NextPiece(count)), base -= count) {
         const uint8_t* d = nullptr;
         const int64_t got = ReadPiece(doc, base, count, span, d);
         const int64_t bytes = std::min(got, last + 1 - base);

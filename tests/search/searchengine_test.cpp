@@ -472,11 +472,12 @@ TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
 }
 
 
-// A long search reads the file in pieces of about a megabyte after the block it starts in:
-// forwards from the top they begin at 30000, 1080000, 2130000, backwards from the end of
-// this 2.4 MB file at 2370000, 1320000, 270000. A pattern across any of those seams, or
-// in the middle of a piece, is found; a file that shrank after it was opened is searched
-// as far as it still goes, and nothing is read past it.
+// A long search reads the file in pieces that double from the block it starts in up to
+// about a megabyte: forwards from the top they begin at 30000, 90000, 210000, 450000,
+// 930000, 1890000, backwards from the end of this 2.4 MB file at 2370000, 2310000,
+// 2190000, 1950000, 1470000, 510000. A pattern across those seams, or in the middle of a
+// piece, is found; a file that shrank after it was opened is searched as far as it still
+// goes, and nothing is read past it.
 TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
     std::mt19937 rng(7);
     std::string bytes(2400000, '.');
@@ -487,10 +488,10 @@ TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
         int64_t n;   // the pattern's length
         bool backwards;
     } cases[] = {
-        {1080000 - 3, 6, false}, {2130000 - 5, 6, false}, {1600000, 6, false},
-        {2130000 - 20000, 40000, false}, {1080000 - 1, 1100000, false},
-        {1320000 - 3, 6, true}, {270000 - 1, 6, true}, {800000, 6, true},
-        {1320000 - 20000, 40000, true}, {270000 - 2, 1100000, true},
+        {90000 - 3, 6, false}, {930000 - 5, 6, false}, {1890000 - 1, 6, false}, {1600000, 6, false},
+        {1890000 - 20000, 40000, false}, {450000 - 1, 1100000, false},
+        {2310000 - 3, 6, true}, {1470000 - 1, 6, true}, {510000 - 5, 6, true}, {800000, 6, true},
+        {1950000 - 20000, 40000, true}, {510000 - 2, 1100000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.at) + (c.backwards ? " back" : " forward") + " n " + std::to_string(c.n));
@@ -510,12 +511,15 @@ TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
             EXPECT_EQ(Find(d.doc, r, 1, 0), where);
             EXPECT_EQ(Find(d.doc, r, c.at / 16 + 1, c.at % 16 + 1), "none");
         }
-        // Cut short after opening: found while it lies before the cut, else not found.
-        d.src.bytes.resize(static_cast<size_t>(c.at + c.n + 100));
+        // Cut short after opening: found while it lies before the cut, else not found. A
+        // fresh document each time, so that no block the cache kept from a search above
+        // still holds the bytes cut off.
         r.backwards = false;
-        EXPECT_EQ(Find(d.doc, r, 1, 0), where);
-        d.src.bytes.resize(static_cast<size_t>(c.at + c.n - 1));
-        EXPECT_EQ(Find(d.doc, r, 1, 0), "none");
+        for (const int64_t cut : {c.at + c.n + 100, c.at + c.n - 1}) {
+            MemDoc shrunk(text);
+            shrunk.src.bytes.resize(static_cast<size_t>(cut));
+            EXPECT_EQ(Find(shrunk.doc, r, 1, 0), cut >= c.at + c.n ? where : "none") << cut;
+        }
     }
 }
 
