@@ -27,8 +27,9 @@ struct ProgressTest : ::testing::Test {
     void TearDown() override { StopApp(); }
 };
 
-// Lets the job's next step look at the queue, as it does every 30 ms.
-void LetTheJobLook() { Sleep(60); }
+// Lets the job's next step look at the queue (every 30 ms) and show a new percentage
+// (every 50 ms, the first 50 ms after the start).
+void LetTheJobLook() { Sleep(80); }
 
 bool InQueue(UINT first, UINT last) {
     MSG msg;
@@ -42,6 +43,9 @@ TEST_F(ProgressTest, PercentageOfTheJobShowsAndThePositionComesBack) {
     ASSERT_FALSE(position.empty());
     JobProgress job;
     BeginJob(job, IDS_SEARCHING);
+    // A job over within its first moment shows nothing.
+    EXPECT_TRUE(JobStep(job, 10, 400));
+    EXPECT_EQ(StatusLineText(), position);
     struct Step {
         int64_t done, total;
         const char* shown;
@@ -53,9 +57,13 @@ TEST_F(ProgressTest, PercentageOfTheJobShowsAndThePositionComesBack) {
         {5, 0, "Searching... 0%   Esc stops"},       // nothing to do: no division by zero
     };
     for (const Step& s : steps) {
+        LetTheJobLook();
         EXPECT_TRUE(JobStep(job, s.done, s.total));
         EXPECT_EQ(StatusLineText(), s.shown) << s.done << " of " << s.total;
     }
+    // Changes that come faster than the eye follows wait for the next step.
+    EXPECT_TRUE(JobStep(job, 200, 400));
+    EXPECT_EQ(StatusLineText(), "Searching... 0%   Esc stops");
     EndJob(job);
     EXPECT_FALSE(job.cancelled);
     EXPECT_EQ(StatusLineText(), position);
@@ -65,6 +73,7 @@ TEST_F(ProgressTest, EscStopsTheJobAndOtherKeysAndClicksAreDropped) {
     const std::string position = StatusLineText();
     JobProgress job;
     BeginJob(job, IDS_COUNTING);
+    LetTheJobLook();
     EXPECT_TRUE(JobStep(job, 10, 100));
     // Input that would start commands inside the job: none of it may run afterwards.
     PostMessageW(Frame.view, WM_KEYDOWN, VK_NEXT, 0);
