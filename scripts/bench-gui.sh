@@ -5,6 +5,7 @@
 #   a generated 100 MB log in text mode: the first paint showing it, Ctrl+End, Ctrl+Home,
 #   100 page downs, and a Find of a string on its last line;
 #   a 5 GB sparse file ending in a marker (hex mode): a Find of the marker;
+#   the first paint and the Finds as the best of three starts, like their references;
 #   page downs over UTF-8 text (Cyrillic, Greek, CJK) beside the same page downs over
 #   ANSI text of as many characters, in the same font: the UTF-8 paint's figure is the
 #   ANSI one's reference.
@@ -32,14 +33,33 @@ if [ "${1:-}" != unicode ]; then
     "$ref" make-log "$work/log.txt" 100 "$lastline"
     truncate -s 5G "$work/big.bin"
     printf 'MARKER-AT-THE-END' >> "$work/big.bin"
-    cat "$work/log.txt" > /dev/null
+    # Both files in the page cache, as the native figures find them (they are taken after
+    # a cat of the file): the first read of a new sparse file's holes fills pages with
+    # zeros, which would cost the program several times its own Find.
+    cat "$work/log.txt" "$work/big.bin" > /dev/null
 fi
 
 # Text mode for a 100 MB file takes a MaxTextSize above it: a section of our own.
 ini_dir="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Lectorix"
 mkdir -p "$ini_dir"
-grep -q '^\[LcxBench\]' "$ini_dir/LECTORIX.INI" 2>/dev/null ||
-    printf '\r\n[LcxBench]\r\nMaxTextSize=114\r\n' >> "$ini_dir/LECTORIX.INI"
+# Puts section $1 with the lines after it into the settings file, in the file's own
+# encoding: the program makes a new one in UTF-16, where appended ANSI bytes would spoil
+# every later section.
+ini_section() {
+    python3 - "$ini_dir/LECTORIX.INI" "$@" <<'PY'
+import os, re, sys
+path, name, lines = sys.argv[1], sys.argv[2], sys.argv[3:]
+raw = open(path, 'rb').read() if os.path.exists(path) else b''
+encoding = 'utf-16' if raw.startswith(b'\xff\xfe') else 'cp1252'
+text = raw.decode(encoding)
+text = re.sub(r'(?ms)^\[' + re.escape(name) + r'\]\r?\n.*?(?=^\[|\Z)', '', text)
+if text and not text.endswith('\n'):
+    text += '\r\n'
+text += '[' + name + ']\r\n' + ''.join(l + '\r\n' for l in lines)
+open(path, 'wb').write(text.encode(encoding))
+PY
+}
+ini_section LcxBench MaxTextSize=114
 
 # Waits until the trace has a line matching $2 (up to $3 seconds).
 await() {
@@ -88,8 +108,7 @@ ansi = ['Line %05d: façade déjà vu über naïve crème brûlée, smörgåsbor
 open(work + '/u8.txt', 'w', encoding='utf-8', newline='').write('\r\n'.join(u8) + '\r\n')
 open(work + '/ansi.txt', 'w', encoding='cp1252', newline='').write('\r\n'.join(ansi) + '\r\n')
 PY
-    grep -q '^\[LcxBenchU\]' "$ini_dir/LECTORIX.INI" 2>/dev/null ||
-        printf '\r\n[LcxBenchU]\r\nFontName=DejaVu Sans Mono\r\nFontSize=16\r\nWindowSize=0 0 1000 740\r\n' >> "$ini_dir/LECTORIX.INI"
+    ini_section LcxBenchU "FontName=DejaVu Sans Mono" FontSize=16 "WindowSize=0 0 1000 740"
     local f
     for f in ansi u8; do
         start "$work/p-$f" -ILcxBenchU "$(winepath_w "$work/$f.txt")"
@@ -130,24 +149,43 @@ for _ in 1 2 3; do
     stop
 done
 
-start "$work/t1" -ILcxBench "$(winepath_w "$work/log.txt")"
-await "$work/t1" '^first-document-paint' 120 || exit 1
-sleep 1
-focus
-xdotool key --window "$wid" ctrl+End; sleep 1
-xdotool key --window "$wid" ctrl+Home; sleep 1
-for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
-sleep 1
-find_text "$lastline"
-await "$work/t1" '^search' 120 || exit 1
-stop
+# The first paint of the log and the Finds, best of three starts like the figures they are
+# set beside (the native ones are the best of three runs too): a single start under Wine
+# varies by half its time on a loaded machine. The last start of the log goes on with the
+# keys before its Find.
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+first=""
+count=""
+find_log=""
+for run in 1 2 3; do
+    start "$work/t1" -ILcxBench "$(winepath_w "$work/log.txt")"
+    await "$work/t1" '^first-document-paint' 120 || exit 1
+    first=$(best "$first" "$(ms "$work/t1" '^first-document-paint')")
+    count=$(best "$count" "$(ms "$work/t1" '^open ')")
+    sleep 1
+    if [ $run = 3 ]; then
+        focus
+        xdotool key --window "$wid" ctrl+End; sleep 1
+        xdotool key --window "$wid" ctrl+Home; sleep 1
+        for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
+        sleep 1
+    fi
+    find_text "$lastline"
+    await "$work/t1" '^search' 120 || exit 1
+    find_log=$(best "$find_log" "$(ms "$work/t1" '^search')")
+    stop
+done
 
-start "$work/t2" "$(winepath_w "$work/big.bin")"
-await "$work/t2" '^first-document-paint' 60 || exit 1
-sleep 1
-find_text "MARKER-AT-THE-END"
-await "$work/t2" '^search' 300 || exit 1
-stop
+find_big=""
+for run in 1 2 3; do
+    start "$work/t2" "$(winepath_w "$work/big.bin")"
+    await "$work/t2" '^first-document-paint' 60 || exit 1
+    sleep 1
+    find_text "MARKER-AT-THE-END"
+    await "$work/t2" '^search' 300 || exit 1
+    find_big=$(best "$find_big" "$(ms "$work/t2" '^search')")
+    stop
+done
 
 native_log=$("$ref" "$work/log.txt" "$lastline") || { echo "$native_log"; exit 1; }
 native_big=$("$ref" "$work/big.bin" "MARKER-AT-THE-END") || { echo "$native_big"; exit 1; }
@@ -155,25 +193,23 @@ echo "$native_log"
 echo "$native_big"
 field() { echo "$1" | sed -n "s/.*$2 \([0-9.]*\) ms.*/\1/p"; }
 
-first=$(ms "$work/t1" '^first-document-paint')
 end=$(ms "$work/t1" 'key ctrl\+0x23')
 home=$(ms "$work/t1" 'key ctrl\+0x24')
 pages=$(tr -d '\r' < "$work/t1" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g)
 page_median=$(echo "$pages" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 page_max=$(echo "$pages" | tail -n 1)
 page_count=$(echo "$pages" | grep -c .)
-find_log=$(ms "$work/t1" '^search')
-find_big=$(ms "$work/t2" '^search')
 bytes_big=$(awk '/^search/ { print $2 }' "$work/t2")
 
 open_native=$(field "$native_log" open)
-report "first paint of the 100 MB log" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
+report "first paint of the 100 MB log (best of 3)" "$first" "Wine empty window $empty ms + native count $open_native ms =" \
     "$(awk -v a="$empty" -v b="$open_native" 'BEGIN { print a + b }')" 1.5
+printf 'bench-gui   of which the count of its lines: %.1f ms (best of 3; native count %s ms)\n' "$count" "$open_native"
 report "Ctrl+End" "$end" "native last page $(field "$native_log" Ctrl+End) ms" 50 50 abs
 report "Ctrl+Home" "$home" "native first page" 50 50 abs
 report "page down (median of $page_count, max $page_max ms)" "$page_median" \
     "native page $(field "$native_log" 'page down') ms" 5 5 abs
-report "Find on the last line of the 100 MB log" "$find_log" "native Find" "$(field "$native_log" Find)" 1.5
-report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes)" "$find_big" "native Find" \
+report "Find on the last line of the 100 MB log (best of 3)" "$find_log" "native Find" "$(field "$native_log" Find)" 1.5
+report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes, best of 3)" "$find_big" "native Find" \
     "$(field "$native_big" Find)" 1.5
 unicode_paint

@@ -1,7 +1,7 @@
 // The timing trace: a line an event, "first-paint 123.4 ms" (and "first-document-paint"
-// once the view shows a document), "command key 0x22 3.1 ms",
-// "search 5368709120 bytes 4120.5 ms found", written straight to the file so that a tool
-// can read it while the program runs.
+// once the view shows a document), "command key 0x22 3.1 ms", "open 100000034 bytes
+// 35.2 ms", "search 5368709120 bytes 4120.5 ms found", written straight to the file so
+// that a tool can read it while the program runs.
 #include "base/trace_win.h"
 
 #include <cstdio>
@@ -111,6 +111,14 @@ void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled) {
     char line[120];
     std::snprintf(line, sizeof line, "search %lld bytes %.3f ms %s\r\n", static_cast<long long>(bytes), seconds * 1e3,
                   cancelled ? "cancelled" : found ? "found" : "not-found");
+    Write(line);
+}
+
+void TraceOpen(int64_t bytes, double seconds, bool cancelled) {
+    if (!TraceOn()) return;
+    char line[120];
+    std::snprintf(line, sizeof line, "open %lld bytes %.3f ms%s\r\n", static_cast<long long>(bytes), seconds * 1e3,
+                  cancelled ? " cancelled" : "");
     Write(line);
 }
 

@@ -1,7 +1,8 @@
 // A timing trace of the running program, written only when the environment variable
 // LECTORIX_TRACE names a file: the time from process start to the first paint of the
-// view, each command's time from its message to the end of the paint it caused, and each
-// search's bytes and time. One line an event, appended as it happens.
+// view, each command's time from its message to the end of the paint it caused, each
+// document opened and each search, with their bytes and time. One line an event,
+// appended as it happens.
 #ifndef LECTORIX_BASE_TRACE_WIN_H
 #define LECTORIX_BASE_TRACE_WIN_H
 
@@ -16,6 +17,8 @@ void TraceIdle();
 // The view has painted (showing a document, or still empty).
 void TracePainted(bool document);
 void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled);
+// A document opened (its lines counted, unless the count was stopped): its size and time.
+void TraceOpen(int64_t bytes, double seconds, bool cancelled);
 // A long job stopped by Esc, ms after the key was pressed.
 void TraceCancel(unsigned long ms);
 // Seconds on a steady clock.

@@ -42,19 +42,18 @@ struct WinFileSource final : FileSource {
 
     int64_t ReadAt(int64_t offset, void* dst, int64_t n) override {
         if (handle == INVALID_HANDLE_VALUE || offset < 0 || n < 0) return -1;
+        // A seek and a plain read, not a read with an OVERLAPPED offset: Wine answers the
+        // latter with a round trip to its server for the completion port, five times the
+        // cost of the pair for a block.
+        LARGE_INTEGER at;
+        at.QuadPart = offset;
+        if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return -1;
         int64_t done = 0;
         auto* p = static_cast<char*>(dst);
         while (done < n) {
-            // The offset travels with the read: one call where a seek and a read were two,
-            // which under Wine halves the cost of every block.
-            const uint64_t pos = static_cast<uint64_t>(offset + done);
-            OVERLAPPED at{};
-            at.Offset = static_cast<DWORD>(pos);
-            at.OffsetHigh = static_cast<DWORD>(pos >> 32);
-            DWORD want = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
+            const DWORD want = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
             DWORD got = 0;
-            if (!ReadFile(handle, p + done, want, &got, &at))
-                return GetLastError() == ERROR_HANDLE_EOF ? done : (done > 0 ? done : -1);
+            if (!ReadFile(handle, p + done, want, &got, nullptr)) return done > 0 ? done : -1;
             if (got == 0) break;
             done += got;
         }

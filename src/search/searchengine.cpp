@@ -9,6 +9,7 @@
 #include "base/translate.h"
 #include "base/unicode.h"
 #include "document/lineends16.h"
+#include "search/scanpieces.h"
 
 namespace {
 
@@ -221,7 +222,8 @@ int64_t Backward(const uint8_t* s, int64_t length, const Pattern& pat, int64_t s
     return NoMatch;
 }
 
-// A search's progress, reported about every megabyte read; the caller may stop it there.
+// A search's progress, reported about every half megabyte read; the caller may stop it
+// there.
 struct Job {
     const SearchRequest& request;
     int64_t total = 0;
@@ -233,49 +235,29 @@ struct Job {
     bool Step(int64_t bytes) {
         done += bytes;
         unreported += bytes;
-        if (unreported < (int64_t{1} << 20) || !request.progress) return !cancelled;
+        if (unreported < (int64_t{1} << 19) || !request.progress) return !cancelled;
         unreported = 0;
         if (!request.progress(std::min(done, total), total)) cancelled = true;
         return !cancelled;
     }
 };
 
-// The last max bytes of keep followed by d[0, n).
-void KeepTail(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
-    if (n >= max) {
-        keep.assign(reinterpret_cast<const char*>(d + n - max), static_cast<size_t>(max));
-        return;
-    }
-    keep.append(reinterpret_cast<const char*>(d), static_cast<size_t>(n));
-    if (static_cast<int64_t>(keep.size()) > max) keep.erase(0, keep.size() - static_cast<size_t>(max));
-}
-
-// The first max bytes of d[0, n) followed by keep.
-void KeepHead(std::string& keep, const uint8_t* d, int64_t n, int64_t max) {
-    if (n >= max) {
-        keep.assign(reinterpret_cast<const char*>(d), static_cast<size_t>(max));
-        return;
-    }
-    keep.insert(0, reinterpret_cast<const char*>(d), static_cast<size_t>(n));
-    if (static_cast<int64_t>(keep.size()) > max) keep.resize(static_cast<size_t>(max));
-}
-
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// The document's bytes block by block, from the block holding from: the first match that
+// The document's bytes piece by piece, from the block holding from: the first match that
 // begins at or after from and ends at or before end. A match across a seam is looked for
-// in the last n - 1 bytes before the block and the first n - 1 of it, so that a pattern of
-// any length is found wherever it lies.
+// in the last n - 1 bytes before the piece and the first n - 1 of it, so that a pattern
+// of any length is found wherever it lies.
 int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end, Job& job) {
-    BlockCache& c = doc.Cache;
     const int64_t n = pat.size();
     std::string carry, seam;
-    for (int64_t b = from / BlockSize + 1; (b - 1) * BlockSize < end; ++b) {
-        const int64_t base = (b - 1) * BlockSize;
-        LoadBlock(doc, b);
-        const int64_t bytes = std::min(c.BlockBytes, end - base);
+    std::vector<uint8_t> span;
+    int64_t count = BlockSize;
+    for (int64_t base = from / BlockSize * BlockSize; base < end; base += count, count = NextPiece(count)) {
+        const uint8_t* d = nullptr;
+        const int64_t got = ReadPiece(doc, base, count, span, d);
+        const int64_t bytes = std::min(got, end - base);
         if (bytes <= 0) break;
-        const uint8_t* d = c.Main->Data;
         if (!carry.empty()) {
             seam.assign(carry).append(reinterpret_cast<const char*>(d), static_cast<size_t>(std::min(n - 1, bytes)));
             const int64_t origin = base - static_cast<int64_t>(carry.size());
@@ -284,8 +266,11 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
         }
         const int64_t first = std::max<int64_t>(from - base, 0);
         const int64_t i = Forward(d, bytes, pat, first, base);
-        if (i != NoMatch) return base + i;
-        if (bytes < BlockSize) break;
+        if (i != NoMatch) {
+            job.done += i - first;
+            return base + i;
+        }
+        if (got < count) break;
         // The progress function may paint, which moves the document: d is done with.
         KeepTail(carry, d + first, bytes - first, n - 1);
         if (!job.Step(bytes - first)) break;
@@ -293,17 +278,18 @@ int64_t ScanForward(Document& doc, const Pattern& pat, int64_t from, int64_t end
     return NoMatch;
 }
 
-// The same backwards: the rightmost match whose last byte is at or before last.
+// The same backwards: the rightmost match whose last byte is at or before last. A piece
+// that cannot be read whole ends the search.
 int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) {
-    BlockCache& c = doc.Cache;
     const int64_t n = pat.size();
-    std::string carry, seam;   // the n - 1 bytes after the block, none past last
-    for (int64_t b = last / BlockSize + 1; b >= 1; --b) {
-        const int64_t base = (b - 1) * BlockSize;
-        LoadBlock(doc, b);
-        const int64_t bytes = std::min(c.BlockBytes, last + 1 - base);
-        if (bytes <= 0) break;
-        const uint8_t* d = c.Main->Data;
+    std::string carry, seam;   // the n - 1 bytes after the piece, none past last
+    std::vector<uint8_t> span;
+    int64_t base = last / BlockSize * BlockSize;
+    for (int64_t count = BlockSize; base >= 0 && count > 0; count = std::min(base, NextPiece(count)), base -= count) {
+        const uint8_t* d = nullptr;
+        const int64_t got = ReadPiece(doc, base, count, span, d);
+        const int64_t bytes = std::min(got, last + 1 - base);
+        if (bytes <= 0 || (got < count && base + got <= last)) break;
         if (!carry.empty()) {
             const int64_t tail = std::min(n - 1, bytes);
             seam.assign(reinterpret_cast<const char*>(d + bytes - tail), static_cast<size_t>(tail)).append(carry);
@@ -312,7 +298,10 @@ int64_t ScanBackward(Document& doc, const Pattern& pat, int64_t last, Job& job) 
             if (i != NoMatch) return base + bytes - tail + i;
         }
         const int64_t i = Backward(d, bytes, pat, bytes - 1, base);
-        if (i != NoMatch) return base + i;
+        if (i != NoMatch) {
+            job.done += bytes - i;
+            return base + i;
+        }
         KeepHead(carry, d, bytes, n - 1);
         if (!job.Step(bytes)) break;
     }

@@ -37,7 +37,7 @@ struct SearchRequest {
     int64_t startColumn = 0;   // forwards the first column a match may begin at,
                                // backwards the last column a match may occupy (in the
                                // characters of a decoded line for a Unicode document)
-    // Told about every megabyte how many of the bytes to search have been; false stops
+    // Told about every half megabyte how many of the bytes to search have been; false stops
     // the search.
     std::function<bool(int64_t done, int64_t total)> progress;
 };

@@ -17,6 +17,7 @@
 #include "base/pathtext_win.h"
 #include "base/wide_win.h"
 #include "base/ids.h"
+#include "base/trace_win.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
 #include "shell/dialogs_win.h"
@@ -59,7 +60,9 @@ int OpenWithProgress(const std::string& path) {
     Session.doc.CountProgress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
     // The percentage stands for the notices of every block read.
     Session.doc.Cache.StatusText = nullptr;
+    const double t0 = TraceClock();
     const int result = OpenDocument(Session.doc, path.c_str(), Session.kind);
+    if (result == 0) TraceOpen(Session.doc.Cache.FileSize, TraceClock() - t0, job.cancelled);
     Session.doc.Cache.StatusText = StatusText;
     Session.doc.CountProgress = nullptr;
     EndJob(job);

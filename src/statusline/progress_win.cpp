@@ -12,6 +12,10 @@
 namespace {
 
 constexpr DWORD LookEvery = 30;   // milliseconds between looks at the queue
+// Milliseconds between changes of the percentage shown. Under Wine a repaint of the status
+// line costs about as much as searching a megabyte: the percentage changes no faster than
+// it can be read, and a job over within the first moment shows none.
+constexpr DWORD ShowEvery = 50;
 
 // Esc stops the job; other keys and mouse clicks would start commands inside it, so they
 // are dropped. Windows still paint.
@@ -34,12 +38,14 @@ void BeginJob(JobProgress& job, int textId) {
     job = JobProgress{};
     job.textId = textId;
     job.lastLook = GetTickCount();
+    job.lastShown = job.lastLook;
 }
 
 bool JobStep(JobProgress& job, int64_t done, int64_t total) {
     const int percent = total > 0 ? static_cast<int>(std::min<int64_t>(done, total) * 100 / total) : 0;
-    if (percent != job.shown && Frame.status) {
+    if (percent != job.shown && Frame.status && GetTickCount() - job.lastShown >= ShowEvery) {
         job.shown = percent;
+        job.lastShown = GetTickCount();
         wchar_t format[80] = {}, text[100] = {};
         LoadStringW(App.instance, static_cast<UINT>(job.textId), format, 80);
         wsprintfW(text, format, percent);

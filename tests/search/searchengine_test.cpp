@@ -471,4 +471,56 @@ TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
     }
 }
 
+
+// A long search reads the file in pieces that double from the block it starts in up to
+// about a megabyte: forwards from the top they begin at 30000, 90000, 210000, 450000,
+// 930000, 1890000, backwards from the end of this 2.4 MB file at 2370000, 2310000,
+// 2190000, 1950000, 1470000, 510000. A pattern across those seams, or in the middle of a
+// piece, is found; a file that shrank after it was opened is searched as far as it still
+// goes, and nothing is read past it.
+TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
+    std::mt19937 rng(7);
+    std::string bytes(2400000, '.');
+    for (char& c : bytes) c = "._-~"[rng() % 4];
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    struct Case {
+        int64_t at;
+        int64_t n;   // the pattern's length
+        bool backwards;
+    } cases[] = {
+        {90000 - 3, 6, false}, {930000 - 5, 6, false}, {1890000 - 1, 6, false}, {1600000, 6, false},
+        {1890000 - 20000, 40000, false}, {450000 - 1, 1100000, false},
+        {2310000 - 3, 6, true}, {1470000 - 1, 6, true}, {510000 - 5, 6, true}, {800000, 6, true},
+        {1950000 - 20000, 40000, true}, {510000 - 2, 1100000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + (c.backwards ? " back" : " forward") + " n " + std::to_string(c.n));
+        std::string pattern(static_cast<size_t>(c.n), 'x');
+        for (char& ch : pattern) ch = "XYZ"[rng() % 3];
+        std::string text = bytes;
+        text.replace(static_cast<size_t>(c.at), pattern.size(), pattern);
+        MemDoc d(text);
+        SearchRequest r = HexReq("", true, c.backwards);
+        const std::string hex = HexOf(pattern);
+        r.hex = hex;
+        const std::string where = std::to_string(c.at / 16 + 1) + ":" + std::to_string(c.at % 16) + ":" + std::to_string(c.n);
+        if (c.backwards) {
+            EXPECT_EQ(Find(d.doc, r, (size - 1) / 16 + 1, (size - 1) % 16), where);
+            EXPECT_EQ(Find(d.doc, r, (c.at + c.n - 2) / 16 + 1, (c.at + c.n - 2) % 16), "none");
+        } else {
+            EXPECT_EQ(Find(d.doc, r, 1, 0), where);
+            EXPECT_EQ(Find(d.doc, r, c.at / 16 + 1, c.at % 16 + 1), "none");
+        }
+        // Cut short after opening: found while it lies before the cut, else not found. A
+        // fresh document each time, so that no block the cache kept from a search above
+        // still holds the bytes cut off.
+        r.backwards = false;
+        for (const int64_t cut : {c.at + c.n + 100, c.at + c.n - 1}) {
+            MemDoc shrunk(text);
+            shrunk.src.bytes.resize(static_cast<size_t>(cut));
+            EXPECT_EQ(Find(shrunk.doc, r, 1, 0), cut >= c.at + c.n ? where : "none") << cut;
+        }
+    }
+}
+
 }  // namespace
