@@ -31,3 +31,22 @@ void CharPen::Out(int x, int y, UINT options, const RECT* rect, std::u32string_v
     else
         ExtTextOutA(dc, x, y, options, rect, bytes.data(), static_cast<UINT>(bytes.size()), nullptr);
 }
+
+HBITMAP BackBuffer::For(HDC screen, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    const int depth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    if (bitmap && w == width && h == height && depth == bits) return bitmap;
+    // The old one goes first, so two client-sized bitmaps are never held at once.
+    Forget();
+    bitmap.Reset(CreateCompatibleBitmap(screen, w, h));
+    if (!bitmap) return nullptr;
+    width = w;
+    height = h;
+    bits = depth;
+    return bitmap;
+}
+
+void BackBuffer::Forget() {
+    bitmap.Reset();
+    width = height = bits = 0;
+}

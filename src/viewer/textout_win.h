@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/handles_win.h"
+
 struct CharPen {
     HDC dc;
     bool wide;   // a Unicode document
@@ -25,6 +27,23 @@ private:
     std::u16string units;   // scratch for the wide path
     void Convert(std::u32string_view chars);
     const wchar_t* Units() const { return reinterpret_cast<const wchar_t*>(units.data()); }
+};
+
+// An off-screen copy of a window's client area. A paint draws its band here and puts it on
+// the screen with one BitBlt: under Wine the glyphs are then drawn in-process and the band
+// crosses to the X server once instead of once per run of text; on Windows it is the usual
+// flicker-free paint. The bitmap is kept while the client size and colour depth stay.
+struct BackBuffer {
+    // The bitmap for a paint of a client area width x height on the screen DC; null when
+    // none can be made, and the caller then draws on the screen itself.
+    HBITMAP For(HDC screen, int width, int height);
+    void Forget();
+
+private:
+    KeptObject<HBITMAP> bitmap;
+    int width = 0;
+    int height = 0;
+    int bits = 0;
 };
 
 #endif

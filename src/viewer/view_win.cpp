@@ -35,6 +35,7 @@ constexpr UINT_PTR RightClickTimerId = 2;
 PaintPlan plan;              // the last paint's rows and runs, reused between paints
 ColumnCache columnCache;     // the line ColumnFromX measured last
 unsigned sizeGeneration = 0; // counts size messages, so a nested one can be noticed
+BackBuffer backBuffer;       // what a paint draws before one copy to the window
 
 ViewContent Content() {
     ViewContent c;
@@ -168,14 +169,11 @@ void DrawPlan(HDC dc, bool wide) {
     if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
 }
 
-void PaintView(HWND hwnd) {
-    PaintDC paint(hwnd);
-    if (PrintInProgress) return;   // the document is being read for the printer
-    HDC dc = paint.dc;
-    const RECT band = paint.ps.rcPaint;
+// Builds the plan of the band's rows and draws it on dc, which holds the view's pixels at
+// their client coordinates.
+void DrawView(HDC dc, const RECT& band) {
     // Without a document the text painter draws nothing: the background is filled here.
-    if (paint.ps.fErase && !Session.open) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
-
+    if (!Session.open) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
     SelectedObject font(dc, ViewFont.viewFont);
     SetRegionColours(dc, PaintRegion::Normal);
     const SelectionMarks marks{Sel.startLine, Sel.endLine, Sel.anchorLine, Sel.anchorColumn, Sel.endColumn};
@@ -192,6 +190,24 @@ void PaintView(HWND hwnd) {
     }
     // Hex rows show bytes whatever the encoding.
     DrawPlan(dc, Session.open && !Commands.hexMode && IsUnicode(Session.doc.Encoding));
+}
+
+void PaintView(HWND hwnd) {
+    PaintDC paint(hwnd);
+    if (PrintInProgress) return;   // the document is being read for the printer
+    const RECT band = paint.ps.rcPaint;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    OwnedDC memory(CreateCompatibleDC(paint.dc));
+    HBITMAP bitmap = memory.dc ? backBuffer.For(paint.dc, client.right, client.bottom) : nullptr;
+    if (bitmap) {
+        SelectedObject target(memory.dc, bitmap);
+        DrawView(memory.dc, band);
+        BitBlt(paint.dc, band.left, band.top, band.right - band.left, band.bottom - band.top, memory.dc, band.left,
+               band.top, SRCCOPY);
+    } else {
+        DrawView(paint.dc, band);
+    }
     TracePainted(Session.open);
 }
 
@@ -235,6 +251,9 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETFOCUS:
         // Keys belong to the frame, which forwards the navigation keys as scrolling.
         if (HWND frame = GetParent(hwnd)) SetFocus(frame);
+        return 0;
+    case WM_DESTROY:
+        backBuffer.Forget();
         return 0;
     case WM_SIZE:
         OnSize(hwnd, LOWORD(lParam), HIWORD(lParam));

@@ -279,6 +279,32 @@ TEST_F(ViewTest, ResizingKeepsGeometryAndBarsInStepWithTheClientArea) {
     }
 }
 
+// A paint draws into a bitmap of the client area's size and copies its band out: after the
+// window grows, the new part must show the document, not a bitmap of the old size.
+TEST_F(ViewTest, GrowingTheWindowPaintsTheNewAreaInFull) {
+    HWND hwnd = Open("grow.txt", NumberedLines(60, std::string(150, '=')));
+    MoveWindow(hwnd, 0, 0, 300, 200, TRUE);
+    Pump();
+    RepaintAll();
+    const int oldWidth = View.clientWidth, oldHeight = View.clientHeight;
+    MoveWindow(hwnd, 0, 0, 900, 700, TRUE);
+    Pump();
+    ASSERT_GT(View.clientWidth, oldWidth + 100);
+    ASSERT_GT(View.clientHeight, oldHeight + 100);
+    const std::vector<COLORREF> grown = Snapshot();
+    const int w = View.clientWidth;
+    const int lastRow = View.clientHeight / View.lineHeight - 1;
+    EXPECT_GT(CountPixels(RowRect(lastRow, oldWidth, w), kWhite), 20) << "text right of the old width, last row";
+    EXPECT_EQ(CountPixels(RowRect(lastRow, oldWidth, w), kBlack), 0) << "nothing left unpainted";
+    // A band painted alone shows what the whole repaint shows.
+    RECT band{w / 3, View.lineHeight * 2 + 3, w - 7, View.lineHeight * 5 + 1};
+    InvalidateRect(Frame.view, &band, FALSE);
+    UpdateWindow(Frame.view);
+    EXPECT_TRUE(grown == Snapshot());
+    RepaintAll();
+    EXPECT_TRUE(grown == Snapshot());
+}
+
 TEST_F(ViewTest, WithoutScrollBarsKeysStillScroll) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nScrollBars=0\r\n");
     Open("nobars.txt", NumberedLines(200, std::string(300, '-')));
