@@ -67,6 +67,29 @@ void OnSize(HWND hwnd, int width, int height) {
     RefreshStatus();
 }
 
+// Puts a scroll bar's thumb at pos. Drawing the bar again costs Wine more than a page of
+// text, and on a long file most steps leave the thumb on the same pixels: then the bar
+// keeps what it shows.
+void SetBarPos(HWND hwnd, int bar, int pos) {
+    const LONG object = bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
+    SCROLLBARINFO before{};
+    before.cbSize = sizeof before;
+    if (!GetScrollBarInfo(hwnd, object, &before)) {
+        SetScrollPos(hwnd, bar, pos, TRUE);
+        return;
+    }
+    const int old = SetScrollPos(hwnd, bar, pos, FALSE);
+    SCROLLBARINFO after{};
+    after.cbSize = sizeof after;
+    if (GetScrollBarInfo(hwnd, object, &after) && after.xyThumbTop == before.xyThumbTop &&
+        after.xyThumbBottom == before.xyThumbBottom && std::equal(std::begin(after.rgstate), std::end(after.rgstate),
+                                                                  std::begin(before.rgstate)))
+        return;
+    // The bar draws itself only when its position changes.
+    SetScrollPos(hwnd, bar, old, FALSE);
+    SetScrollPos(hwnd, bar, pos, TRUE);
+}
+
 // Moves the rows below the headings after a vertical step: by pixels when most of the
 // window stays, by a repaint otherwise.
 void MoveRows(HWND hwnd, const ScrollStep& step) {
@@ -75,7 +98,7 @@ void MoveRows(HWND hwnd, const ScrollStep& step) {
         ScrollWindow(hwnd, 0, ClampInt(step.pixels), &area, &area);
     else
         InvalidateRect(hwnd, &area, TRUE);
-    if (Options.ScrollBars) SetScrollPos(hwnd, SB_VERT, step.barPos, TRUE);
+    if (Options.ScrollBars) SetBarPos(hwnd, SB_VERT, step.barPos);
     UpdateWindow(hwnd);
     RefreshStatus();
 }
@@ -112,7 +135,7 @@ void OnHorizontalScroll(HWND hwnd, int code, int64_t arg) {
     if (step.outcome != ScrollOutcome::Moved) return;
     RECT area{step.areaLeft, 0, View.clientWidth, View.clientHeight};
     ScrollWindow(hwnd, ClampInt(step.pixels), 0, &area, &area);
-    if (Options.ScrollBars) SetScrollPos(hwnd, SB_HORZ, step.barPos, TRUE);
+    if (Options.ScrollBars) SetBarPos(hwnd, SB_HORZ, step.barPos);
     if (Options.Ruler && ViewFont.fixedPitch && Frame.ruler) InvalidateRect(Frame.ruler, nullptr, TRUE);
     RefreshStatus();
 }

@@ -305,6 +305,44 @@ TEST_F(ViewTest, GrowingTheWindowPaintsTheNewAreaInFull) {
     EXPECT_TRUE(grown == Snapshot());
 }
 
+// The pixels of the view's vertical scroll bar as the screen shows them.
+std::vector<COLORREF> VerticalBarPixels() {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    std::vector<COLORREF> pixels;
+    if (!GetScrollBarInfo(Frame.view, OBJID_VSCROLL, &info)) return pixels;
+    RECT window;
+    GetWindowRect(Frame.view, &window);
+    HDC dc = GetWindowDC(Frame.view);
+    const RECT& bar = info.rcScrollBar;
+    for (int y = bar.top; y < bar.bottom; ++y)
+        for (int x = bar.left; x < bar.right; x += 2) pixels.push_back(GetPixel(dc, x - window.left, y - window.top));
+    ReleaseDC(Frame.view, dc);
+    return pixels;
+}
+
+// Scrolling skips drawing the bar when its thumb stays on the same pixels: after every
+// step the bar must look as a full redraw of it does, whether the thumb moved or not.
+TEST_F(ViewTest, ScrollBarShowsTheThumbWhereAFullRedrawPutsIt) {
+    Open("thumb.txt", NumberedLines(3000));
+    const int codes[] = {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_PAGEDOWN, SB_LINEDOWN, SB_PAGEDOWN,
+                         SB_PAGEDOWN, SB_LINEUP, SB_BOTTOM, SB_PAGEUP, SB_LINEUP, SB_TOP};
+    int moved = 0, stayed = 0;
+    for (int code : codes) {
+        const std::vector<COLORREF> before = VerticalBarPixels();
+        const int64_t top = View.topLine;
+        SendMessageA(Frame.view, WM_VSCROLL, code, 0);
+        Pump();
+        const std::vector<COLORREF> shown = VerticalBarPixels();
+        ASSERT_FALSE(shown.empty());
+        (shown == before ? stayed : moved) += View.topLine != top;
+        RedrawWindow(Frame.view, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(shown == VerticalBarPixels()) << "after code " << code << " at line " << View.topLine;
+    }
+    EXPECT_GT(moved, 0) << "steps that moved the thumb";
+    EXPECT_GT(stayed, 0) << "steps that left it where it was";
+}
+
 TEST_F(ViewTest, WithoutScrollBarsKeysStillScroll) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nScrollBars=0\r\n");
     Open("nobars.txt", NumberedLines(200, std::string(300, '-')));
