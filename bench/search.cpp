@@ -8,6 +8,7 @@
 // Usage: bench_search [text MB=100] [hex MB=1024] [goto MB=114]
 #include <cinttypes>
 #include "benchutil.h"
+#include "base/bytescan.h"
 #include "document/lineindex.h"
 #include "search/gototarget.h"
 #include "search/searchengine.h"
@@ -97,6 +98,19 @@ void HexSearch(const std::string& path) {
     std::printf("bench search hex backwards, Match case off: %.0f MB/s; forwards %.0f MB/s; ratio %.2f (%s)\n",
                 mb / back, mb / off, off / back, bench::Goal(off / back, 0.9).c_str());
     std::printf("bench search hex forwards, Match case on: %.0f MB/s; ratio to grep -c -F %.2f\n", mb / on, grep / on);
+    // Both scans at every level this processor has, so that the dispatch's choice can be
+    // checked on the machine at hand (the avx512 level runs them with AVX2).
+    for (const char* level : {"avx512", "avx2", "sse2"}) {
+        SetByteScanLevel(level);
+        if (std::string_view(ByteScanLevel()) != level) continue;
+        r.matchCase = false;
+        const double pair = TimeSearch(path, r, 3, found);
+        r.matchCase = true;
+        const double pattern = TimeSearch(path, r, 3, found);
+        std::printf("bench search hex forwards at %s: Match case off %.0f MB/s, on %.0f MB/s; grep -c -F %.0f MB/s\n",
+                    level, mb / pair, mb / pattern, mb / grep);
+    }
+    SetByteScanLevel(nullptr);
 }
 
 void GotoLastLine(const std::string& path) {

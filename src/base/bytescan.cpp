@@ -1,5 +1,6 @@
 // The byte scans, compiled for SSE2, AVX2 and AVX-512 (the code is bytescan_kernels.inc,
-// included once per instruction set) and picked by what the processor reports.
+// included once per instruction set) and picked by what the processor reports; the
+// pattern scans stop at AVX2.
 #include "base/bytescan.h"
 
 #include <cstring>
@@ -73,8 +74,15 @@ LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) { return In32(p, s)
 #undef LCX_TARGET
 }  // namespace avx2
 
+// AVX-512 counts lines faster than AVX2, but its pattern scans were slower than AVX2's
+// (bench_search prints both scans at each level): the AVX-512 set borrows AVX2's.
 namespace avx512 {
 #define LCX_TARGET __attribute__((target("avx512f,avx512bw")))
+#define LCX_LINE_SCANS_ONLY
+using avx2::FindPairImpl;
+using avx2::FindPairBackImpl;
+using avx2::FindPatternImpl;
+using avx2::FindPatternBackImpl;
 LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
     return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(static_cast<char>(x)));
 }
@@ -85,6 +93,7 @@ LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) {
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.c)));
 }
 #include "base/bytescan_kernels.inc"
+#undef LCX_LINE_SCANS_ONLY
 #undef LCX_TARGET
 }  // namespace avx512
 #endif
