@@ -155,6 +155,9 @@ TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
     ASSERT_TRUE(Session.open);
+    // The test ticks by itself: the watch's own timer firing inside a pump on a slow
+    // machine would be a second tick where the test expects one.
+    KillTimer(hwnd, TIMER_FILEWATCH);
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 1000);
     ASSERT_NE(StatusLineText(), "");
     ASSERT_TRUE(DeleteFileA(path.c_str())) << "the document's handle shares deletion";
