@@ -60,18 +60,6 @@ bool SkipLfAfterCr(Document& doc, int unit) {
     return false;
 }
 
-// Appends n bytes at p to the len bytes in LineBuffer; returns the new length. 8-bit text
-// shows zero bytes as blanks.
-int AppendLineText(LineIndex& x, int len, const uint8_t* p, int64_t n, int cap, bool raw) {
-    // A file changed after counting may hold a longer line: keep what fits.
-    const int take = static_cast<int>(std::min<int64_t>(n, cap - len));
-    char* out = x.LineBuffer + len;
-    std::memcpy(out, p, static_cast<size_t>(take));
-    for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
-        *z++ = ' ';
-    return len + take;
-}
-
 // The line at the position when the block has recorded where it and the next line start:
 // the line's end is known without looking for it, which is every step of a walk through
 // an indexed block. False (nothing done) when those starts are not known, or the next
@@ -114,12 +102,6 @@ void NextBlockKeepingOffset(Document& doc) {
     c.BlockOffset = std::min(past, c.BlockBytes);
 }
 
-bool InSpare(const BlockCache& c, int64_t block) {
-    for (int i = 0; i < c.Buffers; ++i)
-        if (c.Spares[i].Block == block && c.Spares[i].Buffer) return true;
-    return false;
-}
-
 // A sought 8-bit line that goes on into the next block, when that block is not in memory:
 // a small read of the next block's first bytes finds the line's end, and the position
 // stays past the current block's end until the next block is needed. A jump to such a
@@ -135,16 +117,9 @@ bool TailFromNextBlock(Document& doc, bool copy, int& len) {
     const int64_t want = std::min(TailBytes, c.FileSize - start);
     uint8_t tail[TailBytes];
     if (want <= 0 || c.Source->ReadAt(start, tail, want) != want) return false;
-    const uint8_t* q = FindLineEnd(tail, tail + want);
-    int64_t used = q - tail + 1;
-    // A CR last in these bytes may be the first half of a CR LF.
-    if (q == tail + want || (*q == CR && used == want && start + want < c.FileSize)) return false;
-    x.LastLineEnd = *q == CR ? LineEnd::Cr : LineEnd::Lf;
-    if (*q == CR && used < want && tail[used] == LF) {
-        ++used;
-        x.LastLineEnd = LineEnd::CrLf;
-    }
-    if (copy) len = AppendLineText(x, len, tail, q - tail, IsUnicode(doc.Encoding) ? MaxLineBytes : MaxLineChars,
+    int64_t text = 0, used = 0;
+    if (!LineEndWithin(tail, tail + want, start + want < c.FileSize, text, used, x.LastLineEnd)) return false;
+    if (copy) len = AppendLineText(x, len, tail, text, IsUnicode(doc.Encoding) ? MaxLineBytes : MaxLineChars,
                                    IsUnicode(doc.Encoding));
     c.BlockOffset += used;
     return true;
@@ -206,23 +181,6 @@ void IndexBlock(Document& doc, int64_t want) {
     m.KnownLines = static_cast<int32_t>(known + found);
 }
 
-// The block in which line end e >= 0 lies (e = 0: block 1): the current block or a
-// neighbour of the block where e would lie if lines were of one length, else a binary
-// search. Lines of a file are mostly alike, and the probes touch few cache lines.
-int64_t BlockOfLineEnd(const LineIndex& x, int64_t current, int64_t e) {
-    const auto& through = x.LinesThrough;
-    const int64_t last = static_cast<int64_t>(through.size()) - 1;
-    auto holds = [&](int64_t k) { return k >= 1 && k <= last && through[k] >= e && (k == 1 || through[k - 1] < e); };
-    if (holds(current)) return current;
-    if (last >= 1 && through[last] > 0) {
-        const int64_t guess = std::clamp<int64_t>(1 + static_cast<int64_t>(static_cast<double>(e) * static_cast<double>(last) /
-                                                                          static_cast<double>(through[last])), 1, last);
-        for (int64_t k = guess - 1; k <= guess + 1; ++k)
-            if (holds(k)) return k;
-    }
-    return std::lower_bound(through.begin() + 1, through.end(), e) - through.begin();
-}
-
 // The first seek into block k (current, nothing learnt yet) to its line BaseLine + i
 // counts line ends up to it and records nothing: a jump to a random line costs a count
 // of part of the block. A second seek into the same block (a walk backwards goes on from
@@ -234,16 +192,7 @@ bool JumpIntoBlock(Document& doc, int64_t k, int64_t i) {
     x.JumpedBlock = k;
     // The count starts at the last step of the block with fewer ends before it than i.
     int64_t from = 0, before = 0;
-    if (x.StepEnds.size() >= static_cast<size_t>(k) * StepsPerBlock) {
-        const uint16_t* steps = x.StepEnds.data() + (k - 1) * StepsPerBlock;
-        for (int j = StepsPerBlock; j >= 1; --j) {
-            if (steps[j - 1] != UnknownStep && steps[j - 1] < i) {
-                from = j * LineEndStepBytes;
-                before = steps[j - 1];
-                break;
-            }
-        }
-    }
+    StepBefore(x, k, i, from, before);
     if (from >= c.BlockBytes) return false;
     const int64_t at = NthLineStart(c.Main->Data + from, c.BlockBytes - from, i - before);
     if (at < 0) return false;
@@ -282,6 +231,8 @@ void BuildIndex(Document& doc) {
     x.StepEnds.clear();
     x.Scan = LineScan{};
     x.JumpedBlock = 0;
+    x.Glimpse.Block = 0;
+    DropGlimpse(doc);
     if (x.KindNotText) x.IsText = false;
     if (x.IsText && c.FileSize > 0) {
         CountLines(doc);
@@ -321,6 +272,7 @@ void BuildIndex(Document& doc) {
 // The position at line 1: after the byte-order mark in a text document.
 void ToFirstLine(Document& doc) {
     BlockCache& c = doc.Cache;
+    DropGlimpse(doc);
     if (c.CurrentBlock != 1) LoadBlock(doc, 1);
     c.BlockOffset = doc.Index.IsText ? std::min<int64_t>(doc.Index.TextStart, c.BlockBytes) : 0;
     doc.Index.CurrentLine = 1;
@@ -417,6 +369,7 @@ void SeekLine(Document& doc, int64_t line) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
     if (!Ready(doc)) return;
+    DropGlimpse(doc);
     if (line < 1) line = 1;
     if (line > x.LineCount) {
         SeekOffset(doc, c.FileSize);
@@ -461,6 +414,7 @@ void SeekLine(Document& doc, int64_t line) {
 
 void SkipLines(Document& doc, int64_t n) {
     if (!Ready(doc)) return;
+    SettleGlimpse(doc);
     int len = 0;
     for (int64_t i = 0; i < n; ++i) {
         if (doc.Index.IsText) TextLine(doc, false);
@@ -471,6 +425,7 @@ void SkipLines(Document& doc, int64_t n) {
 void SeekOffset(Document& doc, int64_t offset) {
     BlockCache& c = doc.Cache;
     if (!Ready(doc)) return;
+    DropGlimpse(doc);
     offset = std::clamp<int64_t>(offset, 0, c.FileSize);
     const int64_t block = std::min(offset / BlockSize + 1, std::max<int64_t>(1, c.BlockCount));
     if (block != c.CurrentBlock) LoadBlock(doc, block);
@@ -480,6 +435,7 @@ void SeekOffset(Document& doc, int64_t offset) {
 
 char* NextLine(Document& doc, int& len) {
     if (!Ready(doc)) return EmptyLine(doc, len);
+    SettleGlimpse(doc);
     if (doc.Index.IsText) {
         len = TextLine(doc, true);
         return doc.Index.LineBuffer;
@@ -495,6 +451,8 @@ char* ReadBytes(Document& doc, int& len, int n) {
     LineIndex& x = doc.Index;
     x.CurrentLine = 0;
     if (!Ready(doc)) return EmptyLine(doc, len);
+    SettleGlimpse(doc);
+    x.CurrentLine = 0;
     n = std::clamp(n, 0, MaxLineChars);
     len = 0;
     while (len < n) {
@@ -516,9 +474,16 @@ char* ReadBytes(Document& doc, int& len, int n) {
 char* GetLine(Document& doc, int64_t line, int& len) {
     LineIndex& x = doc.Index;
     if (!Ready(doc) || line < 1 || line > x.LineCount) return EmptyLine(doc, len);
+    // Going on from a glimpsed line makes its block current; any other line leaves it.
+    if (line == x.Glimpse.NextLine) SettleGlimpse(doc);
+    else DropGlimpse(doc);
     x.ShortTail = line != x.CurrentLine;
-    if (x.ShortTail && !SeekKnownLine(doc, line)) SeekLine(doc, line);
-    char* text = NextLine(doc, len);
+    bool glimpsed = false;
+    if (x.ShortTail && !SeekKnownLine(doc, line)) {
+        glimpsed = GlimpseLine(doc, line, len);
+        if (!glimpsed) SeekLine(doc, line);
+    }
+    char* text = glimpsed ? x.LineBuffer : NextLine(doc, len);
     x.ShortTail = false;
     // Unicode lines go out raw: the view expands tabs as it decodes.
     if (!doc.Settings.Ptabs || IsUnicode(doc.Encoding)) return text;

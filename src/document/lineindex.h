@@ -48,6 +48,19 @@ constexpr uint16_t UnknownStep = 0xFFFF;
 // How a line read ends in the file: none only for an unterminated last line.
 enum class LineEnd : uint8_t { None, Lf, Cr, CrLf };
 
+// A jump to a line of a block not in memory reads only the 4096-byte step that holds
+// the line and what follows it, serves the line from those bytes and leaves the position
+// where it was: the block is read whole only when the view goes on to the next line.
+constexpr int64_t GlimpseBytes = 4096 + 2048;
+struct LineGlimpse {
+    int64_t Block = 0;           // the block the bytes come from; 0: none
+    int64_t From = 0;            // their offset in the block
+    int64_t Bytes = 0;
+    int64_t NextLine = 0;        // the line after the one served, not yet the position; 0: none
+    int64_t NextOffset = 0;      // where it starts in Block
+    uint8_t Data[GlimpseBytes] = {};
+};
+
 struct LineIndex {
     int64_t FileTime = 0;
     bool IsText = true;
@@ -79,6 +92,7 @@ struct LineIndex {
     int64_t BaseLine = 0;        // the line in progress at the start of the sought block
     int64_t JumpedBlock = 0;     // the block a seek last reached by counting, not indexing
     bool ShortTail = false;      // GetLine sought the line it reads (not reading in order)
+    LineGlimpse Glimpse;
 
     char LineBuffer[LineBufferSize] = {};
     char ExpandBuffer[ExpandBufferSize] = {};

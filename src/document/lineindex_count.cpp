@@ -206,6 +206,9 @@ bool ExtendLines(Document& doc, int64_t newSize) {
     c.FileSize = newSize;
     x.CurrentLine = 0;
     c.BlockOffset = 0;
+    // Bytes glimpsed of the old last block lack the new ones too.
+    x.Glimpse.Block = 0;
+    DropGlimpse(doc);
     if (!x.IsText) {
         const int64_t fixed = ClampedFixedLen(doc);
         c.BlockCount = (newSize + BlockSize - 1) / BlockSize;

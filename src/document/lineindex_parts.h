@@ -32,10 +32,46 @@ inline const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* e) {
     return p;
 }
 
+// The line starting at p ends in [p, e): true with the length of its text, the bytes
+// through its end (a CR LF whole) and how it ends. False when its end, or the LF that
+// may follow a CR, lies beyond e; more says whether bytes follow e in the file.
+inline bool LineEndWithin(const uint8_t* p, const uint8_t* e, bool more, int64_t& text, int64_t& used, LineEnd& end) {
+    const uint8_t* q = FindLineEnd(p, e);
+    if (q == e || (*q == CR && q + 1 == e && more)) return false;
+    text = q - p;
+    used = text + 1;
+    end = *q == CR ? LineEnd::Cr : LineEnd::Lf;
+    if (*q == CR && q + 1 < e && q[1] == LF) {
+        ++used;
+        end = LineEnd::CrLf;
+    }
+    return true;
+}
+
 inline bool Wide(const Document& doc) { return IsUtf16(doc.Encoding); }
 inline bool BigEndian(const Document& doc) { return doc.Encoding == TextEncoding::Utf16Be; }
 
 inline int ClampedFixedLen(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
+
+// Appends n bytes at p to the len bytes in LineBuffer; returns the new length. 8-bit text
+// shows zero bytes as blanks.
+int AppendLineText(LineIndex& x, int len, const uint8_t* p, int64_t n, int cap, bool raw);
+bool InSpare(const BlockCache& c, int64_t block);
+// The block in which line end e >= 0 lies (e = 0: block 1).
+int64_t BlockOfLineEnd(const LineIndex& x, int64_t current, int64_t e);
+// Where to look for line end i (>= 1) of block k: the start of the last 4096-byte step
+// with fewer ends before it, and how many ends come before that (0, 0: the block's
+// start). False when the block's steps were not learnt.
+bool StepBefore(const LineIndex& x, int64_t k, int64_t i, int64_t& from, int64_t& before);
+
+// Serves line (sought, not the next in order) from a small read around it when its block
+// is not in memory; the position is left alone. False (nothing served) when that cannot
+// be done: the line is then sought as usual.
+bool GlimpseLine(Document& doc, int64_t line, int& len);
+// Makes the line after a glimpsed one the position (its block read whole); nothing when
+// no glimpse waits.
+void SettleGlimpse(Document& doc);
+inline void DropGlimpse(Document& doc) { doc.Index.Glimpse.NextLine = 0; }
 
 }  // namespace lineindex
 
