@@ -116,8 +116,11 @@ void SettleGlimpse(Document& doc) {
     const int64_t line = g.NextLine;
     g.NextLine = 0;
     LoadBlock(doc, g.Block);
+    // From now on the cache holds the block, and knows when it came back short: the
+    // glimpsed bytes would hide that.
+    g.Block = 0;
     // A block that came back shorter than the glimpse saw: where the line starts is not known.
-    const bool found = c.CurrentBlock == g.Block && g.NextOffset <= c.BlockBytes;
+    const bool found = c.CurrentBlock > 0 && g.NextOffset <= c.BlockBytes;
     c.BlockOffset = std::min(g.NextOffset, c.BlockBytes);
     doc.Index.CurrentLine = found ? line : 0;
 }
