@@ -10,14 +10,14 @@ add_library(lcxcore STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore PUBLIC ${LCX_INCLUDES})
 target_compile_options(lcxcore PRIVATE -O2)
 # zlib inflates ZIP members in the core's expansion.
-target_link_libraries(lcxcore PUBLIC z)
+target_link_libraries(lcxcore PUBLIC z Threads::Threads)
 
 # Sanitised core for tests.
 add_library(lcxcore_san STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_san PUBLIC ${LCX_INCLUDES})
 target_compile_options(lcxcore_san PUBLIC ${LCX_SANITIZE})
 target_link_options(lcxcore_san PUBLIC ${LCX_SANITIZE})
-target_link_libraries(lcxcore_san PUBLIC z)
+target_link_libraries(lcxcore_san PUBLIC z Threads::Threads)
 
 foreach(dir ${LCX_TEST_DIRS})
   if(NOT IS_DIRECTORY ${dir})

@@ -11,6 +11,9 @@ namespace {
 
 struct WinFileSource final : FileSource {
     HANDLE handle = INVALID_HANDLE_VALUE;
+    // A read is a seek and a read on the one file position: counting reads ahead on a
+    // thread of its own, and a paint meanwhile may read too. The lock keeps each pair whole.
+    SRWLOCK readLock = SRWLOCK_INIT;
 
     ~WinFileSource() override { Close(); }
 
@@ -45,6 +48,13 @@ struct WinFileSource final : FileSource {
         // A seek and a plain read, not a read with an OVERLAPPED offset: Wine answers the
         // latter with a round trip to its server for the completion port, five times the
         // cost of the pair for a block.
+        AcquireSRWLockExclusive(&readLock);
+        const int64_t done = SeekAndRead(offset, dst, n);
+        ReleaseSRWLockExclusive(&readLock);
+        return done;
+    }
+
+    int64_t SeekAndRead(int64_t offset, void* dst, int64_t n) {
         LARGE_INTEGER at;
         at.QuadPart = offset;
         if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return -1;

@@ -1,8 +1,11 @@
 // Counting the lines of a text document: at open, and again for bytes appended later.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include "base/bytescan.h"
 #include "base/unicode.h"
 #include "document/lineends16.h"
@@ -101,51 +104,133 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
 int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
 
 // Hands the counting loop one block after another. It reads many blocks with one call:
-// a call per 30000 bytes cost more than the scan of them. The buffer lives only while
-// counting. Each block read from the file still shows "Reading...".
+// a call per 30000 bytes cost more than the scan of them. While the loop scans one run
+// of blocks, a reader thread reads the next into a second buffer, so that the copy from
+// the system and the scan overlap. The buffers and the thread live only while counting;
+// the thread only reads the file. Each block read from the file still shows "Reading...".
 class CountFeed {
 public:
-    explicit CountFeed(Document& doc) : doc_(doc), buf_(new (std::nothrow) uint8_t[ReadAheadBytes]) {}
+    explicit CountFeed(Document& doc) : doc_(doc) {
+        for (Run& r : runs_) r.data.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
+    }
+    ~CountFeed() { StopReader(); }
+    CountFeed(const CountFeed&) = delete;
+    CountFeed& operator=(const CountFeed&) = delete;
 
     // The bytes of block b and how many there are (0 at the end or when unreadable).
     const uint8_t* Block(int64_t b, int64_t& bytes) {
         BlockCache& c = doc_.Cache;
-        if (b == c.CurrentBlock || !buf_) {
-            // In memory already; or, without a buffer of our own, through the cache.
+        if (b == c.CurrentBlock || !runs_[0].data || !runs_[1].data) {
+            // In memory already; or, without buffers of our own, through the cache.
             LoadBlock(doc_, b);
             bytes = c.BlockBytes;
             return c.Main->Data;
         }
         const int64_t start = (b - 1) * BlockSize;
-        if (first_ < 1 || b < first_ || start - (first_ - 1) * BlockSize >= ReadAheadBytes) Fill(b);
-        const int64_t at = start - (first_ - 1) * BlockSize;
-        bytes = std::clamp<int64_t>(got_ - at, 0, BlockSize);
-        if (readable_ && start < c.FileSize && c.StatusText) c.StatusText(StringReading);
-        return buf_.get() + at;
+        Run* r = &runs_[current_];
+        if (r->first < 1 || b < r->first || start - (r->first - 1) * BlockSize >= ReadAheadBytes) r = &Take(b);
+        const int64_t at = start - (r->first - 1) * BlockSize;
+        bytes = std::clamp<int64_t>(r->got - at, 0, BlockSize);
+        if (r->readable && start < c.FileSize && c.StatusText) c.StatusText(StringReading);
+        return r->data.get() + at;
     }
 
 private:
-    static constexpr int64_t ReadAheadBytes = 35 * BlockSize;
+    static constexpr int64_t RunBlocks = 35;
+    static constexpr int64_t ReadAheadBytes = RunBlocks * BlockSize;
 
-    // Reads from the first byte of block b up to the size taken at open.
-    void Fill(int64_t b) {
+    struct Run {
+        std::unique_ptr<uint8_t[]> data;
+        int64_t first = 0;   // the block at data[0]; 0: nothing read yet
+        int64_t got = 0;     // the bytes read there
+        bool readable = false;
+    };
+
+    // Reads into r from the first byte of block b up to the size taken at open.
+    void Fill(Run& r, int64_t b) {
         BlockCache& c = doc_.Cache;
         const int64_t start = (b - 1) * BlockSize;
         const int64_t want = std::clamp<int64_t>(c.FileSize - start, 0, ReadAheadBytes);
-        first_ = b;
-        got_ = 0;
-        readable_ = c.Source && c.Source->IsOpen();
-        if (want > 0 && readable_) {
-            const int64_t r = c.Source->ReadAt(start, buf_.get(), want);
-            got_ = r < 0 ? 0 : std::min(r, want);
+        r.first = b;
+        r.got = 0;
+        r.readable = c.Source && c.Source->IsOpen();
+        if (want > 0 && r.readable) {
+            const int64_t got = c.Source->ReadAt(start, r.data.get(), want);
+            r.got = got < 0 ? 0 : std::min(got, want);
         }
     }
 
+    // The run that starts with block b: the one the reader thread read ahead, or read now.
+    // The reader then goes on with the run after it into the other buffer.
+    Run& Take(int64_t b) {
+        const int other = 1 - current_;
+        bool ready = false;
+        if (reader_.joinable()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return asked_ == 0; });
+            ready = runs_[other].first == b;
+        }
+        if (!ready) Fill(runs_[other], b);
+        current_ = other;
+        const int64_t next = b + RunBlocks;
+        if ((next - 1) * BlockSize < doc_.Cache.FileSize) Ask(next);
+        return runs_[current_];
+    }
+
+    // Has the reader thread read block next on into the buffer not in use; started the
+    // first time. Without a thread, reading stays in turn with the scan.
+    void Ask(int64_t next) {
+        if (!reader_.joinable() && !StartReader()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            asked_ = next;
+        }
+        asked_cv_.notify_one();
+    }
+
+    bool StartReader() {
+        try {
+            reader_ = std::thread([this] { ReaderLoop(); });
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+
+    void ReaderLoop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            asked_cv_.wait(lock, [&] { return asked_ != 0 || stop_; });
+            if (stop_) return;
+            const int64_t b = asked_;
+            Run& r = runs_[1 - current_];
+            lock.unlock();
+            Fill(r, b);
+            lock.lock();
+            asked_ = 0;
+            done_.notify_one();
+        }
+    }
+
+    void StopReader() {
+        if (!reader_.joinable()) return;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return asked_ == 0; });
+            stop_ = true;
+        }
+        asked_cv_.notify_one();
+        reader_.join();
+    }
+
     Document& doc_;
-    std::unique_ptr<uint8_t[]> buf_;
-    int64_t first_ = 0;   // the block at buf_[0]; 0: nothing read yet
-    int64_t got_ = 0;     // the bytes read there
-    bool readable_ = false;
+    Run runs_[2];
+    int current_ = 1;        // the run the loop scans
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable asked_cv_, done_;
+    int64_t asked_ = 0;      // the first block of the run asked of the reader; 0: none
+    bool stop_ = false;
 };
 
 }  // namespace

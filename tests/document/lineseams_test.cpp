@@ -71,6 +71,33 @@ TEST(CountLines, TooLongLineOrShortReadFarIntoTheFile) {
     EXPECT_EQ(g.Line(g.doc.Index.LineCount), ReferenceLines(shorter).back());
 }
 
+// While one run of blocks is counted the next is read ahead. Counting stopped at any
+// progress mark, or left to finish, leaves no read behind it: none happens after the open
+// returns, and at most the run after the one counted was read ahead.
+TEST(CountLines, ReadingAheadEndsWithTheCount) {
+    const std::string bytes = Lines(200 * BlockSize, 59);
+    // Left to finish first: the reads that are not the count's (block 1, identification)
+    // are those beyond its six runs of blocks 2..200.
+    int otherReads = 0;
+    for (const int stopAt : {0, 1, 2, 3, 5}) {
+        FakeDoc f;
+        int marks = 0;
+        f.doc.CountProgress = [&](int64_t, int64_t) { return ++marks != stopAt; };
+        ASSERT_EQ(f.Open(bytes), 0);
+        const int reads = f.src.reads;
+        EXPECT_EQ(f.doc.Index.IsText, stopAt == 0) << stopAt;
+        if (stopAt == 0) {
+            EXPECT_EQ(f.doc.Index.LineCount, static_cast<int64_t>(ReferenceLines(bytes).size()));
+            otherReads = reads - 6;
+        } else {
+            // A mark comes every 35 blocks, at the end of a run: only the next was read ahead.
+            EXPECT_LE(reads - otherReads, stopAt + 1) << stopAt;
+        }
+        EXPECT_EQ(f.Readings(), stopAt == 0 ? 200 : stopAt * 35) << stopAt << ": one notice for each block counted";
+        EXPECT_EQ(f.src.reads, reads) << stopAt;
+    }
+}
+
 // A line sought from afar that goes on into block 3, not in memory: its end comes from
 // a small read (one block read for the jump) or, when not among the first bytes of block
 // 3, from reading block 3. Either way the line, how it ended, the bytes after it and
