@@ -60,11 +60,12 @@ bool StepBefore(const LineIndex& x, int64_t k, int64_t i, int64_t& from, int64_t
 
 namespace {
 
-// Reads the glimpse of block k from offset from, unless it holds those bytes already.
-// False when they cannot be read whole (an error, or a file that shrank).
-bool ReadGlimpse(Document& doc, int64_t k, int64_t from) {
+// Reads the glimpse of block k from offset from (fresh), unless it holds those bytes
+// already. False when they cannot be read whole (an error, or a file that shrank).
+bool ReadGlimpse(Document& doc, int64_t k, int64_t from, bool& fresh) {
     BlockCache& c = doc.Cache;
     LineGlimpse& g = doc.Index.Glimpse;
+    fresh = false;
     if (g.Block == k && g.From == from) return true;
     // One glimpse a block: a second jump into it reads it whole, and indexes it.
     if (doc.Index.JumpedBlock == k) return false;
@@ -75,6 +76,7 @@ bool ReadGlimpse(Document& doc, int64_t k, int64_t from) {
     g.Block = k;
     g.From = from;
     g.Bytes = want;
+    fresh = true;
     return true;
 }
 
@@ -91,7 +93,8 @@ bool GlimpseLine(Document& doc, int64_t line, int& len) {
     // on into the next block is read the usual way.
     const int64_t i = line - 1 - x.LinesThrough[k - 1];
     int64_t from = 0, before = 0;
-    if (i < 1 || i + 1 > x.LineCounts[k] || !StepBefore(x, k, i, from, before) || !ReadGlimpse(doc, k, from))
+    bool fresh = false;
+    if (i < 1 || i + 1 > x.LineCounts[k] || !StepBefore(x, k, i, from, before) || !ReadGlimpse(doc, k, from, fresh))
         return false;
     const int64_t at = NthLineStart(g.Data, g.Bytes, i - before);
     const bool more = (k - 1) * BlockSize + from + g.Bytes < c.FileSize;
@@ -104,7 +107,9 @@ bool GlimpseLine(Document& doc, int64_t line, int& len) {
     x.LastLineEnd = end;
     g.NextLine = line + 1;
     g.NextOffset = from + at + used;
-    if (x.JumpedBlock != k && c.StatusText) c.StatusText(StringReading);
+    // The jump read from the file as a block read would (a line not served is read with
+    // its block, which tells it).
+    if (fresh && c.StatusText) c.StatusText(StringReading);
     x.JumpedBlock = k;
     return true;
 }

@@ -113,6 +113,28 @@ TEST(GetLine, AfterAJumpEveryWayOfGoingOnReadsFromTheLineAfterIt) {
     check("a line before", [&](FakeDoc& f) { return f.Line(line - 5); }, want[static_cast<size_t>(line - 6)]);
 }
 
+TEST(GetLine, JumpingBackToAGlimpsedLineReadsNothing) {
+    // A short first line, so that lines cross the seams of blocks.
+    const std::string bytes = "x\n" + NumberedLines(8 * BlockSize);
+    const std::vector<std::string> want = ReferenceLines(bytes);
+    const int64_t inBlock3 = LineStartingAt(bytes, 2 * BlockSize + 9000) + 1;
+    // The last line of block 5 goes on into block 6: it is read with its block.
+    const int64_t acrossSeam = LineStartingAt(bytes, 5 * BlockSize);
+    FakeDoc f;
+    ASSERT_EQ(f.Open(bytes), 0);
+    const int notices = f.Readings();
+    const int reads = f.src.reads;
+    EXPECT_EQ(f.Line(inBlock3), want[static_cast<size_t>(inBlock3 - 1)]);
+    EXPECT_EQ(f.Line(acrossSeam), want[static_cast<size_t>(acrossSeam - 1)]);
+    EXPECT_EQ(f.doc.Cache.CurrentBlock, 5);
+    const int notices2 = f.Readings(), reads2 = f.src.reads;
+    EXPECT_EQ(notices2 - notices, 2);
+    EXPECT_EQ(f.Line(inBlock3), want[static_cast<size_t>(inBlock3 - 1)]);
+    EXPECT_EQ(f.Readings(), notices2);
+    EXPECT_EQ(f.src.reads, reads2);
+    EXPECT_EQ(reads2 - reads, 3) << "the glimpse, block 5 and the first bytes of block 6";
+}
+
 TEST(GetLine, AFileThatShrankAfterAJumpShowsOnlyItsNewBytes) {
     // Cut in the line after the one jumped to, and in the line jumped to itself.
     const std::string bytes = NumberedLines(6 * BlockSize);
