@@ -106,7 +106,8 @@ int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLin
 // Hands the counting loop one block after another. It reads many blocks with one call:
 // a call per 30000 bytes cost more than the scan of them. While the loop scans one run
 // of blocks, a reader thread reads the next into a second buffer, so that the copy from
-// the system and the scan overlap. The buffers and the thread live only while counting;
+// the system and the scan overlap; it goes on by itself, so that it never waits to be
+// woken while the scan waits for it. The buffers and the thread live only while counting;
 // the thread only reads the file. Each block read from the file still shows "Reading...".
 class CountFeed {
 public:
@@ -161,65 +162,68 @@ private:
     }
 
     // The run that starts with block b: the one the reader thread read ahead, or read now.
-    // The reader then goes on with the run after it into the other buffer.
+    // The run scanned so far is given back to the reader, which fills the two buffers in
+    // turn as soon as each is free, one run after another, without being asked.
     Run& Take(int64_t b) {
         const int other = 1 - current_;
-        bool ready = false;
-        if (reader_.joinable()) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock, [&] { return asked_ == 0; });
-            ready = runs_[other].first == b;
+        if (!reader_.joinable()) {
+            Fill(runs_[other], b);
+            current_ = other;
+            if (!stop_) StartReader(b + RunBlocks);
+            return runs_[current_];
         }
-        if (!ready) Fill(runs_[other], b);
+        std::unique_lock<std::mutex> lock(mutex_);
+        filled_[current_] = false;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return filled_[other] || readerEnded_; });
+        if (!filled_[other] || runs_[other].first != b) {
+            // Not the run the reader went on with: read in turn from here on.
+            stop_ = true;
+            changed_.notify_all();
+            lock.unlock();
+            reader_.join();
+            Fill(runs_[other], b);
+        }
         current_ = other;
-        const int64_t next = b + RunBlocks;
-        if ((next - 1) * BlockSize < doc_.Cache.FileSize) Ask(next);
         return runs_[current_];
     }
 
-    // Has the reader thread read block next on into the buffer not in use; started the
-    // first time. Without a thread, reading stays in turn with the scan.
-    void Ask(int64_t next) {
-        if (!reader_.joinable() && !StartReader()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            asked_ = next;
-        }
-        asked_cv_.notify_one();
-    }
-
-    bool StartReader() {
+    // Starts the reader on the run of block first, into the buffer not scanned. Without a
+    // thread, reading stays in turn with the scan.
+    void StartReader(int64_t first) {
+        if ((first - 1) * BlockSize >= doc_.Cache.FileSize) return;
+        filled_[current_] = true;
+        filled_[1 - current_] = false;
         try {
-            reader_ = std::thread([this] { ReaderLoop(); });
+            reader_ = std::thread([this, first, slot = 1 - current_] { ReaderLoop(first, slot); });
         } catch (...) {
-            return false;
+            stop_ = true;
         }
-        return true;
     }
 
-    void ReaderLoop() {
+    // Fills the buffers in turn from block b on, each once the loop has given it back.
+    void ReaderLoop(int64_t b, int slot) {
         std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            asked_cv_.wait(lock, [&] { return asked_ != 0 || stop_; });
-            if (stop_) return;
-            const int64_t b = asked_;
-            Run& r = runs_[1 - current_];
+        for (; (b - 1) * BlockSize < doc_.Cache.FileSize; b += RunBlocks, slot = 1 - slot) {
+            changed_.wait(lock, [&] { return stop_ || !filled_[slot]; });
+            if (stop_) break;
             lock.unlock();
-            Fill(r, b);
+            Fill(runs_[slot], b);
             lock.lock();
-            asked_ = 0;
-            done_.notify_one();
+            filled_[slot] = true;
+            changed_.notify_all();
         }
+        readerEnded_ = true;
+        changed_.notify_all();
     }
 
     void StopReader() {
         if (!reader_.joinable()) return;
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock, [&] { return asked_ == 0; });
+            std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
-        asked_cv_.notify_one();
+        changed_.notify_all();
         reader_.join();
     }
 
@@ -228,9 +232,12 @@ private:
     int current_ = 1;        // the run the loop scans
     std::thread reader_;
     std::mutex mutex_;
-    std::condition_variable asked_cv_, done_;
-    int64_t asked_ = 0;      // the first block of the run asked of the reader; 0: none
+    std::condition_variable changed_;
+    // Shared with the reader: the buffers filled and not yet given back (the one scanned
+    // among them), the reader asked to stop or done.
+    bool filled_[2] = {false, false};
     bool stop_ = false;
+    bool readerEnded_ = false;
 };
 
 }  // namespace
