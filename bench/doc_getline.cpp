@@ -1,6 +1,6 @@
 // Fetching random lines of a 100 MB log file by number: median and 99th percentile of
 // one GetLine, beside one pread of a 30000-byte block at a random place of the same file
-// (what fetching a block not in memory costs at least). Usage:
+// (what reading a whole block not in memory costs). Usage:
 // bench_doc_getline [megabytes=100] [calls=100000]
 #include <cinttypes>
 #include <fcntl.h>
