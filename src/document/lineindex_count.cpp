@@ -111,17 +111,16 @@ int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLin
 // the thread only reads the file. Each block read from the file still shows "Reading...".
 class CountFeed {
 public:
-    explicit CountFeed(Document& doc) : doc_(doc) {
-        for (Run& r : runs_) r.data.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
-    }
+    explicit CountFeed(Document& doc) : doc_(doc) {}
     ~CountFeed() { StopReader(); }
     CountFeed(const CountFeed&) = delete;
     CountFeed& operator=(const CountFeed&) = delete;
 
     // The bytes of block b and how many there are (0 at the end or when unreadable).
-    const uint8_t* Block(int64_t b, int64_t& bytes) {
+    // keep: the block is read through the cache and stays there as the current one.
+    const uint8_t* Block(int64_t b, int64_t& bytes, bool keep = false) {
         BlockCache& c = doc_.Cache;
-        if (b == c.CurrentBlock || !runs_[0].data || !runs_[1].data) {
+        if (keep || b == c.CurrentBlock || !Buffers()) {
             // In memory already; or, without buffers of our own, through the cache.
             LoadBlock(doc_, b);
             bytes = c.BlockBytes;
@@ -139,6 +138,15 @@ public:
 private:
     static constexpr int64_t RunBlocks = 35;
     static constexpr int64_t ReadAheadBytes = RunBlocks * BlockSize;
+
+    // The two run buffers, made when the first run is read.
+    bool Buffers() {
+        if (!madeBuffers_) {
+            madeBuffers_ = true;
+            for (Run& r : runs_) r.data.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
+        }
+        return runs_[0].data && runs_[1].data;
+    }
 
     struct Run {
         std::unique_ptr<uint8_t[]> data;
@@ -167,9 +175,11 @@ private:
     Run& Take(int64_t b) {
         const int other = 1 - current_;
         if (!reader_.joinable()) {
-            Fill(runs_[other], b);
+            // The reader is started first: its start costs as much as a third of a run's
+            // read, and goes on while this run is read.
             current_ = other;
             if (!stop_) StartReader(b + RunBlocks);
+            Fill(runs_[current_], b);
             return runs_[current_];
         }
         std::unique_lock<std::mutex> lock(mutex_);
@@ -229,6 +239,7 @@ private:
 
     Document& doc_;
     Run runs_[2];
+    bool madeBuffers_ = false;
     int current_ = 1;        // the run the loop scans
     std::thread reader_;
     std::mutex mutex_;
@@ -325,14 +336,19 @@ bool ExtendLines(Document& doc, int64_t newSize) {
         ++b;
         from = 0;
     }
-    for (; (b - 1) * BlockSize < newSize; ++b, from = 0) {
+    // Many blocks may have come at once: they are read as at open, in runs. The last
+    // stays in memory as the current block, where a follower reads next.
+    CountFeed feed(doc);
+    const int64_t lastNew = (newSize - 1) / BlockSize + 1;
+    for (; b <= lastNew; ++b, from = 0) {
         if (b > c.BlockCount) {
             c.BlockCount = b;
             x.LineCounts.push_back(0);
         }
-        LoadBlock(doc, b);
-        if (c.BlockBytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
-        ScanBlock(doc, x.Scan, maxLen, b, c.Main->Data, from, c.BlockBytes);
+        int64_t bytes = 0;
+        const uint8_t* data = feed.Block(b, bytes, b == lastNew);
+        if (bytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
+        ScanBlock(doc, x.Scan, maxLen, b, data, from, bytes);
         if (!x.IsText) return false;
     }
     if (x.Scan.unterminated) {
