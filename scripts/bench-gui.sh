@@ -40,26 +40,7 @@ if [ "${1:-}" != unicode ]; then
 fi
 
 # Text mode for a 100 MB file takes a MaxTextSize above it: a section of our own.
-ini_dir="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Lectorix"
-mkdir -p "$ini_dir"
-# Puts section $1 with the lines after it into the settings file, in the file's own
-# encoding: the program makes a new one in UTF-16, where appended ANSI bytes would spoil
-# every later section.
-ini_section() {
-    python3 - "$ini_dir/LECTORIX.INI" "$@" <<'PY'
-import os, re, sys
-path, name, lines = sys.argv[1], sys.argv[2], sys.argv[3:]
-raw = open(path, 'rb').read() if os.path.exists(path) else b''
-encoding = 'utf-16' if raw.startswith(b'\xff\xfe') else 'cp1252'
-text = raw.decode(encoding)
-text = re.sub(r'(?ms)^\[' + re.escape(name) + r'\]\r?\n.*?(?=^\[|\Z)', '', text)
-if text and not text.endswith('\n'):
-    text += '\r\n'
-text += '[' + name + ']\r\n' + ''.join(l + '\r\n' for l in lines)
-open(path, 'wb').write(text.encode(encoding))
-PY
-}
-ini_section LcxBench MaxTextSize=114
+lcx_ini_section LcxBench MaxTextSize=114
 
 # Waits until the trace has a line matching $2 (up to $3 seconds).
 await() {
@@ -108,7 +89,7 @@ ansi = ['Line %05d: façade déjà vu über naïve crème brûlée, smörgåsbor
 open(work + '/u8.txt', 'w', encoding='utf-8', newline='').write('\r\n'.join(u8) + '\r\n')
 open(work + '/ansi.txt', 'w', encoding='cp1252', newline='').write('\r\n'.join(ansi) + '\r\n')
 PY
-    ini_section LcxBenchU "FontName=DejaVu Sans Mono" FontSize=16 "WindowSize=0 0 1000 740"
+    lcx_ini_section LcxBenchU "FontName=DejaVu Sans Mono" FontSize=16 "WindowSize=0 0 1000 740"
     local f
     for f in ansi u8; do
         start "$work/p-$f" -ILcxBenchU "$(winepath_w "$work/$f.txt")"

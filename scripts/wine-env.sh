@@ -49,6 +49,26 @@ REG
 
 winepath_w() { echo "Z:${1//\//\\}"; }
 
+# Puts section $1 with the lines after it into the program's settings file in the
+# prefix, in the file's own encoding: the program makes a new one in UTF-16, where
+# appended ANSI bytes would spoil every later section. Other sections stay as they are.
+lcx_ini_section() {
+    local dir="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Lectorix"
+    mkdir -p "$dir"
+    python3 - "$dir/LECTORIX.INI" "$@" <<'PY'
+import os, re, sys
+path, name, lines = sys.argv[1], sys.argv[2], sys.argv[3:]
+raw = open(path, 'rb').read() if os.path.exists(path) else b''
+encoding = 'utf-16' if raw.startswith(b'\xff\xfe') else 'cp1252'
+text = raw.decode(encoding)
+text = re.sub(r'(?ms)^\[' + re.escape(name) + r'\]\r?\n.*?(?=^\[|\Z)', '', text)
+if text and not text.endswith('\n'):
+    text += '\r\n'
+text += '[' + name + ']\r\n' + ''.join(l + '\r\n' for l in lines)
+open(path, 'wb').write(text.encode(encoding))
+PY
+}
+
 # Adds the PostScript printer once the set-up tool is built, and maps its port LPT1: to
 # drive_c/lcxprint/spool.ps. Wine's spooler writes a mapped port only when the target is
 # a Unix path (a DOS path is taken for a port name and the job fails at EndDoc), so the

@@ -28,6 +28,7 @@ struct AppState {
     HCURSOR waitCursor = nullptr;
     HCURSOR ibeamCursor = nullptr;
     bool ctl3dRegistered = false;
+    int showCommand = SW_SHOWNORMAL;   // how the frame is first shown
     std::string ProgramDirectory;   // with its trailing backslash
     std::string HelpFilePath;
 };

@@ -93,6 +93,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     if (App.ctl3dRegistered) Ctl3dAutoSubclass(instance);
     Session.kind.WantDetails = 1;
 
+    App.showCommand = place.showCommand;
     DWORD style = WS_OVERLAPPEDWINDOW;
     if (place.maximise) style |= WS_MAXIMIZE;
     if (place.minimise) style |= WS_MINIMIZE;
@@ -102,7 +103,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     if (Options.SuppressMenu) SetMenu(hwnd, nullptr);
     DragAcceptFiles(hwnd, TRUE);
     if (IsWindow(hwnd)) {   // a failed -P start has closed it already
-        ShowWindow(hwnd, place.showCommand);
+        ShowWindow(hwnd, App.showCommand);
         UpdateWindow(hwnd);
     }
     return IsWindow(hwnd) ? hwnd : nullptr;

@@ -57,7 +57,14 @@ void FailOpen(HWND owner) {
 int OpenWithProgress(const std::string& path) {
     JobProgress job;
     BeginJob(job, IDS_COUNTING);
-    Session.doc.CountProgress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
+    Session.doc.CountProgress = [&job](int64_t done, int64_t total) {
+        const bool goOn = JobStep(job, done, total);
+        // The first file counted at start-up, before the window shows: once the count
+        // lasts long enough to show a percentage, the window shows with it, so that the
+        // progress can be seen and Esc pressed.
+        if (job.shown >= 0) ShowFrameNow(App.mainWindow);
+        return goOn;
+    };
     // The percentage stands for the notices of every block read.
     Session.doc.Cache.StatusText = nullptr;
     const double t0 = TraceClock();

@@ -184,6 +184,16 @@ void OnDestroy() {
 
 }  // namespace
 
+void ShowFrameNow(HWND hwnd) {
+    if (!hwnd || IsWindowVisible(hwnd) || Startup.PrintAndExit) return;
+    // Still inside WM_CREATE: the children get their places before WM_SIZE would come.
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    OnSize(hwnd, SIZE_RESTORED, r.right, r.bottom);
+    ShowWindow(hwnd, App.showCommand);
+    UpdateWindow(hwnd);
+}
+
 LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
