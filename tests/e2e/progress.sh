@@ -29,6 +29,17 @@ sleep 1
 before=$(status)
 [ -n "$before" ] || fail "no position in the status line"
 
+# A real Esc on the program's own X window $1 stops the job whose trace line starts with
+# $2 within 200 ms; sets ms.
+escape_stops() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" || true
+    xdotool key --window "$1" Escape
+    for _ in $(seq 1 50); do grep -q '^cancel' "$trace" 2>/dev/null && break; sleep 0.1; done
+    grep -q "^$2 .* cancelled" "$trace" || fail "Esc did not stop the $2: $(cat "$trace")"
+    ms=$(awk '/^cancel/ { print $2 }' "$trace" | tail -n 1)
+    [ "$ms" -le 200 ] || fail "Esc stopped the $2 only after $ms ms"
+}
+
 find_marker() {
     probe command 260 >/dev/null
     probe dialog Find >/dev/null || fail "no Find dialog"
@@ -52,15 +63,10 @@ done
 [ "${seen[0]}" -lt "${seen[2]}" ] || fail "the percentage did not rise: ${seen[*]}"
 shot progress-searching.png
 
-# A real Esc on the program's own X window.
+# Esc on the program's own X window.
 wid=$(xdotool search --name '^Lectorix' | head -n 1)
 [ -n "$wid" ] || fail "no X window for the program"
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" || true
-xdotool key --window "$wid" Escape
-for _ in $(seq 1 50); do grep -q '^cancel' "$trace" 2>/dev/null && break; sleep 0.1; done
-grep -q '^search .* cancelled' "$trace" || fail "the search was not stopped: $(cat "$trace")"
-ms=$(awk '/^cancel/ { print $2 }' "$trace" | tail -n 1)
-[ "$ms" -le 200 ] || fail "Esc stopped the search only after $ms ms"
+escape_stops "$wid" search
 sleep 0.5
 after=$(status)
 [ "$after" = "$before" ] || fail "status line changed: '$before' -> '$after'"
@@ -110,12 +116,7 @@ done
 wid=$(xdotool search --onlyvisible --name '^Lectorix' | head -n 1)
 [ -n "$wid" ] || fail "the window does not show while the first file is counted"
 shot progress-counting.png
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" || true
-xdotool key --window "$wid" Escape
-for _ in $(seq 1 50); do grep -q '^open .* cancelled' "$trace" 2>/dev/null && break; sleep 0.1; done
-grep -q '^open .* cancelled' "$trace" || fail "Esc did not stop the count: $(cat "$trace")"
-ms=$(awk '/^cancel/ { print $2 }' "$trace" | tail -n 1)
-[ "$ms" -le 200 ] || fail "Esc stopped the count only after $ms ms"
+escape_stops "$wid" open
 sleep 0.5
 probe title | grep -q 'slow.log' || fail "the file did not stay open after Esc"
 [[ $(status) == Line\ 1\ Col\ 1\ \ 0% ]] || fail "not shown in hex after Esc: '$(status)'"
