@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,19 +21,30 @@
 
 namespace wintest {
 
-// A folder of this test program's own under %TEMP%, made once; APPDATA points into it
-// before anything reads the profile, so LECTORIX.INI lives there.
+// A folder of this test program's own under %TEMP%, made new at the first call and
+// removed when the program ends; APPDATA points into it before anything reads the
+// profile, so LECTORIX.INI lives there. The process id alone does not make it new: Wine
+// numbers processes afresh with each start of its server, and a folder an earlier run
+// left with that number (a file a test saved, say) would change what a test sees.
 inline const std::string& TempRoot() {
     static const std::string root = [] {
         char tmp[MAX_PATH];
         GetTempPathA(MAX_PATH, tmp);
-        std::string dir = std::string(tmp) + "lcxtest-" + std::to_string(GetCurrentProcessId());
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        std::string dir = std::string(tmp) + "lcxtest-" + std::to_string(GetCurrentProcessId()) + "-" +
+                          std::to_string(now.QuadPart);
         CreateDirectoryA(dir.c_str(), nullptr);
         std::string appdata = dir + "\\appdata";
         CreateDirectoryA(appdata.c_str(), nullptr);
         SetEnvironmentVariableA("APPDATA", appdata.c_str());
         return dir;
     }();
+    // Registered once the name is made, so that it runs before the name is destroyed.
+    [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(Wide(TempRoot())), ignored);
+    }) == 0;
     return root;
 }
 

@@ -16,18 +16,34 @@ std::atomic<DWORD> startedAt{0};    // 0: no test running
 CRITICAL_SECTION nameLock;
 std::string running;
 
+// Prints a window's class and text; indent tells a dialog's static texts from windows.
+void PrintWindow(HWND w, const char* indent) {
+    char cls[64] = "";
+    wchar_t text[256] = L"";
+    GetClassNameA(w, cls, sizeof cls);
+    // Not GetWindowText: it would wait on the very thread that hangs.
+    InternalGetWindowText(w, text, 256);
+    char utf8[800] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::fprintf(stderr, "%s%s \"%s\"\n", indent, cls, utf8);
+}
+
 BOOL CALLBACK ListWindow(HWND w, LPARAM) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
-    char cls[64] = "";
-    wchar_t text[128] = L"";
+    PrintWindow(w, "  window ");
+    char cls[16] = "";
     GetClassNameA(w, cls, sizeof cls);
-    // Not GetWindowText: it would wait on the very thread that hangs.
-    InternalGetWindowText(w, text, 128);
-    char utf8[400] = "";
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-    std::fprintf(stderr, "  window %s \"%s\"\n", cls, utf8);
+    if (lstrcmpA(cls, "#32770") == 0) {
+        // What a dialog or message box says.
+        EnumChildWindows(w, [](HWND c, LPARAM) -> BOOL {
+            char childClass[16] = "";
+            GetClassNameA(c, childClass, sizeof childClass);
+            if (lstrcmpiA(childClass, "Static") == 0 || lstrcmpiA(childClass, "Edit") == 0) PrintWindow(c, "    ");
+            return TRUE;
+        }, 0);
+    }
     return TRUE;
 }
 
