@@ -83,7 +83,8 @@ string(REPLACE "</windowsSettings>"
        "  <activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>\n    </windowsSettings>"
        lcx_manifest "${lcx_manifest}")
 file(WRITE ${LCX_UTF8_DIR}/lectorix.manifest "${lcx_manifest}")
-add_executable(wintest_utf8acp ${CMAKE_SOURCE_DIR}/tests/shell/unicodenames_wintest.cpp ${LCX_RC})
+add_executable(wintest_utf8acp ${CMAKE_SOURCE_DIR}/tests/shell/unicodenames_wintest.cpp
+               ${CMAKE_SOURCE_DIR}/tests/shell/unicodenames_handoff_wintest.cpp ${LCX_RC})
 target_include_directories(wintest_utf8acp BEFORE PRIVATE ${LCX_UTF8_DIR})
 target_include_directories(wintest_utf8acp PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(wintest_utf8acp PRIVATE lcxwin gtest gtest_main)
