@@ -273,7 +273,8 @@ struct UnicodeNamesZip : UnicodeNamesHandOff {
 TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder) {
     const std::string temp = MakeDir("Пользователь 用户") + "\\Temp";
     CreateDirectoryW(Wide(temp).c_str(), nullptr);
-    SetEnvironmentVariableW(L"TEMP", Wide(temp).c_str());
+    // With the closing backslash GetTempPath gives: quoted, it must not swallow the quote.
+    SetEnvironmentVariableW(L"TEMP", Wide(temp + "\\").c_str());
     struct Case {
         zipbuild::Member member;
         std::string file;     // the expanded file's name
@@ -288,7 +289,10 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
         {M("Caf\x82 \x9B.txt", "code page 437\r\n"), "Café ¢.txt", "café ¢.txt"},   // an OEM name, no flag
     };
     std::vector<zipbuild::Member> members;
-    for (const Case& c : cases) members.push_back(c.member);
+    for (const Case& c : cases) {
+        members.push_back(c.member);
+        Remove(temp + "\\" + c.file);   // left by an earlier run under the same process id
+    }
     const std::string archive = MakeDir("Архивы") + "\\Архив 2026.zip";
     WriteFile(archive, zipbuild::Build(members).bytes);
 

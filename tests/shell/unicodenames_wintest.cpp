@@ -345,6 +345,9 @@ TEST_F(UnicodeNamesTest, SaveAsAndDeleteActOnTheNamedFile) {
     ASSERT_TRUE(Session.open);
 
     const std::string target = dir + "\\Копия 副本 😀.txt";
+    // Wine gives out process ids again, so an earlier run's folder may hold the copy: the
+    // question whether to replace it would wait for an answer nobody gives.
+    DeleteFileW(Wide(target).c_str());
     SendMessageW(main, WM_COMMAND, IDM_SELECTALL, 0);
     WhenFileDialogOpens([&](HWND dialog) {
         HWND field = GetDlgItem(dialog, edt1);
