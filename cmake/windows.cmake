@@ -84,6 +84,7 @@ string(REPLACE "</windowsSettings>"
        lcx_manifest "${lcx_manifest}")
 file(WRITE ${LCX_UTF8_DIR}/lectorix.manifest "${lcx_manifest}")
 add_executable(wintest_utf8acp ${CMAKE_SOURCE_DIR}/tests/shell/unicodenames_wintest.cpp
+               ${CMAKE_SOURCE_DIR}/tests/shell/unicodenames_handoff_wintest.cpp
                ${CMAKE_SOURCE_DIR}/tests/wintest_watchdog.cpp ${LCX_RC})
 target_include_directories(wintest_utf8acp BEFORE PRIVATE ${LCX_UTF8_DIR})
 target_include_directories(wintest_utf8acp PRIVATE ${CMAKE_SOURCE_DIR}/tests)
