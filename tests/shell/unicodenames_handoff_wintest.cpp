@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <zlib.h>
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
@@ -22,6 +21,7 @@
 
 using namespace wintest;
 using zipbuild::M;
+using zipbuild::RawDeflate;
 
 namespace {
 
@@ -195,20 +195,6 @@ TEST_F(UnicodeNamesHandOff, LaunchStartsTheAssociatedProgramWithTheName) {
 }
 
 namespace {
-
-std::string RawDeflate(const std::string& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // The Unicode Path extra block: the UTF-8 name for the stored one, tied to it by its CRC.
 std::string UnicodePathExtra(const std::string& stored, const std::string& utf8) {

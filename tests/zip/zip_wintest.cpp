@@ -1,7 +1,6 @@
 // LCXZIP.EXE run on real and damaged archives, and the program's side: the ZIP contents
 // dialog, a member expanded and shown, Redisplay, AutoZip, the questions and failures.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
@@ -18,6 +17,7 @@
 
 using namespace wintest;
 using zipbuild::M;
+using zipbuild::RawDeflate;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string SourceFixture(const char* name) {
     return ReadFile(std::string(LCX_SOURCE_DIR) + "/tests/data/zip/" + name);
 }
 
-// An empty directory under the test's folder (a later run may get the same folder).
+// An empty directory under the test's folder.
 std::string MakeDir(const std::string& name) {
     std::string dir = TempRoot() + "\\" + name;
     CreateDirectoryA(dir.c_str(), nullptr);
@@ -48,20 +48,6 @@ std::string MakeDir(const std::string& name) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string RawDeflate(const std::string& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // Runs LCXZIP.EXE with the four arguments and returns its exit code.
 DWORD RunLcxzip(const std::string& archive, const std::string& dir, const std::string& member,

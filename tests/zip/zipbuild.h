@@ -7,7 +7,24 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 namespace zipbuild {
+
+// Raw deflate bytes of data (no zlib header), as a ZIP member of method 8 holds them.
+inline std::string RawDeflate(const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 inline uint32_t Crc32(const std::string& data) {
     uint32_t crc = 0xFFFFFFFFu;
