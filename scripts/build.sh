@@ -6,6 +6,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${LCX_JOBS:-$(nproc)}
+# A compiler cache, where there is one, shares objects between checkouts of the tree.
+if command -v ccache >/dev/null 2>&1; then
+    export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+fi
 
 cmake -S "$top" -B "$top/build/native" -G Ninja >/dev/null
 cmake --build "$top/build/native" -j "$jobs"
