@@ -3,6 +3,7 @@
 #include "fmext/fmext.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "fmext/fmext_ids.h"
@@ -58,17 +59,18 @@ bool StartLectorix(HWND& main) {
     return true;
 }
 
-// Selected item i as UTF-16 and whether it is a folder: the wide record from a host that
-// called the wide entry point, the ANSI record (in the host's code page) otherwise.
+// Selected item i as UTF-16 and whether it is a folder. File Manager answers each
+// request with the record its number names, whichever entry point it called: the wide
+// request brings the wide record, the ANSI one the ANSI record in the host's code page.
 bool SelectedItem(HWND fileManager, LRESULT i, bool wideHost, std::u16string& name) {
     if (wideHost) {
         FMS_GETFILESELW item{};
-        SendMessageW(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        name.assign(reinterpret_cast<const char16_t*>(item.szName), wcsnlen(item.szName, 260));
+        SendMessageW(fileManager, FM_GETFILESELLFNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        name.assign(reinterpret_cast<const char16_t*>(item.szName), wcsnlen(item.szName, std::size(item.szName)));
         return (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
-    FMS_GETFILESEL item{};
-    SendMessageW(fileManager, FM_GETFILESELLFN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    FMS_GETFILESELA item{};
+    SendMessageW(fileManager, FM_GETFILESELLFNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
     const int length = static_cast<int>(strnlen(item.szName, sizeof item.szName));
     std::wstring wide(static_cast<size_t>(length), L'\0');
     const int n = length > 0 ? MultiByteToWideChar(CP_ACP, 0, item.szName, length, wide.data(), length) : 0;
@@ -115,11 +117,11 @@ LONG Extension(HWND hwnd, WPARAM message, LPARAM lParam, bool wideHost) {
         if (wideHost) {
             auto* load = reinterpret_cast<FMS_LOADW*>(lParam);
             load->dwSize = sizeof(FMS_LOADW);
-            lstrcpynW(load->szMenuName, L"&Browse", FmMenuTextLength);
+            lstrcpynW(load->szMenuName, L"&Browse", MENU_TEXT_LEN);
             load->hMenu = LoadMenuW(Instance, LCX_WIDE(LCXFMX_MENU));
         } else {
-            auto* load = reinterpret_cast<FMS_LOAD*>(lParam);
-            load->dwSize = sizeof(FMS_LOAD);
+            auto* load = reinterpret_cast<FMS_LOADA*>(lParam);
+            load->dwSize = sizeof(FMS_LOADA);
             std::memcpy(load->szMenuName, "&Browse", sizeof "&Browse");
             load->hMenu = LoadMenuW(Instance, LCX_WIDE(LCXFMX_MENU));
         }
@@ -140,7 +142,7 @@ LONG Extension(HWND hwnd, WPARAM message, LPARAM lParam, bool wideHost) {
             help->szHelp[0] = L'\0';
             LoadStringW(Instance, id, help->szHelp, 128);
         } else {
-            auto* help = reinterpret_cast<FMS_HELPSTRING*>(lParam);
+            auto* help = reinterpret_cast<FMS_HELPSTRINGA*>(lParam);
             const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
             // The ANSI host's own record, in its code page.
             const std::wstring text = Wide(LoadText(Instance, id));
