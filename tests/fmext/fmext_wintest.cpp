@@ -2,6 +2,7 @@
 // and Browse handing the selection to a real LECTORIX.EXE in its own process.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,36 +25,63 @@ std::string ProgramDir() {
     return dir.substr(0, dir.find_last_of('\\') + 1);
 }
 
-// What the stand-in File Manager has selected, and what the extension asked of it.
+// What the stand-in File Manager has selected (names in UTF-8), and what the extension
+// asked of it.
 struct Selected {
     std::string path;
     BYTE attributes;
 };
 std::vector<Selected> Selection;
 int SelectionQueries = 0;
+std::vector<UINT> ItemRequests;   // the message of each request for a selected item
 
-// A host that called the wide entry point fills the wide record; the names are UTF-8 here.
-bool WideHost = false;
-
-LRESULT CALLBACK FakeFileManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == FM_GETFILESELLFN && WideHost) {
-        auto* rec = reinterpret_cast<FMS_GETFILESELW*>(lParam);
-        if (wParam >= Selection.size()) return 0;
-        rec->bAttr = Selection[wParam].attributes;
-        lstrcpynW(rec->szName, Wide(Selection[wParam].path).c_str(), 260);
-        return 1;
+// Selected item i as File Manager hands it over: the full path, long or 8.3, and the
+// file's size and time.
+template <typename Record>
+void FillRecord(Record& rec, size_t i, bool longName) {
+    const std::wstring path = Wide(Selection[i].path);
+    std::wstring name = path;
+    if (!longName) {
+        wchar_t cut[MAX_PATH] = L"";
+        name = GetShortPathNameW(path.c_str(), cut, MAX_PATH) ? cut : path;
     }
-    if (message == FM_GETSELCOUNTLFN) {
+    rec.bAttr = Selection[i].attributes;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        rec.ftTime = data.ftLastWriteTime;
+        rec.dwSize = data.nFileSizeLow;
+    }
+    if constexpr (sizeof rec.szName[0] == sizeof(WCHAR)) {
+        lstrcpynW(rec.szName, name.c_str(), static_cast<int>(std::size(rec.szName)));
+    } else {
+        // In the code page: a character it lacks comes out as '?'.
+        const int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, rec.szName, sizeof rec.szName, nullptr, nullptr);
+        if (n == 0) rec.szName[0] = '\0';
+    }
+}
+
+// The stand-in answers as File Manager does (seen from an extension that asked it every
+// way): each request's number names the record it fills, whichever entry point the host
+// called. The "LFN" requests give long names, the others 8.3 names; the A requests fill
+// FMS_GETFILESELA in the ANSI code page, the W requests FMS_GETFILESELW. The answer is
+// the item's index.
+LRESULT CALLBACK FakeFileManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case FM_GETSELCOUNT:
+    case FM_GETSELCOUNTLFN:
         ++SelectionQueries;
         return static_cast<LRESULT>(Selection.size());
-    }
-    if (message == FM_GETFILESELLFN) {
-        auto* rec = reinterpret_cast<FMS_GETFILESEL*>(lParam);
+    case FM_GETFILESELA:
+    case FM_GETFILESELLFNA:
+    case FM_GETFILESELW:
+    case FM_GETFILESELLFNW:
+        ItemRequests.push_back(message);
         if (wParam >= Selection.size()) return 0;
-        const Selected& s = Selection[wParam];
-        rec->bAttr = s.attributes;
-        lstrcpynA(rec->szName, s.path.c_str(), sizeof rec->szName);
-        return 1;
+        if (message == FM_GETFILESELA || message == FM_GETFILESELLFNA)
+            FillRecord(*reinterpret_cast<FMS_GETFILESELA*>(lParam), wParam, message == FM_GETFILESELLFNA);
+        else
+            FillRecord(*reinterpret_cast<FMS_GETFILESELW*>(lParam), wParam, message == FM_GETFILESELLFNW);
+        return static_cast<LRESULT>(wParam);
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -130,7 +158,7 @@ struct FmExtTest : ::testing::Test {
         SetIni("");
         Selection.clear();
         SelectionQueries = 0;
-        WideHost = false;
+        ItemRequests.clear();
         CloseLectorix();
     }
     void TearDown() override { CloseLectorix(); }
@@ -143,10 +171,10 @@ TEST_F(FmExtTest, LoadToolbarAndHelpRecords) {
     ASSERT_TRUE(ext.proc) << "FMExtensionProc is exported under that exact name";
     HWND fm = FakeFileManager();
 
-    FMS_LOAD load{};
+    FMS_LOADA load{};
     load.wMenuDelta = 700;
     EXPECT_EQ(ext.proc(fm, FMEVENT_LOAD, reinterpret_cast<LPARAM>(&load)), 1);
-    EXPECT_EQ(load.dwSize, sizeof(FMS_LOAD));
+    EXPECT_EQ(load.dwSize, sizeof(FMS_LOADA));
     EXPECT_STREQ(load.szMenuName, "&Browse");
     EXPECT_EQ(load.wMenuDelta, 700u) << "File Manager's own";
     ASSERT_TRUE(load.hMenu);
@@ -178,7 +206,7 @@ TEST_F(FmExtTest, LoadToolbarAndHelpRecords) {
                  {2, "Display Lectorix Extension version information"},
                  {77, ""}};
     for (const auto& h : helps) {
-        FMS_HELPSTRING rec{};
+        FMS_HELPSTRINGA rec{};
         rec.idCommand = h.id;
         lstrcpyA(rec.szHelp, "stale");
         EXPECT_EQ(ext.proc(fm, FMEVENT_HELPSTRING, reinterpret_cast<LPARAM>(&rec)), 0);
@@ -214,6 +242,7 @@ TEST_F(FmExtTest, BrowseStartsLectorixAndHandsOverTheFiles) {
     Selection = {{dir + "\\a.txt", 0x20}, {dir + "\\b.txt", 0x20}, {dir + "\\c.txt", 0x01}};
     EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
     EXPECT_EQ(AwaitTitle("Lectorix-a.txt"), "Lectorix-a.txt");
+    EXPECT_EQ(ItemRequests, std::vector<UINT>(3, FM_GETFILESELLFNA)) << "the ANSI entry point asks for ANSI records";
     HWND main = FindWindowA("Lectorix", nullptr);
     ASSERT_TRUE(main);
     std::string status;
@@ -281,8 +310,9 @@ TEST_F(FmExtTest, MissingProgramAndAProgramWithoutAWindowAreReported) {
     }
 }
 
-// A host that knows the wide entry point: the extension fills wide records, starts
-// LECTORIX.EXE from a folder named in Cyrillic, and a Cyrillic name opens whole.
+// A host that knows the wide entry point: the extension asks for wide records, starts
+// LECTORIX.EXE from a folder named in Cyrillic, and names in any script, and plain ones,
+// open whole.
 TEST_F(FmExtTest, WideHostHandsOverAnyNameAndTheProgramStartsFromAnyFolder) {
     const std::string home = TempRoot() + "\\Программа 程序";
     CreateDirectoryW(Wide(home).c_str(), nullptr);
@@ -290,7 +320,6 @@ TEST_F(FmExtTest, WideHostHandsOverAnyNameAndTheProgramStartsFromAnyFolder) {
         ASSERT_TRUE(CopyFileW(Wide(ProgramDir() + f).c_str(), Wide(home + "\\" + f).c_str(), FALSE)) << f;
     Extension ext(home + "\\LCXFMX.DLL", "FMExtensionProcW");
     ASSERT_TRUE(ext.proc) << "FMExtensionProcW is exported under that exact name";
-    WideHost = true;
     HWND fm = FakeFileManager();
 
     FMS_LOADW load{};
@@ -305,15 +334,17 @@ TEST_F(FmExtTest, WideHostHandsOverAnyNameAndTheProgramStartsFromAnyFolder) {
 
     const std::string dir = TempRoot() + "\\Документы";
     CreateDirectoryW(Wide(dir).c_str(), nullptr);
-    const std::string first = "Привет мир.txt", second = "😀 日本語.txt";
-    WriteFile(dir + "\\" + first, "one\r\n");
-    WriteFile(dir + "\\" + second, "two\r\n");
+    const std::string names[] = {"Привет мир.txt", "😀 日本語.txt", "readme.txt"};
+    for (const std::string& n : names) WriteFile(dir + "\\" + n, n + "\r\n");
     ASSERT_FALSE(FindWindowW(L"Lectorix", nullptr));
-    Selection = {{dir + "\\" + first, 0x20}, {dir + "\\" + second, 0x20}};
+    for (const std::string& n : names) Selection.push_back({dir + "\\" + n, 0x20});
     EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
-    EXPECT_EQ(AwaitTitle("Lectorix-" + first), "Lectorix-" + first);
+    EXPECT_EQ(ItemRequests, std::vector<UINT>(3, FM_GETFILESELLFNW)) << "the wide entry point asks for wide records";
+    EXPECT_EQ(AwaitTitle("Lectorix-" + names[0]), "Lectorix-" + names[0]);
     HWND main = FindWindowW(L"Lectorix", nullptr);
     ASSERT_TRUE(main);
-    PostMessageW(main, WM_COMMAND, IDM_NEXT, 0);
-    EXPECT_EQ(AwaitTitle("Lectorix-" + second), "Lectorix-" + second);
+    for (const std::string& n : {names[1], names[2]}) {
+        PostMessageW(main, WM_COMMAND, IDM_NEXT, 0);
+        EXPECT_EQ(AwaitTitle("Lectorix-" + n), "Lectorix-" + n);
+    }
 }
