@@ -630,11 +630,12 @@ TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
         lines = ReadList(d).lines;
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_ZIP_LIST, LBN_DBLCLK),
                      reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_ZIP_LIST)));
-        SendMessageA(d, WM_COMMAND, IDC_ZIP_VIEW, 0);
         PostMessageA(d, WM_COMMAND, IDC_ZIP_VIEW, 0);
         Pump(100);
+        SendMessageA(d, WM_COMMAND, IDC_ZIP_VIEW, 0);
         stayed = IsWindowVisible(d) != 0;
-        Press(d, IDCANCEL);
+        // Cancelled only if it stayed: a Cancel after a View taken would hide the fault.
+        if (stayed) Press(d, IDCANCEL);
     });
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
     Pump(300);
