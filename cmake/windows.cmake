@@ -23,7 +23,7 @@ set(LCX_RC ${CMAKE_SOURCE_DIR}/src/resources/lectorix.rc)
 file(GLOB LCX_RC_INCLUDES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/*.rc
      ${CMAKE_SOURCE_DIR}/src/resources/*.bmp ${CMAKE_SOURCE_DIR}/src/resources/*.ico
      ${CMAKE_SOURCE_DIR}/src/fmext/*.h ${CMAKE_SOURCE_DIR}/src/base/ids.h)
-set_source_files_properties(${LCX_RC} ${CMAKE_SOURCE_DIR}/src/fmext/lcxfmx.rc PROPERTIES
+set_source_files_properties(${LCX_RC} ${CMAKE_SOURCE_DIR}/src/fmext/lcxfmx.rc ${CMAKE_SOURCE_DIR}/src/unzip/lcxzip.rc PROPERTIES
   OBJECT_DEPENDS "${LCX_GENERATED_DIR}/lcx_version.h;${LCX_GENERATED_DIR}/lectorix.manifest;${LCX_RC_INCLUDES}")
 
 add_executable(lectorix WIN32 ${CMAKE_SOURCE_DIR}/src/shell/winmain_win.cpp ${LCX_RC})
@@ -40,7 +40,7 @@ if(fmext_sources)
   set_target_properties(lcxfmx PROPERTIES PREFIX "" OUTPUT_NAME LCXFMX SUFFIX ".DLL")
 endif()
 
-file(GLOB unzip_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/unzip/*.cpp)
+file(GLOB unzip_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/unzip/*.cpp ${CMAKE_SOURCE_DIR}/src/unzip/*.rc)
 if(unzip_sources)
   add_executable(lcxzip ${unzip_sources})
   target_include_directories(lcxzip PRIVATE ${LCX_INCLUDES})
@@ -73,6 +73,10 @@ foreach(dir ${LCX_TEST_DIRS})
   target_compile_definitions(wintest_${name} PRIVATE ${LCX_TEST_DEFINES})
   add_test(NAME wine_${name} COMMAND ${LCX_WINE_RUN} 600 $<TARGET_FILE:wintest_${name}> --gtest_brief=1)
 endforeach()
+# The ZIP tests read LCXZIP.EXE's version as Windows reads it.
+if(TARGET wintest_zip)
+  target_link_libraries(wintest_zip PRIVATE version)
+endif()
 
 # The Unicode-name tests once more in a program whose manifest asks for the UTF-8 code
 # page (Windows 10 1903 and later, and Wine, honour it): the same resources with that

@@ -245,6 +245,7 @@
 #define IDS_BODYFONTCAPTION     185
 #define IDS_SEARCHING           186
 #define IDS_COUNTING            187
+#define IDS_ZIPDAMAGED          189
 #define IDS_ZIPUNSAFENAME       190
 #define IDS_ZIPENCRYPTED        191
 #define IDS_ZIPMETHOD           192

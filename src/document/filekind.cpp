@@ -1,16 +1,19 @@
-// File identification: the ZIP end record in the last 2 KB, then the program headers at
-// the start. At most three small reads, whatever the file's size.
+// File identification: the ZIP end record near the end, then the program headers at the
+// start. At most three reads, whatever the file's size.
 #include "document/filekind.h"
 
 #include <cstring>
+#include <vector>
 #include "document/littleendian.h"
 #include "document/pedetails.h"
 #include "document/programdetails.h"
 
 namespace {
 
-constexpr int64_t ZipWindow = 2048;
 constexpr int64_t ZipEndRecordSize = 22;
+// The end record is followed by a comment of up to 65,535 bytes: it lies in the last
+// 65,557 bytes of an archive.
+constexpr int64_t ZipWindow = ZipEndRecordSize + 0xFFFF;
 constexpr int64_t HeaderSize = 64;
 
 // Reads exactly n bytes or reports failure: a short read ends the identification.
@@ -69,17 +72,27 @@ void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* de
 int64_t FindZipEndRecord(ByteReader& file, int64_t size) {
     if (size < ZipEndRecordSize) return 0;
     const int64_t n = size < ZipWindow ? size : ZipWindow;
-    uint8_t tail[ZipWindow];
+    std::vector<uint8_t> tail(static_cast<size_t>(n));
     const int64_t base = size - n;
-    if (!ReadExactly(file, base, tail, n)) return 0;
+    if (!ReadExactly(file, base, tail.data(), n)) return 0;
+    // The nearest record whose comment fits in the file wins: a signature inside some
+    // other record's comment, or in stray bytes, is passed over. Bytes after a comment that
+    // fits are allowed, as other readers allow them. When no comment fits (a cut-off
+    // comment), the nearest record is taken all the same.
+    int64_t found = -1;
     for (int64_t i = n - ZipEndRecordSize; i >= 0; --i) {
-        const uint8_t* p = tail + i;
+        const uint8_t* p = tail.data() + i;
         if (p[0] != 'P' || p[1] != 'K' || p[2] != 5 || p[3] != 6) continue;
-        // The nearest record wins; a spanned archive counts as none.
-        if (Le16(p + 4) == 0 && Le16(p + 6) == 0) return base + i;
-        return 0;
+        if (found < 0) found = i;
+        if (Le16(p + 20) <= n - i - ZipEndRecordSize) {
+            found = i;
+            break;
+        }
     }
-    return 0;
+    if (found < 0) return 0;
+    // A spanned archive counts as none.
+    const uint8_t* p = tail.data() + found;
+    return Le16(p + 4) == 0 && Le16(p + 6) == 0 ? base + found : 0;
 }
 
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,

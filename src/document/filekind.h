@@ -40,8 +40,9 @@ struct FileKindInfo {
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
                   ProgramDetails* details = nullptr);
 
-// Offset of the ZIP end-of-central-directory record in the last 2 KB of a file of the
-// given size, or 0 when there is none (or the archive spans disks).
+// Offset of the ZIP end-of-central-directory record in the last 65,557 bytes of a file of
+// the given size (room for the longest comment), or 0 when there is none (or the archive
+// spans disks).
 int64_t FindZipEndRecord(ByteReader& file, int64_t size);
 
 #endif

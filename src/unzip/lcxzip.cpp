@@ -1,9 +1,14 @@
 // LCXZIP.EXE: expands one member of a ZIP archive for Lectorix.
 //
-//   LCXZIP -o archive directory member
+//   LCXZIP -o archive directory member [index]
 //
 // The member stored under exactly that name is written, without its stored directory,
-// into directory, replacing a file of that name, with the member's stored time. Stored
+// into directory, replacing a file of that name, with the member's stored time. With an
+// index, the member is the one at that place in the central directory (0 the first
+// header), which must be stored under that name: of two members of one name, the one
+// meant is taken. Names stored without the UTF-8 flag are read in the system's OEM code
+// page, as Lectorix lists them. A name ending in blanks or full stops is written without
+// them, as Windows would name the file anyway. Stored
 // and deflated members only; the bytes go to "<name>.lcxpart" first (Lectorix watches
 // its size, and removes it when the expansion is cancelled), and the CRC is checked
 // before the file takes the member's name, so a damaged member never replaces anything.
@@ -23,6 +28,7 @@
 #include "zip/zipdirectory.h"
 #include "zip/zipexpand.h"
 #include "zip/zipnames.h"
+#include "zip/zipnames_win.h"
 #include "base/numtext.h"
 #include "base/pathtext_win.h"
 #include "base/wide_win.h"
@@ -132,13 +138,16 @@ std::vector<std::string> Arguments() {
 
 int main() {
     const std::vector<std::string> args = Arguments();
-    if (args.size() != 5 || (TrimBlanks(args[1]) != "-o" && TrimBlanks(args[1]) != "-O")) {
-        Say("usage: LCXZIP -o archive directory member\r\n");
+    uint64_t index = 0;
+    if ((args.size() != 5 && args.size() != 6) || (TrimBlanks(args[1]) != "-o" && TrimBlanks(args[1]) != "-O") ||
+        (args.size() == 6 && !ParseUnzipIndex(args[5], index))) {
+        Say("usage: LCXZIP -o archive directory member [index]\r\n");
         return UnzipUsage;
     }
     const std::string& archivePath = args[2];
     const std::string& directory = args[3];
     const std::string& member = args[4];
+    const bool byIndex = args.size() == 6;
 
     // Checked before the archive is even opened: the name decides where we write.
     if (!SafeMemberName(member)) return Fail(UnzipUnsafeName, "member name refused", member);
@@ -153,7 +162,8 @@ int main() {
     if (!file.ok()) return Fail(UnzipNoArchive, "cannot open", archivePath);
     FileReader archive(file.h);
     ZipMemberData found;
-    const int located = LocateZipMember(archive, member, found);
+    const int located = byIndex ? LocateZipMemberAt(archive, index, member, found, OemZipName)
+                                : LocateZipMember(archive, member, found, OemZipName);
     if (located != UnzipOk) return Fail(located, "cannot take the member", member);
 
     // Written under the partial name in the same directory, and renamed only when whole.

@@ -11,6 +11,7 @@
 #include "app/modalloop_win.h"
 #include "zip/zipdirectory.h"
 #include "zip/zipnames.h"
+#include "zip/zipnames_win.h"
 #include "base/unicode.h"
 #include "document/format.h"
 #include "base/pathtext.h"
@@ -35,6 +36,7 @@ struct UnzipWait {
     uint64_t expected = 0;         // the member's declared size
     std::wstring partial;          // where LCXZIP.EXE writes until the member is whole
     std::wstring target;
+    std::string member;            // the member's name, for the message when it is damaged
     bool shown = false;            // the wait dialog was made visible for progress
 };
 UnzipWait Unzip;
@@ -136,7 +138,7 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
     DocumentReader reader(Session.doc);
     ZipEndRecord end;
     ZipDirectory dir;
-    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir)) {
+    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir, OemZipName)) {
         ShowMessage(dialog, IDS_ZIPNOMEMORY);
         return;
     }
@@ -190,6 +192,11 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             }
             return TRUE;
         case IDC_ZIP_VIEW: {
+            // Grayed for an archive inside an expanded member; refused whoever sends it.
+            if (Session.viewingZipMember) {
+                MessageBeep(0);
+                return TRUE;
+            }
             const LRESULT sel = SendDlgItemMessageW(dialog, IDC_ZIP_LIST, LB_GETCURSEL, 0, 0);
             if (sel == LB_ERR) {
                 MessageBeep(0);
@@ -229,9 +236,12 @@ bool RefuseMember(HWND owner, const ZipEntry& e, const std::wstring& tempWide) {
     return false;
 }
 
-bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& tempUtf8, const std::string& member) {
+// The member goes by its place in the directory as well as its name, so that of two
+// members of one name the one chosen is expanded.
+bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& tempUtf8, const std::string& member,
+                int64_t index) {
     const std::string program = ProgramPath();
-    std::wstring commandLine = Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member));
+    std::wstring commandLine = Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member, index));
     const std::wstring programWide = Wide(program);
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -267,7 +277,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
 
     ZipDirectory dir;
-    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir)) {
+    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir, OemZipName)) {
         ShowMessage(owner, IDS_ZIPNOMEMORY);
         return;
     }
@@ -300,7 +310,8 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     Unzip.expected = chosen->uncompressedSize;
     Unzip.target = targetWide;
     Unzip.partial = FileCallPath(UnzipPartialPath(target));
-    if (!StartUnzip(owner, UnzipArchiveArgument(Session.path), temp, member)) {
+    Unzip.member = member;
+    if (!StartUnzip(owner, UnzipArchiveArgument(Session.path), temp, member, ZipEntryIndex(dir, chosen))) {
         SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }
@@ -352,7 +363,10 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 void OnZipDone(HWND owner) {
     // A tool that failed may have left an older file of that name: its exit code counts.
     if (!FileExists(ExtractedFilePath) || Unzip.exitCode != 0) {
-        ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
+        if (Unzip.exitCode == UnzipDataError)
+            ShowMessage(owner, IDS_ZIPDAMAGED, Unzip.member.c_str());
+        else
+            ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
         SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }

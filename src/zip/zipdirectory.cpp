@@ -124,7 +124,7 @@ bool ApplyZip64Extra(std::span<const uint8_t> extra, ZipEntry& e) {
     return true;
 }
 
-ZipEntry EntryFrom(const uint8_t* h, uint64_t nameLength, uint64_t extraLength) {
+ZipEntry EntryFrom(const uint8_t* h, uint64_t nameLength, uint64_t extraLength, ZipOemNames oem) {
     ZipEntry e;
     const std::span<const uint8_t> stored(h + ZipHeaderSize, static_cast<size_t>(nameLength));
     const size_t upToNul = strnlen(reinterpret_cast<const char*>(stored.data()), stored.size());
@@ -132,7 +132,7 @@ ZipEntry EntryFrom(const uint8_t* h, uint64_t nameLength, uint64_t extraLength) 
     e.nameTooLong = stored.size() > ZipNameLimit;
     e.flags = Le16(h + 8);
     const std::span<const uint8_t> extra(h + ZipHeaderSize + nameLength, static_cast<size_t>(extraLength));
-    e.name = DecodeZipName(stored.first(std::min<size_t>(upToNul, ZipNameLimit)), e.flags, extra);
+    e.name = DecodeZipName(stored.first(std::min<size_t>(upToNul, ZipNameLimit)), e.flags, extra, oem);
     e.versionNeeded = h[6];
     e.method = Le16(h + 10);
     e.dosTime = Le16(h + 12);
@@ -142,11 +142,15 @@ ZipEntry EntryFrom(const uint8_t* h, uint64_t nameLength, uint64_t extraLength) 
     e.uncompressedSize = Le32(h + 24);
     e.externalAttributes = Le32(h + 38);
     e.localHeaderOffset = Le32(h + 42);
-    e.isDirectory = (h[38] & 0x10) != 0;
+    // The whole name decides, even one cut to the limit: decoded, so that a second byte of
+    // a double-byte character that happens to be a backslash is no separator.
+    const std::string whole = e.nameTooLong ? DecodeZipName(stored.first(upToNul), e.flags, extra, oem) : e.name;
+    const bool folderName = !whole.empty() && (whole.back() == '/' || whole.back() == '\\');
+    e.isDirectory = (h[38] & 0x10) != 0 || folderName;
     return e;
 }
 
-bool Walk(DirectoryWindow& window, int64_t from, uint64_t totalEntries, ZipDirectory& dir) {
+bool Walk(DirectoryWindow& window, int64_t from, uint64_t totalEntries, ZipDirectory& dir, ZipOemNames oem) {
     int64_t p = from;
     for (uint64_t i = 0; i < totalEntries; ++i) {
         const uint8_t* h = window.Get(p, ZipHeaderSize);
@@ -164,7 +168,7 @@ bool Walk(DirectoryWindow& window, int64_t from, uint64_t totalEntries, ZipDirec
             break;
         }
         if (dir.entries.size() >= ZipEntriesMax) return false;
-        ZipEntry e = EntryFrom(h, nameLength, extraLength);
+        ZipEntry e = EntryFrom(h, nameLength, extraLength, oem);
         if (!ApplyZip64Extra({h + ZipHeaderSize + nameLength, static_cast<size_t>(extraLength)}, e)) {
             dir.broken = true;
             break;
@@ -177,7 +181,7 @@ bool Walk(DirectoryWindow& window, int64_t from, uint64_t totalEntries, ZipDirec
 
 }  // namespace
 
-bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir) {
+bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir, ZipOemNames oem) {
     dir = ZipDirectory{};
     dir.prefix = end.prefix;
     if (ZipAllocationFails && ZipAllocationFails()) return false;
@@ -191,27 +195,27 @@ bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& d
     DirectoryWindow window{file, static_cast<int64_t>(start + end.directorySize),
                            std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[ZipDirectoryWindow])};
     if (!window.data) return false;
-    return Walk(window, static_cast<int64_t>(start), end.totalEntries, dir);
+    return Walk(window, static_cast<int64_t>(start), end.totalEntries, dir, oem);
 }
 
-ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint64_t totalEntries) {
+ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint64_t totalEntries, ZipOemNames oem) {
     MemoryReader reader(bytes);
     ZipEndRecord end;
     end.totalEntries = totalEntries;
     end.directorySize = bytes.size();
     ZipDirectory dir;
-    WalkZipDirectory(reader, end, dir);
+    WalkZipDirectory(reader, end, dir, oem);
     return dir;
 }
 
-bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, ZipDirectory& dir) {
+bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, ZipDirectory& dir, ZipOemNames oem) {
     end = ZipEndRecord{};
     dir = ZipDirectory{};
     if (!ReadZipEndRecord(file, endOffset, end)) {
         dir.broken = true;
         return true;
     }
-    return WalkZipDirectory(file, end, dir);
+    return WalkZipDirectory(file, end, dir, oem);
 }
 
 std::string ZipDisplayName(std::string_view name) {
@@ -275,6 +279,11 @@ const ZipEntry* ZipListedMember(const ZipDirectory& dir, int choice) {
         ++index;
     }
     return nullptr;
+}
+
+int64_t ZipEntryIndex(const ZipDirectory& dir, const ZipEntry* entry) {
+    if (!entry || entry < dir.entries.data() || entry >= dir.entries.data() + dir.entries.size()) return -1;
+    return entry - dir.entries.data();
 }
 
 bool ZipMemberName(const ZipDirectory& dir, int choice, std::string& name) {

@@ -13,6 +13,7 @@
 
 #include "document/bytereader.h"
 #include "base/intl.h"
+#include "zip/zipnames.h"
 
 constexpr int64_t ZipEndSize = 22;
 constexpr int64_t ZipHeaderSize = 46;        // central directory file header, fixed part
@@ -49,7 +50,9 @@ struct ZipEntry {
     uint64_t uncompressedSize = 0;
     uint32_t externalAttributes = 0;
     uint64_t localHeaderOffset = 0;  // from the archive's own start
-    bool isDirectory = false;        // bit 0x10 of the external attributes' low byte
+    // Bit 0x10 of the external attributes' low byte, or a name ending in "/" or "\"
+    // (archivers that keep no DOS attributes mark folders so).
+    bool isDirectory = false;
 };
 
 // The headers in central directory order, up to the first broken one.
@@ -73,14 +76,16 @@ constexpr uint64_t ZipEntriesMax = 1u << 20;
 // Walks up to end.totalEntries headers of the directory end describes; stops at the first
 // header that lacks its signature or does not lie wholly inside the directory and the
 // file. False only when no memory could be had (the window, or too many entries).
-bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir);
+// Names stored without the UTF-8 flag are read by oem.
+bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir, ZipOemNames oem = Cp437Name);
 
 // The same walk over directory bytes already in memory.
-ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint64_t totalEntries);
+ZipDirectory ParseZipDirectory(std::span<const uint8_t> bytes, uint64_t totalEntries, ZipOemNames oem = Cp437Name);
 
 // End record and walk together. Returns false only when no memory could be had for the
 // directory; a directory that cannot be read walks as broken at once.
-bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, ZipDirectory& dir);
+bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, ZipDirectory& dir,
+                      ZipOemNames oem = Cp437Name);
 
 // Tests set this to refuse the directory's memory.
 extern bool (*ZipAllocationFails)();
@@ -125,21 +130,25 @@ std::string UnzipTempDirectory(const char* tempVariable, std::string_view window
 // its first character, so the tool adds no extension of its own.
 std::string UnzipArchiveArgument(std::string_view archive);
 // Where the member will be: the directory without a trailing backslash, a backslash and
-// the base name.
+// the base name without the blanks and full stops at its end (Windows drops them).
 std::string ExtractedPathFor(std::string_view directory, std::string_view memberName);
 // Where LCXZIP.EXE writes until the member is whole: target with ".lcxpart" appended.
 std::string UnzipPartialPath(std::string_view target);
 
-// The command line: the quoted program and the four quoted arguments.
+// The command line: the quoted program and the quoted arguments "-o", archive, directory
+// and member, and index when it is not negative: the member's place in the central
+// directory (0 the first header), which names it even when another has the same name.
 std::string UnzipCommandLine(std::string_view program, std::string_view archive,
-                             std::string_view directory, std::string_view member);
+                             std::string_view directory, std::string_view member, int64_t index = -1);
+// The index argument: decimal digits only, nothing else. False when it is not one.
+bool ParseUnzipIndex(std::string_view text, uint64_t& index);
 
 // LCXZIP.EXE's exit codes: 0 when the member was written whole with its CRC checked.
 enum UnzipExit : int {
     UnzipOk = 0,
     UnzipUsage = 1,          // not "-o archive directory member"
     UnzipNoArchive = 2,      // unreadable, or no end record, or a broken directory
-    UnzipNoMember = 3,       // no member of that name
+    UnzipNoMember = 3,       // no member of that name (at that index)
     UnzipUnsafeName = 4,     // the name would write outside the directory
     UnzipUnsupported = 5,    // encrypted, or neither stored nor deflated
     UnzipDataError = 6,      // bad local header, sizes, data or CRC
@@ -157,6 +166,8 @@ std::string ZipMethodName(uint16_t method);
 // The member at 0-based list index choice (directories are not listed); null past the
 // end of the walk.
 const ZipEntry* ZipListedMember(const ZipDirectory& dir, int choice);
+// Its place among all the headers of the directory, as LCXZIP.EXE takes it.
+int64_t ZipEntryIndex(const ZipDirectory& dir, const ZipEntry* entry);
 
 // Where a member's compressed bytes lie in the file (the prefix added).
 struct ZipMemberData {
@@ -164,9 +175,14 @@ struct ZipMemberData {
     int64_t dataOffset = 0;
 };
 
-// Finds the member stored under exactly name and checks everything that can be checked
-// before its data is read. Returns UnzipOk or the exit code of the fault.
-int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out);
+// Finds the member stored under exactly name (the first of that name) and checks
+// everything that can be checked before its data is read. Returns UnzipOk or the exit
+// code of the fault.
+int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out, ZipOemNames oem = Cp437Name);
+// The same for the member at place index of the directory, which must be stored under
+// name (else UnzipNoMember: the archive changed since it was listed).
+int LocateZipMemberAt(ByteReader& file, uint64_t index, std::string_view name, ZipMemberData& out,
+                      ZipOemNames oem = Cp437Name);
 
 // What the wait does at one timer tick: the unzip tool has ended, the wait goes on, or
 // the user is asked about minutes (a whole number larger than any asked before).

@@ -81,7 +81,13 @@ std::string ExtractedPathFor(std::string_view directory, std::string_view member
     std::string out(directory);
     if (!out.empty() && out.back() == '\\') out.pop_back();
     out += '\\';
-    out += MemberBaseName(memberName);
+    // Windows drops blanks and full stops at the end of a file name when it makes the
+    // file, so "trail.txt " would be written as "trail.txt" and then not be found: the
+    // copy is named as Windows will name it, and opened under that name.
+    std::string base = MemberBaseName(memberName);
+    const size_t keep = base.find_last_not_of(". ");
+    base.resize(keep == std::string::npos ? 0 : keep + 1);
+    out += base;
     return out;
 }
 
@@ -90,9 +96,22 @@ std::string UnzipPartialPath(std::string_view target) {
 }
 
 std::string UnzipCommandLine(std::string_view program, std::string_view archive,
-                             std::string_view directory, std::string_view member) {
-    return QuoteArgument(program) + " " + QuoteArgument("-o") + " " + QuoteArgument(archive) + " " +
-           QuoteArgument(directory) + " " + QuoteArgument(member);
+                             std::string_view directory, std::string_view member, int64_t index) {
+    std::string line = QuoteArgument(program) + " " + QuoteArgument("-o") + " " + QuoteArgument(archive) + " " +
+                       QuoteArgument(directory) + " " + QuoteArgument(member);
+    if (index >= 0) line += " " + QuoteArgument(std::to_string(index));
+    return line;
+}
+
+bool ParseUnzipIndex(std::string_view text, uint64_t& index) {
+    if (text.empty() || text.size() > 19) return false;
+    uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+    }
+    index = n;
+    return true;
 }
 
 UnzipWaitStep NextUnzipWaitStep(bool running, uint32_t startTick, uint32_t nowTick, uint16_t minutesAsked) {
@@ -132,22 +151,21 @@ std::string ZipMethodName(uint16_t method) {
     return "number " + std::to_string(method);
 }
 
-int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out) {
-    if (!SafeMemberName(name)) return UnzipUnsafeName;
+namespace {
+
+// The directory of the archive in file, or the exit code that says why there is none.
+int LoadArchive(ByteReader& file, ZipDirectory& dir, ZipOemNames oem) {
     const int64_t endOffset = FindZipEndRecord(file, file.Size());
     if (endOffset == 0) return UnzipNoArchive;
     ZipEndRecord end;
-    ZipDirectory dir;
-    if (!LoadZipDirectory(file, endOffset, end, dir)) return UnzipNoArchive;
-    const ZipEntry* found = nullptr;
-    for (const ZipEntry& e : dir.entries) {
-        if (!e.nameHasNul && !e.nameTooLong && !e.isDirectory && e.name == name) {
-            found = &e;
-            break;
-        }
-    }
-    if (!found) return dir.broken ? UnzipNoArchive : UnzipNoMember;
-    const ZipEntry& e = *found;
+    if (!LoadZipDirectory(file, endOffset, end, dir, oem)) return UnzipNoArchive;
+    return UnzipOk;
+}
+
+bool Expandable(const ZipEntry& e) { return !e.nameHasNul && !e.nameTooLong && !e.isDirectory; }
+
+// Everything about the chosen entry that can be checked before its data is read.
+int CheckMember(ByteReader& file, const ZipDirectory& dir, const ZipEntry& e, ZipMemberData& out) {
     if (const int refusal = ZipMemberRefusal(e); refusal != UnzipOk) return refusal;
     if (e.method == 0 && e.compressedSize != e.uncompressedSize) return UnzipDataError;
     uint8_t local[ZipLocalHeaderSize];
@@ -161,4 +179,26 @@ int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out)
     out.entry = e;
     out.dataOffset = static_cast<int64_t>(dataOffset);
     return UnzipOk;
+}
+
+}  // namespace
+
+int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out, ZipOemNames oem) {
+    if (!SafeMemberName(name)) return UnzipUnsafeName;
+    ZipDirectory dir;
+    if (const int r = LoadArchive(file, dir, oem); r != UnzipOk) return r;
+    for (const ZipEntry& e : dir.entries)
+        if (Expandable(e) && e.name == name) return CheckMember(file, dir, e, out);
+    return dir.broken ? UnzipNoArchive : UnzipNoMember;
+}
+
+int LocateZipMemberAt(ByteReader& file, uint64_t index, std::string_view name, ZipMemberData& out,
+                      ZipOemNames oem) {
+    if (!SafeMemberName(name)) return UnzipUnsafeName;
+    ZipDirectory dir;
+    if (const int r = LoadArchive(file, dir, oem); r != UnzipOk) return r;
+    if (index >= dir.entries.size()) return dir.broken ? UnzipNoArchive : UnzipNoMember;
+    const ZipEntry& e = dir.entries[static_cast<size_t>(index)];
+    if (!Expandable(e) || e.name != name) return UnzipNoMember;
+    return CheckMember(file, dir, e, out);
 }

@@ -46,7 +46,14 @@ bool FindExtraBlock(std::span<const uint8_t> extra, uint16_t id, std::span<const
     return false;
 }
 
-std::string DecodeZipName(std::span<const uint8_t> stored, uint16_t flags, std::span<const uint8_t> extra) {
+std::string Cp437Name(std::span<const uint8_t> bytes) {
+    std::string out;
+    for (uint8_t b : bytes) AppendUtf8(out, b < 0x80 ? b : Cp437High[b - 0x80]);
+    return out;
+}
+
+std::string DecodeZipName(std::span<const uint8_t> stored, uint16_t flags, std::span<const uint8_t> extra,
+                          ZipOemNames oem) {
     const std::string_view raw(reinterpret_cast<const char*>(stored.data()), stored.size());
     if ((flags & ZipFlagUtf8) && ValidUtf8(raw)) return std::string(raw);
     std::span<const uint8_t> unicode;
@@ -55,9 +62,12 @@ std::string DecodeZipName(std::span<const uint8_t> stored, uint16_t flags, std::
         const std::string_view name(reinterpret_cast<const char*>(unicode.data() + 5), unicode.size() - 5);
         if (ValidUtf8(name)) return std::string(name);
     }
-    std::string out;
-    for (uint8_t b : stored) AppendUtf8(out, b < 0x80 ? b : Cp437High[b - 0x80]);
-    return out;
+    // Without the flag: a name that is well-formed UTF-8 and holds a multibyte sequence was
+    // written as UTF-8 (OEM names of more than a few characters are hardly ever that).
+    bool beyondAscii = false;
+    for (uint8_t b : stored) beyondAscii |= b >= 0x80;
+    if (beyondAscii && ValidUtf8(raw)) return std::string(raw);
+    return (oem ? oem : Cp437Name)(stored);
 }
 
 std::string LowerUtf8(std::string_view text) {

@@ -120,7 +120,7 @@ TEST(IdentifyFile, FailedStatClearsKindOnly) {
 }
 
 TEST(IdentifyFile, FileShorterThanItsStatHasNoZipRecord) {
-    // The file shrank after its stat: the 2 KB tail read comes up short and finds nothing.
+    // The file shrank after its stat: the tail read comes up short and finds nothing.
     Bytes b = WithZip(Bytes(100, 'x'));
     MemoryReader reader(b);
     FileStat st{static_cast<int64_t>(b.size()) + 5000, 0, 0};
@@ -135,21 +135,44 @@ TEST(FindZipEndRecord, Window) {
         const char* name;
         size_t before;        // bytes in front of the record
         std::string comment;  // the record's comment
+        size_t after;         // bytes after the comment
         int64_t offset;       // expected ZipEndOffset, 0 = none
     };
     const std::vector<Case> cases = {
-        {"record is the whole file", 0, "", 0},
-        {"small file", 10, "", 10},
-        {"comment of 2026 bytes still fits", 5000, std::string(2026, 'c'), 5000},
-        {"comment of 2027 bytes does not", 5000, std::string(2027, 'c'), 0},
-        {"record starts 2048 from the end", 3000, std::string(2026, 'c'), 3000},
+        {"record is the whole file", 0, "", 0, 0},
+        {"small file", 10, "", 0, 10},
+        {"comment of 1 KB", 5000, std::string(1024, 'c'), 0, 5000},
+        {"comment of 4 KB", 5000, std::string(4096, 'c'), 0, 5000},
+        {"longest comment", 5000, std::string(65535, 'c'), 0, 5000},
+        {"4 KB of bytes after the record", 5000, "", 4096, 5000},
+        {"comment and bytes after it", 5000, std::string(1000, 'c'), 3000, 5000},
+        {"record 65,557 bytes from the end", 3000, std::string(65535, 'c'), 0, 3000},
+        {"record one byte further out", 3000, std::string(65535, 'c'), 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes b(c.before, 'x');
         Append(b, MakeZipEnd(0, 0, c.comment));
+        Append(b, Bytes(c.after, 'y'));
         EXPECT_EQ(Identify(b).ZipEndOffset, c.offset);
     }
+}
+
+TEST(FindZipEndRecord, SignatureInsideACommentIsPassedOver) {
+    // The comment holds an end record of its own, whose comment length would run past
+    // the file: the real record before it is taken.
+    Bytes fake = MakeZipEnd(0, 0, "");
+    fake[20] = 0x00;
+    fake[21] = 0x10;   // a 4 KB comment that is not there
+    Bytes b(200, 'x');
+    Append(b, MakeZipEnd(0, 0, std::string(fake.begin(), fake.end()) + "tail"));
+    EXPECT_EQ(Identify(b).ZipEndOffset, 200);
+
+    // A record whose comment is cut off is still the nearest one when no other fits.
+    Bytes cut(300, 'x');
+    Append(cut, MakeZipEnd(0, 0, std::string(100, 'c')));
+    cut.resize(cut.size() - 40);
+    EXPECT_EQ(Identify(cut).ZipEndOffset, 300);
 }
 
 TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {

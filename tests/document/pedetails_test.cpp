@@ -235,7 +235,7 @@ TEST(PeDetailsOfRealPrograms, OurOwnAgreeWithObjdumpAndTheirVersionResources) {
     } own[] = {
         {"LECTORIX.EXE", "Lectorix - A Windows File Browser"},
         {"LCXFMX.DLL", "Lectorix File Manager Extension"},
-        {"LCXZIP.EXE", nullptr},
+        {"LCXZIP.EXE", "Lectorix ZIP member expander"},
     };
     for (const Own& o : own) {
         ExpectAgreesWithObjdump(Built / o.name);

@@ -88,13 +88,14 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
     EXPECT_EQ(info.Kind, ZipArchive);
     EXPECT_EQ(info.ZipEndOffset, static_cast<int64_t>(plain.size()) - 22);
 
-    // Comments: 2026 bytes still leave the record in the last 2 KB, 2027 do not. zip
-    // stores a comment read from standard input with CR LF line ends and no final one:
-    // 20 lines of 99 characters and a last line of k give 2020 + k bytes.
-    for (int64_t len : {2026, 2027}) {
+    // Comments of 1 KB, 4 KB and the longest a record holds, and 4 KB of bytes after an
+    // archive: each is found. zip stores a comment read from standard input with CR LF
+    // line ends and no final one: lines of 99 characters make 101 bytes each.
+    for (int64_t len : {1024, 4096, 65535}) {
         std::string comment;
-        for (int i = 0; i < 20; ++i) comment += std::string(99, 'c') + "\n";
-        comment += std::string(static_cast<size_t>(len - 2020), 'c');
+        const int64_t lines = (len - 1) / 101;
+        for (int64_t i = 0; i < lines; ++i) comment += std::string(99, 'c') + "\n";
+        comment += std::string(static_cast<size_t>(len - lines * 101), 'c');
         WriteFile(dir_ / "comment.txt", Bytes(comment.begin(), comment.end()));
         const std::string name = "comment" + std::to_string(len) + ".zip";
         ASSERT_EQ(Run("zip -q " + name + " a.txt && zip -q -z " + name + " < comment.txt"), 0);
@@ -102,9 +103,14 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
         const int64_t size = static_cast<int64_t>(b.size());
         ASSERT_EQ(Le16Of(b, b.size() - 2 - static_cast<size_t>(len)), len);  // stored length
         FileKindInfo c = IdentifyBytes(b);
-        EXPECT_EQ(c.Kind, len == 2026 ? ZipArchive : NotIdentified) << len;
-        EXPECT_EQ(c.ZipEndOffset, len == 2026 ? size - 22 - len : 0);
+        EXPECT_EQ(c.Kind, ZipArchive) << len;
+        EXPECT_EQ(c.ZipEndOffset, size - 22 - len) << len;
     }
+    Bytes trailing = plain;
+    Append(trailing, Bytes(4096, 0x5A));
+    WriteFile(dir_ / "trailing.zip", trailing);
+    ASSERT_EQ(Run("unzip -tqq trailing.zip"), 0) << "unzip reads it";
+    EXPECT_EQ(IdentifyBytes(trailing).ZipEndOffset, static_cast<int64_t>(plain.size()) - 22);
 
     // A DOS or Windows program with the archive appended is self-extracting.
     Bytes sfx = MakeMz(0x1C, 0, 512);

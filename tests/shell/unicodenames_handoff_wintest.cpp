@@ -252,10 +252,29 @@ struct UnicodeNamesZip : UnicodeNamesHandOff {
 
 }  // namespace
 
-// An archive named in Cyrillic, its members named in UTF-8 (flag bit 11), through the
-// Unicode Path field, and in code page 437, expanded by LCXZIP.EXE into a temporary folder
-// under a Cyrillic and Chinese user name: each is written under its own name with its
-// own bytes, shown, and removed again when the archive comes back.
+// The members named in the system's OEM code page (no flag): how Windows' own tools read
+// the bytes on a Western, a Russian and a Japanese system. A program whose OEM code page
+// is UTF-8 reads bytes that are not UTF-8 as 437, DOS archivers' code page.
+std::vector<zipbuild::Member> OemNamedMembers(std::vector<std::pair<std::string, std::string>>& shown) {
+    switch (GetOEMCP()) {
+    case 866:
+        shown = {{"Отчет.txt", "отчет.txt"}};
+        return {M("\x8E\xE2\xE7\xA5\xE2.txt", "code page 866\r\n")};
+    case 932:
+        // The second byte of "so" is a backslash, and the name is no folder for it.
+        shown = {{"ソフト.txt", "ソフト.txt"}, {"ソ", "ソ"}};
+        return {M("\x83\x5C\x83\x74\x83\x67.txt", "code page 932\r\n"), M("\x83\x5C", "so\r\n")};
+    default:
+        shown = {{"Café ¢.txt", "café ¢.txt"}};
+        return {M("Caf\x82 \x9B.txt", "code page 437\r\n")};
+    }
+}
+
+// An archive named in Cyrillic, its members named in UTF-8 (flag bit 11), in UTF-8 with no
+// flag, through the Unicode Path field, and in the OEM code page, expanded by LCXZIP.EXE
+// into a temporary folder under a Cyrillic and Chinese user name: each is written under
+// the name the contents dialog lists, with its own bytes, shown, and removed again when
+// the archive comes back.
 TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder) {
     const std::string temp = MakeDir("Пользователь 用户") + "\\Temp";
     CreateDirectoryW(Wide(temp).c_str(), nullptr);
@@ -272,21 +291,25 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
         {M("Папка/Отчёт 2026.txt", "отчёт за год\r\n").Flags(0x0800), "Отчёт 2026.txt", "отчёт 2026.txt"},
         {M("greek.txt", "Ελληνικά\r\n").Extra(UnicodePathExtra("greek.txt", "Ελληνικά Ω.txt")), "Ελληνικά Ω.txt",
          "ελληνικά ω.txt"},
-        {M("Caf\x82 \x9B.txt", "code page 437\r\n"), "Café ¢.txt", "café ¢.txt"},   // an OEM name, no flag
+        {M("世界.txt", "written as UTF-8 without the flag\r\n"), "世界.txt", "世界.txt"},
     };
+    std::vector<std::pair<std::string, std::string>> oemShown;
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    const std::vector<zipbuild::Member> oem = OemNamedMembers(oemShown);
+    for (size_t i = 0; i < oem.size(); ++i) all.push_back({oem[i], oemShown[i].first, oemShown[i].second});
     std::vector<zipbuild::Member> members;
-    for (const Case& c : cases) members.push_back(c.member);
+    for (const Case& c : all) members.push_back(c.member);
     const std::string archive = MakeDir("Архивы") + "\\Архив 2026.zip";
     WriteFile(archive, zipbuild::Build(members).bytes);
 
     MessageRecorder rec;
     HWND main = StartApp(Quoted(archive));
     ASSERT_TRUE(Session.open);
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Case& c = all[i];
         SCOPED_TRACE(c.file);
         const std::vector<std::string> lines = ViewMember(main, static_cast<int>(i));
-        ASSERT_EQ(lines.size(), std::size(cases));
+        ASSERT_EQ(lines.size(), all.size());
         EXPECT_TRUE(EndsWith(lines[i], "  " + c.listed)) << lines[i];
         const std::string expanded = temp + "\\" + c.file;
         EXPECT_EQ(ReadFile(expanded), c.member.data) << "LCXZIP.EXE wrote the member under its name";

@@ -103,6 +103,7 @@ static int Usage() {
         "  dialog CAPTION            controls of the top-level window with that caption\n"
         "  dlgtext CAPTION ID TEXT   set a control's text in that dialog\n"
         "  dlgclick CAPTION ID       press a button of that dialog\n"
+        "  dlglist CAPTION ID [N]    the lines of a list box in that dialog; with N, select line N\n"
         "  close                     post WM_CLOSE to the main window\n"
         "  iconic | minimize | restore\n",
         stderr);
@@ -191,7 +192,7 @@ int main() {
         }
         return 0;
     }
-    if (cmd == "dialog" || cmd == "dlgtext" || cmd == "dlgclick") {
+    if (cmd == "dialog" || cmd == "dlgtext" || cmd == "dlgclick" || cmd == "dlglist") {
         if (argc < 3) return Usage();
         HWND dlg = FindTop(nullptr, argv[2], 5000);
         if (!dlg) return 1;
@@ -200,6 +201,15 @@ int main() {
         } else if (cmd == "dlgtext" && argc >= 5) {
             SendMessageW(GetDlgItem(dlg, std::atoi(argv[3])), WM_SETTEXT, 0,
                          reinterpret_cast<LPARAM>(Wide(argv[4]).c_str()));
+        } else if (cmd == "dlglist" && argc >= 4) {
+            HWND list = GetDlgItem(dlg, std::atoi(argv[3]));
+            if (argc >= 5) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[4])), 0);
+            const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                std::wstring line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+                std::printf("%s\n", Narrow(line.c_str()).c_str());
+            }
         } else if (cmd == "dlgclick" && argc >= 4) {
             int id = std::atoi(argv[3]);
             PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),

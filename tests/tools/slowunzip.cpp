@@ -1,11 +1,11 @@
 // slowunzip: stands in for LCXZIP.EXE when a test needs the unzip tool to take its time.
-// Same arguments (-o archive directory member). It waits until directory\release.flag
+// Same arguments (-o archive directory member [index]). It waits until directory\release.flag
 // exists (at most 30 s), then writes the member's base name with a fixed text and exits 0.
 #include <windows.h>
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 5) return 1;
+    if (argc != 5 && argc != 6) return 1;
     std::string dir = argv[3];
     if (!dir.empty() && dir.back() == '\\') dir.pop_back();
     const std::string flag = dir + "\\release.flag";

@@ -49,11 +49,11 @@ std::string MakeDir(const std::string& name) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Runs LCXZIP.EXE with the four arguments and returns its exit code.
+// Runs LCXZIP.EXE with the four arguments (five with an index) and returns its exit code.
 DWORD RunLcxzip(const std::string& archive, const std::string& dir, const std::string& member,
-                const std::string& option = "-o") {
+                const std::string& option = "-o", int64_t index = -1) {
     const std::string program = ProgramDir() + "LCXZIP.EXE";
-    std::string line = UnzipCommandLine(program, archive, dir, member);
+    std::string line = UnzipCommandLine(program, archive, dir, member, index);
     if (option != "-o") line = QuoteArgument(program) + " " + QuoteArgument(option);
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -127,6 +127,47 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
         HANDLE find = FindFirstFileA((out + pattern).c_str(), &fd);
         EXPECT_EQ(find, INVALID_HANDLE_VALUE) << fd.cFileName;
         if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    }
+
+    // By place in the directory: of two members of one name, the one at that place; a
+    // place that holds another name, a folder, or nothing is refused.
+    const std::string twice = TempFile("lcxzip\\twice.zip", zipbuild::Build({M("same.txt", "first"), M("d/"),
+                                                                              M("same.txt", "second"),
+                                                                              M("end. ", "blank")})
+                                                                 .bytes);
+    struct IndexCase {
+        const char* member;
+        int64_t index;
+        DWORD code;
+        const char* file;
+        const char* data;
+    } indexed[] = {
+        {"same.txt", 2, UnzipOk, "same.txt", "second"},
+        {"same.txt", 0, UnzipOk, "same.txt", "first"},
+        {"end. ", 3, UnzipOk, "end", "blank"},
+        {"same.txt", 1, UnzipNoMember, nullptr, nullptr},
+        {"other.txt", 2, UnzipNoMember, nullptr, nullptr},
+        {"same.txt", 9, UnzipNoMember, nullptr, nullptr},
+    };
+    for (const IndexCase& c : indexed) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(RunLcxzip(twice, out, c.member, "-o", c.index), c.code);
+        if (c.file) EXPECT_EQ(ReadFile(out + "\\" + c.file), c.data);
+    }
+    for (const char* bad : {"-1", "x", "1 2", ""}) {
+        const std::string program = ProgramDir() + "LCXZIP.EXE";
+        std::string line = UnzipCommandLine(program, twice, out, "same.txt") + " " + QuoteArgument(bad);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &si, &pi));
+        WaitForSingleObject(pi.hProcess, 30000);
+        DWORD code = 998;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        EXPECT_EQ(code, static_cast<DWORD>(UnzipUsage)) << "index " << bad;
     }
 
     // Archives made by zip, a file that is no archive, and a wrong call.
@@ -393,13 +434,17 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     EXPECT_TRUE(Session.viewingZipMember);
     Redisplay(main);
 
-    // A damaged member: the tool fails, message 130, and the archive comes back. An older
-    // file of its name (the user agreed to replace it) is not taken for the member.
+    // A damaged member: the tool fails, a message says the member is damaged, and the
+    // archive comes back. An older file of its name (the user agreed to replace it) is not
+    // taken for the member.
     rec.messages.clear();
     WriteFile(temp + "\\bad.txt", "stale");
     ShowContents(main, 1);
     EXPECT_EQ(rec.Count(IDS_ZIPOVERWRITE), 1);
-    EXPECT_EQ(rec.Count(IDS_UNZIPNOFILE), 1);
+    EXPECT_EQ(rec.Count(IDS_UNZIPNOFILE), 0);
+    ASSERT_EQ(rec.Count(IDS_ZIPDAMAGED), 1);
+    EXPECT_EQ(rec.messages.back().text,
+              "The member bad.txt is damaged: its size or CRC is not the one the archive records");
     EXPECT_EQ(ReadFile(temp + "\\bad.txt"), "stale");
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
     EXPECT_FALSE(Session.viewingZipMember);
@@ -422,6 +467,78 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     EXPECT_NE(rec.messages.back().text.find("nowhere\\LCXZIP.EXE"), std::string::npos);
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
+}
+
+// Two members of one name: the one chosen is the one shown, whichever it is.
+TEST_F(ZipTest, DuplicateNamesShowTheMemberChosen) {
+    MessageRecorder rec;
+    HWND main = Open(Archive("twice.zip", zipbuild::Build({M("a.txt", "first a\r\n"), M("docs/"),
+                                                           M("docs/a.txt", "second a\r\n"),
+                                                           M("a.txt", "third a\r\n")})
+                                              .bytes));
+    const ListSeen seen = ShowContents(main);
+    ASSERT_EQ(seen.lines.size(), 3u) << "the folder without its attribute is not listed";
+    EXPECT_EQ(seen.group, "ZIP File contents (3 Files)");
+    for (int pick : {2, 0, 1}) {
+        SCOPED_TRACE(pick);
+        ShowContents(main, pick);
+        ASSERT_TRUE(Session.viewingZipMember);
+        const char* want[] = {"first a\r\n", "second a\r\n", "third a\r\n"};
+        EXPECT_EQ(ReadFile(temp + "\\a.txt"), want[pick]);
+        Redisplay(main);
+        EXPECT_FALSE(Exists(temp + "\\a.txt"));
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front().text;
+}
+
+// A name ending in blanks or full stops: Windows makes the file without them, and the
+// copy is opened, shown and deleted under that name.
+TEST_F(ZipTest, NamesEndingInBlanksOrFullStopsAreShown) {
+    MessageRecorder rec;
+    HWND main = Open(Archive("trail.zip", zipbuild::Build({M("trail.txt ", "blank at the end\r\n"),
+                                                           M("d/dots...", "full stops\r\n")})
+                                              .bytes));
+    struct Case {
+        int pick;
+        const char* file;
+        const char* data;
+    } cases[] = {{0, "trail.txt", "blank at the end\r\n"}, {1, "dots", "full stops\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ShowContents(main, c.pick);
+        ASSERT_TRUE(Session.viewingZipMember) << (rec.messages.empty() ? "" : rec.messages[0].text);
+        EXPECT_EQ(Title(main), std::string("Lectorix-") + c.file);
+        EXPECT_EQ(ReadFile(temp + "\\" + c.file), c.data);
+        Redisplay(main);
+        EXPECT_FALSE(Exists(temp + "\\" + c.file));
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front().text;
+}
+
+// LCXZIP.EXE carries its version, as the other two programs do.
+TEST(Lcxzip, CarriesAVersionResource) {
+    const std::wstring program = Wide(ProgramDir() + "LCXZIP.EXE");
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &handle);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, data.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    const std::string version = ReadFile(std::string(LCX_SOURCE_DIR) + "/VERSION");
+    const std::string wanted = version.substr(0, version.find_first_of("\r\n"));
+    for (const auto& [key, want] : {std::pair<const wchar_t*, std::string>{L"FileVersion", wanted},
+                                    {L"ProductVersion", wanted},
+                                    {L"OriginalFilename", "LCXZIP.EXE"},
+                                    {L"ProductName", "Lectorix"}}) {
+        wchar_t* value = nullptr;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\080904E4\\") + key;
+        ASSERT_TRUE(VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) << Narrow(key);
+        EXPECT_EQ(Narrow(value), want);
+    }
 }
 
 TEST_F(ZipTest, ExpandedCopyThatCannotBeDeletedIsReported) {
@@ -503,19 +620,27 @@ TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
     ASSERT_EQ(Title(main), "Lectorix-inner.zip");
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_VIEWZIP)) << "the member is an archive too";
 
-    // Its contents are listed even with AutoZip on, and View is off; a double click beeps.
+    // Its contents are listed even with AutoZip on, and View is off; a double click beeps,
+    // and a View command sent to the dialog all the same is refused: the dialog stays.
     bool viewEnabled = true;
+    bool stayed = false;
     std::vector<std::string> lines;
     WhenDialogOpens("ZIP File Contents", [&](HWND d) {
         viewEnabled = IsWindowEnabled(GetDlgItem(d, IDC_ZIP_VIEW)) != 0;
         lines = ReadList(d).lines;
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_ZIP_LIST, LBN_DBLCLK),
                      reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_ZIP_LIST)));
-        Press(d, IDCANCEL);
+        PostMessageA(d, WM_COMMAND, IDC_ZIP_VIEW, 0);
+        Pump(100);
+        SendMessageA(d, WM_COMMAND, IDC_ZIP_VIEW, 0);
+        stayed = IsWindowVisible(d) != 0;
+        // Cancelled only if it stayed: a Cancel after a View taken would hide the fault.
+        if (stayed) Press(d, IDCANCEL);
     });
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
     Pump(300);
     EXPECT_FALSE(viewEnabled);
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(lines, std::vector<std::string>{"03/07/94  02:25  deeper.txt"});
     EXPECT_EQ(Title(main), "Lectorix-inner.zip");
     EXPECT_FALSE(Exists(temp + "\\deeper.txt"));

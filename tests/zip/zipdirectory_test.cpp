@@ -253,6 +253,11 @@ TEST(ZipExtractRules, PathsAndCommandLine) {
     EXPECT_EQ(ExtractedPathFor("C:\\", "docs/read.me"), "C:\\read.me");
     EXPECT_EQ(ExtractedPathFor("C:\\TEMP\\", "a/b/c.txt"), "C:\\TEMP\\c.txt");
     EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "c.txt"), "C:\\TEMP\\c.txt");
+    // Windows drops blanks and full stops at the end of a name: the path says what it makes.
+    EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "d/trail.txt "), "C:\\TEMP\\trail.txt");
+    EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "dots..."), "C:\\TEMP\\dots");
+    EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "mixed. . "), "C:\\TEMP\\mixed");
+    EXPECT_EQ(ExtractedPathFor("C:\\TEMP", " lead.txt"), "C:\\TEMP\\ lead.txt") << "only the end";
 
     EXPECT_EQ(UnzipArchiveArgument("C:\\DATA\\X"), "C:\\DATA\\X.");
     EXPECT_EQ(UnzipArchiveArgument("C:\\DATA\\X.ZIP"), "C:\\DATA\\X.ZIP");

@@ -225,6 +225,123 @@ TEST(ZipNames, FlagUnicodePathFieldAndCodePage437) {
     EXPECT_TRUE(l.lines[1].ends_with("  \xC3\xA4.txt")) << "Ä lowered to ä";
 }
 
+// A stand-in for the system's OEM code page that marks what it read, so a test sees
+// which names went to it.
+std::string TaggedOem(std::span<const uint8_t> bytes) { return "oem-" + Cp437Name(bytes); }
+
+TEST(ZipNames, UnflaggedUtf8AndTheOemCodePage) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string want;
+    } cases[] = {
+        {"UTF-8 without the flag", "\xE4\xB8\x96\xE7\x95\x8C.txt", "\xE4\xB8\x96\xE7\x95\x8C.txt"},
+        {"two-byte UTF-8 without the flag", "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+        {"ASCII goes to the OEM code page", "plain.txt", "oem-plain.txt"},
+        {"not UTF-8: OEM", "caf\x82.txt", "oem-caf\xC3\xA9.txt"},
+        {"a lone lead byte: OEM", "\xE4\xB8.txt", "oem-\xCE\xA3\xE2\x95\x95.txt"},
+        {"an overlong form: OEM", "\xC0\xAF", "oem-\xE2\x94\x94\xC2\xBB"},
+        {"a surrogate: OEM", "\xED\xA0\x80", "oem-\xCF\x86\xC3\xA1\xC3\x87"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeZipName(Span(c.stored), 0, {}, TaggedOem), c.want) << c.what;
+    // The flag and the Unicode Path field come before any guess.
+    EXPECT_EQ(DecodeZipName(Span(std::string("a.txt")), ZipFlagUtf8, {}, TaggedOem), "a.txt");
+    EXPECT_EQ(DecodeZipName(Span(std::string("caf\x82")), 0, {}), "caf\xC3\xA9") << "437 when none is given";
+
+    // The walk, the listing and the member lookup all read through the decoder given.
+    const zipbuild::Archive a =
+        zipbuild::Build({M("\xE4\xB8\x96\xE7\x95\x8C.txt", "world"), M("\x8E\x99.TXT", "oem")});
+    MemoryReader r(Span(a.bytes));
+    ZipEndRecord end;
+    ZipDirectory dir;
+    ASSERT_TRUE(LoadZipDirectory(r, FindZipEndRecord(r, r.Size()), end, dir, TaggedOem));
+    const ZipListing l = ListZipMembers(dir, IntlSettings{}, 0);
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_TRUE(l.lines[0].ends_with("  \xE4\xB8\x96\xE7\x95\x8C.txt")) << l.lines[0];
+    EXPECT_TRUE(l.lines[1].ends_with("  oem-\xC3\xA4\xC3\xB6.txt")) << l.lines[1];
+    ZipMemberData member;
+    EXPECT_EQ(LocateZipMember(r, "oem-\xC3\x84\xC3\x96.TXT", member, TaggedOem), UnzipOk);
+    EXPECT_EQ(LocateZipMember(r, "\xC3\x84\xC3\x96.TXT", member, TaggedOem), UnzipNoMember);
+    EXPECT_EQ(LocateZipMemberAt(r, 0, "\xE4\xB8\x96\xE7\x95\x8C.txt", member, TaggedOem), UnzipOk);
+}
+
+// Code page 932 for the one character the next test needs: katakana "so", whose second
+// byte is a backslash.
+std::string SjisSo(std::span<const uint8_t> bytes) {
+    const std::string raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return raw == "\x83\x5C" ? "\xE3\x82\xBD" : Cp437Name(bytes);
+}
+
+TEST(ZipNames, NamesEndingInASeparatorAreFolders) {
+    // No DOS attributes at all, as archivers on other systems write them.
+    const zipbuild::Archive a = zipbuild::Build({M("docs/"), M("docs/a.txt", "a"), M("win\\"), M("b.txt", "b"),
+                                                 M("\x83\x5C", "so"), M(std::string(300, 'd') + "/")});
+    MemoryReader r(Span(a.bytes));
+    Loaded l;
+    ASSERT_TRUE(LoadZipDirectory(r, FindZipEndRecord(r, r.Size()), l.end, l.dir, SjisSo));
+    std::vector<bool> folders;
+    for (const ZipEntry& e : l.dir.entries) folders.push_back(e.isDirectory);
+    EXPECT_EQ(folders, (std::vector<bool>{true, false, true, false, false, true}));
+    const ZipListing listing = ListZipMembers(l.dir, IntlSettings{}, 0);
+    EXPECT_EQ(listing.memberCount, 3);
+    ASSERT_EQ(listing.lines.size(), 3u);
+    EXPECT_TRUE(listing.lines[0].ends_with("  a.txt"));
+    EXPECT_TRUE(listing.lines[1].ends_with("  b.txt"));
+    ASSERT_NE(ZipListedMember(l.dir, 1), nullptr);
+    EXPECT_EQ(ZipListedMember(l.dir, 1)->name, "b.txt");
+    ZipMemberData member;
+    EXPECT_EQ(LocateZipMemberAt(r, 0, "docs/", member), UnzipUnsafeName);
+    EXPECT_EQ(LocateZipMemberAt(r, 2, "win\\", member), UnzipUnsafeName);
+}
+
+TEST(ZipHandOver, DuplicateNamesAreTakenByTheirPlace) {
+    const zipbuild::Archive a = zipbuild::Build({M("a.txt", "first"), M("dir/"), M("a.txt", "second")});
+    MemoryReader r(Span(a.bytes));
+    const Loaded l = Load(r);
+    const ZipEntry* second = ZipListedMember(l.dir, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ZipEntryIndex(l.dir, second), 2) << "the folder between counts: it is a header";
+    EXPECT_EQ(ZipEntryIndex(l.dir, nullptr), -1);
+
+    struct Case {
+        uint64_t index;
+        const char* name;
+        std::string want;
+    } cases[] = {
+        {0, "a.txt", "first"},
+        {2, "a.txt", "second"},
+        {1, "dir/", "exit " + std::to_string(UnzipUnsafeName)},
+        {1, "a.txt", "exit " + std::to_string(UnzipNoMember)},   // a folder is no member
+        {2, "b.txt", "exit " + std::to_string(UnzipNoMember)},   // the archive changed
+        {3, "a.txt", "exit " + std::to_string(UnzipNoMember)},
+        {~0ull, "a.txt", "exit " + std::to_string(UnzipNoMember)},
+    };
+    for (const Case& c : cases) {
+        ZipMemberData member;
+        int result = LocateZipMemberAt(r, c.index, c.name, member);
+        StringSink sink;
+        if (result == UnzipOk) result = ExpandZipMember(r, member, sink);
+        EXPECT_EQ(result == UnzipOk ? sink.bytes : "exit " + std::to_string(result), c.want) << c.index << " " << c.name;
+    }
+    EXPECT_EQ(Expand(r, "a.txt"), "first") << "by name alone, the first of that name";
+
+    EXPECT_EQ(UnzipCommandLine("C:\\P\\LCXZIP.EXE", "C:\\X.ZIP", "C:\\TEMP", "a.txt", 2),
+              "\"C:\\P\\LCXZIP.EXE\" \"-o\" \"C:\\X.ZIP\" \"C:\\TEMP\" \"a.txt\" \"2\"");
+    struct IndexCase {
+        const char* text;
+        bool ok;
+        uint64_t value;
+    } indexes[] = {{"0", true, 0},      {"17", true, 17},  {"", false, 0},  {"-1", false, 0},
+                   {"1 ", false, 0},   {"0x1", false, 0}, {"+3", false, 0},
+                   {"9999999999999999999", true, 9999999999999999999ull}, {"18446744073709551616", false, 0}};
+    for (const IndexCase& c : indexes) {
+        uint64_t v = 12345;
+        EXPECT_EQ(ParseUnzipIndex(c.text, v), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
 TEST(ZipRefusals, EachReasonHasItsOwnCode) {
     struct Case {
         zipbuild::Member m;
