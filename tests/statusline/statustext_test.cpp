@@ -42,7 +42,7 @@ TEST(StatusText, PositionAndFileCounter) {
         {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5, false, {}}, "Line 1 Col 1  100%  [File 2 of 5]"},
         {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0, false, {}}, "Line 1 Col 1  96%"},
         {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1, false, {}},
-         "Line 3000,000,001 Col 3  75%  [File 1 of 1]"},
+         "Line 3,000,000,001 Col 3  75%  [File 1 of 1]"},
         {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}},
          "Line 1 Col 1  0%  Following: 1,234,567 lines"},
         {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}},
