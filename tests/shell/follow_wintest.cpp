@@ -111,6 +111,11 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
         {"copy-truncate, then written past the old size", [](const std::string& p) {
              WriteFile(p, "changed\r\n" + Numbered(1, 3000));
          }, "changed", 3001},
+        // Line 1 at its old length and lines after the old end: the old last bytes stay
+        // where they were, and only what was indexed tells it from an append.
+        {"rewritten in place and grown", [](const std::string& p) {
+             WriteFile(p, "ENTRY 1\r\n" + Numbered(2, 3100));
+         }, "ENTRY 1", 3100},
         {"rewritten in place at the same size within the same second", [](const std::string& p) {
              HANDLE h = CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
