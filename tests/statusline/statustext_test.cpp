@@ -54,6 +54,31 @@ TEST(StatusText, PositionAndFileCounter) {
     for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }
 
+TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
+    // Only the wait is told, with the name whole: long, or in another script.
+    const std::string longName = std::string(120, 'n') + ".log";
+    struct Case { const char* what; std::string name; std::string_view format; std::string expected; };
+    const Case cases[] = {
+        {"a log", "app.log", kWaitingFormat, "Waiting for app.log..."},
+        {"a name past the pane's length", longName, kWaitingFormat, "Waiting for " + longName + "..."},
+        {"a name in Cyrillic", "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.log", kWaitingFormat,
+         "Waiting for \xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.log..."},
+        {"a translated format", "app.log", "%s wird erwartet", "app.log wird erwartet"},
+        {"a format without the name", "app.log", "Waiting...", "Waiting..."},
+    };
+    for (const Case& c : cases) {
+        StatusPosition p{true, false, 40, 25, 0, 100, 0, 2, 5, true, "ANSI"};
+        p.waitingFor = c.name;
+        EXPECT_EQ(StatusPositionText(p, kPositionFormat, kFileCounterFormat, kFollowingLinesFormat,
+                                     kFollowingBytesFormat, c.format),
+                  c.expected)
+            << c.what;
+    }
+    StatusPosition closed{false, false, 0, 25, 0, 10, 0, 0, 0, true, {}};
+    closed.waitingFor = "app.log";
+    EXPECT_EQ(StatusPositionText(closed), "") << "no document, nothing waited for";
+}
+
 TEST(StatusText, EncodingNames) {
     const std::pair<TextEncoding, const char*> names[] = {
         {TextEncoding::Ansi, "ANSI"},       {TextEncoding::Oem, "OEM"},         {TextEncoding::Ebcdic, "EBCDIC"},
