@@ -104,6 +104,10 @@ extern bool PrintInProgress;
 // Follow file is on: a view at the end of the document stays there as the file grows.
 // Set by the Follow command and -F (shell/follow_win.cpp); the status line shows it.
 extern bool FollowOn;
+// Following a file whose name leads to no file now (renamed away, or deleted): the text
+// stays on screen, the status line says so, and the watch opens the file when it comes
+// back. Set by the file watch (shell/follow_win.cpp).
+extern bool FollowWaiting;
 // The status line's font, which the ruler, the bubbles and the scroll-position indicator
 // use too (statusline/).
 HFONT StatusFont();

@@ -258,6 +258,7 @@
 #define IDS_PRINTDOCNAME        199
 #define IDS_ZIPLISTGROUP        200
 #define IDS_NOWINDOWS           201
+#define IDS_FOLLOWWAITING       215
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

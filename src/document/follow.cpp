@@ -2,6 +2,7 @@
 // line index by the appended bytes alone.
 #include "document/follow.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,18 +19,45 @@ bool EndBytesUnchanged(Document& doc) {
     return got == x.EndCount && std::memcmp(now, x.EndBytes, static_cast<size_t>(x.EndCount)) == 0;
 }
 
+// Growth is an append only when what was indexed is still there. Reading it all again
+// would cost as much as a recount, so a sample is compared with the file: the last bytes,
+// the first and the last block as they were counted, and every block held in memory
+// (what the view paints from). A few hundred kilobytes, whatever the file's size.
+bool IndexedBytesUnchanged(Document& doc) {
+    const BlockCache& c = doc.Cache;
+    const LineIndex& x = doc.Index;
+    if (!EndBytesUnchanged(doc)) return false;
+    if (static_cast<int64_t>(x.HeadBytes.size()) != std::min(BlockSize, c.FileSize) ||
+        static_cast<int64_t>(x.TailBytes.size()) != c.FileSize - x.TailFrom)
+        return false;   // they could not be read when the index was built
+    if (!FileHoldsBytes(doc, 0, x.HeadBytes) || !FileHoldsBytes(doc, x.TailFrom, x.TailBytes)) return false;
+    const auto held = [&](int64_t block, int64_t bytes, const uint8_t* data) {
+        const int64_t at = (block - 1) * BlockSize;
+        if (block <= 1 || at == x.TailFrom || bytes <= 0 || at + bytes > c.FileSize) return true;   // compared above
+        return FileHoldsBytes(doc, at, std::span<const uint8_t>(data, static_cast<size_t>(bytes)));
+    };
+    if (c.CurrentBlock > 0 && !held(c.CurrentBlock, c.BlockBytes, c.Main->Data)) return false;
+    for (int i = 0; i < c.Buffers && i < MaxSpareBuffers; ++i) {
+        const SpareSlot& s = c.Spares[i];
+        if (!s.Buffer || s.Block == 0 || (c.SpareDiscarded && c.SpareDiscarded(i + 1))) continue;
+        if (!held(s.Block, s.Bytes, s.Buffer->Data)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped) {
     BlockCache& c = doc.Cache;
     if (!c.Main || !c.Source || !c.Source->IsOpen() || size < c.FileSize) return FileChange::Reload;
-    if (!EndBytesUnchanged(doc)) return FileChange::Reload;
     if (size == c.FileSize) {
+        if (!EndBytesUnchanged(doc)) return FileChange::Reload;
         // Rewritten in place at the same size: the time tells, and nothing shown can be trusted.
         return time == doc.Index.FileTime && !restamped ? FileChange::None : FileChange::Reload;
     }
     // A text document grown past the size that is counted becomes what an open makes of it.
     if (doc.Index.IsText && size > c.SizeLimit) return FileChange::Reload;
+    if (!IndexedBytesUnchanged(doc)) return FileChange::Reload;
     if (!ExtendLines(doc, size)) return FileChange::Reload;
     doc.Index.FileTime = time;
     RememberEndBytes(doc);

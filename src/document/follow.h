@@ -1,6 +1,8 @@
 // A document whose file changes while it is shown: bytes appended are indexed as they
 // come; anything else (truncation, a rewrite, another file under the name) means the
-// document must be opened again, since the bytes shown are no longer the file's.
+// document must be opened again, since the bytes shown are no longer the file's. Growth
+// counts as an append only when a sample of what was indexed is unchanged: the last
+// bytes, the first and the last block, and every block held in memory.
 #ifndef LECTORIX_DOCUMENT_FOLLOW_H
 #define LECTORIX_DOCUMENT_FOLLOW_H
 

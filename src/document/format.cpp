@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <string_view>
 #include "document/filekind.h"
 #include "document/texts.h"
 
@@ -26,11 +27,16 @@ constexpr size_t AttributeWordMax = 9;
 std::string FormatThousands(int64_t value) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-    std::string text = digits;
-    // The sign stays in front of the separators.
+    // A separator between every three digits, counted from the right; the sign stays in
+    // front of them. Sizes past 4 GB need more than two.
+    const std::string_view all = digits;
     const size_t sign = value < 0 ? 1 : 0;
-    if (text.size() - sign > 3) text.insert(text.size() - 3, ",");
-    if (text.size() - sign > 7) text.insert(text.size() - 7, ",");
+    const size_t n = all.size() - sign;
+    std::string text(all.substr(0, sign));
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) text += ',';
+        text += all[sign + i];
+    }
     return text;
 }
 

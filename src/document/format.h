@@ -8,7 +8,7 @@
 
 struct FileKindInfo;
 
-// value with "," before its last 3 and last 7 digits (1234567890 gives 1234,567,890).
+// value with "," between every three digits from the right (5368709120 gives 5,368,709,120).
 std::string FormatThousands(int64_t value);
 
 // The words of the set attribute bits in the order read-only, archive, system, hidden,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 #include "base/textcodec.h"
@@ -81,6 +82,12 @@ struct LineIndex {
     // The last bytes of the file as counted: bytes appended later must follow these.
     uint8_t EndBytes[EndBytesKept] = {};
     int EndCount = 0;
+    // Copies of bytes the index was built on, taken with the end bytes: the first block,
+    // and the last block (from TailFrom) up to FileSize. A rewrite that happens to leave
+    // the old end in place shows in one of them, or in a block held in memory.
+    std::vector<uint8_t> HeadBytes;
+    std::vector<uint8_t> TailBytes;
+    int64_t TailFrom = 0;
 
     // Bytes before line 1's text: the byte-order mark of a Unicode document, else 0.
     int TextStart = 0;
@@ -127,8 +134,11 @@ void CountLines(Document& doc);
 // from Scan: the cost is that of the new bytes, never a recount. False when the document
 // has to be opened again: a new line is too long for text, or a block cannot be read.
 bool ExtendLines(Document& doc, int64_t newSize);
-// Keeps the last EndBytesKept bytes up to FileSize in EndBytes (none when unreadable).
+// Keeps the last EndBytesKept bytes up to FileSize in EndBytes (none when unreadable), and
+// the first and the last block in HeadBytes and TailBytes (cut short when unreadable).
 void RememberEndBytes(Document& doc);
+// The file holds bytes at offset now (read through ReadAt, all of them inside FileSize).
+bool FileHoldsBytes(Document& doc, int64_t offset, std::span<const uint8_t> bytes);
 // Position at the first byte of line (clamped to 1; past LineCount: the end of the file).
 void SeekLine(Document& doc, int64_t line);
 void SkipLines(Document& doc, int64_t n);

@@ -44,6 +44,7 @@ void GatherProgramDetails(ByteReader& file, int64_t fileSize, std::span<const ui
                           int64_t headerOffset, ProgramDetails& details) {
     if (header.size() < 0x40) return;
     const uint8_t* ne = header.data();
+    details.AnsiTexts = true;
     if (ne[0x36] & 0x02) ReadVersionStrings(file, fileSize, header, headerOffset, details);
 
     details.ImportCount = Le16(ne + 0x1E);

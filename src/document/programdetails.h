@@ -29,9 +29,12 @@ struct PeFacts {
 };
 
 struct ProgramDetails {
+    // An NE program's texts are bytes in the system's ANSI code page, as its resources hold
+    // them (AnsiTexts); a PE program's are UTF-16 in the file and UTF-8 here.
     std::string Description;
     std::string Version;
     std::string Company;
+    bool AnsiTexts = false;
     int32_t ImportCount = 0;          // module references of the NE header; 0 = none known
     int64_t ModuleRefOffset = 0;      // file offset of the module-reference table
     int64_t ImportedNamesOffset = 0;  // file offset of the imported-names table

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include "base/unicode.h"
 #include "document/littleendian.h"
 #include "document/programdetails.h"
 
@@ -90,25 +91,18 @@ void CopyValue(std::span<const uint8_t> value, size_t fieldMax, std::string& out
     out.assign(reinterpret_cast<const char*>(value.data()), n);
 }
 
-// A UTF-16 text as the ANSI dialogs show it: code page 1252, "?" for what it lacks.
-uint8_t AnsiOf(uint16_t c) {
-    static constexpr uint16_t High[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-                                          0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
-    for (size_t i = 0; i < 32; ++i)
-        if (High[i] != 0 && High[i] == c) return static_cast<uint8_t>(0x80 + i);
-    return '?';
-}
-
+// A UTF-16 text as it is, in the program's UTF-8, up to its terminator and at most
+// fieldMax characters (a surrogate pair is one, and is never split).
 void CopyWideValue(std::span<const uint8_t> value, size_t fieldMax, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i + 1 < value.size() && out.size() < fieldMax; i += 2) {
-        const uint16_t c = Le16(value.data() + i);
+    std::u16string units;
+    for (size_t i = 0; i + 1 < value.size(); i += 2) {
+        const char16_t c = static_cast<char16_t>(Le16(value.data() + i));
         if (c == 0) break;
-        out += static_cast<char>(AnsiOf(c));
+        units += c;
     }
+    out.clear();
+    size_t chars = 0;
+    for (size_t pos = 0; pos < units.size() && chars < fieldMax; ++chars) AppendUtf8(out, NextUtf16(units, pos));
 }
 
 constexpr int64_t ResourceTableMax = 65536;

@@ -21,7 +21,7 @@ bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
 void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details);
 
 // The same from the 32-bit layout of PE programs (UTF-16 keys and texts); the texts are
-// turned into code page 1252, "?" standing for what it lacks.
+// kept whole, as UTF-8 (ProgramDetails::AnsiTexts stays false).
 void ReadWideVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details);
 
 // Finds the version resource of an NE program through its resource table and reads its

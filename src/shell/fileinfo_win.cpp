@@ -18,6 +18,20 @@ bool ImportListShown = false;
 std::string VersionGroupText;
 std::string ImportsGroupText;
 
+// A version text: UTF-8 from a PE program, bytes of the ANSI code page from an NE one.
+void SetDetailText(HWND dialog, int id, const std::string& text, bool ansi) {
+    if (!ansi) {
+        SetItemText(dialog, id, text);
+        return;
+    }
+    std::wstring w(text.size() + 1, L'\0');
+    const int n = text.empty() ? 0
+                               : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(),
+                                                     static_cast<int>(w.size()));
+    w.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    SetDlgItemTextW(dialog, id, w.c_str());
+}
+
 void FillImportList(HWND dialog, int control) {
     DocumentReader reader(Session.doc);
     for (const std::string& name : ImportedModuleNames(reader, Session.doc.Details))
@@ -89,9 +103,10 @@ void FileInfoInit(HWND dialog) {
     SetItemText(dialog, IDC_FI_TIME, text.Time);
     SetItemText(dialog, IDC_FI_ATTRIBUTES, text.Attributes);
     if (text.ProgramPart) {
-        SetItemText(dialog, IDC_FI_DESCRIPTION, Session.doc.Details.Description);
-        SetItemText(dialog, IDC_FI_VERSION, Session.doc.Details.Version);
-        SetItemText(dialog, IDC_FI_COMPANY, Session.doc.Details.Company);
+        const ProgramDetails& d = Session.doc.Details;
+        SetDetailText(dialog, IDC_FI_DESCRIPTION, d.Description, d.AnsiTexts);
+        SetDetailText(dialog, IDC_FI_VERSION, d.Version, d.AnsiTexts);
+        SetDetailText(dialog, IDC_FI_COMPANY, d.Company, d.AnsiTexts);
         SetItemText(dialog, IDC_FI_BUILD, text.Build);
         SetItemText(dialog, IDC_FI_LINKED, text.Linked);
         if (!Session.doc.Details.Pe.Present) RemovePeRows(dialog);

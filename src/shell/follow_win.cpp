@@ -26,8 +26,15 @@ struct FileWatch {
 FileWatch Watch;
 
 // A rotation renames the file and creates a new one: between the two the name is free.
-// Only a second tick without a file counts as a deletion.
+// Only a second tick without a file counts as a deletion; a followed file is then waited
+// for, as programs that create their log lazily leave the name free for a while.
 constexpr int MissingTicksForGone = 2;
+
+void SetWaiting(bool on) {
+    if (FollowWaiting == on) return;
+    FollowWaiting = on;
+    if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
+}
 
 bool ViewAtEnd() { return View.topLine >= View.maxTopLine; }
 
@@ -97,9 +104,11 @@ void CompareWithShown(HWND owner, const FileIdentity& now) {
 }  // namespace
 
 bool FollowOn = false;
+bool FollowWaiting = false;
 
 void StartFileWatch(HWND owner) {
     Watch = FileWatch{};
+    FollowWaiting = false;
     if (!Session.open || !IdentifyPath(Session.path.c_str(), Watch.shown)) return;
     // Changed between the count and now: the first tick compares what was counted.
     if (Watch.shown.size != Session.doc.Cache.FileSize) {
@@ -113,6 +122,7 @@ void StartFileWatch(HWND owner) {
 void StopFileWatch(HWND owner) {
     if (Watch.active && owner) KillTimer(owner, TIMER_FILEWATCH);
     Watch.active = false;
+    FollowWaiting = false;
 }
 
 void CheckWatchedFile(HWND owner) {
@@ -125,7 +135,17 @@ void CheckWatchedFile(HWND owner) {
     Watch.checking = true;
     FileIdentity now;
     if (!IdentifyPath(Session.path.c_str(), now)) {
-        if (++Watch.missing >= MissingTicksForGone) CloseVanishedDocument(owner);
+        // Followed, the last text stays while the name is free; otherwise it closes.
+        if (++Watch.missing >= MissingTicksForGone) {
+            if (FollowOn)
+                SetWaiting(true);
+            else
+                CloseVanishedDocument(owner);
+        }
+    } else if (FollowWaiting) {
+        // Back: whatever the file is now (a new one, or the old one renamed back), it is read.
+        Watch.missing = 0;
+        Reload(owner);
     } else {
         Watch.missing = 0;
         CompareWithShown(owner, now);

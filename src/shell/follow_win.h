@@ -1,7 +1,10 @@
 // The watch on the open document's file and the Follow command. A timer compares the
 // file's identity, size and modification time with what is shown: growth is indexed as it
-// comes, truncation or a new file under the name opens the document again, deletion
-// closes it. While Follow is on, a view at the end of the file stays at its end.
+// comes (once the bytes already indexed are found unchanged), truncation, a rewrite or a
+// new file under the name opens the document again, deletion closes it. While Follow is
+// on, a view at the end of the file stays at its end, and a name that leads to no file is
+// waited for (FollowWaiting) with the last text on screen, until a file comes under it or
+// the document is closed.
 #ifndef LECTORIX_SHELL_FOLLOW_WIN_H
 #define LECTORIX_SHELL_FOLLOW_WIN_H
 

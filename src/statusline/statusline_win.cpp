@@ -31,6 +31,7 @@ std::string statusText;
 std::string positionFormat;
 std::string counterFormat;
 std::string followLinesFormat;
+std::string waitingFormat;
 std::string followBytesFormat;
 // The system menu, then File, Edit, Search, View, Options and Help.
 HMENU menus[7] = {};
@@ -86,9 +87,11 @@ void ShowPosition(HWND hwnd) {
     p.currentEntry = Walk.entry;
     p.entryCount = Walk.count;
     p.following = FollowOn;
+    if (FollowWaiting) p.waitingFor = Session.displayName;
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
-    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
+    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat,
+                                     waitingFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -199,6 +202,7 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         counterFormat = LoadFormat(IDS_STATUSFILECOUNT, 30);
         followLinesFormat = LoadFormat(IDS_STATUSFOLLOWLINES, 40);
         followBytesFormat = LoadFormat(IDS_STATUSFOLLOWBYTES, 40);
+        waitingFormat = LoadFormat(IDS_FOLLOWWAITING, 40);
         HWND main = GetParent(hwnd);
         menus[0] = GetSystemMenu(main, FALSE);
         HMENU bar = GetMenu(main);

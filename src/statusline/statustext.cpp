@@ -72,8 +72,14 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
 
 std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat,
                                std::string_view counterFormat, std::string_view followLinesFormat,
-                               std::string_view followBytesFormat) {
+                               std::string_view followBytesFormat, std::string_view waitingFormat) {
     if (!p.documentOpen) return {};
+    if (!p.waitingFor.empty()) {
+        // The name whole, however long or in whatever script: it is what this text is for.
+        const size_t at = waitingFormat.find("%s");
+        if (at == std::string_view::npos) return std::string(waitingFormat);
+        return std::string(waitingFormat.substr(0, at)).append(p.waitingFor).append(waitingFormat.substr(at + 2));
+    }
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
     std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
                                           p.leftColumn + 1, percent);

@@ -77,7 +77,7 @@ TEST_F(FileInfoTest, SizesRoundAt513AndNonTextHasNoLineCount) {
         {510, "510 Bytes (0K)"},
         {511, "511 Bytes (1K)"},
         {1535, "1,535 Bytes (2K)"},
-        {5368709120LL, "5368,709,120 Bytes (5,242,880K)"},
+        {5368709120LL, "5,368,709,120 Bytes (5,242,880K)"},
     };
     for (const auto& [size, text] : sizes) {
         FileInfoInputs in = Text();

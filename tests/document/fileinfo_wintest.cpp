@@ -4,6 +4,7 @@
 
 #include "dialog_driver.h"
 #include "document/kindfixtures_testutil.h"
+#include "document/pefixtures_testutil.h"
 #include "shell/dialogs_win.h"
 #include "shell/document_win.h"
 #include "app/appcontext_win.h"
@@ -168,6 +169,34 @@ TEST_F(FileInfoTest, WindowsProgramShowsVersionAndSortedImports) {
     EXPECT_EQ(s.groupAfterMore, "Imported DLL Libraries");
     EXPECT_FALSE(s.listShownAfterSecondMore);
     EXPECT_EQ(s.groupAfterSecondMore, "Program Version Information");
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(FileInfoTest, VersionTextsShowEveryCharacter) {
+    // A PE program's texts are UTF-16 in the file and reach the dialog whole; a 16-bit
+    // program's are bytes of the ANSI code page (1252 here) and are shown through it.
+    MessageRecorder rec;
+    PeProgram pe;
+    pe.version = WideVersionResource(u"040904b0", u"Caf\u00e9 Viewer \u00a9 \u00ae \u2122 \u0436\u0443\u0440\u043d\u0430\u043b",
+                                     u"2.5 \u03b2", u"Peers Caf\u00e9 Ltd", 0x0409, 1200);
+    NeProgram ne;
+    ne.version = VersionResource({VersionNode(
+        "StringFileInfo", {}, {StringTable("040904E4", "Caf\xE9 Editor \xA9 \xAE \x99", "3.1", "Peers Caf\xE9 Ltd")})});
+    struct Case { const char* name; Bytes bytes; std::string description, version, company; };
+    const Case cases[] = {
+        {"viewer.exe", BuildPeProgram(pe), "Caf\u00e9 Viewer \u00a9 \u00ae \u2122 \u0436\u0443\u0440\u043d\u0430\u043b",
+         "2.5 \u03b2", "Peers Caf\u00e9 Ltd"},
+        {"editor.qqw", BuildNeProgram(ne), "Caf\u00e9 Editor \u00a9 \u00ae \u2122", "3.1", "Peers Caf\u00e9 Ltd"},
+    };
+    ASSERT_EQ(GetACP(), 1252u) << "the 16-bit case is written for code page 1252";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Seen s = LookAtFileInfo(Open(WriteBytes(c.name, c.bytes)));
+        EXPECT_EQ(s.description, c.description);
+        EXPECT_EQ(s.version, c.version);
+        EXPECT_EQ(s.company, c.company);
+        StopApp();
+    }
     EXPECT_TRUE(rec.messages.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "document/follow.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +129,60 @@ TEST(FollowFile, ShownBytesThatChangedAskForAReload) {
             // What the program then shows: the file as it is now, nothing of the old one.
             ASSERT_EQ(f.Open(c.now), 0) << c.name;
             EXPECT_EQ(AllLines(f), ReferenceLines(c.now)) << c.name;
+        }
+    }
+}
+
+TEST(FollowFile, GrowthIsAnAppendOnlyWhenTheIndexedBytesAreUnchanged) {
+    // Six blocks of numbered lines of one length, so that a line rewritten at the same
+    // length leaves the old end where it was: "cat new > log" with one earlier line changed
+    // and more lines after it. No spare buffers: the block in view is the only one held,
+    // so each case shows one of the checks alone.
+    std::string log;
+    for (int i = 1; log.size() < 5 * 30000 + 1234; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "entry %06d of the log\n", i);
+        log += line;
+    }
+    const size_t lineLength = 24;
+    const std::string more = "one more entry at the end\n";
+    const auto rewrite = [&](size_t at) {
+        std::string s = log;
+        s.replace(at, 5, "ENTRY");
+        return s + more;
+    };
+    const int64_t viewLine = 3001;   // in block 3, which the view holds
+    const size_t viewAt = (viewLine - 1) * lineLength;
+    struct Case { const char* name; std::string now; FileChange expected; };
+    const Case cases[] = {
+        {"appended", log + more, FileChange::Grown},
+        {"line 1 rewritten", rewrite(0), FileChange::Reload},
+        {"a line of the first block rewritten", rewrite(29 * lineLength), FileChange::Reload},
+        {"a line of the last block rewritten", rewrite(log.size() - 3 * lineLength), FileChange::Reload},
+        {"the line in view rewritten", rewrite(viewAt), FileChange::Reload},
+    };
+    DocumentSettings settings;
+    settings.Buffers = 0;
+    for (const Case& c : cases) {
+        FakeDoc f(settings);
+        ASSERT_EQ(f.Open(log), 0) << c.name;
+        ASSERT_EQ(f.doc.Cache.BlockCount, 6) << c.name;
+        ASSERT_EQ(viewAt / 30000 + 1, 3u);
+        ASSERT_EQ(f.Line(viewLine), "entry 003001 of the log") << c.name;
+        ASSERT_EQ(f.doc.Cache.CurrentBlock, 3) << c.name;
+        FakeFile& file = f.src.files["doc.txt"];
+        ASSERT_EQ(c.now.compare(log.size() - EndBytesKept, EndBytesKept, log, log.size() - EndBytesKept), 0)
+            << c.name << ": the old end is unchanged";
+        file.bytes = c.now;
+        file.time = 1000001;
+        EXPECT_EQ(FollowFile(f.doc, static_cast<int64_t>(c.now.size()), 1000001), c.expected) << c.name;
+        if (c.expected == FileChange::Grown) {
+            ExpectSameAsRecount(f, c.now, c.name);
+            // The fingerprints move on with the end: a rewrite after the append is seen too.
+            const std::string later = rewrite(log.size() - lineLength) + more;
+            file.bytes = later;
+            EXPECT_EQ(FollowFile(f.doc, static_cast<int64_t>(later.size()), 1000002), FileChange::Reload)
+                << c.name << ", then the old last line rewritten";
         }
     }
 }

@@ -78,7 +78,7 @@ TEST(PeDetails, DirectoriesImportsExportsVersionClrCertificate) {
     p.exportCount = 7;
     p.clr = true;
     p.certificate = true;
-    // Latin 1 and 1252 characters survive; what 1252 lacks becomes "?".
+    // The texts as they are, whatever the code page names: Latin 1, 1252's extras, Cyrillic.
     p.version = WideVersionResource(u"080904e4", u"Caf\u00e9 Viewer\u2122", u"2.5.1", u"\u0416 Company",
                                     0x0809, 1252);
     Gathered g = Gather(BuildPeProgram(p));
@@ -87,9 +87,10 @@ TEST(PeDetails, DirectoriesImportsExportsVersionClrCertificate) {
     EXPECT_EQ(g.details.Pe.ExportCount, 7);
     EXPECT_TRUE(g.details.Pe.DotNet);
     EXPECT_TRUE(g.details.Pe.Signed);
-    EXPECT_EQ(g.details.Description, "Caf\xE9 Viewer\x99");
+    EXPECT_EQ(g.details.Description, "Caf\u00e9 Viewer\u2122");
     EXPECT_EQ(g.details.Version, "2.5.1");
-    EXPECT_EQ(g.details.Company, "? Company");
+    EXPECT_EQ(g.details.Company, "\u0416 Company");
+    EXPECT_FALSE(g.details.AnsiTexts);
 
     setenv("TZ", "UTC", 1);
     tzset();
@@ -97,6 +98,45 @@ TEST(PeDetails, DirectoriesImportsExportsVersionClrCertificate) {
     const FileInfoText text = DescribeFileInfo(in, g.details);
     EXPECT_EQ(text.Build, "x64 GUI program, .NET, signed");
     EXPECT_EQ(text.Linked, "Tue 14 Nov, 2023 at 10:13:20 PM, 7 exports");
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(PeDetails, VersionTextsKeepEveryCharacterUpToTheFieldWidth) {
+    // Widths count characters: a pair of surrogates is one and is never split; a lone
+    // surrogate comes through as itself, to be handed back to the wide calls unchanged.
+    const std::u16string emoji = u"\U0001F600";
+    std::u16string longDescription;
+    for (int i = 0; i < 50; ++i) longDescription += u"\u00e9" + emoji;
+    const std::string longWant = Repeat("\u00e9\U0001F600", 39) + "\u00e9";   // 79 characters
+    struct Case {
+        const char* what;
+        std::u16string description, company;
+        std::string wantDescription, wantCompany;
+    };
+    const Case cases[] = {
+        {"signs and accents", u"Peers Caf\u00e9 \u00a9 \u00ae \u2122", u"Peers Caf\u00e9 Ltd",
+         "Peers Caf\u00e9 \u00a9 \u00ae \u2122", "Peers Caf\u00e9 Ltd"},
+        {"other scripts", u"\u30c6\u30ad\u30b9\u30c8 \u0436\u0443\u0440\u043d\u0430\u043b", u"\u05d7\u05d1\u05e8\u05d4",
+         "\u30c6\u30ad\u30b9\u30c8 \u0436\u0443\u0440\u043d\u0430\u043b", "\u05d7\u05d1\u05e8\u05d4"},
+        {"79 characters of two and four bytes; 39 for the company", longDescription,
+         std::u16string(39, u'\u00e9') + emoji, longWant, Repeat("\u00e9", 39)},
+        {"a pair as the 79th character is kept whole", std::u16string(78, u'a') + emoji + u"b", u"c",
+         std::string(78, 'a') + "\U0001F600", "c"},
+        {"a lone surrogate", std::u16string(u"x") + char16_t(0xD800) + u"y", u"z", "x\xED\xA0\x80y", "z"},
+    };
+    for (const Case& c : cases) {
+        PeProgram p;
+        p.version = WideVersionResource(u"040904b0", c.description, u"1.0", c.company, 0x0409, 1200);
+        const Gathered g = Gather(BuildPeProgram(p));
+        EXPECT_EQ(g.details.Description, c.wantDescription) << c.what;
+        EXPECT_EQ(g.details.Company, c.wantCompany) << c.what;
+        EXPECT_FALSE(g.details.AnsiTexts) << c.what;
+    }
 }
 
 TEST(PeDetails, OffsetsOutsideTheFileEndTheWalk) {

@@ -42,12 +42,15 @@ TEST(ProgramDetails, TranslationChoosesStringTable) {
     p.version = VersionResource(
         {VersionNode("StringFileInfo", {},
                      {StringTable("040904E4", "English", "1.0", "English Co"),
-                      StringTable("040704E4", "Deutsch", "2.0", "Deutsche Firma")}),
+                      StringTable("040704E4", "Deutsch \xFC\xE4\xDF", "2.0", "Deutsche Firma \xA9")}),
          Translation(0x0407, 0x04E4)});
     ProgramDetails d = Gather(BuildNeProgram(p));
-    EXPECT_EQ(d.Description, "Deutsch");
+    // A 16-bit resource's texts stay bytes of their code page (1252: ü is ü), for
+    // the dialog to show through the ANSI code page.
+    EXPECT_EQ(d.Description, "Deutsch \xFC\xE4\xDF");
     EXPECT_EQ(d.Version, "2.0");
-    EXPECT_EQ(d.Company, "Deutsche Firma");
+    EXPECT_EQ(d.Company, "Deutsche Firma \xA9");
+    EXPECT_TRUE(d.AnsiTexts);
 
     // Without a translation entry the U.S. English, Latin 1 table is read.
     p.version = VersionResource({VersionNode(

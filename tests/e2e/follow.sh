@@ -2,9 +2,12 @@
 # A log that changes under the real LECTORIX.EXE started with -F: a second process appends
 # a line every 100 ms for 10 s and each line is on screen (the status line's line count,
 # the view at 100%) within a second of being written; a rotation (rename, then a new file)
-# and a copy-truncate are followed without a restart; deleting the file closes it with
-# message 140, an empty status line and a bare title. Run by test.sh inside its Wine
-# environment.
+# and a copy-truncate are followed without a restart; a log of several blocks rewritten in
+# place so that it grows ("cat new > log" with its first line changed) is read again, not
+# taken for an append; a rotation whose new file comes late is waited for ("Waiting for
+# app.log..." with the last text kept) and picked up; a deleted file is waited for until
+# Esc closes it; with Follow off, deleting the file closes it with message 140, an empty
+# status line and a bare title. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
@@ -81,7 +84,58 @@ printf 'after the cut, 2\n' >> "$log"
 await_status 5 "*Following: 2 lines" || fail "the truncated log is not followed"
 [ "$(probe title)" = "Lectorix-app.log" ] || fail "title after rotation and truncation '$(probe title)'"
 
-# Deletion: message 140, and nothing of the file left on the frame.
+# Rewritten in place: a log of several blocks is written over by "cat new > log" with its
+# first line changed and more lines after it, so that its old last bytes stay where they
+# were. It must be read again, not taken for an append of the ten new lines.
+seq -f 'entry %05g of the rewritten log' 1 4000 > "$work/big"
+cat "$work/big" > "$log"
+await_status 5 "The file changed on disk*" || fail "no note after the log was written over"
+seq -f 'entry %05g of the rewritten log' 4001 4001 >> "$log"
+await_status 5 "*100%*Following: 4,001 lines" || fail "the log written over is not followed"
+{ echo 'ENTRY 00001 OF THE REWRITTEN LOG'; sed 1d "$work/big"; seq -f 'entry %05g of the rewritten log' 4001 4010; } \
+    > "$work/new"
+[ "$(tail -c 64 "$log")" = "$(head -c "$(stat -c %s "$log")" "$work/new" | tail -c 64)" ] \
+    || fail "the fixture changes the old end"
+cat "$work/new" > "$log"
+await_status 5 "The file changed on disk*" || fail "a rewrite in place was taken for an append: '$(status)'"
+probe send-command 251 >/dev/null
+probe send-command 250 >/dev/null
+probe clipboard | sed 's/\r$//' > "$work/clip.txt"
+cmp -s "$work/clip.txt" "$work/new" || fail "Copy after the rewrite: '$(head -1 "$work/clip.txt")', $(wc -l < "$work/clip.txt") lines"
+
+# A rotation whose new file comes late: while the name leads to nothing the last text stays
+# and the status line says what is waited for; the file is read when it appears.
+mv "$log" "$log.3"
+await_status 5 "Waiting for app.log..." || fail "no wait after the rename"
+sleep 2
+[ "$(status)" = "Waiting for app.log..." ] || fail "the wait ended by itself: '$(status)'"
+[ "$(probe title)" = "Lectorix-app.log" ] || fail "title while waiting '$(probe title)'"
+probe msgbox Lectorix >/dev/null 2>&1 && fail "a message box while waiting"
+import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-follow-waiting.png" || true
+printf 'late 1\n' > "$log"
+await_status 5 "The file changed on disk*" || fail "the late file was not picked up: '$(status)'"
+printf 'late 2\n' >> "$log"
+await_status 5 "*100%*Following: 2 lines" || fail "the late file is not followed"
+
+# Deleted while followed: waited for too, until Esc closes the file. A file of that name
+# made afterwards is not opened.
+rm "$log"
+await_status 5 "Waiting for app.log..." || fail "no wait after the deletion"
+probe key 27 >/dev/null
+for _ in $(seq 25); do [ "$(probe title)" = "Lectorix" ] && break; sleep 0.2; done
+[ "$(probe title)" = "Lectorix" ] || fail "Esc did not end the wait: title '$(probe title)'"
+[ -z "$(status)" ] || fail "status line after Esc: '$(status)'"
+printf 'too late\n' > "$log"
+sleep 1
+[ "$(probe title)" = "Lectorix" ] || fail "a closed file was opened again: '$(probe title)'"
+probe msgbox Lectorix >/dev/null 2>&1 && fail "a message box after Esc ended the wait"
+
+# Follow off: deletion closes the file with message 140, and nothing of it is left on the frame.
+probe addfiles "$(winepath_w "$log")" >/dev/null
+for _ in $(seq 25); do [ "$(probe title)" = "Lectorix-app.log" ] && break; sleep 0.2; done
+[ "$(probe title)" = "Lectorix-app.log" ] || fail "the log was not handed over: '$(probe title)'"
+probe send-command 277 >/dev/null
+case "$(status)" in *Following*) fail "Follow is still on: '$(status)'" ;; esac
 rm "$log"
 box=
 for _ in $(seq 30); do box=$(probe msgbox Lectorix 2>/dev/null) && break; sleep 0.2; done

@@ -111,6 +111,11 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
         {"copy-truncate, then written past the old size", [](const std::string& p) {
              WriteFile(p, "changed\r\n" + Numbered(1, 3000));
          }, "changed", 3001},
+        // Line 1 at its old length and lines after the old end: the old last bytes stay
+        // where they were, and only what was indexed tells it from an append.
+        {"rewritten in place and grown", [](const std::string& p) {
+             WriteFile(p, "ENTRY 1\r\n" + Numbered(2, 3100));
+         }, "ENTRY 1", 3100},
         {"rewritten in place at the same size within the same second", [](const std::string& p) {
              HANDLE h = CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -174,6 +179,56 @@ TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
     EXPECT_EQ(high - low, 0) << "no thumb is left where the file was";
     Tick(hwnd);
     EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1) << "said once";
+}
+
+TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
+    // A rotation whose new file comes late, and a deletion: the last text stays, the status
+    // line says what is waited for, and the file is read when its name leads to one again;
+    // closing the document (Esc) ends the wait.
+    struct Case { const char* name; bool comesBack; };
+    const Case cases[] = {{"renamed away, a new file comes late", true}, {"gone, then closed with Esc", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempFile("lazy.log", Numbered(1, 3000));   // two blocks
+        DeleteFileA((path + ".1").c_str());
+        MessageRecorder rec;
+        HWND hwnd = StartApp("-F " + path);
+        ASSERT_TRUE(Session.open);
+        KillTimer(hwnd, TIMER_FILEWATCH);   // the test ticks by itself
+        ASSERT_TRUE(MoveFileA(path.c_str(), (path + ".1").c_str()));
+        for (int i = 0; i < 8; ++i) Tick(hwnd);   // two seconds of the watch
+        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(FollowWaiting);
+        EXPECT_EQ(StatusLineText(), "Waiting for lazy.log...");
+        EXPECT_EQ(Title(hwnd), "Lectorix-lazy.log");
+        EXPECT_EQ(Line(1), "entry 1");
+        EXPECT_EQ(Line(3000), "entry 3000");
+        EXPECT_TRUE(rec.messages.empty());
+        if (c.comesBack) {
+            WriteFile(path, "late 1\r\nlate 2\r\n");
+            Tick(hwnd);
+            ASSERT_TRUE(Session.open);
+            EXPECT_FALSE(FollowWaiting);
+            EXPECT_EQ(Session.doc.Index.LineCount, 2);
+            EXPECT_EQ(Line(1), "late 1");
+            EXPECT_EQ(StatusLineText(), "The file changed on disk and was read again");
+            Append(path, "late 3\r\n");
+            Tick(hwnd);
+            EXPECT_EQ(Line(3), "late 3");
+        } else {
+            SendMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+            Pump(50);
+            EXPECT_FALSE(Session.open);
+            EXPECT_FALSE(FollowWaiting);
+            EXPECT_EQ(StatusLineText(), "");
+            EXPECT_EQ(Title(hwnd), "Lectorix");
+            WriteFile(path, "too late\r\n");
+            Tick(hwnd);
+            EXPECT_FALSE(Session.open) << "the wait ended with the document";
+        }
+        EXPECT_TRUE(rec.messages.empty());
+        StopApp();
+    }
 }
 
 TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {

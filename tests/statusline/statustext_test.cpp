@@ -42,7 +42,7 @@ TEST(StatusText, PositionAndFileCounter) {
         {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5, false, {}}, "Line 1 Col 1  100%  [File 2 of 5]"},
         {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0, false, {}}, "Line 1 Col 1  96%"},
         {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1, false, {}},
-         "Line 3000,000,001 Col 3  75%  [File 1 of 1]"},
+         "Line 3,000,000,001 Col 3  75%  [File 1 of 1]"},
         {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}},
          "Line 1 Col 1  0%  Following: 1,234,567 lines"},
         {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}},
@@ -52,6 +52,31 @@ TEST(StatusText, PositionAndFileCounter) {
         {"followed, no document", {false, false, 0, 25, 0, 10, 0, 0, 0, true, {}}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
+}
+
+TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
+    // Only the wait is told, with the name whole: long, or in another script.
+    const std::string longName = std::string(120, 'n') + ".log";
+    struct Case { const char* what; std::string name; std::string_view format; std::string expected; };
+    const Case cases[] = {
+        {"a log", "app.log", kWaitingFormat, "Waiting for app.log..."},
+        {"a name past the pane's length", longName, kWaitingFormat, "Waiting for " + longName + "..."},
+        {"a name in Cyrillic", "\xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.log", kWaitingFormat,
+         "Waiting for \xd0\xb6\xd1\x83\xd1\x80\xd0\xbd\xd0\xb0\xd0\xbb.log..."},
+        {"a translated format", "app.log", "%s wird erwartet", "app.log wird erwartet"},
+        {"a format without the name", "app.log", "Waiting...", "Waiting..."},
+    };
+    for (const Case& c : cases) {
+        StatusPosition p{true, false, 40, 25, 0, 100, 0, 2, 5, true, "ANSI"};
+        p.waitingFor = c.name;
+        EXPECT_EQ(StatusPositionText(p, kPositionFormat, kFileCounterFormat, kFollowingLinesFormat,
+                                     kFollowingBytesFormat, c.format),
+                  c.expected)
+            << c.what;
+    }
+    StatusPosition closed{false, false, 0, 25, 0, 10, 0, 0, 0, true, {}};
+    closed.waitingFor = "app.log";
+    EXPECT_EQ(StatusPositionText(closed), "") << "no document, nothing waited for";
 }
 
 TEST(StatusText, EncodingNames) {

@@ -218,8 +218,8 @@ TEST_F(ZipFormatsTest, BigMemberShowsProgressAndCancelLeavesNothingBehind) {
     for (int i = 0; i < 300 && !cancelled; ++i) Pump(100);
     Pump(300);
     ASSERT_TRUE(cancelled) << "no progress was shown";
-    // Sizes are written as everywhere else in the program, two separators at most.
-    EXPECT_NE(progress.find(" of 1073,741,824 bytes"), std::string::npos) << progress;
+    // Sizes are written as everywhere else in the program, a separator every three digits.
+    EXPECT_NE(progress.find(" of 1,073,741,824 bytes"), std::string::npos) << progress;
     EXPECT_EQ(LcxzipProcesses(), 0);
     EXPECT_TRUE(FilesIn(temp).empty());
     EXPECT_FALSE(Session.viewingZipMember);
