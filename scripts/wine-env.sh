@@ -50,7 +50,7 @@ REG
 
 # Font fallback, so that screenshots of Chinese, Japanese, Korean and Greek text can be
 # judged: the faces the program and its dialogs use are linked to Debian's fallback fonts
-# (fonts-droid-fallback, DejaVu). Once per prefix; the marker's number goes up when the
+# (fonts-droid-fallback, DejaVu), the Japanese face names among them. Once per prefix; the marker's number goes up when the
 # links change, so older prefixes get them too. The program never relies on them.
 LCX_FONTLINK_MARKER=.lcx-fontlink-1
 lcx_wine_fontlink() {
@@ -66,16 +66,10 @@ lcx_wine_fontlink() {
     if [ -n "$links" ]; then
         local face
         for face in "System" "Tahoma" "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" \
-                    "Courier New" "DejaVu Sans Mono" "Lucida Console" "Fixedsys" "Terminal"; do
+                    "Courier New" "DejaVu Sans Mono" "Lucida Console" "Fixedsys" "Terminal" \
+                    "MS Gothic" "MS PGothic" "MS UI Gothic"; do
             timeout 60 "$LCX_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
                 /v "$face" /t REG_MULTI_SZ /d "${links%\\0}" /f >/dev/null 2>&1
-        done
-    fi
-    # The faces a Japanese system's programs ask for by name, drawn by the fallback font.
-    if [ -f "$fonts/DroidSansFallbackFull.ttf" ]; then
-        for face in "MS Gothic" "MS PGothic" "MS UI Gothic" "MS Mincho"; do
-            timeout 60 "$LCX_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
-                /d "Droid Sans Fallback" /f >/dev/null 2>&1
         done
     fi
     timeout 60 "$LCX_WINESERVER" -w || true
