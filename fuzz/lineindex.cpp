@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.Settings.FixedLineLen = data[2];
     doc.Settings.Ptabs = data[3] & 1;
     doc.Settings.TabSize = data[3] >> 4;
-    doc.Settings.MaxTextSize = (data[3] & 2) ? 0 : 114;
+    doc.Settings.MaxTextSize = (data[3] & 2) ? -1 : 114;
     data += 4;
     size -= 4;
 

@@ -45,17 +45,20 @@ lcx_wine_printer
 ctest --test-dir "$top/build/mingw" --output-on-failure -O "$logs/wine.log" | tail -n 3
 [ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
 
-# The Unicode-name cases once more under the ANSI code pages of Russian (1251) and
-# Japanese (932) Windows: Wine takes a process's code page from its locale.
+# The Unicode-name and 8-bit text cases once more under the ANSI code pages of Russian
+# (1251) and Japanese (932) Windows: Wine takes a process's code page from its locale.
 acp_pass=0; acp_fail=0
 for cp in ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
-    if LANG=${cp%%:*} LCX_EXPECT_ACP=${cp##*:} timeout 600 "$LCX_WINE" "$top/build/mingw/wintest_shell.exe" \
-           --gtest_filter='UnicodeNames*' --gtest_brief=1 > "$logs/wine-acp${cp##*:}.log" 2>&1; then
-        acp_pass=$((acp_pass + 1)); echo "wine unicode names under code page ${cp##*:}: passed"
-    else
-        acp_fail=$((acp_fail + 1)); failures=$((failures + 1)); echo "wine unicode names under code page ${cp##*:}: FAILED"
-        grep -v '^wine:\|fixme' "$logs/wine-acp${cp##*:}.log" | tail -n 30
-    fi
+    for run in shell:'UnicodeNames*' viewer:'LocaleText*'; do
+        suite=${run%%:*}; log="$logs/wine-acp${cp##*:}-$suite.log"
+        if LANG=${cp%%:*} LCX_EXPECT_ACP=${cp##*:} timeout 600 "$LCX_WINE" "$top/build/mingw/wintest_$suite.exe" \
+               --gtest_filter="${run#*:}" --gtest_brief=1 > "$log" 2>&1; then
+            acp_pass=$((acp_pass + 1)); echo "wine ${run#*:} under code page ${cp##*:}: passed"
+        else
+            acp_fail=$((acp_fail + 1)); failures=$((failures + 1)); echo "wine ${run#*:} under code page ${cp##*:}: FAILED"
+            grep -v '^wine:\|fixme' "$log" | tail -n 30
+        fi
+    done
 done
 
 e2e_pass=0; e2e_fail=0

@@ -16,7 +16,7 @@ LCX_PIDS=()
 
 # Creates the prefix once: fonts, one shared virtual desktop, no crash dialog.
 lcx_wine_prefix() {
-    [ -f "$WINEPREFIX/.lcx-ready" ] && return 0
+    [ -f "$WINEPREFIX/.lcx-ready" ] && { lcx_wine_fontlink; return 0; }
     echo "wine: creating prefix $WINEPREFIX" >&2
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
@@ -45,6 +45,35 @@ REG
     mkdir -p "$WINEPREFIX/drive_c/lcxprint"
     timeout 60 "$LCX_WINESERVER" -w || true
     touch "$WINEPREFIX/.lcx-ready"
+    lcx_wine_fontlink
+}
+
+# Font fallback, so that screenshots of Chinese, Japanese, Korean and Greek text can be
+# judged: the faces the program and its dialogs use are linked to Debian's fallback fonts
+# (fonts-droid-fallback, DejaVu), the Japanese face names among them. Once per prefix; the marker's number goes up when the
+# links change, so older prefixes get them too. The program never relies on them.
+LCX_FONTLINK_MARKER=.lcx-fontlink-1
+lcx_wine_fontlink() {
+    [ -f "$WINEPREFIX/$LCX_FONTLINK_MARKER" ] && return 0
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" links="" f
+    for f in /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+             /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf; do
+        [ -f "$f" ] || continue
+        cp -n "$f" "$fonts/" 2>/dev/null || true
+    done
+    [ -f "$fonts/DroidSansFallbackFull.ttf" ] && links+='DroidSansFallbackFull.ttf,Droid Sans Fallback\0'
+    [ -f "$fonts/DejaVuSans.ttf" ] && links+='DejaVuSans.ttf,DejaVu Sans\0'
+    if [ -n "$links" ]; then
+        local face
+        for face in "System" "Tahoma" "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" \
+                    "Courier New" "DejaVu Sans Mono" "Lucida Console" "Fixedsys" "Terminal" \
+                    "MS Gothic" "MS PGothic" "MS UI Gothic"; do
+            timeout 60 "$LCX_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+                /v "$face" /t REG_MULTI_SZ /d "${links%\\0}" /f >/dev/null 2>&1
+        done
+    fi
+    timeout 60 "$LCX_WINESERVER" -w || true
+    touch "$WINEPREFIX/$LCX_FONTLINK_MARKER"
 }
 
 winepath_w() { echo "Z:${1//\//\\}"; }

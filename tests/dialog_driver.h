@@ -52,6 +52,22 @@ inline void WhenDialogOpens(const std::string& caption, std::function<void(HWND)
 // As UTF-8, like every text inside the program.
 inline std::string ItemText(HWND dialog, int id) { return GetItemText(dialog, id); }
 
+// Whether the item's text fits its width in its own font: nothing hidden at its end.
+inline bool ItemTextFits(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    wchar_t text[1024] = L"";
+    const int n = GetWindowTextW(item, text, 1024);
+    RECT r{};
+    GetClientRect(item, &r);
+    HDC dc = GetDC(item);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, n, &size);
+    SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    return size.cx <= r.right;
+}
+
 // A button press as the dialog sees it from a click.
 inline void Press(HWND dialog, int id) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

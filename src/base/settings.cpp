@@ -39,7 +39,7 @@ const std::array<SettingRow, 38> SettingsTable = {{
     {"OemToAnsi", 0, &Settings::OemToAnsi},
     {"FixedLineLen", 75, &Settings::FixedLineLen},
     {"AutoZip", 0, &Settings::AutoZip},
-    {"MaxTextSize", 12, &Settings::MaxTextSize},
+    {"MaxTextSize", 0, &Settings::MaxTextSize},
     {"TabSize", 8, &Settings::TabSize},
     {"MinOnLaunch", 0, &Settings::MinOnLaunch},
     {"MaxLaunchApp", 0, &Settings::MaxLaunchApp},

@@ -56,24 +56,31 @@ TextEncoding DetectUtf16(std::string_view head) {
     return TextEncoding::Ansi;
 }
 
-// Valid UTF-8 with at least one non-ASCII character; a sequence cut by the end of head
-// is allowed (at most three bytes that start a valid sequence).
+// UTF-8 holding non-ASCII characters: all of them valid, or a rare bad sequence (one in
+// a thousand characters at most) among at least 20 good multibyte characters, as a file
+// with one damaged byte has. An 8-bit text's accented letters are almost all bad
+// sequences. A sequence cut by the end of head counts as good (at most three bytes that
+// start a valid sequence).
 bool LooksUtf8(std::string_view head) {
-    bool wide = false;
-    for (size_t pos = 0; pos < head.size();) {
+    size_t chars = 0, good = 0, bad = 0;
+    for (size_t pos = 0; pos < head.size(); ++chars) {
         const auto b = static_cast<uint8_t>(head[pos]);
         if (b < 0x80) {
             ++pos;
             continue;
         }
-        wide = true;
         const size_t start = pos;
-        if (NextUtf8(head, pos) != ReplacementChar || head.substr(start, 3) == "\xEF\xBF\xBD") continue;
+        if (NextUtf8(head, pos) != ReplacementChar || head.substr(start, 3) == "\xEF\xBF\xBD") {
+            ++good;
+            continue;
+        }
         const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
         const bool cut = pos == head.size() && b >= 0xC2 && b <= 0xF4 && pos - start < need;
-        if (!cut) return false;
+        if (cut) ++good;
+        else ++bad;
     }
-    return wide;
+    if (bad == 0) return good > 0;
+    return good >= 20 && bad * 1000 <= chars;
 }
 
 }  // namespace
@@ -165,7 +172,7 @@ int CaseVariants(char32_t f, char32_t out[3]) {
 void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size_t maxChars,
                 std::u32string& out) {
     const size_t limit = out.size() + maxChars;
-    const size_t first = out.size();
+    size_t cells = 0;   // columns so far, by display width: tab stops count columns
     for (size_t pos = 0; pos < bytes.size() && out.size() < limit;) {
         char32_t c;
         if (encoding == TextEncoding::Utf8)
@@ -176,10 +183,23 @@ void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size
             c = static_cast<unsigned char>(bytes[pos++]);
         if (c == 0) c = U' ';
         if (c == U'\t' && tabSize > 0) {
-            const size_t blanks = tabSize - (out.size() - first) % static_cast<size_t>(tabSize);
+            const size_t blanks = tabSize - cells % static_cast<size_t>(tabSize);
             out.append(std::min(blanks, limit - out.size()), U' ');
+            cells += blanks;
         } else {
             out += c;
+            cells += static_cast<size_t>(DisplayWidth(c));
         }
     }
+}
+
+std::string_view RowOfCharacters(TextEncoding encoding, std::string_view bytes, size_t back, size_t rowBytes) {
+    // Decoding from before the row finds where the characters round its edges begin: UTF-8
+    // and UTF-16 fall into step again within one character.
+    size_t pos = 0;
+    while (pos < back && pos < bytes.size()) NextChar(encoding, bytes, pos);
+    const size_t begin = pos;
+    if (begin >= back + rowBytes) return {};
+    while (pos < back + rowBytes && pos < bytes.size()) NextChar(encoding, bytes, pos);
+    return bytes.substr(begin, pos - begin);
 }

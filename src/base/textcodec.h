@@ -31,8 +31,9 @@ void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size
 
 // The encoding the first bytes of a file are written in: a byte-order mark (EF BB BF,
 // FF FE, FE FF), else UTF-16 when the zero bytes fall as in UTF-16 text, else UTF-8 when
-// the bytes are valid UTF-8 holding non-ASCII characters (a character cut off by the end
-// of head counts as valid: head may end anywhere in the file), else Ansi.
+// the bytes are UTF-8 holding non-ASCII characters, valid but for a rare bad sequence (at
+// most one in a thousand characters, among at least 20 good multibyte ones; a character
+// cut off by the end of head counts as good: head may end anywhere in the file), else Ansi.
 TextEncoding DetectEncoding(std::string_view head);
 // The length of the byte-order mark of encoding at the start of head: 3, 2 or 0.
 int ByteOrderMarkLength(TextEncoding encoding, std::string_view head);
@@ -49,6 +50,13 @@ int CaseVariants(char32_t f, char32_t out[3]);
 // One character of text in encoding at bytes[pos], pos moved past it, as DecodeLine reads
 // it (an invalid sequence or a lone surrogate as U+FFFD, a zero kept as zero).
 char32_t NextChar(TextEncoding encoding, std::string_view bytes, size_t& pos);
+// A fixed-length row of Unicode text cut on character boundaries. bytes runs from back
+// bytes before the row's own rowBytes bytes to a few bytes after them (3 in UTF-8, 2 in
+// UTF-16, fewer at the end of the file). The row holds each character that begins inside
+// its own bytes, whole: the rest of one begun in the row before is left to that row, and
+// the rest of its own last character is taken from the bytes after.
+std::string_view RowOfCharacters(TextEncoding encoding, std::string_view bytes, size_t back, size_t rowBytes);
+
 // c appended to out in encoding (UTF-8, UTF-16 LE or BE; 8-bit encodings take the low byte).
 void AppendEncoded(TextEncoding encoding, char32_t c, std::string& out);
 

@@ -38,4 +38,9 @@ bool IsValidUtf8(std::string_view s);
 // Characters (code points; a maximal invalid subpart counts as one) in s.
 size_t Utf8Length(std::string_view s);
 
+// The cells c takes in a fixed-pitch row: 0 for a combining mark or a zero-width
+// character (it sits on the character before it), 2 for an East Asian wide or fullwidth
+// character, 1 for anything else.
+int DisplayWidth(char32_t c);
+
 #endif

@@ -39,6 +39,52 @@ inline std::string LoadText(HINSTANCE instance, UINT id) {
     return Narrow(std::wstring_view(text, static_cast<size_t>(n)));
 }
 
+// A path shortened to the pixel width of the static control that shows it, in the
+// control's font: whole when it fits, else its first folder, "..." and as much of the end
+// as fits from a backslash on, and when not even the name fits, "..." and the name's end,
+// so that its extension stays in sight whatever script the name is in.
+inline std::wstring PathFittedToControl(HWND control, std::string_view path) {
+    const std::wstring full = Wide(path);
+    RECT r{};
+    HDC dc = control ? GetDC(control) : nullptr;
+    if (!dc || !GetClientRect(control, &r)) {
+        if (dc) ReleaseDC(control, dc);
+        return full;
+    }
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const auto fits = [&](const std::wstring& s) {
+        SIZE size{};
+        return GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size) && size.cx <= r.right;
+    };
+    std::wstring result = full;
+    if (!fits(full)) {
+        const size_t first = full.find(L'\\');
+        const std::wstring head = first == std::wstring::npos ? L"" : full.substr(0, first + 1);
+        bool done = false;
+        for (size_t at = full.find(L'\\', head.size()); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
+            const std::wstring candidate = head + L"..." + full.substr(at);
+            if (fits(candidate)) {
+                result = candidate;
+                done = true;
+                break;
+            }
+        }
+        if (!done) {
+            // The name's end, never from inside a surrogate pair.
+            const size_t last = full.rfind(L'\\');
+            size_t from = last == std::wstring::npos ? 0 : last + 1;
+            while (from < full.size()) {
+                if (fits(L"..." + full.substr(from)) && !(full[from] >= 0xDC00 && full[from] <= 0xDFFF)) break;
+                ++from;
+            }
+            result = L"..." + full.substr(from);
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return result;
+}
+
 // The full path of a loaded module, however long.
 inline std::string ModulePath(HMODULE module) {
     std::wstring w(MAX_PATH, L'\0');

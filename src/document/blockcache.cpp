@@ -87,11 +87,11 @@ void SwapInSpare(BlockCache& c, int64_t n) {
 }  // namespace
 
 int64_t ComputeSizeLimit(int64_t maxTextSize) {
-    // Any setting from 115 up is the cap; any negative one admits no file at all.
-    if (maxTextSize >= (MaxSizeLimit >> 20) + 1) return MaxSizeLimit;
+    // 0 sets no limit: the line index costs a few bytes a block, whatever the size. Any
+    // negative setting admits no file at all.
+    if (maxTextSize == 0 || maxTextSize >= (NoSizeLimit >> 20)) return NoSizeLimit;
     if (maxTextSize < -1048576) maxTextSize = -1048576;
-    const int64_t limit = maxTextSize * 1048576;
-    return limit >= MaxSizeLimit ? MaxSizeLimit : limit;
+    return maxTextSize * 1048576;
 }
 
 bool PrepareCache(Document& doc) {

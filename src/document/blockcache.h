@@ -14,7 +14,7 @@ struct Document;
 constexpr int64_t BlockSize = 30000;
 constexpr int MaxSpareBuffers = 5;
 constexpr int StringReading = IDS_READING;   // "Reading..."
-constexpr int64_t MaxSizeLimit = 120000000;
+constexpr int64_t NoSizeLimit = INT64_MAX;
 
 // Entry i of LineCheckpoints is the offset in the block at which line BaseLine(b) + i
 // starts; entries 1..KnownLines are recorded, the rest not yet. They are learnt as lines
@@ -58,7 +58,7 @@ struct BlockCache {
     std::function<bool()> SpareAllocFails;
 };
 
-// maxTextSize megabytes, capped at MaxSizeLimit; computed in 64 bits.
+// maxTextSize megabytes, computed in 64 bits; 0 is no limit (NoSizeLimit).
 int64_t ComputeSizeLimit(int64_t maxTextSize);
 
 // Allocates the buffers (or resets them for a new document). False: no memory.

@@ -44,7 +44,8 @@ void SetFixedLineLength(Document& doc, int n) {
     n = std::clamp(n, 1, 255);
     doc.Settings.FixedLineLen = n;
     if (doc.Cache.FileSize != 0 && !doc.Index.IsText) {
-        doc.Index.LineCount = doc.Cache.FileSize / n + (doc.Cache.FileSize % n ? 1 : 0);
+        const int64_t row = int64_t{n} * (IsUtf16(doc.Encoding) ? 2 : 1);   // code units
+        doc.Index.LineCount = doc.Cache.FileSize / row + (doc.Cache.FileSize % row ? 1 : 0);
         doc.Index.LongestLine = n;
         doc.Index.CurrentLine = 0;
     }

@@ -244,7 +244,7 @@ void BuildIndex(Document& doc) {
         c.Main->KnownLines = 0;
     }
     if (!x.IsText) {
-        const int64_t fixed = ClampedFixedLen(doc);
+        const int64_t fixed = RowBytes(doc);
         c.BlockCount = std::max<int64_t>(1, (c.FileSize + BlockSize - 1) / BlockSize);
         x.LineCount = c.FileSize / fixed + (c.FileSize % fixed ? 1 : 0);
         x.LongestLine = fixed;
@@ -396,7 +396,7 @@ void SeekLine(Document& doc, int64_t line) {
         return;
     }
     if (!x.IsText) {
-        const int64_t offset = (line - 1) * ClampedFixedLen(doc);
+        const int64_t offset = (line - 1) * RowBytes(doc);
         const int64_t block = offset / BlockSize + 1;
         if (block != c.CurrentBlock) LoadBlock(doc, block);
         c.BlockOffset = offset % BlockSize;
@@ -453,6 +453,30 @@ void SeekOffset(Document& doc, int64_t offset) {
     doc.Index.CurrentLine = 0;
 }
 
+namespace {
+
+// A fixed-length row of Unicode text, cut on character boundaries: what RowOfCharacters
+// keeps of the row's bytes and those round it. The position moves to the next row.
+char* UnicodeRow(Document& doc, int& len) {
+    BlockCache& c = doc.Cache;
+    const int64_t start = (c.CurrentBlock - 1) * BlockSize + c.BlockOffset;
+    const int64_t rowBytes = RowBytes(doc);
+    const int64_t around = Wide(doc) ? 2 : 3;
+    const int64_t back = std::min(start, around);
+    if (back > 0) SeekOffset(doc, start - back);
+    int n = 0;
+    char* text = ReadBytes(doc, n, static_cast<int>(back + rowBytes + around));
+    const std::string_view row =
+        RowOfCharacters(doc.Encoding, {text, static_cast<size_t>(n)}, static_cast<size_t>(back), static_cast<size_t>(rowBytes));
+    SeekOffset(doc, start + rowBytes);
+    len = static_cast<int>(row.size());
+    std::memmove(text, row.data(), row.size());
+    text[len] = 0;
+    return text;
+}
+
+}  // namespace
+
 char* NextLine(Document& doc, int& len) {
     if (!Ready(doc)) return EmptyLine(doc, len);
     SettleGlimpse(doc);
@@ -460,6 +484,7 @@ char* NextLine(Document& doc, int& len) {
         len = TextLine(doc, true);
         return doc.Index.LineBuffer;
     }
+    if (IsUnicode(doc.Encoding)) return UnicodeRow(doc, len);
     char* text = ReadBytes(doc, len, ClampedFixedLen(doc));
     for (int i = 0; i < len; ++i)
         if (text[i] == 0) text[i] = ' ';

@@ -26,7 +26,7 @@ struct DocumentSettings {
     // 80..1024: a longer line makes the document non-text. Characters: bytes in 8-bit
     // text, units in UTF-16; in UTF-8 only lines longer in bytes are decoded to count.
     int MaxLineLen = 512;
-    int64_t MaxTextSize = 12;    // megabytes counted for lines
+    int64_t MaxTextSize = 0;     // megabytes counted for lines; 0: any size
     bool Ptabs = false;          // expand tabs in GetLine
     int TabSize = 8;             // 2..16
     int Buffers = 5;             // spare block buffers, 0..5, taken once per run

@@ -313,7 +313,7 @@ bool ExtendLines(Document& doc, int64_t newSize) {
     x.Glimpse.Block = 0;
     DropGlimpse(doc);
     if (!x.IsText) {
-        const int64_t fixed = ClampedFixedLen(doc);
+        const int64_t fixed = RowBytes(doc);
         c.BlockCount = (newSize + BlockSize - 1) / BlockSize;
         x.LineCount = newSize / fixed + (newSize % fixed ? 1 : 0);
         LoadBlock(doc, last);   // a block is current again, with the new bytes

@@ -52,6 +52,8 @@ inline bool Wide(const Document& doc) { return IsUtf16(doc.Encoding); }
 inline bool BigEndian(const Document& doc) { return doc.Encoding == TextEncoding::Utf16Be; }
 
 inline int ClampedFixedLen(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
+// The bytes of a fixed-length row: FixedLineLen code units of the encoding.
+inline int64_t RowBytes(const Document& doc) { return int64_t{ClampedFixedLen(doc)} * (Wide(doc) ? 2 : 1); }
 
 // Appends n bytes at p to the len bytes in LineBuffer; returns the new length. 8-bit text
 // shows zero bytes as blanks.

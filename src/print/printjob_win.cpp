@@ -17,6 +17,7 @@
 #include "base/ids.h"
 #include "app/message_win.h"
 #include "app/modalloop_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/textout_win.h"
 #include "base/translate.h"
@@ -358,9 +359,9 @@ void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     pass.wrap = PrintOptions.WrapOutput != 0;
     pass.processFormFeeds = PrintOptions.ProcFF != 0;
     pass.ebcdic = EbcdicToAscii;
-    pass.oemToAnsi = Options.OemToAnsi != 0 && ViewFont.ansiCharset;
     PrinterSurface surface;
-    surface.pen = CharPen(Job.dc, !hexMode && IsUnicode(Session.doc.Encoding));
+    // OEM text is read through the OEM code page, as on the screen.
+    surface.pen = CharPen(Job.dc, !hexMode && IsUnicode(Session.doc.Encoding), hexMode ? CP_ACP : ShownCodePage());
     PrintInProgress = true;
     const PrintOutcome outcome =
         hexMode ? PrintHexPages(Session.doc, first, last, pass, surface)

@@ -9,9 +9,11 @@
 #include "base/ids.h"
 #include "base/unicode.h"
 #include "base/wide_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
+#include "viewer/textout_win.h"
 #include "viewer/view_win.h"
 
 FindSettings Find;
@@ -37,7 +39,7 @@ void FillHistory(HWND combo, const FindHistory& history) {
 }
 
 // The selected characters of a one-line selection as UTF-8, FindTextMax of them at most.
-// An 8-bit document's bytes are read in the ANSI code page, as the Find field shows text.
+// An 8-bit document's bytes are read in the code page the view reads them in.
 std::string SelectedFindText() {
     DocumentLines lines(Session.doc, TextTranslation{});
     const std::u32string_view line = lines.Line(Sel.startLine);
@@ -55,12 +57,7 @@ std::string SelectedFindText() {
     }
     std::string bytes;
     CharsToBytes(chars, bytes);
-    if (bytes.empty()) return text;
-    std::wstring wide(bytes.size(), L'\0');
-    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                                      static_cast<int>(wide.size()));
-    wide.resize(static_cast<size_t>(std::max(n, 0)));
-    return Narrow(wide);
+    return Narrow(UnitsFromCodePage(bytes, ShownCodePage()));
 }
 
 void EnablePlacement(HWND dialog) {

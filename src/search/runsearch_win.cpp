@@ -12,19 +12,21 @@
 #include "base/translate.h"
 #include "base/wide_win.h"
 #include "statusline/progress_win.h"
+#include "viewer/encoding_win.h"
 
 namespace {
 
-// The Find dialog's UTF-8 text as an 8-bit document holds it: in the ANSI code page, as
-// the ANSI dialog gave it. A Unicode document takes the UTF-8 as it is.
+// The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
+// reads it in (ANSI, or OEM for the OEM view). A Unicode document takes the UTF-8 as it is.
 std::string PatternFor(TextEncoding encoding, const std::string& text) {
     if (IsUnicode(encoding) || text.empty()) return text;
+    const UINT codePage = ShownCodePage();
     const std::wstring wide = Wide(text);
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
-    std::string ansi(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), n, nullptr, nullptr);
-    return ansi;
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
 }
 
 }  // namespace

@@ -336,7 +336,10 @@ bool SearchLines(Document& doc, const Pattern& pat, bool translate, const Search
 // Where the position of the document is, as an offset in the file.
 int64_t Position(const Document& doc) { return (doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset; }
 
-int FixedLength(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
+// A fixed-length row's bytes: FixedLineLen code units of the encoding.
+int FixedLength(const Document& doc) {
+    return std::clamp(doc.Settings.FixedLineLen, 1, 255) * (IsUtf16(doc.Encoding) ? 2 : 1);
+}
 
 int TabSize(const Document& doc) { return doc.Settings.Ptabs ? std::clamp(doc.Settings.TabSize, 2, 16) : 0; }
 
@@ -353,11 +356,13 @@ int64_t ColumnOf(const Document& doc, std::string_view line, int64_t offset) {
 // at or before it (-1: none).
 int64_t OffsetOf(const Document& doc, std::string_view line, int64_t column, bool backwards) {
     const int tab = TabSize(doc);
-    int64_t col = 0, lastEnd = 0;
+    int64_t col = 0, lastEnd = 0, cells = 0;   // characters as shown, and their columns
     for (size_t pos = 0; pos < line.size();) {
         const size_t at = pos;
         const char32_t c = NextChar(doc.Encoding, line, pos);
-        const int64_t width = c == U'\t' && tab > 0 ? tab - col % tab : 1;
+        const bool tabbed = c == U'\t' && tab > 0;
+        const int64_t width = tabbed ? tab - cells % tab : 1;
+        cells += tabbed ? width : DisplayWidth(c);
         if (!backwards && col >= column) return static_cast<int64_t>(at);
         if (backwards && col + width - 1 > column) break;
         col += width;

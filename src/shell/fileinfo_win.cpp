@@ -95,7 +95,9 @@ void FileInfoInit(HWND dialog) {
     in.Attributes = Session.kind.Attributes;
     const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
 
-    SetItemText(dialog, IDC_FI_PATH, text.Path);
+    // Shortened by what the field can show, not by a count of characters: CJK names are
+    // twice as wide as Latin ones.
+    SetDlgItemTextW(dialog, IDC_FI_PATH, PathFittedToControl(GetDlgItem(dialog, IDC_FI_PATH), Session.path).c_str());
     SetItemText(dialog, IDC_FI_TYPE, text.Type);
     SetItemText(dialog, IDC_FI_SIZE, text.Size);
     SetItemText(dialog, IDC_FI_LINES, text.Lines);

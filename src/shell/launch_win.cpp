@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int DeletePathWidth = 35;
 
 // The editor as a full path: CreateProcess is given the program itself, never a line a
 // shell would split, so a name like "my editor" or "x & y" runs nothing else.
@@ -141,7 +140,7 @@ void DeleteDocument(HWND owner) {
 INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetItemText(dialog, IDC_DEL_PATH, ShortenPath(Session.path, DeletePathWidth, false));
+        SetDlgItemTextW(dialog, IDC_DEL_PATH, PathFittedToControl(GetDlgItem(dialog, IDC_DEL_PATH), Session.path).c_str());
         return TRUE;
     case WM_PAINT: {
         // The icon goes where the hidden frame is, after the background has been erased.

@@ -2,6 +2,9 @@
 // dialog. OK applies them at once; Save Settings stores them.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
@@ -43,6 +46,7 @@ void OnInit(HWND dialog) {
     SendDlgItemMessageW(dialog, IDC_PREF_EDITOR, EM_LIMITTEXT, MaxPathChars, 0);
     SetItemText(dialog, IDC_PREF_EDITOR, Options.EditorName);
     SetDlgItemInt(dialog, IDC_PREF_TABSIZE, static_cast<UINT>(Options.TabSize), TRUE);
+    SetDlgItemInt(dialog, IDC_PREF_MAXTEXTSIZE, static_cast<UINT>(std::max<int16_t>(Options.MaxTextSize, 0)), FALSE);
     startTabSize = Options.TabSize;
     startPtabs = Options.Ptabs;
 }
@@ -55,7 +59,15 @@ bool OnOK(HWND dialog) {
         ShowMessage(dialog, IDS_BADTABSIZE);
         return false;
     }
+    // Megabytes, 0 for no limit; it applies to the files opened from now on.
+    BOOL read = FALSE;
+    const UINT maxText = GetDlgItemInt(dialog, IDC_PREF_MAXTEXTSIZE, &read, FALSE);
+    if (!read || maxText > INT16_MAX) {
+        ShowMessage(dialog, IDS_BADLINELEN);
+        return false;
+    }
     Options.TabSize = static_cast<int16_t>(tabSize);
+    Options.MaxTextSize = static_cast<int16_t>(maxText);
     EbcdicToAscii = Checked(dialog, IDC_PREF_EBCDIC);
     for (const CheckOption& c : CheckOptions) Options.*c.value = Checked(dialog, c.id) ? 1 : 0;
     Options.EditorName = GetItemText(dialog, IDC_PREF_EDITOR);

@@ -10,9 +10,11 @@
 #include "base/ids.h"
 #include "app/message_win.h"
 #include "base/wide_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/selecttext.h"
+#include "viewer/textout_win.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
@@ -55,14 +57,6 @@ std::string BytesInCodePage(const std::wstring& units, UINT codePage) {
     const int n = WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
     if (n > 0) WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring UnitsFromCodePage(const std::string& bytes, UINT codePage) {
-    if (bytes.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
     return out;
 }
 
@@ -120,9 +114,12 @@ void CopySelection(HWND owner) {
         units.assign(u.begin(), u.end());
         bytes = BytesInCodePage(units, CP_ACP);
     } else {
-        // Bytes in the character set the view font shows them in.
+        // The bytes read as the view reads them; programs that take CF_TEXT get them in
+        // the ANSI code page whichever view that was.
         CharsToBytes(text.text, bytes);
-        units = UnitsFromCodePage(bytes, ViewFont.ansiCharset || Commands.hexMode ? CP_ACP : CP_OEMCP);
+        const UINT codePage = Commands.hexMode ? CP_ACP : ShownCodePage();
+        units = UnitsFromCodePage(bytes, codePage);
+        if (codePage != CP_ACP) bytes = BytesInCodePage(units, CP_ACP);
     }
     GlobalBlock wide(TextBlock(units.data(), units.size()));
     GlobalBlock narrow(TextBlock(bytes.data(), bytes.size()));

@@ -35,6 +35,11 @@ void SetTranslations(EncodingChoice c) {
     case EncodingChoice::Ebcdic:
         EbcdicToAscii = true;
         break;
+    case EncodingChoice::Automatic:
+        // Detected afresh, with no translation forced: an 8-bit file reads as ANSI.
+        EbcdicToAscii = false;
+        Options.OemToAnsi = 0;
+        break;
     default:
         break;
     }
@@ -81,7 +86,11 @@ TextEncoding ShownEncoding() {
     const TextEncoding e = Session.doc.Encoding;
     if (IsUnicode(e)) return e;
     if (EbcdicToAscii) return TextEncoding::Ebcdic;
-    // An OEM font shows the bytes as OEM characters whatever the option says.
-    if (!ViewFont.ansiCharset || Options.OemToAnsi) return TextEncoding::Oem;
-    return TextEncoding::Ansi;
+    // The user's choice alone: the font's character set says nothing about the file (the
+    // system font of a Russian or Japanese Windows is no ANSI_CHARSET font).
+    return Options.OemToAnsi ? TextEncoding::Oem : TextEncoding::Ansi;
+}
+
+UINT ShownCodePage() {
+    return ShownEncoding() == TextEncoding::Oem ? CP_OEMCP : CP_ACP;
 }

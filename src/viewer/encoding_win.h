@@ -19,7 +19,10 @@ void RunEncodingCommand(HWND main, UINT id);
 void CheckEncodingMenu();
 
 // What the open document's text is shown as: a Unicode encoding, or the 8-bit view the
-// translation options and the view font give.
+// user chose (Automatic's choice for an 8-bit file is ANSI).
 TextEncoding ShownEncoding();
+// The code page an 8-bit document's bytes are read in for the screen, the printer, the
+// clipboard and Find: CP_OEMCP for the OEM view, CP_ACP otherwise.
+UINT ShownCodePage();
 
 #endif

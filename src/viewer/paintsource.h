@@ -13,12 +13,11 @@ struct Document;
 
 struct TextTranslation {
     bool ebcdic = false;      // EbcdicToAscii
-    bool oemToAnsi = false;   // OemToAnsi, and the view font uses the ANSI character set
 };
 
 // Line n as characters: a Unicode document's line decoded (tabs expanded when Ptabs is
-// set), an 8-bit one translated in place in the document's buffer (EBCDIC first, then
-// OEM to ANSI) and widened byte by byte.
+// set), an 8-bit one translated in place in the document's buffer (EBCDIC) and widened byte
+// by byte; OEM bytes stay as they are and are read through the OEM code page where shown.
 struct DocumentLines final : LineSource {
     Document& doc;
     TextTranslation translation;

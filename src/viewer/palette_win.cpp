@@ -54,7 +54,6 @@ void MeasureViewFont(HDC dc) {
     View.lineHeight = m.lineHeight;
     // TMPF_FIXED_PITCH set means variable pitch: the name is historical.
     ViewFont.fixedPitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
-    ViewFont.ansiCharset = tm.tmCharSet == ANSI_CHARSET;
 }
 
 void DeleteViewFont() {

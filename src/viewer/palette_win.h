@@ -12,7 +12,6 @@ struct ViewFontState {
     KeptObject<HFONT> owned;     // the font we made; none while a stock font stands in
     bool isStock = false;        // viewFont is a stock font (not ours to delete)
     bool fixedPitch = false;
-    bool ansiCharset = false;
     bool forUnicode = false;     // made for a Unicode document: never a bitmap face
 };
 

@@ -14,7 +14,9 @@
 #include "base/textcodec.h"
 #include "viewer/paintplan.h"
 
-constexpr size_t kClipboardLimit = 64000;   // the clipboard takes at most this many characters
+// The clipboard takes at most this many characters: a bound on the memory a Copy may
+// ask for, far beyond any selection a person pastes.
+constexpr size_t kClipboardLimit = 64000000;
 constexpr size_t kSaveChunk = 32000;        // Save As writes in pieces of at most this size
 
 // The characters of a text line n characters long that the selection covers (start and

@@ -1,12 +1,25 @@
 #include "viewer/textout_win.h"
 
+#include <algorithm>
+
 #include "base/unicode.h"
 #include "base/wide_win.h"
 #include "viewer/paintplan.h"
 
+std::wstring UnitsFromCodePage(std::string_view bytes, UINT codePage) {
+    if (bytes.empty()) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), size, out.data(), n);
+    return out;
+}
+
 void CharPen::Convert(std::u32string_view chars) {
     if (!wide) {
         CharsToBytes(chars, bytes);
+        const std::wstring read = UnitsFromCodePage(bytes, codePage);
+        units.assign(read.begin(), read.end());
         return;
     }
     units.clear();
@@ -15,21 +28,42 @@ void CharPen::Convert(std::u32string_view chars) {
 
 int64_t CharPen::Extent(std::u32string_view chars) {
     if (chars.empty()) return 0;
+    if (wide && cell > 0) {
+        int64_t columns = 0;
+        for (char32_t c : chars) columns += DisplayWidth(c);
+        return columns * cell;
+    }
     Convert(chars);
     SIZE size{};
-    if (wide)
-        GetTextExtentPoint32W(dc, Units(), static_cast<int>(units.size()), &size);
-    else
-        GetTextExtentPoint32A(dc, bytes.data(), static_cast<int>(bytes.size()), &size);
+    GetTextExtentPoint32W(dc, Units(), static_cast<int>(units.size()), &size);
     return size.cx;
 }
 
 void CharPen::Out(int x, int y, UINT options, const RECT* rect, std::u32string_view chars) {
     Convert(chars);
-    if (wide)
-        ExtTextOutW(dc, x, y, options, rect, Units(), static_cast<UINT>(units.size()), nullptr);
-    else
-        ExtTextOutA(dc, x, y, options, rect, bytes.data(), static_cast<UINT>(bytes.size()), nullptr);
+    const INT* dx = nullptr;
+    if (wide && cell > 0) {
+        // The cluster's advance goes to its last unit: a combining mark is drawn where
+        // its base is, and the next character a cell on.
+        advances.assign(units.size(), 0);
+        size_t unit = 0, last = 0;
+        bool any = false;
+        for (char32_t c : chars) {
+            const int w = DisplayWidth(c);
+            const size_t end = unit + (c >= 0x10000 ? 1 : 0);
+            if (w > 0 || !any) {
+                advances[end] = w * cell;
+            } else {
+                advances[end] = advances[last];
+                advances[last] = 0;
+            }
+            last = end;
+            any = true;
+            unit = end + 1;
+        }
+        dx = advances.data();
+    }
+    ExtTextOutW(dc, x, y, options, rect, Units(), static_cast<UINT>(units.size()), dx);
 }
 
 HBITMAP BackBuffer::For(HDC screen, int w, int h) {

@@ -1,6 +1,8 @@
-// Drawing and measuring a row's characters in a DC's font. An 8-bit document's characters
-// are its bytes and go out through the byte calls, so the font's own character set gives
-// them their glyphs exactly as before; a Unicode document's go out as UTF-16.
+// Drawing and measuring a row's characters in a DC's font. A Unicode document's characters
+// go out as UTF-16. An 8-bit document's characters are its bytes: they are read in the code
+// page of the 8-bit view shown (ANSI or OEM) and go out as UTF-16 too, so what the user
+// chose decides the glyphs, never the character set the font happens to have (the system
+// font of a Russian or Japanese Windows has its own).
 #ifndef LECTORIX_VIEWER_TEXTOUT_WIN_H
 #define LECTORIX_VIEWER_TEXTOUT_WIN_H
 
@@ -9,14 +11,23 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/handles_win.h"
 
+// The UTF-16 units bytes stand for in codePage (CP_ACP, CP_OEMCP or another).
+std::wstring UnitsFromCodePage(std::string_view bytes, UINT codePage);
+
 struct CharPen {
     HDC dc;
-    bool wide;   // a Unicode document
+    bool wide;       // a Unicode document: the characters are code points
+    UINT codePage;   // otherwise the code page the characters' bytes are read in
+    // A Unicode document in a fixed-pitch font: the pixels of one column. Each character
+    // then takes DisplayWidth columns (a combining mark none, a CJK character two), in
+    // what is measured and in what is drawn alike. 0: the font's own advances.
+    int cell = 0;
 
-    CharPen(HDC d, bool w) : dc(d), wide(w) {}
+    CharPen(HDC d, bool w, UINT cp = CP_ACP) : dc(d), wide(w), codePage(cp) {}
     // Pixel width of the characters.
     int64_t Extent(std::u32string_view chars);
     // ExtTextOut of the characters at x, y.
@@ -24,7 +35,8 @@ struct CharPen {
 
 private:
     std::string bytes;      // scratch for the 8-bit path
-    std::u16string units;   // scratch for the wide path
+    std::u16string units;   // what goes out
+    std::vector<INT> advances;   // per unit, in cell layout
     void Convert(std::u32string_view chars);
     const wchar_t* Units() const { return reinterpret_cast<const wchar_t*>(units.data()); }
 };

@@ -11,6 +11,7 @@
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "base/handles_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/lock_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
@@ -161,6 +162,12 @@ void OnRightClickTimer(HWND hwnd) {
     }
 }
 
+// Unicode text in a fixed-pitch font is laid out in columns of display width; a
+// proportional font keeps its own advances.
+int UnicodeCell() {
+    return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
+}
+
 void SetRegionColours(HDC dc, PaintRegion region) {
     int r = RegionOutputWindow;
     if (region == PaintRegion::Marked) r = RegionMarkedText;
@@ -172,7 +179,9 @@ void SetRegionColours(HDC dc, PaintRegion region) {
 // One opaque text output per run of the plan, in its region's colours; afterwards the
 // colours are the view's own again.
 void DrawPlan(HDC dc, bool wide) {
-    CharPen pen(dc, wide);
+    // Hex rows' character column is read as ANSI, whichever 8-bit view the text has.
+    CharPen pen(dc, wide, Commands.hexMode ? CP_ACP : ShownCodePage());
+    pen.cell = UnicodeCell();
     const TextExtent extent = [&pen](std::u32string_view s) { return pen.Extent(s); };
     // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
     const UINT options = ETO_OPAQUE | (!Commands.hexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0);
@@ -239,8 +248,9 @@ void PaintView(HWND hwnd) {
 const PaintPlan& LastViewPaint() { return plan; }
 
 TextTranslation ShownTranslation() {
-    // OEM to ANSI means nothing to a font with an OEM character set.
-    return TextTranslation{EbcdicToAscii, Options.OemToAnsi != 0 && ViewFont.ansiCharset};
+    // OEM text keeps its bytes: it is read through the OEM code page where it is drawn or
+    // copied (ShownCodePage), which is right under every system's code pages.
+    return TextTranslation{EbcdicToAscii};
 }
 
 int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
@@ -248,7 +258,8 @@ int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
     WindowDC dc(hwnd);
     SelectedObject font(dc.dc, ViewFont.viewFont);
     DocumentLines lines(Session.doc, ShownTranslation());
-    CharPen pen(dc.dc, IsUnicode(Session.doc.Encoding));
+    CharPen pen(dc.dc, IsUnicode(Session.doc.Encoding), ShownCodePage());
+    pen.cell = UnicodeCell();
     return ColumnAtX(View, Commands.hexMode, Session.doc.Index.LineCount, line, x, columnCache, lines,
                      [&pen](std::u32string_view s) { return pen.Extent(s); });
 }

@@ -76,6 +76,35 @@ TEST(DecodeLine, Utf16BothByteOrdersAgreeWithIconv) {
     }
 }
 
+// Columns in a fixed-pitch row against Python's Unicode database: 0 for a combining mark
+// (Mn, Me) or a zero-width format character (Cf), 2 for East Asian Wide and Fullwidth.
+TEST(DisplayWidth, AgreesWithTheUnicodeDatabaseForTheScriptsTextMeets) {
+    const std::u32string sample =
+        U"aZ~\u00E9\u00DF\u0301\u0308\u0327\u036F\u0416\u0436\u0483\u03A9\u05B4\u05D0\u064E\u0627"
+        U"\u093F\u0941\u094D\u0E01\u0E31\u0E48\u1100\u1161\u200B\u200D\u2014\u20AC\u20DD\u2500\u2603"
+        U"\u3000\u3001\u3042\u3099\u30A2\u4E16\u754C\u9FA5\uAC00\uD7A3\uF900\uFE0F\uFE20\uFF21\uFF61"
+        U"\uFFE5\U0001F600\U0001F680\U00020000\U0001D400";
+    std::string utf8;
+    for (char32_t c : sample) AppendUtf8(utf8, c);
+    const std::string expected = Reference(
+        utf8, "python3 -c \"import sys, unicodedata as u; t = open(sys.argv[1], encoding='utf-8').read(); "
+              "print(''.join('0' if u.category(c) in ('Mn', 'Me', 'Cf') else '2' if u.east_asian_width(c) in "
+              "('W', 'F') else '1' for c in t), end='')\"");
+    std::string got;
+    for (char32_t c : sample) got += static_cast<char>('0' + DisplayWidth(c));
+    EXPECT_EQ(got, expected);
+}
+
+// Tab stops count columns: a CJK character before a tab takes two of them.
+TEST(DecodeLine, TabStopsCountDisplayColumns) {
+    std::u32string chars;
+    DecodeLine(TextEncoding::Utf8, "\xE4\xB8\x96\tx", 4, 100, chars);   // 世, tab, x
+    EXPECT_EQ(chars, U"\u4E16  x");
+    chars.clear();
+    DecodeLine(TextEncoding::Utf8, "e\xCC\x81\tx", 4, 100, chars);   // e and a combining acute: one column
+    EXPECT_EQ(chars, U"e\u0301   x");
+}
+
 TEST(FoldCase, LettersOfEachScriptFoldAndKeepTheirLength) {
     struct Case { const char* upper; const char* lower; };
     const Case cases[] = {

@@ -25,12 +25,11 @@ void OpenRaw(FakeDoc& f, const std::string& bytes) {
     f.doc.Cache.BlockCount = (f.doc.Cache.FileSize + BlockSize - 1) / BlockSize;
 }
 
-TEST(SizeLimit, ComputedInSixtyFourBitsAndCapped) {
+TEST(SizeLimit, ComputedInSixtyFourBitsWithZeroForNone) {
     struct Case { int64_t mb; int64_t limit; };
     const Case cases[] = {
-        {12, 12582912},     {114, 119537664},   {115, 120000000}, {2047, 120000000},
-        {2048, 120000000},  {32767, 120000000}, {1LL << 40, 120000000},
-        {0, 0},             {-1, -1048576},
+        {12, 12582912},         {114, 119537664},        {115, 120586240},  {2048, 2147483648LL},
+        {32767, 34358689792LL}, {1LL << 43, NoSizeLimit}, {0, NoSizeLimit}, {-1, -1048576},
     };
     for (const Case& c : cases) EXPECT_EQ(ComputeSizeLimit(c.mb), c.limit) << c.mb;
 }

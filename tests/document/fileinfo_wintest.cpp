@@ -126,6 +126,35 @@ TEST_F(FileInfoTest, TextFileHasLinesDateAndNoLowerHalf) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
+// A Japanese name is twice as wide as a Latin one of as many characters: the path is
+// shortened by what the field shows, and the name's end, the extension, stays in sight.
+TEST_F(FileInfoTest, LongNamesInAnyScriptFitTheFieldWithTheirExtension) {
+    const std::string names[] = {
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x81\xA8\xE3\x81\xA6\xE3\x82\x82\xE9\x95\xB7\xE3\x81\x84"
+        "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE5\x90\x8D\xE3\x81\xAE\xE4\xBE\x8B.qqt",   // 日本語のとても長いファイル名の例
+        "a-rather-long-latin-file-name-for-the-field.qqt",
+    };
+    for (const std::string& name : names) {
+        const std::string path = TempFile(name, "text\r\n");
+        HWND main = Open(path);
+        std::wstring shown;
+        bool fits = false;
+        WhenDialogOpens("File Information", [&](HWND d) {
+            wchar_t text[1024] = L"";
+            GetDlgItemTextW(d, IDC_FI_PATH, text, 1024);
+            shown = text;
+            fits = ItemTextFits(d, IDC_FI_PATH);
+            Press(d, IDOK);
+        });
+        SendMessageA(main, WM_COMMAND, IDM_FILEINFO, 0);
+        EXPECT_TRUE(fits) << name;
+        ASSERT_GE(shown.size(), 4u) << name;
+        EXPECT_EQ(shown.substr(shown.size() - 4), L".qqt") << name;
+        EXPECT_NE(shown.find(L"..."), std::wstring::npos) << name;
+        StopApp();
+    }
+}
+
 TEST_F(FileInfoTest, NonTextFileHasNoLineCount) {
     MessageRecorder rec;
     const std::string path = TempFile("long.qqb", std::string(700, 'x'));   // one line longer than 512

@@ -206,7 +206,7 @@ TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
 TEST(FollowFile, AHexDocumentGrowsByItsBytes) {
     DocumentSettings s;
     s.FixedLineLen = 16;
-    s.MaxTextSize = 0;   // nothing is counted as text
+    s.MaxTextSize = -1;   // nothing is counted as text
     FakeDoc f(s);
     ASSERT_EQ(f.Open(Filled(29990, 'a')), 0);
     ASSERT_FALSE(f.doc.Index.IsText);

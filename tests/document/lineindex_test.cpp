@@ -133,14 +133,23 @@ TEST(OpenDocument, SizeLimitEdges) {
         EXPECT_EQ(f.doc.Cache.CurrentBlock, 1);
         EXPECT_EQ(f.doc.Index.LineCount, (1048577 + 74) / 75);
     }
-    // MaxTextSize 0: only an empty file is text.
-    s.MaxTextSize = 0;
+    // A negative MaxTextSize admits no file, not even an empty one.
+    s.MaxTextSize = -1;
     for (const std::string& bytes : {std::string(), std::string("a")}) {
         FakeDoc f(s);
         ASSERT_EQ(f.Open(bytes), 0);
-        EXPECT_EQ(f.doc.Index.IsText, bytes.empty());
+        EXPECT_FALSE(f.doc.Index.IsText);
         EXPECT_EQ(f.doc.Index.LineCount, 1);
     }
+}
+
+// The default sets no limit: a log past the 12 MB that once was one is counted as lines.
+TEST(OpenDocument, NoSizeLimitByDefault) {
+    const std::string log = Lines(13 * 1048576, 9);
+    FakeDoc f;
+    ASSERT_EQ(f.Open(log), 0);
+    EXPECT_TRUE(f.doc.Index.IsText);
+    EXPECT_EQ(f.doc.Index.LineCount, static_cast<int64_t>(log.size() / 10));
 }
 
 TEST(OpenDocument, CountingStoppedByItsProgressFunctionOpensTheFileAsNonText) {
@@ -210,7 +219,7 @@ TEST(OpenDocument, FailuresAndIdentifiedKinds) {
 
 TEST(NonText, FixedLengthLines) {
     DocumentSettings s;
-    s.MaxTextSize = 0;
+    s.MaxTextSize = -1;   // nothing is counted as text
     s.FixedLineLen = 70;
     FakeDoc f(s);
     std::string bytes(30000, 'q');
@@ -235,7 +244,7 @@ TEST(NonText, FixedLengthLines) {
 
 TEST(NonText, SeekThenGetLineOfTheOpeningLineStillSeeks) {
     DocumentSettings s;
-    s.MaxTextSize = 0;
+    s.MaxTextSize = -1;
     s.FixedLineLen = 10;
     FakeDoc f(s);
     ASSERT_EQ(f.Open("0123456789abcdefghij"), 0);

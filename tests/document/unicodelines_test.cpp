@@ -55,9 +55,20 @@ std::vector<std::string> IconvLines(const std::string& bytes, const char* from) 
 
 const char* IconvName(TextEncoding e) { return e == TextEncoding::Utf16Be ? "UTF-16BE" : "UTF-16LE"; }
 
+// Twenty Cyrillic words: 120 good two-byte characters.
+std::string CyrillicWords() {
+    std::string s;
+    for (int i = 0; i < 20; ++i) s += "Привет ";
+    return s;
+}
+
 TEST(DetectEncoding, FromTheFirstBytes) {
     struct Case { const char* name; std::string head; TextEncoding expected; };
     const Case cases[] = {
+        {"UTF-8 with one bad byte near the top", "Log \xFF started\r\n" + CyrillicWords(), TextEncoding::Utf8},
+        {"one bad byte and too few good characters", "\xFF " + std::string("Привет"), TextEncoding::Ansi},
+        {"bad bytes more often than one in a thousand", "\xFF\xFE\xFF " + CyrillicWords(), TextEncoding::Ansi},
+        {"Windows-1251 text", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! " + std::string(40, 'x'), TextEncoding::Ansi},
         {"UTF-8 mark", "\xEF\xBB\xBFplain", TextEncoding::Utf8},
         {"UTF-16 LE mark", "\xFF\xFEh\0i\0", TextEncoding::Utf16Le},
         {"UTF-16 BE mark", std::string("\xFE\xFF\0h\0i", 6), TextEncoding::Utf16Be},
@@ -336,6 +347,7 @@ TEST(Utf16Lines, TwoGigabyteSparseFileOpensAsHexByteExact) {
     auto source = MakeFileSource();
     Document doc;
     doc.Cache.Source = source.get();
+    doc.Settings.MaxTextSize = 12;
     doc.Cache.SizeLimit = ComputeSizeLimit(doc.Settings.MaxTextSize);
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;
@@ -351,6 +363,34 @@ TEST(Utf16Lines, TwoGigabyteSparseFileOpensAsHexByteExact) {
     EXPECT_EQ(std::string(raw, static_cast<size_t>(len)), std::string("\xFF\xFEs\0", 4));
     ReleaseCache(doc);
     std::filesystem::remove(path);
+}
+
+// A Unicode file past the size limit the user set shows fixed-length rows of FixedLineLen
+// code units, cut between characters: every character of the file in exactly one row,
+// whole, whichever row is fetched first.
+TEST(UnicodeRows, FixedLengthRowsCutBetweenCharacters) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += i % 3 ? "x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n" : "\xD0\x96\xD1\x83\xD0\xBA y\r\n";
+    for (const TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        const std::string bytes = Encode(text, e);
+        for (const int fixed : {1, 2, 7, 75}) {
+            DocumentSettings s;
+            s.MaxTextSize = -1;   // nothing is counted as lines
+            s.FixedLineLen = fixed;
+            s.Encoding = e == TextEncoding::Utf8 ? EncodingChoice::Utf8
+                         : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le : EncodingChoice::Utf16Be;
+            FakeDoc f(s);
+            ASSERT_EQ(f.Open(bytes), 0);
+            ASSERT_FALSE(f.doc.Index.IsText);
+            const int64_t rowBytes = int64_t{fixed} * (IsUtf16(e) ? 2 : 1);
+            EXPECT_EQ(f.doc.Index.LineCount, (static_cast<int64_t>(bytes.size()) + rowBytes - 1) / rowBytes);
+            for (const bool backwards : {false, true}) {
+                std::string joined;
+                for (const std::string& row : DecodedLines(f, backwards)) joined += row;
+                EXPECT_EQ(joined, text) << static_cast<int>(e) << ": rows of " << fixed << (backwards ? " backwards" : "");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -224,14 +224,16 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         const std::string victim = Session.path;
 
         std::string shownInDialog;
+        bool fits = false;
         WhenDialogOpens("Confirm File Delete", [&](HWND d) {
             shownInDialog = ItemText(d, IDC_DEL_PATH);
+            fits = ItemTextFits(d, IDC_DEL_PATH);
             Press(d, IDOK);
         });
         SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
         EXPECT_FALSE(Exists(victim));
         EXPECT_FALSE(shownInDialog.empty());
-        EXPECT_LE(shownInDialog.size(), 38u);
+        EXPECT_TRUE(fits) << shownInDialog;
         EXPECT_EQ(shownInDialog.substr(shownInDialog.size() - 7), "\\f" + std::to_string(c.deleteEntry) + ".txt");
         EXPECT_EQ(StatusLineText(), "File has been deleted ");
         EXPECT_EQ(Walk.count, 2);

@@ -104,9 +104,7 @@ TEST_F(EncodingTest, EachChoiceRereadsTheOpenDocumentAndSaysSo) {
         EXPECT_EQ(FirstRow().size(), c.rowLength) << c.id;
         EXPECT_EQ(EbcdicToAscii, c.ebcdic) << c.id;
         EXPECT_EQ(Options.OemToAnsi, c.oemToAnsi) << c.id;
-        if (ViewFont.ansiCharset) {
-            EXPECT_NE(StatusLineText().find(c.status), std::string::npos) << StatusLineText();
-        }
+        EXPECT_NE(StatusLineText().find(c.status), std::string::npos) << StatusLineText();
     }
     // Automatic reads the file again and detects it.
     Choose(IDM_ENC_AUTO);
@@ -115,6 +113,19 @@ TEST_F(EncodingTest, EachChoiceRereadsTheOpenDocumentAndSaysSo) {
     EXPECT_TRUE(Checked(IDM_ENC_AUTO));
     EXPECT_EQ(FirstRow(), U"\u0416\u0443\u043A");
     EXPECT_TRUE(rec.messages.empty());
+}
+
+// Automatic detects again with no translation forced: EBCDIC and OEM chosen before are off.
+TEST_F(EncodingTest, AutomaticTakesBackEbcdicAndOem) {
+    Open("plain.txt", "Hello\r\n");
+    for (const UINT forced : {IDM_ENC_EBCDIC, IDM_ENC_OEM}) {
+        Choose(forced);
+        Choose(IDM_ENC_AUTO);
+        EXPECT_FALSE(EbcdicToAscii) << forced;
+        EXPECT_EQ(Options.OemToAnsi, 0) << forced;
+        EXPECT_EQ(FirstRow(), U"Hello") << forced;
+        EXPECT_NE(StatusLineText().find("  ANSI"), std::string::npos) << StatusLineText();
+    }
 }
 
 TEST_F(EncodingTest, AForcedChoiceHoldsForTheNextDocument) {

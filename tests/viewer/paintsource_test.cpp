@@ -28,7 +28,8 @@ struct OpenFile {
     std::unique_ptr<FileSource> source = MakeFileSource();
     Document doc;
 
-    explicit OpenFile(const std::string& bytes) {
+    explicit OpenFile(const std::string& bytes, const DocumentSettings& settings = {}) {
+        doc.Settings = settings;
         dir = fs::temp_directory_path() /
               ("lcx_paintsource_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -54,6 +55,25 @@ ViewState View() {
     vs.clientWidth = 640;
     vs.clientHeight = 160;
     return vs;
+}
+
+// A UTF-16 file past a size limit the user set: fixed-length rows of code units, cut
+// between characters, with the line ends shown as blanks.
+TEST(DocumentPaint, UnicodeRowsOfAFileTooBigForLinesShowNoLineEnds) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t u : std::u16string(u"\u0416\u0443\u043A\r\n\U0001F600x\r\n"))
+        bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
+    DocumentSettings s;
+    s.MaxTextSize = -1;   // nothing is counted as lines
+    s.FixedLineLen = 4;   // units: 8 bytes a row
+    OpenFile f(bytes, s);
+    ASSERT_FALSE(f.doc.Index.IsText);
+    ASSERT_EQ(f.doc.Encoding, TextEncoding::Utf16Le);
+    ASSERT_EQ(f.doc.Index.LineCount, 3);
+    DocumentLines lines(f.doc, TextTranslation{});
+    EXPECT_EQ(lines.Line(1), U"\uFEFF\u0416\u0443\u043A");
+    EXPECT_EQ(lines.Line(2), U"  \U0001F600");
+    EXPECT_EQ(lines.Line(3), U"x  ");
 }
 
 TEST(DocumentPaint, TextRowsThroughTheLineIndex) {

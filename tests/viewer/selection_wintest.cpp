@@ -296,14 +296,15 @@ TEST_F(SelectionTest, SelectAllTakesALastLineThatExpandedTabsMadeLongest) {
     EXPECT_EQ(Clipboard(), "abcdefghij\r\n" + std::string(16, ' ') + "x\r\n");
 }
 
-TEST_F(SelectionTest, ClipboardTakesAtMost64000BytesAndSaysSo) {
+// 64,000 characters was the most a 16-bit segment held; the clipboard takes far more now.
+TEST_F(SelectionTest, ClipboardTakesMoreThan64000CharactersWhole) {
     std::string big;
     for (int i = 0; i < 200; ++i) big += std::string(498, static_cast<char>('a' + i % 26)) + "\r\n";
     Open("big.txt", big);
     Command(IDM_SELECTALL);
     Command(IDM_COPY);
-    EXPECT_TRUE(rec.Saw(IDS_CLIPTRUNCATED));
-    EXPECT_EQ(Clipboard(), big.substr(0, 128 * 500));
+    EXPECT_FALSE(rec.Saw(IDS_CLIPTRUNCATED));
+    EXPECT_EQ(Clipboard(), big);
 
     // Saving is not limited.
     const std::string target = TempRoot() + "\\saved-big.txt";

@@ -220,7 +220,7 @@ TEST_F(SelectTextTest, HexRowsAreWholeFormattedRowsEachWithCrLf) {
 TEST_F(SelectTextTest, ClipboardStopsBeforeTheFirstLineThatDoesNotFit) {
     for (int i = 0; i < 200; ++i) lines.lines.push_back(std::string(498, static_cast<char>('a' + i % 26)));
     bool truncated = false;
-    const std::string all = Copy(Marks(1, 0, 200, 498), false, kClipboardLimit, &truncated);
+    const std::string all = Copy(Marks(1, 0, 200, 498), false, 64000, &truncated);
     EXPECT_TRUE(truncated);
     // 500 bytes a line: 128 lines make exactly 64000, the 129th does not fit.
     ASSERT_EQ(all.size(), 128u * 500u);

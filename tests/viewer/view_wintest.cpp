@@ -10,10 +10,13 @@
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "base/translate.h"
+#include "base/unicode.h"
 #include "viewer/selection_win.h"
+#include "viewer/textout_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -145,6 +148,77 @@ TEST_F(ViewTest, SearchMatchIsBlackOnYellowAndOnlyOverItsCharacters) {
     SendMessageA(App.mainWindow, UM_CLEARMATCH, 0, 2);
     Pump();
     EXPECT_EQ(CountPixels(RowRect(1, 0, w), kYellow), 0);
+}
+
+// The yellow of a Find match in a Unicode document lies exactly over its characters as
+// the row draws them, in the default proportional font: from the pixel where the text
+// before the match ends to where the match ends.
+TEST_F(ViewTest, FindHighlightInUnicodeTextLiesOverTheMatchedCharacters) {
+    const std::string line = "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xD0\x9C\xD0\x98\xD0\xA0"
+                             "\xD0\xB7\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8C";   // ПРИВЕТ МИРздесь
+    struct Case { const char* name; std::string bytes; } cases[] = {
+        {"utf8.txt", line + "\r\n"},
+        {"utf16.txt", "\xFF\xFE" + [&] {
+             std::string out;
+             for (const char16_t u : Utf8ToUtf16(line + "\r\n")) out += static_cast<char>(u & 0xFF), out += static_cast<char>(u >> 8);
+             return out;
+         }()},
+    };
+    for (const Case& c : cases) {
+        Open(c.name, c.bytes);
+        ASSERT_TRUE(IsUnicode(Session.doc.Encoding)) << c.name;
+        Find.matchCase = false;
+        RunSearch(App.mainWindow, "\xD0\xBC\xD0\xB8\xD1\x80", 1, 0);   // мир
+        Pump();
+        ASSERT_EQ(LastMatch.line, 1) << c.name;
+        ASSERT_EQ(LastMatch.column, 7) << c.name;
+        RepaintAll();
+        HDC dc = GetDC(Frame.view);
+        HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
+        SIZE before{}, through{};
+        GetTextExtentPoint32W(dc, L"\u041F\u0420\u0418\u0412\u0415\u0422 ", 7, &before);
+        GetTextExtentPoint32W(dc, L"\u041F\u0420\u0418\u0412\u0415\u0422 \u041C\u0418\u0420", 10, &through);
+        SelectObject(dc, old);
+        ReleaseDC(Frame.view, dc);
+        int first = -1, last = -1;
+        for (int x = 0; x < View.clientWidth; ++x) {
+            if (PixelAt(x, View.lineHeight / 2) != kYellow && PixelAt(x, 1) != kYellow) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        EXPECT_EQ(first, ViewState::leftMargin + before.cx) << c.name;
+        EXPECT_EQ(last + 1, ViewState::leftMargin + through.cx) << c.name;
+        StopApp();
+        LastMatch = SearchMatch{};
+    }
+}
+
+// In a fixed-pitch font a combining mark takes no column of its own and a CJK character
+// takes two: the x after them is counted in cells, for the highlight and the mouse alike.
+TEST_F(ViewTest, FixedPitchColumnsFollowTheDisplayWidthOfUnicodeCharacters) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nFontName=DejaVu Sans Mono\r\nFontSize=20\r\n");
+    // e + combining acute, x / two CJK characters, x / a plain pair, x
+    Open("cells.txt", "e\xCC\x81x\r\n\xE4\xB8\x96\xE7\x95\x8Cx\r\nabx\r\n");
+    ASSERT_TRUE(ViewFont.fixedPitch);
+    ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
+    struct Case { int64_t line; int32_t column; int cells; } cases[] = {{1, 2, 1}, {2, 2, 4}, {3, 2, 2}};
+    for (const Case& c : cases) {
+        View.highlightLine = c.line;
+        View.highlightColumn = c.column;
+        View.highlightLength = 1;
+        RepaintAll();
+        const int y = static_cast<int>((c.line - 1) * View.lineHeight) + 1;
+        int first = -1;
+        for (int x = 0; x < View.clientWidth && first < 0; ++x)
+            if (PixelAt(x, y) == kYellow) first = x;
+        EXPECT_EQ(first, ViewState::leftMargin + c.cells * View.charWidth) << "line " << c.line;
+        // The mouse a little inside the x's cell finds the x's column (the mark's and its
+        // base's right edges are one: either column will do there).
+        if (c.line != 1) {
+            EXPECT_EQ(ColumnFromX(Frame.view, c.line, ViewState::leftMargin + c.cells * View.charWidth + View.charWidth / 4),
+                      c.column) << "line " << c.line;
+        }
+    }
 }
 
 TEST_F(ViewTest, MatchAtColumnZeroCoversTheMargin) {
@@ -440,8 +514,8 @@ TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
 TEST_F(ViewTest, TranslationsApplyToTheTextAndTheHexCharacterColumn) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nOemToAnsi=1\r\n");
     Open("ebcdic.txt", "\xC8\x85\x93\x93\x96\r\n\x82t\x82\r\n");
-    ASSERT_TRUE(ViewFont.ansiCharset) << "the system font has the ANSI character set";
-    EXPECT_EQ(Bytes(RowAt(RepaintAll(), 1)->text), "\xE9t\xE9") << "OEM 82 is ANSI E9";
+    EXPECT_EQ(Bytes(RowAt(RepaintAll(), 1)->text), "\x82t\x82") << "OEM text keeps its bytes";
+    EXPECT_EQ(UnitsFromCodePage("\x82t\x82", ShownCodePage()), L"\u00E9t\u00E9") << "read as code page 437";
     EbcdicToAscii = true;
     EXPECT_EQ(Bytes(RowAt(RepaintAll(), 0)->text), "Hello");
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);

@@ -1,0 +1,125 @@
+// 8-bit text under the system's own code pages: the status line names the view the user
+// chose, Copy's Unicode text is what the bytes mean in that view, and Find looks for the
+// typed text in the same code page. The test command runs these again under Russian
+// (1251/866) and Japanese (932/932) locales; each run takes the cases of its code page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/appcontext_win.h"
+#include "base/ids.h"
+#include "search/findsettings.h"
+#include "search/search_win.h"
+#include "statusline/statusline_win.h"
+#include "viewer/encoding_win.h"
+#include "viewer/selection.h"
+#include "viewer/selection_win.h"
+#include "viewer/view_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+template <typename Char>
+std::basic_string<Char> ClipboardData(UINT format) {
+    std::basic_string<Char> text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(format)) {
+        if (const Char* p = static_cast<const Char*>(GlobalLock(h))) {
+            text = p;
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+struct LocaleCase {
+    UINT acp;              // the ANSI code page the case belongs to
+    const char* name;
+    std::string contents;  // one line, CR LF
+    UINT view;             // IDM_ENC_AUTO or the View menu's forced choice
+    const char* status;    // the status line's encoding
+    std::wstring unicode;  // CF_UNICODETEXT after Select All and Copy
+    std::string ansi;      // CF_TEXT
+    const char* find;      // UTF-8, as typed in the Find dialog
+    int64_t column;        // where Find puts the match: a byte column of the line
+};
+
+const LocaleCase Cases[] = {
+    {1252, "western.txt", "Gr\xFC\xDF" "e, caf\xE9!\r\n", IDM_ENC_AUTO, "  ANSI", L"Gr\u00FC\u00DFe, caf\u00E9!\r\n",
+     "Gr\xFC\xDF" "e, caf\xE9!\r\n", "caf\xC3\xA9", 7},
+    {1252, "dos437.txt", "Gr\x81\xE1" "e, caf\x82!\r\n", IDM_ENC_OEM, "  OEM", L"Gr\u00FC\u00DFe, caf\u00E9!\r\n",
+     "Gr\xFC\xDF" "e, caf\xE9!\r\n", "caf\xC3\xA9", 7},
+    {1251, "privet1251.txt", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n", IDM_ENC_AUTO, "  ANSI",
+     L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n",
+     "\xD0\xBC\xD0\xB8\xD1\x80", 8},
+    {1251, "privet866.txt", "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r\n", IDM_ENC_OEM, "  OEM",
+     L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n",
+     "\xD0\xBC\xD0\xB8\xD1\x80", 8},
+    {932, "sekai.txt", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81" "A\x90\xA2\x8A" "E!\r\n", IDM_ENC_AUTO, "  ANSI",
+     L"\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C!\r\n",
+     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81" "A\x90\xA2\x8A" "E!\r\n", "\xE4\xB8\x96\xE7\x95\x8C", 12},
+};
+
+struct LocaleTextTest : ::testing::Test {
+    void SetUp() override {
+        SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
+        View = ViewState{};
+        Sel = Selection{};
+        LastMatch = SearchMatch{};
+        Find = FindSettings{};
+    }
+    void TearDown() override {
+        StopApp();
+        ChosenEncoding = EncodingChoice::Automatic;
+        EbcdicToAscii = false;
+        Options.OemToAnsi = 0;
+    }
+};
+
+}  // namespace
+
+// The run is under the code page the test command meant (it sets LCX_EXPECT_ACP).
+TEST(LocaleTextCodePage, IsTheOneThisRunAskedFor) {
+    const char* want = std::getenv("LCX_EXPECT_ACP");
+    if (want && *want) {
+        EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(want)));
+    }
+}
+
+// The system font of a Russian or Japanese Windows has a character set of its own; the
+// 8-bit view is still the one chosen, whatever that font is.
+TEST_F(LocaleTextTest, StatusCopyAndFindFollowTheChosenViewInThisCodePage) {
+    int ran = 0;
+    for (const LocaleCase& c : Cases) {
+        if (c.acp != GetACP()) continue;
+        ++ran;
+        MessageRecorder rec;
+        HWND main = StartApp(TempFile(c.name, c.contents));
+        ASSERT_TRUE(main && Session.open) << c.name;
+        Pump();
+        SendMessageW(main, WM_COMMAND, c.view, 0);
+        Pump();
+        EXPECT_NE(StatusLineText().find(c.status), std::string::npos) << c.name << ": " << StatusLineText();
+
+        SendMessageW(main, WM_COMMAND, IDM_SELECTALL, 0);
+        SendMessageW(main, WM_COMMAND, IDM_COPY, 0);
+        EXPECT_EQ(ClipboardData<wchar_t>(CF_UNICODETEXT), c.unicode) << c.name;
+        EXPECT_EQ(ClipboardData<char>(CF_TEXT), c.ansi) << c.name;
+
+        ClearSelection(Sel.startLine, Sel.endLine);
+        Find.matchCase = true;
+        RunSearch(main, c.find, 1, 0);
+        Pump();
+        EXPECT_EQ(LastMatch.line, 1) << c.name;
+        EXPECT_EQ(LastMatch.column, c.column) << c.name;
+        EXPECT_TRUE(rec.messages.empty()) << c.name << ": a message box (not found?)";
+        StopApp();
+        ChosenEncoding = EncodingChoice::Automatic;
+        Options.OemToAnsi = 0;
+        LastMatch = SearchMatch{};
+    }
+    if (ran == 0) GTEST_SKIP() << "no 8-bit cases for code page " << GetACP();
+}
