@@ -272,9 +272,11 @@ bool CountStep(Document& doc, int64_t counted) {
     return doc.CountProgress(done, total);
 }
 
+}  // namespace
+
 // Reads a compressed file on to its end, so that its size is known: with the progress
 // of a count, and Esc stops it where it is. FileSize becomes the bytes made.
-void ReadToEnd(Document& doc) {
+void lineindex::ReadToEnd(Document& doc) {
     BlockCache& c = doc.Cache;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[BlockSize]);
     int64_t at = c.Source->Size();
@@ -285,8 +287,6 @@ void ReadToEnd(Document& doc) {
     }
     c.FileSize = c.Source->Size();
 }
-
-}  // namespace
 
 void CountLines(Document& doc) {
     BlockCache& c = doc.Cache;

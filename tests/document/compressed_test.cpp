@@ -360,14 +360,24 @@ TEST_F(CompressedDocument, CountStoppedKeepsWhatWasMade) {
 }
 
 TEST_F(CompressedDocument, BinaryContentIsReadToItsEndForItsSize) {
+    // Found to be no text while counting (no line end), or before (a program's header).
     std::string bytes(3 << 20, '\0');
     std::mt19937 rng(12);
-    for (char& c : bytes) c = static_cast<char>(rng() % 7 == 0 ? rng() : 'a');   // no line ends
-    const std::string file = Make("bin", bytes, "gzip -6", ".gz");
-    OpenDoc(file);
-    EXPECT_FALSE(doc.Index.IsText);
-    EXPECT_TRUE(src->SizeKnown());
-    EXPECT_EQ(doc.Cache.FileSize, static_cast<int64_t>(bytes.size()));
+    for (char& c : bytes) c = static_cast<char>(rng() % 7 == 0 ? rng() % 200 + 20 : 'a');
+    std::string program = bytes;
+    program.replace(0, 64, std::string("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16) + std::string(48, '\0'));
+    for (const std::string* content : {&bytes, &program}) {
+        const std::string file = Make("bin", *content, "gzip -6", ".gz");
+        OpenDoc(file);
+        EXPECT_FALSE(doc.Index.IsText);
+        EXPECT_TRUE(src->SizeKnown());
+        EXPECT_EQ(doc.Cache.FileSize, static_cast<int64_t>(content->size()));
+        std::string tail(100, '\0');
+        EXPECT_EQ(ReadAt(doc, doc.Cache.FileSize - 100, tail.data(), 100), 100);
+        EXPECT_TRUE(tail == content->substr(content->size() - 100));
+        ReleaseCache(doc);
+        fs::remove(file);
+    }
 }
 
 }  // namespace
