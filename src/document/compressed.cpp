@@ -81,7 +81,7 @@ std::string ShortSize(int64_t bytes) {
 std::string CompressionSummary(const CompressionFacts& f) {
     if (f.Kind == Compression::None) return {};
     if (f.Stored) return std::string(CompressionName(f.Kind)) + ", compressed bytes";
-    std::string s = std::string(CompressionName(f.Kind)) + ", " + ShortSize(f.StoredSize) + " \xE2\x86\x92 " + ShortSize(f.Size);
+    std::string s = std::string(CompressionName(f.Kind)) + ", " + ShortSize(f.StoredSize) + " -> " + ShortSize(f.Size);
     if (!f.SizeKnown) s += " so far";
     if (f.Damaged) s += ", damaged";
     return s;

@@ -29,7 +29,8 @@ struct CompressionFacts {
     bool Damaged = false;                   // the data breaks off after Size bytes
 };
 
-// "gzip, 12.3 MB → 412 MB" for the title and the status line; "… so far" while the size is
+// "gzip, 12.3 MB -> 412 MB" for the title and the status line (ASCII: the status line's
+// bitmap font has no arrow); "… so far" while the size is
 // not known, ", damaged" when the data breaks off; "gzip, compressed bytes" when the file's
 // own bytes are shown. Empty for a file that is not compressed.
 std::string CompressionSummary(const CompressionFacts& f);

@@ -29,6 +29,7 @@ struct StatusPosition {
     int64_t entryCount = 0;     // 0: no list
     bool following = false;     // the file is followed as it grows
     std::string_view encoding;  // the name of what the text is read as; empty: none shown
+    std::string_view compression;   // "gzip, 12.3 MB -> 412 MB"; empty: not compressed
 };
 
 // The name the status line gives an encoding: "ANSI", "UTF-16 LE", ...
