@@ -152,7 +152,10 @@ int main(int argc, char** argv) {
     InChild([&] {
         std::mt19937_64 rng(99);
         std::vector<double> ms, cpu;
-        for (int i = 0; i < 200; ++i) {
+        // At most 200 lines, and no more than a minute of them: where a goto has to
+        // decompress from the start (one zstd frame), fewer tell as much.
+        const double until = bench::Now() + 60;
+        for (int i = 0; i < 200 && bench::Now() < until; ++i) {
             double c = 0;
             ms.push_back(GotoMs(o.doc, 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(lines)), c));
             cpu.push_back(c);
