@@ -93,6 +93,20 @@ with gzip.open(sys.argv[2], 'rb') as f:
 assert len(clip) > 60 and head.startswith(clip), (clip[:200], head[:200])
 PY
 
+# Save As writes the selected text the file holds, its lines ending in CR LF as Save As
+# always ends them.
+probe command 221 >/dev/null
+for _ in $(seq 50); do probe dialog "Save As" >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext "Save As" 1148 "$(winepath_w "$dir/saved.txt")" >/dev/null \
+    || probe dlgtext "Save As" 1152 "$(winepath_w "$dir/saved.txt")" >/dev/null
+probe dlgclick "Save As" 1 >/dev/null
+for _ in $(seq 50); do [ -s "$dir/saved.txt" ] && break; sleep 0.2; done
+[ -s "$dir/saved.txt" ] || fail "nothing saved"
+cmp -s "$dir/saved.txt" <(zcat "$log" | head -n 10 | sed 's/$/\r/' | head -c "$(stat -c %s "$dir/saved.txt")") \
+    || { od -c "$dir/saved.txt" | head -5; fail "the saved selection is not the log's first lines"; }
+[ "$(tr -d '\r' < "$dir/saved.txt")" = "$(tr -d '\r' < "$dir/clip.txt")" ] || fail "saved and copied differ"
+shot compressed-saved.png
+
 # The file's own bytes, then back.
 probe command 278 >/dev/null
 for _ in $(seq 100); do probe title | grep -q "compressed bytes" && break; sleep 0.2; done
