@@ -4,8 +4,9 @@
 //   Goto a random line after the open, and Ctrl+End, in milliseconds (p50, p99, max);
 //   Find of an absent word against `zcat file | grep -c word`;
 //   the process's peak resident memory.
-// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd] [runs=3]
-// The log is written, compressed with `gzip -6` or `zstd -3`, and the plain copy removed.
+// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd] [runs=3] [level=6 for gzip, 3 for zstd]
+// The log is written, compressed with `gzip -6` or `zstd -3` (or the level given), and the
+// plain copy removed.
 #include <cinttypes>
 #include <random>
 #include <sys/resource.h>
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     const std::string plain = (dir.path / "app.log").string();
     const std::string path = plain + (zstd ? ".zst" : ".gz");
     bench::WriteLogFile(plain, mb * 1048576);
-    const std::string compress = zstd ? "zstd -q -3 --rm '" + plain + "'" : "gzip -6 '" + plain + "'";
+    const std::string level = std::to_string(bench::ArgOr(argc, argv, 4, zstd ? 3 : 6));
+    const std::string compress = zstd ? "zstd -q -" + level + " --rm '" + plain + "'" : "gzip -" + level + " '" + plain + "'";
     if (std::system(compress.c_str()) != 0) return 1;
     const double stored = static_cast<double>(std::filesystem::file_size(path));
     bench::TimeCommand("cat '" + path + "'", 1);
