@@ -117,6 +117,7 @@ struct CompressedSource::State {
     z_stream z{};
     bool zReady = false;
     ZSTD_DStream* zs = nullptr;
+    bool frameOpen = false;        // zstd: the last call left a frame unfinished
     std::unique_ptr<uint8_t[]> input;
     int64_t inPos = 0;             // file offset of the byte after those in input
     size_t inHave = 0, inUsed = 0; // bytes in input, bytes of them used (zstd)
@@ -361,7 +362,6 @@ struct CompressedSource::State {
         pos += done;
         return done;
     }
-    bool frameOpen = false;
 
     // ---- runs --------------------------------------------------------------------
 
