@@ -4,7 +4,8 @@
 //   Goto a random line after the open, and Ctrl+End, in milliseconds (p50, p99, max);
 //   Find of an absent word against `zcat file | grep -c word`;
 //   the process's peak resident memory.
-// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd] [runs=3] [level=6 for gzip, 3 for zstd]
+// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd, or both one after the other]
+//                         [runs=3] [level=6 for gzip, 3 for zstd]
 // The log is written, compressed with `gzip -6` or `zstd -3` (or the level given), and the
 // plain copy removed.
 #include <cinttypes>
@@ -101,17 +102,15 @@ void Report(const char* what, const Timed& ours, const std::string& refName, con
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int64_t mb = bench::ArgOr(argc, argv, 1, 1024);
-    const std::string tool = argc > 2 ? argv[2] : "gzip";
-    const int runs = static_cast<int>(bench::ArgOr(argc, argv, 3, 3));
+// One file made with tool at level (0: the default), measured.
+int Measure(int64_t mb, const std::string& tool, int runs, int64_t levelNumber) {
     const bool zstd = tool == "zstd";
     const std::string cat = zstd ? "zstdcat" : "zcat";
     bench::TempDir dir;
     const std::string plain = (dir.path / "app.log").string();
     const std::string path = plain + (zstd ? ".zst" : ".gz");
     bench::WriteLogFile(plain, mb * 1048576);
-    const std::string level = std::to_string(bench::ArgOr(argc, argv, 4, zstd ? 3 : 6));
+    const std::string level = std::to_string(levelNumber ? levelNumber : zstd ? 3 : 6);
     const std::string compress = zstd ? "zstd -q -" + level + " --rm '" + plain + "'" : "gzip -" + level + " '" + plain + "'";
     if (std::system(compress.c_str()) != 0) return 1;
     const double stored = static_cast<double>(std::filesystem::file_size(path));
@@ -199,4 +198,14 @@ int main(int argc, char** argv) {
     std::printf("bench compressed memory: peak RSS %.0f MB for %.0f MB uncompressed (%s)\n", rss,
                 static_cast<double>(size) / 1048576, bench::Goal(rss, 150, false).c_str());
     return 0;
+}
+
+int main(int argc, char** argv) {
+    const int64_t mb = bench::ArgOr(argc, argv, 1, 1024);
+    const int runs = static_cast<int>(bench::ArgOr(argc, argv, 3, 3));
+    const int64_t level = bench::ArgOr(argc, argv, 4, 0);
+    if (argc > 2) return Measure(mb, argv[2], runs, level);
+    // Both kinds, one after the other.
+    const int gzip = Measure(mb, "gzip", runs, level);
+    return Measure(mb, "zstd", runs, level) | gzip;
 }
