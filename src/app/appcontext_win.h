@@ -15,6 +15,7 @@
 #include "base/intl.h"
 #include "base/profile.h"
 #include "base/settings.h"
+#include "document/compressed.h"
 #include "document/filekind.h"
 #include "document/filelist.h"
 #include "document/lineindex.h"
@@ -67,6 +68,7 @@ struct DocumentSession {
     std::string previousZipPath;   // the archive the shown member came from
     bool viewingZipMember = false;
     bool openedFromDialog = false; // the file being opened was chosen in the Open dialog
+    CompressionFacts compression;  // a compressed file's sizes, as the open left them
 };
 extern DocumentSession Session;
 

@@ -50,6 +50,7 @@
 #define IDM_FONTBIGGER      275
 #define IDM_FONTSMALLER     276
 #define IDM_FOLLOW          277
+#define IDM_COMPRESSEDBYTES 278   // a compressed file's own bytes, or what they hold
 
 #define IDM_SELECTFONT      280
 #define IDM_PREFERENCES     281
@@ -157,6 +158,7 @@
 #define IDS_HELP_FONTBIGGER     75
 #define IDS_HELP_FONTSMALLER    76
 #define IDS_HELP_FOLLOW         77
+#define IDS_HELP_COMPRESSEDBYTES 78
 #define IDS_HELP_SELECTFONT     80
 #define IDS_HELP_PREFERENCES    81
 #define IDS_HELP_CUSTOMIZEBAR   82
@@ -259,6 +261,8 @@
 #define IDS_ZIPLISTGROUP        200
 #define IDS_NOWINDOWS           201
 #define IDS_FOLLOWWAITING       215
+#define IDS_COMPRESSEDDAMAGED   230
+#define IDS_COMPRESSEDNOFOLLOW  231
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

@@ -1,5 +1,6 @@
 #include "document/fileinfo.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "document/format.h"
@@ -66,6 +67,13 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
 
     // 513, not 512: 511 bytes already count as 1K.
     out.Size = FormatThousands(in.FileSize) + " Bytes (" + FormatThousands((in.FileSize + 513) / 1024) + "K)";
+    if (!in.Compression.empty()) {
+        // Both sizes and how much the one holds of the other, on the one line.
+        char ratio[32] = "";
+        if (in.StoredSize > 0)
+            std::snprintf(ratio, sizeof ratio, " (%.1f:1)", static_cast<double>(in.FileSize) / static_cast<double>(in.StoredSize));
+        out.Size = FormatThousands(in.FileSize) + " Bytes; " + in.Compression + " " + FormatThousands(in.StoredSize) + ratio;
+    }
     out.Lines = in.IsText ? FormatThousands(in.LineCount) : notAvailable;
 
     // English names whatever the [intl] settings: the C library's own locale.

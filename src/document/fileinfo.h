@@ -18,6 +18,9 @@ struct FileInfoInputs {
     int64_t LineCount = 0;
     int64_t FileTime = 0;           // seconds since 1970
     uint16_t Attributes = 0;        // DOS attribute bits
+    // A compressed file shown as what it holds: "gzip" and the file's own size.
+    std::string Compression;
+    int64_t StoredSize = 0;
 };
 
 struct FileInfoText {

@@ -18,6 +18,15 @@ struct FileSource : ByteReader {
     virtual bool Stat(const char* path, FileStat& out) = 0;
     // ByteReader: Size() is the open file's size now (0 when closed); ReadAt() reads
     // through the open handle and returns -1 when closed or on a read error.
+
+    // A compressed file's bytes are made as they are read, so its size is known only once
+    // it has been read to the end: until then SizeKnown() is false and Size() counts the
+    // bytes made so far. Reads past them make more.
+    virtual bool SizeKnown() const { return true; }
+    // The bytes are made from a compressed file (they are read whole at open anyway).
+    virtual bool Compressed() const { return false; }
+    // How far the making has got, in the file's own bytes, for a progress display.
+    virtual void Progress(int64_t& done, int64_t& total) const { done = total = 0; }
 };
 
 // The platform's files: POSIX natively, CreateFileA in the Windows build.

@@ -236,6 +236,9 @@ void BuildIndex(Document& doc) {
     if (x.KindNotText) x.IsText = false;
     if (x.IsText && c.FileSize > 0) {
         CountLines(doc);
+    } else if (!x.IsText && c.Source && !c.Source->SizeKnown()) {
+        // A compressed file that is no text is still read whole, for its size.
+        ReadToEnd(doc);
     } else if (x.IsText) {
         c.BlockCount = 1;
         x.LineCounts.assign({0, 1});
@@ -279,6 +282,13 @@ void ToFirstLine(Document& doc) {
     doc.Index.BaseLine = 1;
 }
 
+// Up to SizeLimit bytes are counted for lines. A compressed file is read whole at open in
+// any case, so its lines are counted whatever its size.
+bool TextSizeAllowed(const Document& doc) {
+    const BlockCache& c = doc.Cache;
+    return c.FileSize <= c.SizeLimit || (c.Source && c.Source->Compressed());
+}
+
 // The first block as detection and the byte-order mark see it (the block is loaded).
 std::string_view Head(Document& doc) {
     BlockCache& c = doc.Cache;
@@ -313,6 +323,8 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
         return 2;
     }
     c.FileSize = st.size < 0 ? 0 : st.size;
+    // A compressed file: the bytes made so far, all of them once the count has read on.
+    if (c.Source->Compressed()) c.FileSize = c.Source->Size();
     x.FileTime = st.time < 0 ? 0 : st.time;
     ClearProgramDetails(doc.Details);
     const std::string_view head = Head(doc);
@@ -329,7 +341,7 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
         ClearProgramDetails(doc.Details);
     }
     x.KindNotText = info.ZipEndOffset != 0 || info.Kind > 0;
-    x.IsText = c.FileSize <= c.SizeLimit;
+    x.IsText = TextSizeAllowed(doc);
     BuildIndex(doc);
     ToFirstLine(doc);
     RememberEndBytes(doc);
@@ -354,7 +366,7 @@ void SetDocumentEncoding(Document& doc, TextEncoding encoding) {
     for (SpareSlot& s : c.Spares)
         if (s.Buffer) s.Buffer->KnownLines = 0;
     c.Main->KnownLines = 0;
-    x.IsText = c.FileSize <= c.SizeLimit;
+    x.IsText = TextSizeAllowed(doc);
     BuildIndex(doc);
     ToFirstLine(doc);
 }

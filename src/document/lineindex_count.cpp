@@ -111,7 +111,10 @@ int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLin
 // the thread only reads the file. Each block read from the file still shows "Reading...".
 class CountFeed {
 public:
-    explicit CountFeed(Document& doc) : doc_(doc) {}
+    // A source that does not know its size yet (a compressed file) is read until it comes
+    // back short.
+    explicit CountFeed(Document& doc)
+        : doc_(doc), end_(doc.Cache.Source && !doc.Cache.Source->SizeKnown() ? UnknownEnd : doc.Cache.FileSize) {}
     ~CountFeed() { StopReader(); }
     CountFeed(const CountFeed&) = delete;
     CountFeed& operator=(const CountFeed&) = delete;
@@ -131,13 +134,14 @@ public:
         if (r->first < 1 || b < r->first || start - (r->first - 1) * BlockSize >= ReadAheadBytes) r = &Take(b);
         const int64_t at = start - (r->first - 1) * BlockSize;
         bytes = std::clamp<int64_t>(r->got - at, 0, BlockSize);
-        if (r->readable && start < c.FileSize && c.StatusText) c.StatusText(StringReading);
+        if (r->readable && start < end_ && c.StatusText) c.StatusText(StringReading);
         return r->data.get() + at;
     }
 
 private:
     static constexpr int64_t RunBlocks = 35;
     static constexpr int64_t ReadAheadBytes = RunBlocks * BlockSize;
+    static constexpr int64_t UnknownEnd = INT64_MAX / 4;
 
     // The two run buffers, made when the first run is read.
     bool Buffers() {
@@ -155,11 +159,12 @@ private:
         bool readable = false;
     };
 
-    // Reads into r from the first byte of block b up to the size taken at open.
-    void Fill(Run& r, int64_t b) {
+    // Reads into r from the first byte of block b up to the size taken at open. False
+    // when the run came back short.
+    bool Fill(Run& r, int64_t b) {
         BlockCache& c = doc_.Cache;
         const int64_t start = (b - 1) * BlockSize;
-        const int64_t want = std::clamp<int64_t>(c.FileSize - start, 0, ReadAheadBytes);
+        const int64_t want = std::clamp<int64_t>(end_ - start, 0, ReadAheadBytes);
         r.first = b;
         r.got = 0;
         r.readable = c.Source && c.Source->IsOpen();
@@ -167,6 +172,7 @@ private:
             const int64_t got = c.Source->ReadAt(start, r.data.get(), want);
             r.got = got < 0 ? 0 : std::min(got, want);
         }
+        return r.got == want;
     }
 
     // The run that starts with block b: the one the reader thread read ahead, or read now.
@@ -201,7 +207,7 @@ private:
     // Starts the reader on the run of block first, into the buffer not scanned. Without a
     // thread, reading stays in turn with the scan.
     void StartReader(int64_t first) {
-        if ((first - 1) * BlockSize >= doc_.Cache.FileSize) return;
+        if ((first - 1) * BlockSize >= end_) return;
         filled_[current_] = true;
         filled_[1 - current_] = false;
         try {
@@ -214,14 +220,15 @@ private:
     // Fills the buffers in turn from block b on, each once the loop has given it back.
     void ReaderLoop(int64_t b, int slot) {
         std::unique_lock<std::mutex> lock(mutex_);
-        for (; (b - 1) * BlockSize < doc_.Cache.FileSize; b += RunBlocks, slot = 1 - slot) {
+        for (; (b - 1) * BlockSize < end_; b += RunBlocks, slot = 1 - slot) {
             changed_.wait(lock, [&] { return stop_ || !filled_[slot]; });
             if (stop_) break;
             lock.unlock();
-            Fill(runs_[slot], b);
+            const bool full = Fill(runs_[slot], b);
             lock.lock();
             filled_[slot] = true;
             changed_.notify_all();
+            if (!full) break;   // the end, or what cannot be read
         }
         readerEnded_ = true;
         changed_.notify_all();
@@ -238,6 +245,7 @@ private:
     }
 
     Document& doc_;
+    const int64_t end_;   // the bytes to read: FileSize, or UnknownEnd
     Run runs_[2];
     bool madeBuffers_ = false;
     int current_ = 1;        // the run the loop scans
@@ -253,17 +261,46 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Progress of the count: the bytes counted of the file's size, or for a compressed file,
+// the file's own bytes used of all of them.
+bool CountStep(Document& doc, int64_t counted) {
+    const BlockCache& c = doc.Cache;
+    int64_t done = counted, total = c.FileSize;
+    if (c.Source && c.Source->Compressed()) c.Source->Progress(done, total);
+    return doc.CountProgress(done, total);
+}
+
+}  // namespace
+
+// Reads a compressed file on to its end, so that its size is known: with the progress
+// of a count, and Esc stops it where it is. FileSize becomes the bytes made.
+void lineindex::ReadToEnd(Document& doc) {
+    BlockCache& c = doc.Cache;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[BlockSize]);
+    int64_t at = c.Source->Size();
+    for (int n = 1; buffer && !c.Source->SizeKnown(); ++n) {
+        if (c.Source->ReadAt(at, buffer.get(), BlockSize) <= 0) break;
+        at += BlockSize;
+        if (doc.CountProgress && n % 35 == 0 && !CountStep(doc, at)) break;
+    }
+    c.FileSize = c.Source->Size();
+}
+
 void CountLines(Document& doc) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
     // The size taken at open decides how many blocks there are, however the file grows.
-    const int64_t blocksInFile = std::max<int64_t>(1, (c.FileSize + BlockSize - 1) / BlockSize);
+    const bool sized = !c.Source || c.Source->SizeKnown();
+    const int64_t blocksInFile = sized ? std::max<int64_t>(1, (c.FileSize + BlockSize - 1) / BlockSize) : INT64_MAX / 4;
     c.BlockCount = 0;
     x.LineCount = 0;
     x.LineCounts.assign(1, 0);
-    x.LineCounts.reserve(static_cast<size_t>(blocksInFile) + 1);
+    const int64_t reserved = sized ? blocksInFile : 1;
+    x.LineCounts.reserve(static_cast<size_t>(reserved) + 1);
     x.StepEnds.clear();
-    x.StepEnds.reserve(static_cast<size_t>(blocksInFile) * StepsPerBlock);
+    x.StepEnds.reserve(static_cast<size_t>(reserved) * StepsPerBlock);
     x.LongestLine = 0;
     // Block 1 read at open (to see the encoding) is not read twice.
     if (c.CurrentBlock != 1) c.CurrentBlock = 0;
@@ -279,14 +316,19 @@ void CountLines(Document& doc) {
         x.LineCounts.push_back(0);
         const int64_t from = c.BlockCount == 1 ? std::min<int64_t>(x.TextStart, lastBytes) : 0;
         ScanBlock(doc, x.Scan, maxLen, c.BlockCount, data, from, lastBytes);
-        if (!x.IsText) return;
-        if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 &&
-            !doc.CountProgress(c.BlockCount * BlockSize, c.FileSize)) {
+        if (!x.IsText) {
+            // Not text after all; a compressed file is still read to its end for its size.
+            if (!sized) ReadToEnd(doc);
+            return;
+        }
+        if (doc.CountProgress && c.BlockCount % ProgressBlocks == 0 && !CountStep(doc, c.BlockCount * BlockSize)) {
             x.IsText = false;
             x.LongestLine = ClampedFixedLen(doc);
+            if (!sized) c.FileSize = c.Source->Size();   // what was made when stopped
             return;
         }
     }
+    if (!sized) c.FileSize = c.Source->Size();
     if (x.Scan.unterminated && c.BlockCount > 0) {
         x.LineCounts[c.BlockCount] += 1;
         x.LineCount += 1;

@@ -75,6 +75,10 @@ bool GlimpseLine(Document& doc, int64_t line, int& len);
 void SettleGlimpse(Document& doc);
 inline void DropGlimpse(Document& doc) { doc.Index.Glimpse.NextLine = 0; }
 
+// Reads a compressed file that is not counted on to its end, so that its size is known
+// (lineindex_count.cpp).
+void ReadToEnd(Document& doc);
+
 }  // namespace lineindex
 
 #endif

@@ -54,6 +54,8 @@ void ApplyMenuState() {
     if (menu) {
         CheckMenuItem(menu, IDM_TEXTMODE, MF_BYCOMMAND | (state.textModeChecked ? MF_CHECKED : MF_UNCHECKED));
         CheckMenuItem(menu, IDM_HEXMODE, MF_BYCOMMAND | (state.hexModeChecked ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(menu, IDM_COMPRESSEDBYTES,
+                      MF_BYCOMMAND | (state.compressedBytesChecked ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
@@ -74,6 +76,8 @@ void SetFileMenuState(bool open, const char* path) {
     MenuInputs.matchExists = false;
     MenuInputs.launchable = false;
     MenuInputs.zipMemberShown = open && Session.viewingZipMember;
+    MenuInputs.compressed = open && Session.compression.Kind != Compression::None;
+    MenuInputs.storedBytesShown = Session.compression.Stored;
     Commands.matchExists = false;
     if (open) {
         Commands.launchInEditor = false;
@@ -146,7 +150,9 @@ void SetSelectionMenuState(bool on) {
 }
 
 void SetWindowTitle(HWND window) {
-    const std::string title = Session.displayName.empty() ? std::string("Lectorix") : "Lectorix-" + Session.displayName;
+    std::string title = Session.displayName.empty() ? std::string("Lectorix") : "Lectorix-" + Session.displayName;
+    const std::string compression = CompressionSummary(Session.compression);
+    if (!Session.displayName.empty() && !compression.empty()) title += " (" + compression + ")";
     SetText(window, title);
 }
 

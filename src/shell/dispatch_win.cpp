@@ -269,6 +269,7 @@ constexpr CommandRow CommandTable[] = {
     {IDM_SELECTALL, IDM_SELECTALL, [](HWND, UINT) { SelectAll(Frame.view); }, Applies::Menu},
     {IDM_LOCK, IDM_LOCK, OnLock, Applies::Menu},
     {IDM_FOLLOW, IDM_FOLLOW, [](HWND h, UINT) { ToggleFollow(h); }, Applies::Menu},
+    {IDM_COMPRESSEDBYTES, IDM_COMPRESSEDBYTES, [](HWND h, UINT) { ToggleCompressedBytes(h); }, Applies::Menu},
     {IDM_ENC_AUTO, IDM_ENC_UTF16BE, RunEncodingCommand, Applies::Always},
     {IDM_TEXTMODE, IDM_TEXTMODE, [](HWND h, UINT) { SwitchMode(h, false); }, Applies::Menu},
     {IDM_HEXMODE, IDM_HEXMODE, [](HWND h, UINT) { SwitchMode(h, true); }, Applies::Menu},

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "document/compressed.h"
 #include "document/filesource.h"
+#include "document/format.h"
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "document/filelist.h"
@@ -32,7 +34,10 @@ UINT HandOverTimeLimitMs = 10000;
 
 namespace {
 
-std::unique_ptr<FileSource> DocumentSource;
+// Every file is read through it: a compressed one is shown as what it holds.
+std::unique_ptr<CompressedSource> DocumentSource;
+// The next open shows a compressed file's own bytes (View > Compressed bytes).
+bool OpenStoredBytes = false;
 IncomingFiles Incoming;
 
 void StatusText(int id) {
@@ -125,7 +130,9 @@ void BrowseFile(HWND owner, const char* name) {
     Session.displayName = keepName;
 
     Session.doc.Settings = CurrentDocumentSettings();
-    if (!DocumentSource) DocumentSource = MakeFileSource();
+    if (!DocumentSource) DocumentSource = std::make_unique<CompressedSource>(MakeFileSource());
+    DocumentSource->ShowStoredBytes(OpenStoredBytes);
+    OpenStoredBytes = false;
     Session.doc.Cache.Source = DocumentSource.get();
     Session.doc.Cache.StatusText = StatusText;
     if (!PrepareCache(Session.doc)) {
@@ -136,6 +143,7 @@ void BrowseFile(HWND owner, const char* name) {
     // A name the system would cut short is refused: it would open another file.
     const std::string full = LosesTrailingDotOrBlank(Session.path) ? std::string() : FullPath(Session.path);
     const int result = full.empty() ? 1 : OpenWithProgress(full);
+    Session.compression = result == 0 ? DocumentSource->Facts() : CompressionFacts{};
     if (result != 0) {
         ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
         FailOpen(owner);
@@ -161,6 +169,17 @@ void BrowseFile(HWND owner, const char* name) {
     SetWindowTitle(owner);
     SetListMenuState();
     StartFileWatch(owner);
+    // What comes before the damage is shown; the rest cannot be.
+    if (Session.compression.Damaged)
+        ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(Session.compression.Size).c_str());
+}
+
+void ToggleCompressedBytes(HWND owner) {
+    if (!Session.open || Session.compression.Kind == Compression::None) return;
+    OpenStoredBytes = !Session.compression.Stored;
+    const std::string path = Session.path;
+    BrowseFile(owner, path.c_str());
+    if (!Session.open) ShowNoDocument();
 }
 
 void CloseDocument() {
@@ -174,6 +193,7 @@ void CloseDocument() {
     Session.displayName.clear();
     Session.kind.ZipEndOffset = 0;
     Session.doc.Index.LongestLine = 0;
+    Session.compression = CompressionFacts{};
 
     PendingLock& lock = Startup.Lock;
     View.lockedFirstColumn = static_cast<int32_t>(lock.firstColumn);

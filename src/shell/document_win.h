@@ -16,6 +16,9 @@ DocumentSettings CurrentDocumentSettings();
 // show no document.
 void ShowNoDocument();
 
+// View > Compressed bytes: opens the compressed file again showing its own bytes, or
+// what they hold when they are shown.
+void ToggleCompressedBytes(HWND owner);
 // The file check after a restore from an icon (posted from WM_QUERYOPEN).
 void CheckReopen(HWND owner);
 // The file went away under the document: it is closed, the view, scroll bars, status

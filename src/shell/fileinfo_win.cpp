@@ -93,6 +93,10 @@ void FileInfoInit(HWND dialog) {
     in.LineCount = Session.doc.Index.LineCount;
     in.FileTime = Session.doc.Index.FileTime;
     in.Attributes = Session.kind.Attributes;
+    if (!Session.compression.Stored) {
+        in.Compression = CompressionName(Session.compression.Kind);
+        in.StoredSize = Session.compression.StoredSize;
+    }
     const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
 
     // Shortened by what the field can show, not by a count of characters: CJK names are

@@ -77,10 +77,14 @@ void Reload(HWND owner) {
     PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
 }
 
+// What a compressed file holds is not followed: any change to the file reads it again.
+bool ShowsDecompressed() { return Session.compression.Kind != Compression::None && !Session.compression.Stored; }
+
 bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
 
 // The file that is shown, changed: its new bytes are taken in, or it has to be read again.
 FileChange TakeChange(const FileIdentity& now) {
+    if (ShowsDecompressed()) return FileChange::Reload;
     // A document of one block let its handle go after reading it; the identity was just
     // checked, and the bytes already shown are compared before any new one is used.
     if (!FileHandleOpen(Session.doc) && !Session.doc.Cache.Source->Open(Session.path.c_str())) return FileChange::None;
@@ -111,8 +115,9 @@ void StartFileWatch(HWND owner) {
     FollowWaiting = false;
     if (!Session.open || !IdentifyPath(Session.path.c_str(), Watch.shown)) return;
     // Changed between the count and now: the first tick compares what was counted.
-    if (Watch.shown.size != Session.doc.Cache.FileSize) {
-        Watch.shown.size = Session.doc.Cache.FileSize;
+    const int64_t counted = ShowsDecompressed() ? Session.compression.StoredSize : Session.doc.Cache.FileSize;
+    if (Watch.shown.size != counted) {
+        Watch.shown.size = counted;
         Watch.shown.ticks = 0;
     }
     Watch.active = SetTimer(owner, TIMER_FILEWATCH, FileWatchMs, nullptr) != 0;
@@ -170,6 +175,8 @@ void SetFollow(HWND owner, bool on) {
         GoToEnd();
     }
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
+    if (on && Session.open && ShowsDecompressed() && Frame.status)
+        PostMessageW(Frame.status, UM_STATUSTEXT, IDS_COMPRESSEDNOFOLLOW, 0);
 }
 
 void ToggleFollow(HWND owner) { SetFollow(owner, !FollowOn); }

@@ -22,7 +22,7 @@ MenuState ComputeMenuState(const DocumentMenuInputs& in)
         {IDM_GOTO, open},
         {IDM_TEXTMODE, always}, {IDM_HEXMODE, always}, {IDM_VIEWZIP, in.isZip},
         {IDM_REDISPLAYZIP, in.zipMemberShown}, {IDM_LOCK, lockable}, {IDM_FONTBIGGER, open},
-        {IDM_FONTSMALLER, open}, {IDM_FOLLOW, always},
+        {IDM_FONTSMALLER, open}, {IDM_FOLLOW, always}, {IDM_COMPRESSEDBYTES, open && in.compressed},
         {IDM_SELECTFONT, always}, {IDM_PREFERENCES, always}, {IDM_CUSTOMIZEBAR, always},
         {IDM_COLOURS, always}, {IDM_SETLINELEN, always}, {IDM_SAVESETTINGS, always},
         {IDM_HELPINDEX, always}, {IDM_HELPKEYBOARD, always}, {IDM_HELPONHELP, always},
@@ -57,6 +57,7 @@ MenuState ComputeMenuState(const DocumentMenuInputs& in)
     };
     s.textModeChecked = !in.hexMode;
     s.hexModeChecked = in.hexMode;
+    s.compressedBytesChecked = open && in.compressed && in.storedBytesShown;
     return s;
 }
 

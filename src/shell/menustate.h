@@ -16,6 +16,8 @@ struct DocumentMenuInputs {
     bool nextAvailable = false;
     bool selectionExists = false;
     bool matchExists = false;     // the last search since the open or mode switch found a match
+    bool compressed = false;      // the file is compressed (what it holds or its own bytes shown)
+    bool storedBytesShown = false;
 };
 
 struct MenuItemState {
@@ -23,7 +25,7 @@ struct MenuItemState {
     bool enabled;
 };
 
-constexpr int MenuItemCount = 37;   // every item of the main menu but the recent files
+constexpr int MenuItemCount = 38;   // every item of the main menu but the recent files
 constexpr int BarButtonCount = 25;  // button numbers 0..24
 
 struct MenuState {
@@ -31,6 +33,7 @@ struct MenuState {
     std::array<bool, BarButtonCount> buttons;   // by button number
     bool textModeChecked;                       // item 270
     bool hexModeChecked;                        // item 271
+    bool compressedBytesChecked;                // item 278
 };
 
 MenuState ComputeMenuState(const DocumentMenuInputs& in);

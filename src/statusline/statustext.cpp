@@ -87,6 +87,10 @@ std::string StatusPositionText(const StatusPosition& p, std::string_view positio
         text += "  ";
         text += p.encoding;
     }
+    if (!p.compression.empty()) {
+        text += "  ";
+        text += p.compression;
+    }
     text += FileCounterText(counterFormat, p.currentEntry, p.entryCount);
     if (p.following) {
         text += p.hexMode ? FormatBounded(followBytesFormat, {Text(FormatThousands(p.fileSize))})

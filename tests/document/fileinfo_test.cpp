@@ -28,6 +28,17 @@ struct FileInfoTest : ::testing::Test {
     }
 };
 
+TEST_F(FileInfoTest, CompressedLogShowsBothSizesAndTheRatio) {
+    ProgramDetails d;
+    FileInfoInputs in = Text();
+    in.FileSize = 412339200;
+    in.Compression = "gzip";
+    in.StoredSize = 12897421;
+    EXPECT_EQ(DescribeFileInfo(in, d).Size, "412,339,200 Bytes; gzip 12,897,421 (32.0:1)");
+    in.StoredSize = 0;   // no division by an empty file's size
+    EXPECT_EQ(DescribeFileInfo(in, d).Size, "412,339,200 Bytes; gzip 0");
+}
+
 TEST_F(FileInfoTest, TextDocumentWithoutLowerHalf) {
     ProgramDetails d;
     const FileInfoText t = DescribeFileInfo(Text(), d);

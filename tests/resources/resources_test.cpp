@@ -62,6 +62,8 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
     const struct { long id; const char* text; } cases[] = {
         {100, "All Files (*.*)|*.*|Text Files (*.TXT)|*.TXT|INI Files (*.INI)|*.INI|ZIP Files (*.ZIP)|*.ZIP|"},
         {101, "Specified value is invalid\nPlease reenter"},
+        {230, "The compressed data is damaged after %s bytes.\n\nWhat comes before the damage is shown."},
+        {231, "A compressed file is not followed as it grows"},
         {102, "Unable to acquire clipboard storage"},
         {103, "Too much data for clipboard\nText was truncated"},
         {104, "Goto target invalid or not within file"},
@@ -196,6 +198,8 @@ TEST(StringTable, TextsFitTheBuffersTheyAreLoadedInto) {
     fits(131, 131, 80);
     fits(141, 141, 80);
     fits(116, 116, 80);
+    fits(230, 230, 199);    // a message box
+    fits(231, 231, 80);     // the status line
 }
 
 TEST(Menu, MatchesTheCommandTableInOrder) {
@@ -240,6 +244,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&View", 276, "&Decrease font size\tNum-", true, false},
         {"&View", 0, "", false, false},
         {"&View", 277, "&Follow file", false, false},
+        {"&View", 278, "&Compressed bytes", true, false},
         {"&View", 0, "", false, false},
         {"&View", 253, "A&utomatic encoding", false, true},
         {"&View", 254, "A&NSI text", false, false},

@@ -13,7 +13,7 @@ const std::set<int> AlwaysItems = {220, 230, 231, 233, 270, 271, 277, 280, 281, 
 const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24};
 const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233,
                                 250, 251, 252, 260, 261, 262, 263, 270, 271, 272, 273, 274,
-                                275, 276, 277, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
+                                275, 276, 277, 278, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 
 DocumentMenuInputs OpenText()
 {
@@ -83,10 +83,19 @@ std::vector<Case> Cases()
     cases.push_back({"next only", next, plus(openItems, {224, 252, 223, 274, 226}),
                      plus(openButtons, {20, 19, 14, 21, 2})});
 
+    DocumentMenuInputs compressed = OpenText();
+    compressed.compressed = true;
+    cases.push_back({"compressed log", compressed, plus(openItems, {224, 252, 223, 274, 278}),
+                     plus(openButtons, {20, 19, 14, 21})});
+    compressed.storedBytesShown = true;
+    cases.push_back({"compressed log's own bytes", compressed, plus(openItems, {224, 252, 223, 274, 278}),
+                     plus(openButtons, {20, 19, 14, 21})});
+
     // Without a document nothing that needs one is enabled, whatever the other flags say.
     DocumentMenuInputs closed;
     closed.isText = true;
     closed.launchable = true;
+    closed.compressed = true;
     cases.push_back({"closed with stale flags", closed, {}, {}});
     return cases;
 }
@@ -109,6 +118,7 @@ TEST(MenuState, EnablingRules)
         }
         EXPECT_EQ(s.textModeChecked, !c.in.hexMode);
         EXPECT_EQ(s.hexModeChecked, c.in.hexMode);
+        EXPECT_EQ(s.compressedBytesChecked, c.in.documentOpen && c.in.storedBytesShown);
     }
 }
 

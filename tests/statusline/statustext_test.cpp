@@ -45,11 +45,14 @@ TEST(StatusText, PositionAndFileCounter) {
          "Line 3,000,000,001 Col 3  75%  [File 1 of 1]"},
         {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}},
          "Line 1 Col 1  0%  Following: 1,234,567 lines"},
-        {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}},
+        {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}, {}},
          "Line 1 Col 1  96%  [File 2 of 5]  Following: 100 bytes"},
-        {"the encoding after the percentage", {true, false, 0, 25, 0, 10, 0, 2, 5, false, "UTF-16 LE"},
+        {"the encoding after the percentage", {true, false, 0, 25, 0, 10, 0, 2, 5, false, "UTF-16 LE", {}},
          "Line 1 Col 1  100%  UTF-16 LE  [File 2 of 5]"},
-        {"followed, no document", {false, false, 0, 25, 0, 10, 0, 0, 0, true, {}}, ""},
+        {"followed, no document", {false, false, 0, 25, 0, 10, 0, 0, 0, true, {}, {}}, ""},
+        {"a compressed log after the encoding",
+         {true, false, 0, 25, 0, 10, 0, 2, 5, false, "ANSI", {}, "gzip, 14.7 MB -> 102 MB"},
+         "Line 1 Col 1  100%  ANSI  gzip, 14.7 MB -> 102 MB  [File 2 of 5]"},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }
@@ -97,7 +100,7 @@ TEST(StatusText, FormatsFromTheStringTableAreBounded) {
     const std::string longLine(200, '9');
     const std::string text = FormatPositionText(kPositionFormat, longLine, 1, 1);
     EXPECT_EQ(text.size(), kStatusTextMax);
-    StatusPosition p{true, false, 0, 25, 0, 10, 0, 2, 5, false, "UTF-8"};
+    StatusPosition p{true, false, 0, 25, 0, 10, 0, 2, 5, false, "UTF-8", {}};
     EXPECT_EQ(StatusPositionText(p, std::string(70, 'x') + "%s").size(), kStatusTextMax);
 }
 

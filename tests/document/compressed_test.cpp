@@ -1,0 +1,383 @@
+// Compressed logs read in place, checked against what gzip's and zstd's own tools make
+// of the same files: every byte read in order, a sample of offsets read at random, reads
+// across the checkpoints, joined members and frames, cut and damaged files, and the
+// document's lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include "document/compressed.h"
+#include "document/lineindex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteWhole(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// What a command prints on its standard output (its errors are not wanted).
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// Log lines that compress about as a real log does: a repeated frame, varying fields.
+std::string LogText(int64_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    static const char* words[] = {"GET /index.html", "POST /api/v1/items", "connection reset",
+                                  "user logged in", "cache miss", "timeout after 30s"};
+    std::string s;
+    char line[200];
+    for (int64_t n = 0; static_cast<int64_t>(s.size()) < size; ++n) {
+        const int len = std::snprintf(line, sizeof line, "2026-12-13 %02d:%02d:%02d.%03u host%u %s id=%08x\n",
+                                      static_cast<int>(n / 3600 % 24), static_cast<int>(n / 60 % 60),
+                                      static_cast<int>(n % 60), static_cast<unsigned>(rng() % 1000),
+                                      static_cast<unsigned>(rng() % 9), words[rng() % 6],
+                                      static_cast<unsigned>(rng()));
+        s.append(line, static_cast<size_t>(len));
+    }
+    return s;
+}
+
+class Compressed : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/lcxgzXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Path(const char* name) const { return (dir / name).string(); }
+
+    // Writes text under name and compresses it with command ("gzip -6", "zstd -q"),
+    // leaving name plus the tool's suffix.
+    std::string Make(const char* name, const std::string& text, const std::string& command, const char* suffix) {
+        WriteWhole(dir / name, text);
+        EXPECT_EQ(std::system((command + " '" + Path(name) + "'").c_str()), 0);
+        return Path(name) + suffix;
+    }
+
+    static std::unique_ptr<CompressedSource> Source(int64_t spacing = 0, int maxCount = 0) {
+        auto s = std::make_unique<CompressedSource>(MakeFileSource());
+        if (spacing) s->SetCheckpointSpacing(spacing, maxCount);
+        return s;
+    }
+};
+
+// Everything, read in order in pieces of an odd size, as the count reads it.
+std::string ReadAll(CompressedSource& s) {
+    std::string all;
+    std::vector<char> buf(70001);
+    for (int64_t at = 0;;) {
+        const int64_t got = s.ReadAt(at, buf.data(), static_cast<int64_t>(buf.size()));
+        if (got <= 0) break;
+        all.append(buf.data(), static_cast<size_t>(got));
+        at += got;
+    }
+    return all;
+}
+
+// Reads at the given offsets, n bytes each, compared with the reference.
+void ExpectReads(CompressedSource& s, const std::string& ref, const std::vector<int64_t>& offsets, int64_t n) {
+    std::string buf(static_cast<size_t>(n), '\0');
+    for (int64_t at : offsets) {
+        const int64_t want = std::clamp<int64_t>(static_cast<int64_t>(ref.size()) - at, 0, n);
+        ASSERT_EQ(s.ReadAt(at, buf.data(), n), want) << "at " << at;
+        ASSERT_EQ(buf.compare(0, static_cast<size_t>(want), ref, static_cast<size_t>(at), static_cast<size_t>(want)), 0)
+            << "bytes differ at " << at;
+    }
+}
+
+struct Tool {
+    const char* compress;
+    const char* suffix;
+    const char* cat;
+    Compression kind;
+};
+const Tool Gzip{"gzip -6", ".gz", "zcat", Compression::Gzip};
+const Tool Zstd{"zstd -q --rm", ".zst", "zstdcat", Compression::Zstd};
+
+TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
+    const std::string text = LogText(6 << 20, 1);
+    for (const Tool& t : {Gzip, Zstd}) {
+        SCOPED_TRACE(t.cat);
+        const std::string file = Make("app.log", text, t.compress, t.suffix);
+        const std::string ref = Output(std::string(t.cat) + " '" + file + "'");
+        ASSERT_TRUE(ref == text);
+        // Small spacing and few checkpoints: they are thinned several times over.
+        auto s = Source(64 << 10, 8);
+        ASSERT_TRUE(s->Open(file.c_str()));
+        EXPECT_TRUE(s->Compressed());
+        EXPECT_FALSE(s->SizeKnown());
+        EXPECT_TRUE(ReadAll(*s) == ref);
+        EXPECT_TRUE(s->SizeKnown());
+        EXPECT_EQ(s->Size(), static_cast<int64_t>(ref.size()));
+        const CompressionFacts f = s->Facts();
+        EXPECT_EQ(f.Kind, t.kind);
+        EXPECT_EQ(f.StoredSize, static_cast<int64_t>(fs::file_size(file)));
+        EXPECT_FALSE(f.Damaged);
+
+        std::mt19937 rng(7);
+        std::vector<int64_t> offsets;
+        for (int i = 0; i < 300; ++i) offsets.push_back(static_cast<int64_t>(rng() % (ref.size() + 100)));
+        ExpectReads(*s, ref, offsets, 30000);
+        ExpectReads(*s, ref, {static_cast<int64_t>(ref.size()) - 1, static_cast<int64_t>(ref.size()), 0}, 4096);
+        fs::remove(file);
+    }
+}
+
+TEST_F(Compressed, ReadsAcrossEveryCheckpointMatch) {
+    const std::string text = LogText(3 << 20, 2);
+    const std::string file = Make("sys.log", text, "gzip -9", ".gz");
+    const std::string ref = Output("zcat '" + file + "'");
+    auto s = Source(32 << 10, 4096);
+    ASSERT_TRUE(s->Open(file.c_str()));
+    ASSERT_TRUE(ReadAll(*s) == ref);
+    const std::vector<int64_t> points = s->CheckpointOffsets();
+    // gzip -9 on this text makes blocks far apart: a checkpoint for nearly every one.
+    ASSERT_GT(points.size(), 10u);
+    std::vector<int64_t> around;
+    // Backwards, so that each read starts the decoder again from a checkpoint.
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        for (int64_t d : {-3, -1, 0, 1, 2}) around.push_back(std::max<int64_t>(0, *it + d));
+    ExpectReads(*s, ref, around, 5);
+    ExpectReads(*s, ref, around, 70000);
+}
+
+TEST_F(Compressed, CheckpointsStayWithinTheirMemory) {
+    const std::string text = LogText(8 << 20, 3);
+    const std::string file = Make("big.log", text, "gzip -1", ".gz");
+    auto s = Source(16 << 10, 16);
+    ASSERT_TRUE(s->Open(file.c_str()));
+    ASSERT_EQ(ReadAll(*s).size(), text.size());
+    const std::vector<int64_t> points = s->CheckpointOffsets();
+    EXPECT_LE(points.size(), 16u);
+    EXPECT_GE(points.size(), 8u);   // thinned to half, never to nothing
+    EXPECT_LE(s->CheckpointMemory(), 16 * 32768);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end()));
+}
+
+TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
+    const std::string a = LogText(700000, 4), b = LogText(1300000, 5);
+    for (const Tool& t : {Gzip, Zstd}) {
+        SCOPED_TRACE(t.cat);
+        const std::string fa = Make("a.log", a, t.compress, t.suffix);
+        const std::string fb = Make("b.log", b, t.compress, t.suffix);
+        const std::string fe = Make("e.log", "", t.compress, t.suffix);   // an empty member
+        const std::string joined = Path("joined") + t.suffix;
+        ASSERT_EQ(std::system(("cat '" + fa + "' '" + fe + "' '" + fb + "' '" + fa + "' > '" + joined + "'").c_str()), 0);
+        const std::string ref = Output(std::string(t.cat) + " '" + joined + "'");
+        ASSERT_TRUE(ref == a + b + a);
+        auto s = Source(100 << 10, 64);
+        ASSERT_TRUE(s->Open(joined.c_str()));
+        EXPECT_TRUE(ReadAll(*s) == ref);
+        EXPECT_FALSE(s->Facts().Damaged);
+        // Across the seams, from checkpoints after them and before them.
+        const int64_t seam1 = static_cast<int64_t>(a.size()), seam2 = seam1 + static_cast<int64_t>(b.size());
+        ExpectReads(*s, ref, {seam2 + 5, seam2 - 7, seam1 + 1, seam1 - 9, 0, seam2 + 400000}, 20000);
+    }
+}
+
+TEST_F(Compressed, CutOrDamagedFileShowsWhatTheToolShowsAndSaysSo) {
+    const std::string text = LogText(2 << 20, 6);
+    for (const Tool& t : {Gzip, Zstd}) {
+        SCOPED_TRACE(t.cat);
+        const std::string file = Make("c.log", text, t.compress, t.suffix);
+        const std::string whole = ReadWhole(file);
+        struct Case {
+            const char* name;
+            std::string bytes;
+        };
+        std::string flipped = whole;
+        flipped[flipped.size() / 2] ^= 0x55;
+        const Case cases[] = {
+            {"cut in the middle", whole.substr(0, whole.size() / 2)},
+            {"cut in the trailer", whole.substr(0, whole.size() - 3)},
+            {"a byte changed", flipped},
+            {"header only", whole.substr(0, 12)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = Path("cut") + t.suffix;
+            WriteWhole(path, c.bytes);
+            const std::string ref = Output(std::string(t.cat) + " '" + path + "'");
+            auto s = Source(64 << 10, 32);
+            ASSERT_TRUE(s->Open(path.c_str()));
+            const std::string got = ReadAll(*s);
+            const CompressionFacts f = s->Facts();
+            EXPECT_TRUE(f.Damaged);
+            EXPECT_TRUE(f.SizeKnown);
+            EXPECT_EQ(f.Size, static_cast<int64_t>(got.size()));
+            // What the tool writes before it gives up, and nothing made up: the shorter of the
+            // two starts the longer (the tool writes in pieces of its own).
+            const size_t common = std::min(got.size(), ref.size());
+            EXPECT_TRUE(got.compare(0, common, ref, 0, common) == 0);
+            EXPECT_GE(got.size() + 70000, ref.size());
+            // Cut short, the bytes shown are the text's own start.
+            if (c.bytes.size() < whole.size()) {
+                EXPECT_TRUE(got == text.substr(0, got.size()));
+            }
+        }
+        fs::remove(file);
+    }
+}
+
+TEST_F(Compressed, PlainFilesAndStoredBytesPassThrough) {
+    const std::string text = LogText(100000, 8);
+    WriteWhole(dir / "plain.log", text);
+    auto s = Source();
+    ASSERT_TRUE(s->Open(Path("plain.log").c_str()));
+    EXPECT_FALSE(s->Compressed());
+    EXPECT_TRUE(s->SizeKnown());
+    EXPECT_TRUE(ReadAll(*s) == text);
+
+    const std::string file = Make("z.log", text, "gzip -6", ".gz");
+    s->ShowStoredBytes(true);
+    ASSERT_TRUE(s->Open(file.c_str()));
+    EXPECT_FALSE(s->Compressed());
+    EXPECT_TRUE(ReadAll(*s) == ReadWhole(file));
+    s->ShowStoredBytes(false);
+    ASSERT_TRUE(s->Open(file.c_str()));
+    EXPECT_TRUE(s->Compressed());
+    EXPECT_TRUE(ReadAll(*s) == text);
+    // Opened again unchanged (a handle let go while minimised): nothing is lost.
+    s->Close();
+    ASSERT_TRUE(s->Open(file.c_str()));
+    EXPECT_TRUE(s->SizeKnown());
+    ExpectReads(*s, text, {50000, 0}, 1000);
+}
+
+TEST(CompressionKinds, MagicBytes) {
+    struct Case {
+        std::string head;
+        Compression kind;
+    } cases[] = {
+        {std::string("\x1f\x8b\x08\x00", 4), Compression::Gzip},
+        {std::string("\x1f\x8b\x07\x00", 4), Compression::None},   // no deflate: not ours to read
+        {std::string("\x28\xb5\x2f\xfd", 4), Compression::Zstd},
+        {std::string("\x28\xb5\x2f", 3), Compression::None},
+        {"PK\x03\x04", Compression::None},
+        {"", Compression::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DetectCompression(reinterpret_cast<const uint8_t*>(c.head.data()), c.head.size()), c.kind);
+}
+
+// The document over a compressed source: its lines are zcat's lines, whatever the size
+// limit for text, and a count stopped by Esc leaves what was made so far.
+class CompressedDocument : public Compressed {
+protected:
+    std::unique_ptr<CompressedSource> src = Source(128 << 10, 64);
+    Document doc;
+    FileKindInfo info;
+    void OpenDoc(const std::string& path) {
+        doc.Settings.MaxTextSize = 1;   // 1 MB: a plain file this size would not be text
+        doc.Cache.Source = src.get();
+        ASSERT_TRUE(PrepareCache(doc));
+        ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+    }
+    void TearDown() override {
+        ReleaseCache(doc);
+        Compressed::TearDown();
+    }
+};
+
+TEST_F(CompressedDocument, EveryLineIsTheToolsLine) {
+    std::string text = LogText(5 << 20, 9);
+    text += "last line without an end";
+    for (const Tool& t : {Gzip, Zstd}) {
+        SCOPED_TRACE(t.cat);
+        const std::string file = Make("doc.log", text, t.compress, t.suffix);
+        OpenDoc(file);
+        const std::string ref = Output(std::string(t.cat) + " '" + file + "'");
+        std::vector<std::string> lines;
+        for (size_t at = 0; at <= ref.size();) {
+            size_t end = ref.find('\n', at);
+            if (end == std::string::npos) end = ref.size();
+            lines.push_back(ref.substr(at, end - at));
+            at = end + 1;
+        }
+        ASSERT_TRUE(doc.Index.IsText);
+        EXPECT_EQ(doc.Cache.FileSize, static_cast<int64_t>(ref.size()));
+        ASSERT_EQ(doc.Index.LineCount, static_cast<int64_t>(lines.size()));
+        for (int64_t i = 1; i <= doc.Index.LineCount; ++i) {
+            int len = 0;
+            const char* l = GetLine(doc, i, len);
+            ASSERT_EQ(std::string(l, static_cast<size_t>(len)), lines[static_cast<size_t>(i - 1)]) << "line " << i;
+        }
+        // Jumps back and forth, as Goto does.
+        std::mt19937 rng(11);
+        for (int k = 0; k < 200; ++k) {
+            const int64_t i = 1 + static_cast<int64_t>(rng() % lines.size());
+            int len = 0;
+            const char* l = GetLine(doc, i, len);
+            ASSERT_EQ(std::string(l, static_cast<size_t>(len)), lines[static_cast<size_t>(i - 1)]) << "line " << i;
+        }
+        ReleaseCache(doc);
+        fs::remove(file);
+    }
+}
+
+TEST_F(CompressedDocument, CountStoppedKeepsWhatWasMade) {
+    const std::string text = LogText(6 << 20, 10);
+    const std::string file = Make("stop.log", text, "gzip -6", ".gz");
+    int calls = 0;
+    doc.CountProgress = [&](int64_t done, int64_t total) {
+        EXPECT_LE(done, total);
+        EXPECT_EQ(total, static_cast<int64_t>(fs::file_size(file)));
+        return ++calls < 2;
+    };
+    OpenDoc(file);
+    EXPECT_FALSE(doc.Index.IsText);
+    EXPECT_FALSE(src->SizeKnown());
+    EXPECT_GT(doc.Cache.FileSize, 0);
+    EXPECT_LT(doc.Cache.FileSize, static_cast<int64_t>(text.size()));
+    std::string got(static_cast<size_t>(doc.Cache.FileSize), '\0');
+    EXPECT_EQ(ReadAt(doc, 0, got.data(), doc.Cache.FileSize), doc.Cache.FileSize);
+    EXPECT_TRUE(got == text.substr(0, got.size()));
+}
+
+TEST_F(CompressedDocument, BinaryContentIsReadToItsEndForItsSize) {
+    // Found to be no text while counting (no line end), or before (a program's header).
+    std::string bytes(3 << 20, '\0');
+    std::mt19937 rng(12);
+    for (char& c : bytes) c = static_cast<char>(rng() % 7 == 0 ? rng() % 200 + 20 : 'a');
+    std::string program = bytes;
+    program.replace(0, 64, std::string("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16) + std::string(48, '\0'));
+    for (const std::string* content : {&bytes, &program}) {
+        const std::string file = Make("bin", *content, "gzip -6", ".gz");
+        OpenDoc(file);
+        EXPECT_FALSE(doc.Index.IsText);
+        EXPECT_TRUE(src->SizeKnown());
+        EXPECT_EQ(doc.Cache.FileSize, static_cast<int64_t>(content->size()));
+        std::string tail(100, '\0');
+        EXPECT_EQ(ReadAt(doc, doc.Cache.FileSize - 100, tail.data(), 100), 100);
+        EXPECT_TRUE(tail == content->substr(content->size() - 100));
+        ReleaseCache(doc);
+        fs::remove(file);
+    }
+}
+
+}  // namespace
