@@ -135,9 +135,11 @@ public:
         return r->data.get() + at;
     }
 
-private:
     static constexpr int64_t RunBlocks = 35;
-    static constexpr int64_t ReadAheadBytes = RunBlocks * BlockSize;
+    static constexpr int64_t RunBytes = RunBlocks * BlockSize;
+
+private:
+    static constexpr int64_t ReadAheadBytes = RunBytes;
 
     // The two run buffers, made when the first run is read.
     bool Buffers() {
@@ -252,6 +254,8 @@ private:
 };
 
 }  // namespace
+
+int64_t LineCountRunBytes() { return CountFeed::RunBytes; }
 
 void CountLines(Document& doc) {
     BlockCache& c = doc.Cache;
