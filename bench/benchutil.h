@@ -112,6 +112,37 @@ inline std::string Goal(double ratio, double goal, bool atLeast = true) {
     return text;
 }
 
+// The first CPU's caches as the system lists them: "L1d 32K, L2 1024K, L3 32768K
+// (shared by cpus 0-1)"; a figure that depends on what fits in a cache is read beside it.
+inline std::string CacheSizes() {
+    std::string text;
+    for (int i = 0;; ++i) {
+        const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/";
+        auto field = [&](const char* name) {
+            std::ifstream in(dir + name);
+            std::string v;
+            std::getline(in, v);
+            return v;
+        };
+        const std::string level = field("level"), type = field("type");
+        if (level.empty()) break;
+        if (type == "Instruction") continue;
+        if (!text.empty()) text += ", ";
+        text += "L" + level + (type == "Data" ? "d " : " ") + field("size");
+        const std::string shared = field("shared_cpu_list");
+        if (shared.find_first_of(",-") != std::string::npos) text += " (shared by cpus " + shared + ")";
+    }
+    return text.empty() ? "unknown" : text;
+}
+
+// The load average over the last minute, for a figure taken on a shared machine.
+inline double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return load;
+}
+
 inline int64_t ArgOr(int argc, char** argv, int i, int64_t fallback) {
     return argc > i ? std::atoll(argv[i]) : fallback;
 }

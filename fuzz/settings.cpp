@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "base/pathtext.h"
 #include "base/settings.h"
+#include "base/unicode.h"
 #include "shell/startup.h"
 #include "check.h"
 
@@ -46,7 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(c >= 0 && c <= 15);
     for (int16_t flag : {s.Ptabs, s.Ruler, s.StatusLine, s.ButtonBar, s.ScrollBars, s.AutoZip, s.LoadOnDelete})
         Check(flag == 0 || flag == 1);
-    Check(s.FontName.size() <= 31 && s.EditorName.size() <= MaxPathChars && s.Recent.count <= RecentFileSlots);
+    // Texts are kept by characters (a font name) or by the system's path limit in UTF-16
+    // units (the editor, the recent files), never by bytes.
+    Check(Utf8Length(s.FontName) <= FontNameChars && PathFits(s.EditorName) && s.Recent.count <= RecentFileSlots);
+    for (int k = 0; k < s.Recent.count; ++k) {
+        const std::string& path = s.Recent.path[static_cast<size_t>(k)];
+        Check(!path.empty() && PathFits(path));
+    }
     Settings again = s;
     ClampSettings(again);
     Check(SameNumbers(again, s));

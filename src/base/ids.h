@@ -290,7 +290,8 @@
 #define IDS_BUBBLE_LOCK         521
 #define IDS_BUBBLE_FONTBIGGER   522
 #define IDS_BUBBLE_FONTSMALLER  523
-#define IDS_BUBBLE_LAST         523
+#define IDS_BUBBLE_FOLLOW       524
+#define IDS_BUBBLE_LAST         524
 
 // ---- Dialog controls (1 = OK, 2 = Cancel as usual) ----
 #define IDC_HELPBUTTON          998   // "&Help" of every dialog that has one

@@ -138,9 +138,11 @@ public:
         return r->data.get() + at;
     }
 
-private:
     static constexpr int64_t RunBlocks = 35;
-    static constexpr int64_t ReadAheadBytes = RunBlocks * BlockSize;
+    static constexpr int64_t RunBytes = RunBlocks * BlockSize;
+
+private:
+    static constexpr int64_t ReadAheadBytes = RunBytes;
     static constexpr int64_t UnknownEnd = INT64_MAX / 4;
 
     // The two run buffers, made when the first run is read.
@@ -287,6 +289,8 @@ void lineindex::ReadToEnd(Document& doc) {
     }
     c.FileSize = c.Source->Size();
 }
+
+int64_t LineCountRunBytes() { return CountFeed::RunBytes; }
 
 void CountLines(Document& doc) {
     BlockCache& c = doc.Cache;

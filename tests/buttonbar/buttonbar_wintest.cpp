@@ -276,6 +276,24 @@ TEST_F(ButtonBarTest, RightButtonBrowsesBubblesEvenWhenTheyAreOff) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Every button names itself in its bubble, the newest ones included.
+TEST_F(ButtonBarTest, EveryButtonHasABubble) {
+    std::string all;
+    for (int b = 0; b < ButtonCount; ++b) all += (b < 10 ? "0" : "") + std::to_string(b);
+    SetIni("[Lectorix]\r\nButtons=" + all + "\r\n");
+    MessageRecorder rec;
+    StartApp("");
+    HWND bar = Frame.buttonBar;
+    ASSERT_EQ(Buttons.slots.count, ButtonCount);
+    for (int b = 0; b < ButtonCount; ++b) {
+        SendMessageA(bar, WM_RBUTTONDOWN, MK_RBUTTON, At(SlotX(b), 15));
+        ASSERT_NE(BubbleWindow(), nullptr) << "button " << b;
+        EXPECT_FALSE(BubbleText().empty()) << "button " << b;
+        if (b == 24) EXPECT_EQ(BubbleText(), "Follow file");
+        SendMessageA(bar, WM_RBUTTONUP, 0, At(SlotX(b), 15));
+    }
+}
+
 TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
     SetIni("[Lectorix]\r\nButtons=1817060100\r\n");
     MessageRecorder rec;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "buttonbar/buttontable.h"
 #include "resources/rcparse_testutil.h"
 
 using namespace rctest;
@@ -148,20 +149,22 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
     }
 }
 
-// Button n: bubble 500 + n, in button order.
+// Button n: bubble 500 + n, in button order; every button has one (the Customize Button
+// Bar lists name the buttons by it too).
 TEST(StringTable, BubbleTextsFollowTheButtonOrder) {
     const char* bubbles[] = {"Open file", "View previous file", "View next file", "Print file",
                              "Show file info", "Copy to Clipboard", "Find", "Repeat find",
                              "Select text view", "Select hex view", "View Zip contents", "Select font",
                              "Select colours", "Help Index", "Launch file", "View previous Zip",
                              "Close & Iconize", "Exit Lectorix!", "Goto", "Edit file", "Delete file",
-                             "Lock/Unlock text", "Increase font size", "Decrease font size"};
-    for (int n = 0; n < 24; ++n) {
+                             "Lock/Unlock text", "Increase font size", "Decrease font size", "Follow file"};
+    static_assert(std::size(bubbles) == ButtonCount);
+    for (int n = 0; n < ButtonCount; ++n) {
         auto* s = R().Str(500 + n);
         ASSERT_NE(s, nullptr) << "button " << n;
         EXPECT_EQ(s->text, bubbles[n]) << "button " << n;
     }
-    EXPECT_EQ(R().Str(524), nullptr);
+    EXPECT_EQ(R().Str(500 + ButtonCount), nullptr);
 }
 
 // The status line finds a command's help at command - 200 and a pop-up's by its
