@@ -8,9 +8,11 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 msimg32 user32 shell32 advapi32 winspool ole32 shlwapi uuid)
 set(LCX_ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 
+include(cmake/pcre2.cmake)
+
 add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_w PUBLIC ${LCX_INCLUDES})
-target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB})
+target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB} pcre2-8-static)
 
 # The Win32 layer as a library, so the Windows-side tests create the real windows.
 add_library(lcxwin STATIC ${LCX_WIN_SOURCES})
