@@ -9,9 +9,11 @@ set(LCX_WIN_LIBS comctl32 comdlg32 gdi32 msimg32 user32 shell32 advapi32 winspoo
 set(LCX_ZLIB /usr/x86_64-w64-mingw32/lib/libz.a)
 include(${CMAKE_SOURCE_DIR}/cmake/zstd.cmake)
 
+include(cmake/pcre2.cmake)
+
 add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_w PUBLIC ${LCX_INCLUDES})
-target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB} lcx_zstd)
+target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB} lcx_zstd pcre2-8-static)
 
 # The Win32 layer as a library, so the Windows-side tests create the real windows.
 add_library(lcxwin STATIC ${LCX_WIN_SOURCES})

@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           fonts-dejavu-core fonts-droid-fallback
           locales python3-fusepy golang-1.19-src
           zlib1g-dev libzstd-dev zstd)
+# PCRE2 runs Find's regular expressions (the MinGW build compiles the same version from
+# Debian's source package); ripgrep is the regular-expression benchmark's reference.
+packages+=(libpcre2-dev ripgrep)
 
 missing=()
 for p in "${packages[@]}"; do

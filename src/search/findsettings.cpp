@@ -3,9 +3,13 @@
 // Find Next and Find Previous, and the histories of the Find dialog.
 #include "search/searchengine.h"
 
-SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards) {
+SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards, bool regex) {
     SearchStart at;
     at.line = match.line;
+    if (regex) {
+        at.column = int64_t{match.column} + (backwards ? -1 : 1);
+        return at;
+    }
     // The match's own length is in the view's units (characters of a Unicode line), which
     // the pattern's bytes are not.
     if (match.length > 0) n = match.length;

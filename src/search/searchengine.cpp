@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "document/lineends16.h"
 #include "search/scanpieces.h"
+#include "search/searchdetail.h"
 
 namespace {
 
@@ -333,43 +334,12 @@ bool SearchLines(Document& doc, const Pattern& pat, bool translate, const Search
     return false;
 }
 
-// Where the position of the document is, as an offset in the file.
-int64_t Position(const Document& doc) { return (doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset; }
 
 // A fixed-length row's bytes: FixedLineLen code units of the encoding.
 int FixedLength(const Document& doc) {
     return std::clamp(doc.Settings.FixedLineLen, 1, 255) * (IsUtf16(doc.Encoding) ? 2 : 1);
 }
 
-int TabSize(const Document& doc) { return doc.Settings.Ptabs ? std::clamp(doc.Settings.TabSize, 2, 16) : 0; }
-
-// The column of a Unicode line's byte offset as the view shows it: the characters that
-// decoding the bytes before it gives, tabs expanded as the view expands them.
-int64_t ColumnOf(const Document& doc, std::string_view line, int64_t offset) {
-    std::u32string chars;
-    DecodeLine(doc.Encoding, line.substr(0, static_cast<size_t>(offset)), TabSize(doc), MaxLineBytes, chars);
-    return static_cast<int64_t>(chars.size());
-}
-
-// The byte of a Unicode line where a search from column starts: forwards the first
-// character at or right of it, backwards the last byte of the last character that ends
-// at or before it (-1: none).
-int64_t OffsetOf(const Document& doc, std::string_view line, int64_t column, bool backwards) {
-    const int tab = TabSize(doc);
-    int64_t col = 0, lastEnd = 0, cells = 0;   // characters as shown, and their columns
-    for (size_t pos = 0; pos < line.size();) {
-        const size_t at = pos;
-        const char32_t c = NextChar(doc.Encoding, line, pos);
-        const bool tabbed = c == U'\t' && tab > 0;
-        const int64_t width = tabbed ? tab - cells % tab : 1;
-        cells += tabbed ? width : DisplayWidth(c);
-        if (!backwards && col >= column) return static_cast<int64_t>(at);
-        if (backwards && col + width - 1 > column) break;
-        col += width;
-        lastEnd = static_cast<int64_t>(pos);
-    }
-    return backwards ? lastEnd - 1 : static_cast<int64_t>(line.size());
-}
 
 // The line and column of a match at offset at, as GetLine shows them; false when the
 // match does not lie inside one line as shown (past the 1024 bytes a line shows, across
@@ -478,6 +448,60 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
 
 }  // namespace
 
+// Where the position of the document is, as an offset in the file.
+int64_t Position(const Document& doc) { return (doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset; }
+
+int TabSize(const Document& doc) { return doc.Settings.Ptabs ? std::clamp(doc.Settings.TabSize, 2, 16) : 0; }
+
+// The column of a Unicode line's byte offset as the view shows it: the characters that
+// decoding the bytes before it gives, tabs expanded as the view expands them.
+int64_t ColumnOf(const Document& doc, std::string_view line, int64_t offset) {
+    std::u32string chars;
+    DecodeLine(doc.Encoding, line.substr(0, static_cast<size_t>(offset)), TabSize(doc), MaxLineBytes, chars);
+    return static_cast<int64_t>(chars.size());
+}
+
+// The byte of a Unicode line where a search from column starts: forwards the first
+// character at or right of it, backwards the last byte of the last character that ends
+// at or before it (-1: none).
+int64_t OffsetOf(const Document& doc, std::string_view line, int64_t column, bool backwards) {
+    const int tab = TabSize(doc);
+    int64_t col = 0, lastEnd = 0, cells = 0;   // characters as shown, and their columns
+    for (size_t pos = 0; pos < line.size();) {
+        const size_t at = pos;
+        const char32_t c = NextChar(doc.Encoding, line, pos);
+        const bool tabbed = c == U'\t' && tab > 0;
+        const int64_t width = tabbed ? tab - cells % tab : 1;
+        cells += tabbed ? width : DisplayWidth(c);
+        if (!backwards && col >= column) return static_cast<int64_t>(at);
+        if (backwards && col + width - 1 > column) break;
+        col += width;
+        lastEnd = static_cast<int64_t>(pos);
+    }
+    return backwards ? lastEnd - 1 : static_cast<int64_t>(line.size());
+}
+
+struct LiteralScan::Impl {
+    Pattern pat;
+};
+
+LiteralScan::LiteralScan(std::string_view bytes, bool caseless, bool zeroAsBlank) : impl_(std::make_unique<Impl>()) {
+    impl_->pat.bytes.assign(bytes);
+    Prepare(impl_->pat, caseless, zeroAsBlank);
+}
+
+LiteralScan::~LiteralScan() = default;
+LiteralScan::LiteralScan(LiteralScan&&) noexcept = default;
+
+int64_t LiteralScan::First(const uint8_t* s, int64_t length) const { return Forward(s, length, impl_->pat, 0); }
+
+int64_t LiteralScan::Last(const uint8_t* s, int64_t length) const {
+    return length > 0 ? Backward(s, length, impl_->pat, length - 1) : NoMatch;
+}
+
+int64_t LiteralScan::Size() const { return impl_->pat.size(); }
+
+
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards) {
     Pattern p;
     p.bytes.assign(pattern);
@@ -514,6 +538,12 @@ bool ParseHexPattern(std::string_view hex, std::string& bytes) {
 
 bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome* outcome) {
     if (outcome) *outcome = SearchOutcome{};
+    if (r.regex && r.hex.empty() && !r.hexMode) {
+        SearchOutcome out;
+        const bool found = SearchPattern(doc, r, match, out);
+        if (outcome) *outcome = out;
+        return found;
+    }
     if (doc.Index.LineCount < 1 || !doc.Cache.Main) return false;
     Pattern pat;
     const bool hexPattern = !r.hex.empty();
@@ -584,3 +614,34 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
     return at;
 }
 
+
+int64_t ForEachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome* outcome) {
+    SearchOutcome out;
+    int64_t reported = 0;
+    if (r.regex && r.hex.empty() && !r.hexMode) {
+        reported = ForEachPatternMatch(doc, r, sink, out);
+    } else {
+        // A literal: one search after another, each from the line after the last match
+        // (the line before it, backwards).
+        SearchRequest next = r;
+        SearchMatch m;
+        for (;;) {
+            SearchOutcome one;
+            if (!SearchDocument(doc, next, m, &one)) {
+                out.cancelled = one.cancelled;
+                out.bytes += one.bytes;
+                break;
+            }
+            out.bytes += one.bytes;
+            m.exists = true;
+            ++reported;
+            if (!sink(m)) break;
+            next.startLine = m.line + (r.backwards ? -1 : 1);
+            // Backwards the whole line (row) before: a hex row before another is full.
+            next.startColumn = r.backwards ? (r.hexMode ? 15 : INT32_MAX) : 0;
+            if (next.startLine < 1) break;
+        }
+    }
+    if (outcome) *outcome = out;
+    return reported;
+}

@@ -1,5 +1,6 @@
 // The search engine: finds a text or hex pattern in the open document, in the lines
-// GetLine gives (text mode) or in its raw bytes (hex mode).
+// GetLine gives (text mode) or in its raw bytes (hex mode); or, in text mode, a regular
+// expression, line by line.
 #ifndef LECTORIX_SEARCH_SEARCHENGINE_H
 #define LECTORIX_SEARCH_SEARCHENGINE_H
 
@@ -29,14 +30,18 @@ struct SearchRequest {
     std::string_view text;
     std::string_view hex;      // hex digits; a hex pattern when not empty
     bool matchCase = false;
+    // text is a regular expression (PCRE2 syntax; text mode only): UTF-8 for a Unicode
+    // document, the document's 8-bit code page for the others.
+    bool regex = false;
     bool backwards = false;
     bool hexMode = false;      // the view mode: rows of 16 bytes, else lines
     bool ebcdic = false;       // EBCDIC translation of text-mode lines
     TextEncoding encoding = TextEncoding::Ansi;   // the document's
     int64_t startLine = 1;     // line or hex row, from 1
     int64_t startColumn = 0;   // forwards the first column a match may begin at,
-                               // backwards the last column a match may occupy (in the
-                               // characters of a decoded line for a Unicode document)
+                               // backwards the last column a match may occupy (a regular
+                               // expression's: may begin at), in the characters of a
+                               // decoded line for a Unicode document
     // Told about every half megabyte how many of the bytes to search have been; false stops
     // the search.
     std::function<bool(int64_t done, int64_t total)> progress;
@@ -46,6 +51,8 @@ struct SearchRequest {
 struct SearchOutcome {
     bool cancelled = false;
     int64_t bytes = 0;
+    int64_t skippedLines = 0;   // lines a regular expression gave up on (its match limits)
+    bool badPattern = false;    // the regular expression does not compile
 };
 
 // Searches the document; on a match fills match (line or row, column, length) and
@@ -53,6 +60,21 @@ struct SearchOutcome {
 // stopped by its progress function: false.
 bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match,
                     SearchOutcome* outcome = nullptr);
+
+// A line that holds a match, as ForEachMatch reports it: the line (or hex row) from 1,
+// and its match's column and length in the view's units (as SearchMatch has them).
+using MatchSink = std::function<bool(const SearchMatch& match)>;
+
+// Every line (hex row) from the request's start on, in its direction, that holds a
+// match; each goes to sink once, with its first match (its last one backwards). sink
+// returning false stops the search. Returns how many lines were reported.
+int64_t ForEachMatch(Document& doc, const SearchRequest& request, const MatchSink& sink,
+                     SearchOutcome* outcome = nullptr);
+
+// A regular expression as a search of a document in encoding would compile it; false
+// with error filled when it does not.
+struct RegexError;
+bool CheckRegex(std::string_view pattern, bool matchCase, TextEncoding encoding, RegexError& error);
 
 // Where a search starts. Lines and rows from 1.
 struct SearchStart {
@@ -69,7 +91,9 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
 // match's length in columns when it has one). A
 // backward search must end one column left of where the match ends, so the previous
 // match begins at least one column further left.
-SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards);
+// A regular expression goes back to the match that begins furthest right left of the
+// current one's beginning (its matches differ in length, so their ends tell nothing).
+SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards, bool regex = false);
 // The pattern length Find Next works with: half the hex text, else the search string's.
 int RepeatPatternLength(const FindSettings& find);
 

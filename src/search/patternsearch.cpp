@@ -1,0 +1,458 @@
+// The regular-expression search. An 8-bit document that needs no translation and a UTF-8
+// one are searched in their raw bytes: the literals every match must hold are scanned for
+// with the vector scans, and PCRE2 runs only on the lines where one turns up (on every
+// line when the pattern has no such literal). Other documents go line by line as GetLine
+// (and, for UTF-16, a decoding to UTF-8) shows them.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include "base/bytescan.h"
+#include "base/textcodec.h"
+#include "base/translate.h"
+#include "base/unicode.h"
+#include "search/regex.h"
+#include "search/scanpieces.h"
+#include "search/searchdetail.h"
+
+namespace {
+
+// The compiled pattern and the scanners of its literals.
+struct Compiled {
+    Regex rx;
+    std::vector<LiteralScan> scans;
+    bool unicode = false;
+};
+
+bool Prepare(Compiled& c, const SearchRequest& r, bool zeroAsBlank) {
+    RegexError error;
+    c.unicode = IsUnicode(r.encoding);
+    if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error)) return false;
+    const RequiredLiterals& lits = c.rx.Literals();
+    for (const std::string& l : lits.any) c.scans.emplace_back(l, lits.caseless, zeroAsBlank);
+    return true;
+}
+
+// A search's progress and the lines its engine gave up on.
+struct Walk {
+    const SearchRequest& r;
+    SearchOutcome& out;
+    int64_t total = 0;
+    int64_t unreported = 0;
+    bool Step(int64_t bytes) {
+        out.bytes += bytes;
+        unreported += bytes;
+        if (unreported < (int64_t{1} << 19) || !r.progress) return !out.cancelled;
+        unreported = 0;
+        if (!r.progress(std::min(out.bytes, total), total)) out.cancelled = true;
+        return !out.cancelled;
+    }
+};
+
+// One line's match in its subject's bytes.
+struct Hit {
+    size_t begin = 0, end = 0;
+};
+
+// Runs the pattern over one line: forwards the first match at or after from, backwards
+// the last that ends at or before last. Counts a line the engine gives up on.
+bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t from, size_t last, Hit& hit,
+               Walk& w) {
+    const Regex::Result res = backwards ? c.rx.FindLast(line, last, hit.begin, hit.end)
+                                        : c.rx.Find(line, from, hit.begin, hit.end);
+    if (res == Regex::Result::Limit) ++w.out.skippedLines;
+    return res == Regex::Result::Match;
+}
+
+// The match in the view's units: bytes of an 8-bit line, characters of a Unicode one
+// (raw is the line in the document's encoding, offsets its bytes). A zero-length match
+// shows as one column.
+SearchMatch ViewMatch(const Document& doc, bool unicode, int64_t line, std::string_view raw, int64_t begin,
+                      int64_t end) {
+    SearchMatch m;
+    m.exists = true;
+    m.line = line;
+    int64_t col = begin, endCol = end;
+    if (unicode) {
+        col = ColumnOf(doc, raw, begin);
+        endCol = ColumnOf(doc, raw, end);
+    }
+    m.column = static_cast<int32_t>(col);
+    m.length = static_cast<int32_t>(std::max<int64_t>(endCol - col, 1));
+    return m;
+}
+
+// --- Raw bytes: 8-bit text without translation, UTF-8 ---------------------------------
+
+// A literal's next copy not yet looked for in this piece.
+constexpr int64_t Unknown = -2;
+
+bool IsEnd(uint8_t b) { return b == '\n' || b == '\r'; }
+
+// Reads count bytes at offset into buf; fewer where the file ends or a read fails.
+int64_t ReadSpan(Document& doc, int64_t offset, int64_t count, std::vector<uint8_t>& buf) {
+    count = std::min(count, doc.Cache.FileSize - offset);
+    if (count <= 0) return 0;
+    buf.resize(static_cast<size_t>(count));
+    if (ReadAt(doc, offset, buf.data(), count) == count) return count;
+    int64_t got = 0;
+    while (got < count) {
+        const int64_t at = offset + got;
+        LoadBlock(doc, at / BlockSize + 1);
+        const int64_t in = at % BlockSize;
+        const int64_t take = std::min(doc.Cache.BlockBytes - in, count - got);
+        if (take <= 0) break;
+        std::memcpy(buf.data() + got, doc.Cache.Main->Data + in, static_cast<size_t>(take));
+        got += take;
+    }
+    return got;
+}
+
+// Line numbers of offsets in one piece of the file: from the last line numbered in the
+// piece, else from the line index's count at the start of the offset's block.
+struct LineCounter {
+    const LineIndex& x;
+    int64_t anchorOffset = 0, anchorLine = 0;
+    int64_t Ends(const uint8_t* d, int64_t n) const {
+        if (n <= 0) return 0;
+        LineEndScan scan;
+        ScanLineEnds(d, n, scan);
+        return scan.ends;
+    }
+    // The line starting at offset at; d holds the file's bytes from base to base + n.
+    int64_t LineAt(int64_t at, const uint8_t* d, int64_t base, int64_t n) {
+        int64_t line = 0;
+        if (anchorOffset >= base && anchorOffset <= base + n && anchorLine > 0) {
+            line = at >= anchorOffset ? anchorLine + Ends(d + (anchorOffset - base), at - anchorOffset)
+                                      : anchorLine - Ends(d + (at - base), anchorOffset - at);
+        } else if (at / BlockSize + 1 < static_cast<int64_t>(x.LinesThrough.size())) {
+            const int64_t b = at / BlockSize + 1;
+            const int64_t blockStart = (b - 1) * BlockSize;
+            line = x.LinesThrough[static_cast<size_t>(b - 1)] + Ends(d + (blockStart - base), at - blockStart) + 1;
+        } else {
+            line = anchorLine + Ends(d, at - base);   // bytes added after the count: as near as known
+        }
+        anchorOffset = at;
+        anchorLine = line;
+        return line;
+    }
+};
+
+// The end of the line holding d[p] (its first line-end byte, or limit). The LF is looked
+// for with memchr; a CR before it ends the line there (CR LF, or a CR alone).
+int64_t LineEndAt(const uint8_t* d, int64_t p, int64_t limit) {
+    const void* lf = std::memchr(d + p, '\n', static_cast<size_t>(limit - p));
+    const int64_t e = lf ? static_cast<const uint8_t*>(lf) - d : limit;
+    const void* cr = std::memchr(d + p, '\r', static_cast<size_t>(e - p));
+    return cr ? static_cast<const uint8_t*>(cr) - d : e;
+}
+// Just after the line end before d[p], or floor: eight bytes at a time, looking for a
+// byte that is LF or CR (there is no memrchr everywhere).
+int64_t LineStartAt(const uint8_t* d, int64_t p, int64_t floor) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    while (p - floor >= 8) {
+        uint64_t w;
+        std::memcpy(&w, d + p - 8, 8);
+        if (hasZero(w ^ (ones * '\n')) | hasZero(w ^ (ones * '\r'))) break;
+        p -= 8;
+    }
+    while (p > floor && !IsEnd(d[p - 1])) --p;
+    return p;
+}
+// Past the line end at d[e] (CR LF as one).
+int64_t PastEnd(const uint8_t* d, int64_t e, int64_t limit) {
+    if (e >= limit) return limit;
+    return d[e] == '\r' && e + 1 < limit && d[e + 1] == '\n' ? e + 2 : e + 1;
+}
+
+// What a line of the raw search is for the engine: an 8-bit line shows a zero as a blank.
+std::string_view Subject(const Compiled& c, const uint8_t* p, int64_t n, std::string& copy) {
+    std::string_view s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+    if (c.unicode || std::memchr(p, 0, static_cast<size_t>(n)) == nullptr) return s;
+    copy.assign(s);
+    std::replace(copy.begin(), copy.end(), '\0', ' ');
+    return copy;
+}
+
+// Forwards from the start of line startLine, its matches beginning at or after byte first.
+int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, const MatchSink& sink,
+                   Walk& w) {
+    SeekLine(doc, startLine);
+    int64_t pos = Position(doc);
+    const int64_t size = doc.Cache.FileSize;
+    LineCounter counter{doc.Index, pos, startLine};
+    const int64_t firstLineAt = pos;
+    w.total = size - pos;
+    std::vector<uint8_t> buf;
+    std::vector<int64_t> next(c.scans.size());   // each literal's next copy (piece offsets)
+    std::string copy;
+    int64_t reported = 0;
+    int64_t count = BlockSize;
+    while (pos < size) {
+        const int64_t base = pos / BlockSize * BlockSize;
+        const int64_t got = ReadSpan(doc, base, std::max(count, pos - base + MaxLineBytes + 2), buf);
+        if (got <= pos - base) break;
+        const uint8_t* d = buf.data();
+        const bool atEnd = base + got >= size;
+        // Whole lines only: the last one may go on in the next piece.
+        int64_t limit = got;
+        if (!atEnd) {
+            // A CR as the piece's last byte may be the first half of a CR LF.
+            while (limit > pos - base && d[limit - 1] != '\n' && !(d[limit - 1] == '\r' && limit < got)) --limit;
+            if (limit == pos - base) limit = got;   // no line end at all: not text, take it as it is
+        }
+        std::fill(next.begin(), next.end(), Unknown);
+        int64_t q = pos - base;
+        while (q < limit) {
+            int64_t ls = q;
+            if (!c.scans.empty()) {
+                int64_t hit = -1;
+                for (size_t k = 0; k < c.scans.size(); ++k) {
+                    if (next[k] == Unknown || (next[k] != NoMatch && next[k] < q)) {
+                        const int64_t f = c.scans[k].First(d + q, limit - q);
+                        next[k] = f == NoMatch ? NoMatch : q + f;
+                    }
+                    if (next[k] != NoMatch && (hit < 0 || next[k] < hit)) hit = next[k];
+                }
+                if (hit < 0) break;
+                ls = LineStartAt(d, hit, q);
+            }
+            const int64_t le = LineEndAt(d, ls, limit);
+            const bool isFirst = base + ls == firstLineAt;
+            const std::string_view line = Subject(c, d + ls, le - ls, copy);
+            Hit h;
+            if ((!isFirst || first <= le - ls) &&
+                MatchLine(c, line, false, isFirst ? static_cast<size_t>(first) : 0, 0, h, w)) {
+                const int64_t n = counter.LineAt(base + ls, d, base, got);
+                ++reported;
+                if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
+                    return reported;
+            }
+            q = PastEnd(d, le, limit);
+        }
+        if (!w.Step(limit - (pos - base))) return reported;
+        pos = base + limit;
+        count = NextPiece(count);
+    }
+    return reported;
+}
+
+// Backwards from line startLine, whose matches must end at or before byte last.
+int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t last, const MatchSink& sink,
+                    Walk& w) {
+    SeekLine(doc, startLine);
+    const int64_t startAt = Position(doc);
+    int len = 0;
+    char* text = NextLine(doc, len);
+    int64_t reported = 0;
+    w.total = startAt;
+    {
+        Hit h;
+        std::string copy;
+        const std::string_view line =
+            Subject(c, reinterpret_cast<const uint8_t*>(text), len, copy);
+        if (last >= 0 && MatchLine(c, line, true, 0, static_cast<size_t>(last), h, w)) {
+            ++reported;
+            if (!sink(ViewMatch(doc, c.unicode, startLine, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
+                return reported;
+        }
+    }
+    LineCounter counter{doc.Index, startAt, startLine};
+    const int64_t textStart = doc.Index.TextStart;
+    int64_t hiEnd = startAt;   // the lines before this offset are still to be searched
+    std::vector<uint8_t> buf;
+    std::vector<int64_t> prev(c.scans.size());
+    std::string copy;
+    int64_t count = BlockSize;
+    while (hiEnd > textStart) {
+        const int64_t base = std::max<int64_t>(hiEnd - count, 0) / BlockSize * BlockSize;
+        const int64_t got = ReadSpan(doc, base, hiEnd - base, buf);
+        if (got < hiEnd - base) break;
+        const uint8_t* d = buf.data();
+        const int64_t top = hiEnd - base;
+        // Whole lines only: the first may have begun in the piece before.
+        int64_t low = std::max<int64_t>(textStart - base, 0);
+        if (base > 0) {
+            low = 0;
+            while (low < top && d[low] != '\n') ++low;
+            if (low == top) {
+                count = NextPiece(count) > count ? NextPiece(count) : count * 2;
+                continue;
+            }
+            ++low;
+        }
+        std::fill(prev.begin(), prev.end(), Unknown);
+        int64_t q = top;   // a line starts here; the lines before it are next
+        while (q > low) {
+            int64_t le = 0;
+            if (!c.scans.empty()) {
+                int64_t hit = -1;
+                for (size_t k = 0; k < c.scans.size(); ++k) {
+                    if (prev[k] == Unknown || (prev[k] != NoMatch && prev[k] + c.scans[k].Size() > q)) {
+                        const int64_t f = c.scans[k].Last(d + low, q - low);
+                        prev[k] = f == NoMatch ? NoMatch : low + f;
+                    }
+                    if (prev[k] != NoMatch && prev[k] > hit) hit = prev[k];
+                }
+                if (hit < 0) break;
+                le = LineEndAt(d, hit, q);
+            } else {
+                le = q - 1;   // the line end before q: LF, CR, or the LF of CR LF
+                if (le > low && d[le] == '\n' && d[le - 1] == '\r') --le;
+            }
+            const int64_t ls = LineStartAt(d, le, low);
+            const std::string_view line = Subject(c, d + ls, le - ls, copy);
+            Hit h;
+            if (MatchLine(c, line, true, 0, SIZE_MAX, h, w)) {
+                const int64_t n = counter.LineAt(base + ls, d, base, got);
+                ++reported;
+                if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
+                    return reported;
+            }
+            q = ls;
+        }
+        if (!w.Step(top - low)) return reported;
+        hiEnd = base + low;
+        count = NextPiece(count);
+    }
+    return reported;
+}
+
+// --- Line by line: translated or tab-expanded 8-bit lines, UTF-16, fixed-length lines --
+
+// A UTF-16 line as UTF-8 for the engine, with where each character starts in both.
+struct Decoded {
+    std::string utf8;
+    std::vector<size_t> at8, atRaw;   // one more entry than characters: the ends
+    void From(TextEncoding e, std::string_view raw) {
+        utf8.clear();
+        at8.clear();
+        atRaw.clear();
+        for (size_t pos = 0; pos < raw.size();) {
+            at8.push_back(utf8.size());
+            atRaw.push_back(pos);
+            AppendUtf8(utf8, NextChar(e, raw, pos));
+        }
+        at8.push_back(utf8.size());
+        atRaw.push_back(raw.size());
+    }
+    size_t RawOf(size_t off8) const {
+        const auto it = std::lower_bound(at8.begin(), at8.end(), off8);
+        return atRaw[static_cast<size_t>(it - at8.begin())];
+    }
+    size_t Utf8Of(size_t raw) const {
+        const auto it = std::lower_bound(atRaw.begin(), atRaw.end(), raw);
+        return at8[static_cast<size_t>(it - atRaw.begin())];
+    }
+};
+
+int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool translate, const SearchMatch& start,
+                const MatchSink& sink, Walk& w) {
+    const int64_t count = doc.Index.LineCount;
+    const bool utf16 = doc.Index.IsText && IsUtf16(doc.Encoding);
+    const bool unicode = doc.Index.IsText && IsUnicode(doc.Encoding);
+    w.total = doc.Cache.FileSize;
+    const int64_t step = r.backwards ? -1 : 1;
+    Decoded dec;
+    std::string copy;
+    int64_t reported = 0;
+    for (int64_t line = start.line; line >= 1 && line <= count; line += step) {
+        int len = 0;
+        char* text = GetLine(doc, line, len);
+        if (translate) TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
+        const std::string_view raw(text, static_cast<size_t>(len));
+        std::string_view subject = raw;
+        if (utf16) {
+            dec.From(doc.Encoding, raw);
+            subject = dec.utf8;
+        }
+        size_t from = 0, last = SIZE_MAX;
+        bool skip = false;
+        if (line == start.line) {
+            // The start column in the subject's bytes.
+            if (!unicode) {
+                from = static_cast<size_t>(std::clamp<int64_t>(start.column, 0, len));
+                skip = r.backwards && start.column < 0;
+                last = static_cast<size_t>(std::max<int64_t>(start.column, 0));
+            } else {
+                const int64_t f = OffsetOf(doc, raw, std::max<int64_t>(start.column, 0), false);
+                const int64_t l = start.column < 0 ? -1 : OffsetOf(doc, raw, start.column, true);
+                skip = r.backwards && l < 0;
+                from = utf16 ? dec.Utf8Of(static_cast<size_t>(f)) : static_cast<size_t>(f);
+                // The last byte of the character ending at column: in UTF-16 the byte
+                // before the next character's UTF-8.
+                if (l >= 0) last = utf16 ? dec.Utf8Of(static_cast<size_t>(l) + 1) - 1 : static_cast<size_t>(l);
+            }
+        }
+        Hit h;
+        if (!skip && MatchLine(c, subject, r.backwards, from, last, h, w)) {
+            int64_t b = static_cast<int64_t>(h.begin), e = static_cast<int64_t>(h.end);
+            std::string_view shown = subject;
+            if (utf16) {
+                b = static_cast<int64_t>(dec.RawOf(h.begin));
+                e = static_cast<int64_t>(dec.RawOf(h.end));
+                shown = raw;
+            }
+            const SearchMatch m = ViewMatch(doc, unicode, line, shown, b, e);
+            ++reported;
+            if (!sink(m)) return reported;
+        }
+        if (!w.Step(len + 1)) return reported;
+    }
+    return reported;
+}
+
+int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out) {
+    out = SearchOutcome{};
+    Walk w{r, out};
+    if (doc.Index.LineCount < 1 || !doc.Cache.Main || r.hexMode || r.text.empty()) return 0;
+    if (r.startLine < 1 || r.startLine > doc.Index.LineCount) return 0;
+    const bool eightBit = !IsUnicode(doc.Encoding);
+    const bool translate = r.ebcdic && eightBit;
+    const bool raw = doc.Index.IsText && !IsUtf16(doc.Encoding) && !translate && !(eightBit && doc.Settings.Ptabs);
+    Compiled c;
+    if (!Prepare(c, r, eightBit)) {
+        out.badPattern = true;
+        return 0;
+    }
+    if (!raw) {
+        SearchMatch start;
+        start.line = r.startLine;
+        start.column = static_cast<int32_t>(std::clamp<int64_t>(r.startColumn, -1, INT32_MAX));
+        return ByLines(doc, c, r, translate, start, sink, w);
+    }
+    // The start column in the start line's bytes.
+    SeekLine(doc, r.startLine);
+    int len = 0;
+    const char* text = NextLine(doc, len);
+    const std::string_view line(text, static_cast<size_t>(len));
+    if (!r.backwards) {
+        int64_t first = std::clamp<int64_t>(r.startColumn, 0, len);
+        if (!eightBit) first = OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
+        return RawForward(doc, c, r.startLine, first, sink, w);
+    }
+    int64_t last = std::clamp<int64_t>(r.startColumn, -1, len);
+    if (!eightBit) last = r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true);
+    return RawBackward(doc, c, r.startLine, last, sink, w);
+}
+
+}  // namespace
+
+bool SearchPattern(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome& out) {
+    bool found = false;
+    Run(doc, r, [&](const SearchMatch& m) {
+        match = m;
+        found = true;
+        return false;
+    }, out);
+    return found && !out.cancelled;
+}
+
+int64_t ForEachPatternMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out) {
+    return Run(doc, r, sink, out);
+}
+
+bool CheckRegex(std::string_view pattern, bool matchCase, TextEncoding encoding, RegexError& error) {
+    Regex rx;
+    return rx.Compile(pattern, matchCase, IsUnicode(encoding) ? RegexText::Utf8 : RegexText::Bytes, error);
+}

@@ -1,0 +1,409 @@
+#include "search/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include "base/translate.h"
+
+namespace {
+
+bool JitAllowed = true;
+bool LiteralFilter = true;
+
+// An engine that backtracks without end on one line gives up after this many steps (or
+// this deep a recursion) and the search goes on with the next line. A line of a text
+// document holds at most a few thousand bytes: an honest pattern stays far below.
+constexpr uint32_t MatchLimit = 2'000'000;
+constexpr uint32_t DepthLimit = 10'000;
+
+// Character tables for 8-bit text: ASCII as the C locale has it, the upper half as code
+// page 1252 (the tables the literal search folds with), so a pattern folds é to É exactly
+// as a literal does, on every system, whatever its locale.
+struct Tables1252 {
+    std::array<uint8_t, 1088> t{};
+    Tables1252() {
+        auto isUpper = [](int c) { return c < 128 ? c >= 'A' && c <= 'Z' : AnsiLowerTable[c] != c; };
+        auto isLower = [](int c) { return c < 128 ? c >= 'a' && c <= 'z' : AnsiUpperTable[c] != c; };
+        auto isAlpha = [&](int c) {
+            return isUpper(c) || isLower(c) || c == 0xAA || c == 0xB5 || c == 0xBA || c == 0xDF;
+        };
+        auto isDigit = [](int c) { return c >= '0' && c <= '9'; };
+        auto isSpace = [](int c) { return c == ' ' || (c >= 9 && c <= 13); };
+        auto isCntrl = [](int c) { return c < 32 || c == 127; };
+        auto isPrint = [](int c) { return (c >= 32 && c < 127) || c >= 0xA0; };
+        auto isGraph = [&](int c) { return isPrint(c) && c != ' ' && c != 0xA0; };
+        uint8_t* lcc = t.data();
+        uint8_t* fcc = lcc + 256;
+        uint8_t* cbits = fcc + 256;
+        uint8_t* ctypes = cbits + 320;
+        for (int c = 0; c < 256; ++c) {
+            lcc[c] = isUpper(c) ? AnsiLowerTable[c] : static_cast<uint8_t>(c);
+            fcc[c] = isLower(c) ? AnsiUpperTable[c] : isUpper(c) ? AnsiLowerTable[c] : static_cast<uint8_t>(c);
+            auto set = [&](int offset, bool on) {
+                if (on) cbits[offset + c / 8] |= static_cast<uint8_t>(1u << (c & 7));
+            };
+            const bool alnum = isAlpha(c) || isDigit(c);
+            set(0, isSpace(c));
+            set(32, isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+            set(64, isDigit(c));
+            set(96, isUpper(c));
+            set(128, isLower(c));
+            set(160, alnum || c == '_');
+            set(192, isGraph(c));
+            set(224, isPrint(c));
+            set(256, isGraph(c) && !alnum);
+            set(288, isCntrl(c));
+            ctypes[c] = static_cast<uint8_t>((isSpace(c) ? 0x01 : 0) | (isAlpha(c) ? 0x02 : 0) |
+                                             (isLower(c) ? 0x04 : 0) | (isDigit(c) ? 0x08 : 0) |
+                                             (alnum || c == '_' ? 0x10 : 0));
+        }
+    }
+};
+
+const uint8_t* CharacterTables() {
+    static const Tables1252 tables;
+    return tables.t.data();
+}
+
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// --- The literals every match holds ---------------------------------------------------
+
+struct LiteralReader {
+    std::string_view p;
+    bool caseless;
+    bool utf8;
+    size_t i = 0;
+    bool failed = false;
+
+    // A quantifier at i: its least count (-1: none there). Skips it with any lazy or
+    // possessive mark.
+    int Quantifier() {
+        if (i >= p.size()) return -1;
+        int min = -1;
+        const char c = p[i];
+        if (c == '*' || c == '?') min = 0, ++i;
+        else if (c == '+') min = 1, ++i;
+        else if (c == '{') {
+            size_t j = i + 1;
+            int n = 0, digits = 0;
+            while (j < p.size() && p[j] >= '0' && p[j] <= '9' && digits < 6) n = n * 10 + (p[j++] - '0'), ++digits;
+            if (digits == 0) return -1;
+            if (j < p.size() && p[j] == ',') {
+                ++j;
+                while (j < p.size() && p[j] >= '0' && p[j] <= '9') ++j;
+            }
+            if (j >= p.size() || p[j] != '}') return -1;
+            i = j + 1;
+            min = n;
+        } else {
+            return -1;
+        }
+        if (i < p.size() && (p[i] == '?' || p[i] == '+')) ++i;
+        return min;
+    }
+
+    // Skips a bracketed class starting at i ('[').
+    void SkipClass() {
+        ++i;
+        if (i < p.size() && p[i] == '^') ++i;
+        if (i < p.size() && p[i] == ']') ++i;
+        while (i < p.size() && p[i] != ']') {
+            if (p[i] == '\\') i += 2;
+            else if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+                const size_t e = p.find(":]", i + 2);
+                if (e == std::string_view::npos) { failed = true; return; }
+                i = e + 2;
+            } else {
+                ++i;
+            }
+        }
+        if (i >= p.size()) failed = true;
+        else ++i;
+    }
+
+    // Skips an escape that is not one literal character; i at the backslash.
+    void SkipEscape() {
+        const char d = p[i + 1];
+        i += 2;
+        auto skipTo = [&](char close) {
+            const size_t e = p.find(close, i);
+            if (e == std::string_view::npos) failed = true;
+            else i = e + 1;
+        };
+        auto skipWhile = [&](auto pred, int max) {
+            for (int k = 0; k < max && i < p.size() && pred(p[i]); ++k) ++i;
+        };
+        auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+        auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        switch (d) {
+        case 'd': case 'D': case 'w': case 'W': case 's': case 'S': case 'b': case 'B': case 'A':
+        case 'z': case 'Z': case 'G': case 'K': case 'R': case 'X': case 'h': case 'H': case 'v':
+        case 'V': case 'n': case 't': case 'r': case 'f': case 'e': case 'a': case 'C':
+            return;
+        case 'p': case 'P':
+            if (i < p.size() && p[i] == '{') skipTo('}');
+            else ++i;
+            return;
+        case 'x':
+            if (i < p.size() && p[i] == '{') skipTo('}');
+            else skipWhile(isHex, 2);
+            return;
+        case 'o':
+            if (i < p.size() && p[i] == '{') skipTo('}');
+            else failed = true;
+            return;
+        case 'N':
+            if (i < p.size() && p[i] == '{') skipTo('}');
+            return;
+        case 'c':
+            ++i;
+            return;
+        case 'k':
+            if (i >= p.size()) { failed = true; return; }
+            skipTo(p[i] == '<' ? '>' : p[i] == '{' ? '}' : '\'');
+            return;
+        case 'g':
+            if (i >= p.size()) { failed = true; return; }
+            if (p[i] == '{') skipTo('}');
+            else if (p[i] == '<') skipTo('>');
+            else if (p[i] == '\'') { ++i; skipTo('\''); }
+            else {
+                if (p[i] == '-' || p[i] == '+') ++i;
+                skipWhile(isDigit, 10);
+            }
+            return;
+        default:
+            if (isDigit(d)) {
+                skipWhile(isDigit, 10);
+                return;
+            }
+            failed = true;   // an escape this reader does not know: take nothing
+        }
+    }
+
+    // Skips a group starting at i ('('), nested groups, classes and escapes included.
+    void SkipGroup() {
+        int depth = 0;
+        while (i < p.size()) {
+            const char c = p[i];
+            if (c == '\\') i += 2;
+            else if (c == '[') { SkipClass(); if (failed) return; }
+            else if (c == '(') ++depth, ++i;
+            else if (c == ')') {
+                ++i;
+                if (--depth == 0) return;
+            } else {
+                ++i;
+            }
+        }
+        failed = true;
+    }
+
+    // The best literal of one alternative, up to '|' or the end.
+    std::string Branch() {
+        std::string run, best;
+        auto endRun = [&] {
+            if (run.size() > best.size()) best = run;
+            run.clear();
+        };
+        while (i < p.size() && !failed) {
+            const char c = p[i];
+            if (c == '|') break;
+            if (c == ')' || c == '*' || c == '+' || c == '?' || c == '{') { failed = true; break; }
+            if (c == '(') {
+                if (p.substr(i, 2) == "(*" || p.substr(i, 3) == "(?#") { failed = true; break; }
+                if (p.substr(i, 2) == "(?") {
+                    // An option setting for the rest of the pattern ("(?x)") changes how
+                    // everything after it reads: take nothing.
+                    size_t j = i + 2;
+                    while (j < p.size() && (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-' || p[j] == '^')) ++j;
+                    if (j > i + 2 && j < p.size() && p[j] == ')') { failed = true; break; }
+                }
+                endRun();
+                SkipGroup();
+                Quantifier();
+                continue;
+            }
+            if (c == '[') {
+                endRun();
+                SkipClass();
+                Quantifier();
+                continue;
+            }
+            if (c == '.' || c == '^' || c == '$') {
+                endRun();
+                ++i;
+                Quantifier();
+                continue;
+            }
+            std::string ch;
+            if (c == '\\') {
+                if (i + 1 >= p.size()) { failed = true; break; }
+                const auto d = static_cast<unsigned char>(p[i + 1]);
+                if (d == 'Q' || d == 'E') { failed = true; break; }
+                if (std::isalnum(d)) {
+                    endRun();
+                    SkipEscape();
+                    Quantifier();
+                    continue;
+                }
+                i += 1;   // an escaped sign or a character outside ASCII stands for itself
+            }
+            // One character: a byte, or a whole UTF-8 sequence.
+            size_t n = 1;
+            if (utf8) while (i + n < p.size() && IsContinuation(static_cast<uint8_t>(p[i + n]))) ++n;
+            ch.assign(p.substr(i, n));
+            i += n;
+            const auto b = static_cast<uint8_t>(ch[0]);
+            // Caseless, a letter outside ASCII folds by tables this scan does not share, and in
+            // Unicode K and S have partners outside ASCII (the Kelvin sign, the long s).
+            bool literal = b != '\n' && b != '\r';
+            if (caseless && b >= 0x80) literal = false;
+            if (caseless && utf8 && (b == 'k' || b == 'K' || b == 's' || b == 'S')) literal = false;
+            const int min = Quantifier();
+            if (!literal || min == 0) {
+                endRun();
+                continue;
+            }
+            run += ch;
+            if (min > 0) {
+                // At least one copy; the last copy is next to what follows.
+                endRun();
+                run = ch;
+            }
+        }
+        endRun();
+        return best;
+    }
+};
+
+}  // namespace
+
+RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, RegexText text) {
+    LiteralReader r{pattern, !matchCase, text == RegexText::Utf8};
+    if (pattern.substr(0, 4) == "(?i)") {
+        r.caseless = true;
+        r.i = 4;
+    }
+    RequiredLiterals out;
+    out.caseless = r.caseless;
+    for (;;) {
+        std::string best = r.Branch();
+        if (r.failed || best.empty()) return {};
+        out.any.push_back(std::move(best));
+        if (r.i >= pattern.size()) break;
+        ++r.i;   // the '|'
+    }
+    return out;
+}
+
+// --- The engine -----------------------------------------------------------------------
+
+struct RegexCode {
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+    pcre2_match_context* context = nullptr;
+    pcre2_jit_stack* stack = nullptr;
+    bool jit = false;
+    ~RegexCode() {
+        if (stack) pcre2_jit_stack_free(stack);
+        if (context) pcre2_match_context_free(context);
+        if (data) pcre2_match_data_free(data);
+        if (code) pcre2_code_free(code);
+    }
+};
+
+Regex::Regex() = default;
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+bool Regex::Jitted() const { return code_ && code_->jit; }
+
+void SetRegexJit(bool allowed) { JitAllowed = allowed; }
+void SetRegexLiteralFilter(bool on) { LiteralFilter = on; }
+
+bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error) {
+    code_.reset();
+    literals_ = {};
+    text_ = text;
+    uint32_t options = matchCase ? 0 : PCRE2_CASELESS;
+    if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+    pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+    if (!cc) return false;
+    if (text == RegexText::Bytes) pcre2_set_character_tables(cc, CharacterTables());
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    auto c = std::make_unique<RegexCode>();
+    c->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code, &offset, cc);
+    pcre2_compile_context_free(cc);
+    if (!c->code) {
+        PCRE2_UCHAR message[256] = {};
+        pcre2_get_error_message(code, message, sizeof message);
+        error.reason = reinterpret_cast<const char*>(message);
+        // The offset is in bytes; the dialog counts characters.
+        int column = 1;
+        for (size_t k = 0; k < offset && k < pattern.size(); ++k)
+            if (text == RegexText::Bytes || !IsContinuation(static_cast<uint8_t>(pattern[k]))) ++column;
+        error.column = column;
+        return false;
+    }
+    // The JIT may be missing, or the system may refuse memory that can be run: the
+    // interpreter then gives the same answers, more slowly.
+    c->jit = JitAllowed && pcre2_jit_compile(c->code, PCRE2_JIT_COMPLETE) == 0;
+    c->data = pcre2_match_data_create_from_pattern(c->code, nullptr);
+    c->context = pcre2_match_context_create(nullptr);
+    if (!c->data || !c->context) return false;
+    pcre2_set_match_limit(c->context, MatchLimit);
+    pcre2_set_depth_limit(c->context, DepthLimit);
+    if (c->jit) {
+        c->stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        if (c->stack) pcre2_jit_stack_assign(c->context, nullptr, c->stack);
+    }
+    code_ = std::move(c);
+    if (LiteralFilter) literals_ = FindRequiredLiterals(pattern, matchCase, text);
+    return true;
+}
+
+Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, size_t& end) const {
+    if (!code_ || start > line.size()) return Result::NoMatch;
+    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), start, 0,
+                               code_->data, code_->context);
+    if (rc >= 0) {
+        const PCRE2_SIZE* v = pcre2_get_ovector_pointer(code_->data);
+        begin = v[0];
+        end = v[1] < v[0] ? v[0] : v[1];   // \K in a lookahead can put the end first
+        return Result::Match;
+    }
+    switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+        return Result::Limit;
+    default:
+        return Result::NoMatch;
+    }
+}
+
+Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
+    bool found = false;
+    for (size_t p = 0; p <= line.size();) {
+        size_t b = 0, e = 0;
+        const Result r = Find(line, p, b, e);
+        if (r == Result::Limit) return r;
+        if (r == Result::NoMatch || b > last) break;
+        begin = b;
+        end = e;
+        found = true;
+        p = b + 1;
+        if (text_ == RegexText::Utf8)
+            while (p < line.size() && IsContinuation(static_cast<uint8_t>(line[p]))) ++p;
+    }
+    return found ? Result::Match : Result::NoMatch;
+}

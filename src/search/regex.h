@@ -1,0 +1,69 @@
+// Patterns in Perl's syntax, compiled by PCRE2 (JIT where the system allows it), matched
+// one line at a time; and the literals every match must contain, which a search scans
+// for before it lets the engine look at a line.
+#ifndef LECTORIX_SEARCH_REGEX_H
+#define LECTORIX_SEARCH_REGEX_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the bytes a pattern runs over are to be read.
+enum class RegexText : uint8_t {
+    Bytes,   // an 8-bit document's (translated) bytes, classes and case from code page 1252
+    Utf8,    // UTF-8, Unicode classes and case folding; malformed bytes never match
+};
+
+struct RegexError {
+    int column = 0;         // 1-based, in characters of the pattern
+    std::string reason;     // PCRE2's words, e.g. "missing closing parenthesis"
+};
+
+// Every match holds one of these strings (compared with ASCII case folding when caseless);
+// empty: no such set is known, and every line has to be tried.
+struct RequiredLiterals {
+    std::vector<std::string> any;
+    bool caseless = false;
+};
+
+struct RegexCode;   // PCRE2's compiled pattern, match data and limits
+
+class Regex {
+public:
+    Regex();
+    ~Regex();
+    Regex(Regex&&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+
+    // False with error filled for a pattern PCRE2 refuses.
+    bool Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error);
+    bool Compiled() const { return code_ != nullptr; }
+    bool Jitted() const;
+    const RequiredLiterals& Literals() const { return literals_; }
+
+    enum class Result : uint8_t { Match, NoMatch, Limit };
+    // The first match in line that begins at or after start (a byte offset); begin and end
+    // are byte offsets. Limit: the engine gave up on this line (match or depth limit).
+    Result Find(std::string_view line, size_t start, size_t& begin, size_t& end) const;
+    // The match that begins furthest right at or before last: each match the engine finds
+    // counts, searching on one byte (character) right of the previous one's beginning.
+    Result FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const;
+
+private:
+    std::unique_ptr<RegexCode> code_;
+    RequiredLiterals literals_;
+    RegexText text_ = RegexText::Bytes;
+};
+
+// The literals a pattern's every match must contain, read from its text alone; only what
+// is certain is taken (an unknown construct ends a run of literal characters).
+RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, RegexText text);
+
+// Tests: compile without the JIT, as on a system where it cannot run; take no literals
+// from patterns, so that every line goes through the engine.
+void SetRegexJit(bool allowed);
+void SetRegexLiteralFilter(bool on);
+
+#endif

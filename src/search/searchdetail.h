@@ -1,0 +1,47 @@
+// What the literal and the pattern searches share inside the search engine: positions
+// and columns of lines, and the literal scanner a pattern search filters lines with.
+#ifndef LECTORIX_SEARCH_SEARCHDETAIL_H
+#define LECTORIX_SEARCH_SEARCHDETAIL_H
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include "document/lineindex.h"
+#include "search/searchengine.h"
+
+// Where the position of the document is, as an offset in the file.
+int64_t Position(const Document& doc);
+// The tab width GetLine expands with, 0 when it does not.
+int TabSize(const Document& doc);
+// The column of a Unicode line's byte offset as the view shows it.
+int64_t ColumnOf(const Document& doc, std::string_view line, int64_t offset);
+// The byte of a Unicode line where a search from column starts: forwards the first
+// character at or right of it, backwards the last byte of the last character that ends
+// at or before it (-1: none).
+int64_t OffsetOf(const Document& doc, std::string_view line, int64_t column, bool backwards);
+
+// A literal looked for as Find looks for text: through its two rarest bytes with the
+// vector scans, folded with the 1252 upper-case table when caseless, and a zero byte
+// standing for the blank a line shows for it when zeroAsBlank.
+class LiteralScan {
+public:
+    LiteralScan(std::string_view bytes, bool caseless, bool zeroAsBlank);
+    ~LiteralScan();
+    LiteralScan(LiteralScan&&) noexcept;
+    // Where the first (last) copy that lies wholly in s[0, length) begins, or NoMatch.
+    int64_t First(const uint8_t* s, int64_t length) const;
+    int64_t Last(const uint8_t* s, int64_t length) const;
+    int64_t Size() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The regular-expression search: SearchDocument and ForEachMatch hand a request with
+// regex set to these (text mode).
+bool SearchPattern(Document& doc, const SearchRequest& request, SearchMatch& match, SearchOutcome& outcome);
+int64_t ForEachPatternMatch(Document& doc, const SearchRequest& request, const MatchSink& sink,
+                            SearchOutcome& outcome);
+
+#endif

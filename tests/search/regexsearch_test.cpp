@@ -1,0 +1,405 @@
+// Regular expressions in Find: every encoding's lines checked against PCRE2 run on the
+// decoded whole line and against grep -P on the same file; the literal filter against
+// the unfiltered engine; the engine's limits, bad patterns, zero-length matches.
+#include "search/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "base/textcodec.h"
+#include "base/translate.h"
+#include "base/unicode.h"
+#include "search/memdoc_testutil.h"
+#include "search/searchengine.h"
+
+namespace {
+
+// "line:column:length" for each line ForEachMatch reports.
+std::vector<std::string> Lines(MemDoc& d, const std::string& pattern, bool matchCase, bool backwards,
+                               bool ebcdic = false, SearchOutcome* outcome = nullptr) {
+    SearchRequest r;
+    r.text = pattern;
+    r.regex = true;
+    r.matchCase = matchCase;
+    r.backwards = backwards;
+    r.ebcdic = ebcdic;
+    r.encoding = d.doc.Encoding;
+    const SearchStart at = FindCommandStart(d.doc, false, false, backwards, 0, 0, 0);
+    r.startLine = at.line;
+    r.startColumn = at.column;
+    std::vector<std::string> out;
+    ForEachMatch(d.doc, r, [&](const SearchMatch& m) {
+        out.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+        return true;
+    }, outcome);
+    return out;
+}
+
+// The reference: PCRE2 itself, in UTF mode, on each whole line decoded to UTF-8; the
+// first match of each line, columns in characters.
+std::vector<std::string> Reference(const std::string& utf8Text, const std::string& pattern, bool matchCase) {
+    int err = 0;
+    PCRE2_SIZE off = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | (matchCase ? 0 : PCRE2_CASELESS),
+                                     &err, &off, nullptr);
+    EXPECT_NE(code, nullptr) << pattern;
+    if (!code) return {};
+    pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (int64_t line = 1; start <= utf8Text.size(); ++line) {
+        size_t end = utf8Text.find('\n', start);
+        if (end == std::string::npos) end = utf8Text.size();
+        std::string text = utf8Text.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr) > 0) {
+            const PCRE2_SIZE* v = pcre2_get_ovector_pointer(md);
+            auto chars = [&](size_t n) {
+                size_t k = 0;
+                for (size_t i = 0; i < n; ++i) k += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80;
+                return k;
+            };
+            const size_t col = chars(v[0]), len = std::max<size_t>(chars(v[1]) - col, 1);
+            out.push_back(std::to_string(line) + ":" + std::to_string(col) + ":" + std::to_string(len));
+        }
+        if (end == utf8Text.size()) break;
+        start = end + 1;
+    }
+    pcre2_match_data_free(md);
+    pcre2_code_free(code);
+    return out;
+}
+
+std::string Encode(const std::string& utf8, TextEncoding e) {
+    std::string out;
+    if (e == TextEncoding::Utf8) return utf8;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextUtf8(utf8, i);
+        if (e == TextEncoding::Ansi) out += static_cast<char>(c);   // Latin-1 letters are 1252's
+        else if (e == TextEncoding::Ebcdic) {
+            // The EBCDIC byte that translates to c; line ends stay as they are.
+            int b = c;
+            if (c != '\n' && c != '\r')
+                for (int x = 0; x < 256; ++x)
+                    if (EbcdicTable[static_cast<size_t>(x)] == c) { b = x; break; }
+            out += static_cast<char>(b);
+        } else {
+            AppendEncoded(e, c, out);
+        }
+    }
+    if (e == TextEncoding::Utf16Le) return "\xFF\xFE" + out;
+    if (e == TextEncoding::Utf16Be) return "\xFE\xFF" + out;
+    return out;
+}
+
+// 8-bit EBCDIC bytes as the view shows them, in UTF-8 (1252 is Latin-1 for these letters).
+std::string Translated(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        auto b = static_cast<uint8_t>(c);
+        if (b != '\n' && b != '\r') TranslateEbcdicBytes(&b, 1);
+        AppendUtf8(out, b);
+    }
+    return out;
+}
+
+std::vector<std::string> Reversed(std::vector<std::string> v) { return {v.rbegin(), v.rend()}; }
+
+struct JitOff {
+    JitOff() { SetRegexJit(false); }
+    ~JitOff() { SetRegexJit(true); }
+};
+
+// Lines of Latin letters only, so that 8-bit documents can hold them too.
+const std::string LatinText =
+    "2026-12-12 INFO  took 12 ms\r\n"
+    "2026-12-12 ERROR took 4711 ms after timeout\n"
+    "\tCafé au lait, CAFÉ AU LAIT\n"
+    "Timeout After 30 seconds; FATAL\n"
+    "panic: 10.200.300.44 unreachable\n"
+    "\n"
+    "status=404 path=/api/v1 fatal error\n"
+    "last line without end";
+
+const char* const LatinPatterns[] = {
+    "took [0-9]{4,} ms", "ERROR|FATAL|panic", "(?i)timeout after \\d+", "\\d{3}\\.\\d{3}\\.\\d+",
+    "caf\u00e9", "\\bAU\\b", "^$", "^\\t", "l[aA]it$", "\\w+=\\d+", "(?:fatal|error)\\s", "x*", "end$",
+};
+
+TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
+    struct Doc { TextEncoding encoding; bool ebcdic; };
+    const Doc docs[] = {{TextEncoding::Ansi, false}, {TextEncoding::Ebcdic, true}, {TextEncoding::Utf8, false},
+                        {TextEncoding::Utf16Le, false}, {TextEncoding::Utf16Be, false}};
+    for (const bool jit : {true, false}) {
+        SetRegexJit(jit);
+        for (const Doc& k : docs) {
+            DocumentSettings s;
+            s.Encoding = k.encoding == TextEncoding::Ansi || k.encoding == TextEncoding::Ebcdic ? EncodingChoice::Ansi
+                                                                                                  : EncodingChoice::Automatic;
+            MemDoc d(Encode(LatinText, k.encoding), s);
+            ASSERT_EQ(d.doc.Index.LineCount, 8);
+            for (const char* p : LatinPatterns)
+                for (const bool matchCase : {true, false}) {
+                    // An 8-bit document takes the pattern in its code page.
+                    const std::string pattern = IsUnicode(d.doc.Encoding) ? p : Encode(p, TextEncoding::Ansi);
+                    // EBCDIC: what the user sees is the translation of the file's bytes.
+                    const auto want = Reference(k.ebcdic ? Translated(Encode(LatinText, k.encoding)) : LatinText, p, matchCase);
+                    SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " +
+                                 std::to_string(static_cast<int>(k.encoding)) + (jit ? " jit" : " interp"));
+                    EXPECT_EQ(Lines(d, pattern, matchCase, false, k.ebcdic), want);
+                    // Backwards: the same lines, from the last.
+                    std::vector<std::string> back;
+                    for (const std::string& m : Lines(d, pattern, matchCase, true, k.ebcdic))
+                        back.push_back(m.substr(0, m.find(':')));
+                    std::vector<std::string> lines;
+                    for (const std::string& m : Reversed(want)) lines.push_back(m.substr(0, m.find(':')));
+                    EXPECT_EQ(back, lines);
+                }
+        }
+    }
+    SetRegexJit(true);
+}
+
+TEST(RegexSearch, UnicodeClassesAndCaseFoldingInUnicodeDocuments) {
+    const std::string text = "Привет МИР 42\nмир tiny\n\xE2\x84\xAA\x65lvin and KELVIN\nstraße STRASSE ſtop\nnone 7";
+    const char* patterns[] = {"\\p{Cyrillic}+ \\d+", "мир", "МИР", "kelvin", "\\bs", "stra(ss|ß)e", "\\p{Lu}{3}", "[^\\x00-\\x7f]"};
+    for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        MemDoc d(e == TextEncoding::Utf8 ? "\xEF\xBB\xBF" + text : Encode(text, e));
+        ASSERT_EQ(d.doc.Encoding, e);
+        for (const char* p : patterns)
+            for (const bool matchCase : {true, false}) {
+                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " + std::to_string(static_cast<int>(e)));
+                EXPECT_EQ(Lines(d, p, matchCase, false), Reference(text, p, matchCase));
+            }
+    }
+    // The fixed cases the table relies on.
+    MemDoc d("\xEF\xBB\xBF" + text);
+    EXPECT_EQ(Lines(d, "мир", false, false), (std::vector<std::string>{"1:7:3", "2:0:3"}));
+    EXPECT_EQ(Lines(d, "kelvin", false, false), (std::vector<std::string>{"3:0:6"}));   // the Kelvin sign folds to k
+}
+
+TEST(RegexSearch, MalformedUtf8NeitherStopsNorMatches) {
+    const std::string text = "ok \xFF\xFE мир \xC3\n\xE2\x82 broken\nмир again\n";
+    DocumentSettings s;
+    s.Encoding = EncodingChoice::Utf8;
+    MemDoc d(text, s);
+    ASSERT_EQ(d.doc.Encoding, TextEncoding::Utf8);
+    // Each malformed byte shows as a character of its own: мир is at column 6.
+    EXPECT_EQ(Lines(d, "мир", true, false), (std::vector<std::string>{"1:6:3", "3:0:3"}));
+    EXPECT_EQ(Lines(d, "broken", true, true), (std::vector<std::string>{"2:2:6"}));
+    // A malformed byte is no character: '.' stops short of it.
+    EXPECT_EQ(Lines(d, "ok .", true, false), std::vector<std::string>{});
+}
+
+// Find, Find Next and Find Previous as the commands chain them.
+TEST(RegexSearch, FindNextAndPreviousWalkEveryMatchBothWays) {
+    MemDoc d("a1 b22 c333\n\nx4 y55\n");
+    SearchRequest r;
+    r.text = "\\d+";
+    r.regex = true;
+    r.encoding = d.doc.Encoding;
+    std::vector<std::string> fwd, back;
+    SearchMatch m;
+    while (SearchDocument(d.doc, r, m) && fwd.size() < 20) {
+        fwd.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+        const SearchStart at = RepeatStart(m, 0, false, true);
+        r.startLine = at.line;
+        r.startColumn = at.column;
+    }
+    // Find Next starts one column right of a match's beginning, so the rest of a digit run
+    // is a match of its own; Find Previous walks the same matches back.
+    EXPECT_EQ(fwd, (std::vector<std::string>{"1:1:1", "1:4:2", "1:5:1", "1:8:3", "1:9:2", "1:10:1", "3:1:1", "3:4:2",
+                                             "3:5:1"}));
+    r.backwards = true;
+    const SearchStart end = FindCommandStart(d.doc, false, false, true, 0, 0, 0);
+    r.startLine = end.line;
+    r.startColumn = end.column;
+    while (SearchDocument(d.doc, r, m) && back.size() < 20) {
+        back.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+        const SearchStart at = RepeatStart(m, 0, true, true);
+        r.startLine = at.line;
+        r.startColumn = at.column;
+    }
+    EXPECT_EQ(back, (std::vector<std::string>{"3:5:1", "3:4:2", "3:1:1", "1:10:1", "1:9:2", "1:8:3", "1:5:1", "1:4:2",
+                                              "1:1:1"}));
+}
+
+TEST(RegexSearch, ZeroLengthMatchesShowOneColumn) {
+    MemDoc d("alpha beta\n\ngamma\n");
+    EXPECT_EQ(Lines(d, "^", true, false), (std::vector<std::string>{"1:0:1", "2:0:1", "3:0:1"}));
+    EXPECT_EQ(Lines(d, "\\b(?=b)", true, false), (std::vector<std::string>{"1:6:1"}));
+    // Find Next after a zero-length match moves on rather than finding it again.
+    SearchRequest r;
+    r.text = "\\b";
+    r.regex = true;
+    SearchMatch m;
+    ASSERT_TRUE(SearchDocument(d.doc, r, m));
+    EXPECT_EQ(m.column, 0);
+    const SearchStart at = RepeatStart(m, 0, false, true);
+    r.startLine = at.line;
+    r.startColumn = at.column;
+    ASSERT_TRUE(SearchDocument(d.doc, r, m));
+    EXPECT_EQ(m.line, 1);
+    EXPECT_EQ(m.column, 5);
+}
+
+TEST(RegexSearch, BadPatternsNameTheColumnAndTheReason) {
+    struct Case { const char* pattern; int column; const char* reason; };
+    const Case cases[] = {
+        {"took (\\d+", 10, "missing closing parenthesis"},
+        {"ab[c", 5, "missing terminating ] for character class"},
+        {"*x", 1, "quantifier does not follow a repeatable item"},
+        {"мир(", 5, "missing closing parenthesis"},   // columns count characters
+    };
+    for (const Case& c : cases) {
+        RegexError e;
+        EXPECT_FALSE(CheckRegex(c.pattern, true, TextEncoding::Utf8, e)) << c.pattern;
+        EXPECT_EQ(e.column, c.column) << c.pattern;
+        EXPECT_EQ(e.reason, c.reason) << c.pattern;
+    }
+    MemDoc d("text\n");
+    SearchRequest r;
+    r.text = "(";
+    r.regex = true;
+    SearchMatch m;
+    SearchOutcome out;
+    EXPECT_FALSE(SearchDocument(d.doc, r, m, &out));
+    EXPECT_TRUE(out.badPattern);
+}
+
+TEST(RegexSearch, ALineThatExplodesIsSkippedAndCounted) {
+    const std::string bad = std::string(300, 'a') + "b";
+    MemDoc d("xx\n" + bad + "\naaa\n" + bad + "\n");
+    for (const bool jit : {true, false}) {
+        SetRegexJit(jit);
+        for (const bool backwards : {false, true}) {
+            SearchOutcome out;
+            const auto got = Lines(d, "(a+)+$", true, backwards, false, &out);
+            // Backwards the match that begins furthest right: the last a.
+            EXPECT_EQ(got, std::vector<std::string>{backwards ? "3:2:1" : "3:0:3"}) << jit << backwards;
+            EXPECT_EQ(out.skippedLines, 2) << jit << backwards;
+        }
+    }
+    SetRegexJit(true);
+}
+
+TEST(RegexSearch, ProgressCanStopAPatternSearch) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "line " + std::to_string(i) + " of the file\n";
+    MemDoc d(text);
+    SearchRequest r;
+    r.text = "nowhere \\d";
+    r.regex = true;
+    int calls = 0;
+    r.progress = [&](int64_t, int64_t) { return ++calls < 2; };
+    SearchMatch m;
+    SearchOutcome out;
+    EXPECT_FALSE(SearchDocument(d.doc, r, m, &out));
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_LT(out.bytes, static_cast<int64_t>(text.size()));
+}
+
+TEST(RegexSearch, RequiredLiteralsAreOnlyWhatEveryMatchHolds) {
+    struct Case { const char* pattern; bool matchCase; RegexText text; const char* literals; };
+    const Case cases[] = {
+        {"took [0-9]{4,} ms", true, RegexText::Bytes, "took "},
+        {"ERROR|FATAL|panic", true, RegexText::Bytes, "ERROR,FATAL,panic"},
+        {"(?i)timeout after \\d+", true, RegexText::Utf8, "i:timeout after "},
+        {"\\d{3}\\.\\d{3}\\.\\d+", true, RegexText::Bytes, "."},
+        {"\\p{Cyrillic}+ \\d+", true, RegexText::Utf8, " "},
+        {"ab?c", true, RegexText::Bytes, "a"},            // b is optional: a and c are apart
+        {"ab+c", true, RegexText::Bytes, "ab"},
+        {"abc*", true, RegexText::Bytes, "ab"},
+        {"x\\x41yz", true, RegexText::Bytes, "yz"},       // \x41 is no literal x41
+        {"a|b.*", true, RegexText::Bytes, "a,b"},
+        {"a|.*", true, RegexText::Bytes, ""},             // a branch with no literal: none
+        {"(ab)|cd", true, RegexText::Bytes, ""},
+        {"(?x) a b c", true, RegexText::Bytes, ""},       // an option changes the rest
+        {"\\Qa.b\\E", true, RegexText::Bytes, ""},
+        {"mask sky", false, RegexText::Utf8, "i:ma"},     // caseless Unicode: k and s have partners outside ASCII
+        {"mask sky", false, RegexText::Bytes, "i:mask sky"},
+        {"caf\u00e9 bar", false, RegexText::Utf8, "i: bar"},   // caseless: no letter outside ASCII
+        {"caf\u00e9s", false, RegexText::Bytes, "i:caf"},
+        {"caf\u00e9 bar", true, RegexText::Utf8, "caf\u00e9 bar"},
+        {"[ab]c\\.d", true, RegexText::Bytes, "c.d"},
+        {"a{2}b", true, RegexText::Bytes, "ab"},
+        {"a{,2}b", true, RegexText::Bytes, ""},           // not a quantifier in this PCRE2: left alone
+    };
+    for (const Case& c : cases) {
+        const RequiredLiterals l = FindRequiredLiterals(c.pattern, c.matchCase, c.text);
+        std::string got = l.caseless && !l.any.empty() ? "i:" : "";
+        for (size_t i = 0; i < l.any.size(); ++i) got += (i ? "," : "") + l.any[i];
+        EXPECT_EQ(got, c.literals) << c.pattern;
+    }
+}
+
+// The same file through grep -P: every matching line number, forwards and backwards,
+// with the literal filter and without (the pattern in a group has no literal taken).
+TEST(RegexSearch, LineNumbersAgreeWithGrepOnALargeFile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lcxregex" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "log.txt").string();
+    std::string text;
+    for (int i = 0; i < 60000; ++i) {
+        text += "2026-12-12 " + std::string(i % 7 == 0 ? "ERROR" : "INFO ") + " req=" + std::to_string(i * 7919 % 100000) +
+                (i % 13 == 0 ? " took " + std::to_string(i % 9000) + " ms" : " ok") +
+                (i % 501 == 0 ? " Время \u041f\u0440\u0438\u0432\u0435\u0442 " + std::to_string(i) : "") +
+                (i % 4 == 0 ? " ip=10.123.456.7" : "") + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    DocumentSettings s;
+    s.MaxTextSize = 100;
+    MemDoc d(text, s);
+    ASSERT_TRUE(d.doc.Index.IsText);
+    const char* patterns[] = {"took [0-9]{4,} ms", "ERROR|FATAL|panic", "(?i)timeout after \\d+|(?i)took 8\\d+",
+                              "\\d{3}\\.\\d{3}\\.\\d+", "\\p{Cyrillic}+ \\d+", "req=\\d*77\\b"};
+    for (const char* p : patterns) {
+        std::string cmd = "LC_ALL=C.UTF-8 grep -naP '" + std::string(p) + "' " + path + " | cut -d: -f1";
+        std::vector<std::string> want;
+        if (FILE* f = popen(cmd.c_str(), "r")) {
+            char buf[64];
+            while (fgets(buf, sizeof buf, f)) want.emplace_back(std::string(buf).substr(0, std::strlen(buf) - 1));
+            pclose(f);
+        }
+        ASSERT_FALSE(want.empty()) << p;
+        for (const std::string& q : {std::string(p), "(?:" + std::string(p) + ")"}) {
+            std::vector<std::string> fwd, back;
+            for (const std::string& m : Lines(d, q, true, false)) fwd.push_back(m.substr(0, m.find(':')));
+            for (const std::string& m : Lines(d, q, true, true)) back.push_back(m.substr(0, m.find(':')));
+            EXPECT_EQ(fwd, want) << q;
+            EXPECT_EQ(back, Reversed(want)) << q;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+// The literal matcher through the same every-line entry: one report per line, its first
+// match forwards and its last backwards.
+TEST(ForEachMatch, ALiteralReportsEachMatchingLineOnce) {
+    MemDoc d("abc x abc\nnone\nABC\n");
+    for (const bool backwards : {false, true}) {
+        SearchRequest r;
+        r.text = "abc";
+        r.encoding = d.doc.Encoding;
+        r.backwards = backwards;
+        const SearchStart at = FindCommandStart(d.doc, false, false, backwards, 0, 0, 0);
+        r.startLine = at.line;
+        r.startColumn = at.column;
+        std::vector<std::string> got;
+        const int64_t n = ForEachMatch(d.doc, r, [&](const SearchMatch& m) {
+            got.push_back(std::to_string(m.line) + ":" + std::to_string(m.column));
+            return true;
+        });
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(got, backwards ? std::vector<std::string>{"3:0", "1:6"} : std::vector<std::string>{"1:0", "3:0"});
+    }
+}
