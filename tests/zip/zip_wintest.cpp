@@ -152,7 +152,9 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
     for (const IndexCase& c : indexed) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(RunLcxzip(twice, out, c.member, "-o", c.index), c.code);
-        if (c.file) EXPECT_EQ(ReadFile(out + "\\" + c.file), c.data);
+        if (c.file) {
+            EXPECT_EQ(ReadFile(out + "\\" + c.file), c.data);
+        }
     }
     for (const char* bad : {"-1", "x", "1 2", ""}) {
         const std::string program = ProgramDir() + "LCXZIP.EXE";

@@ -338,7 +338,9 @@ TEST(ZipHandOver, DuplicateNamesAreTakenByTheirPlace) {
     for (const IndexCase& c : indexes) {
         uint64_t v = 12345;
         EXPECT_EQ(ParseUnzipIndex(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
