@@ -482,7 +482,7 @@ char* UnicodeRow(Document& doc, int& len) {
         RowOfCharacters(doc.Encoding, {text, static_cast<size_t>(n)}, static_cast<size_t>(back), static_cast<size_t>(rowBytes));
     SeekOffset(doc, start + rowBytes);
     len = static_cast<int>(row.size());
-    std::memmove(text, row.data(), row.size());
+    if (!row.empty()) std::memmove(text, row.data(), row.size());
     text[len] = 0;
     return text;
 }

@@ -20,11 +20,11 @@ std::u32string_view DocumentLines::Line(int64_t n) {
     if (IsUnicode(doc.Encoding)) {
         chars.clear();
         DecodeLine(doc.Encoding, {text, count}, doc.Settings.Ptabs ? doc.Settings.TabSize : 0, MaxLineChars, chars);
-        // A fixed-length row of a file too big for lines holds line ends: blanks, not
-        // glyphs of control characters.
+        // A fixed-length row of a file too big for lines holds line ends, and the first
+        // one the byte-order mark: blanks, not glyphs of control characters.
         if (!doc.Index.IsText)
             for (char32_t& c : chars)
-                if (c == U'\r' || c == U'\n') c = U' ';
+                if (c == U'\r' || c == U'\n' || c == 0xFEFF) c = U' ';
         return chars;
     }
     auto* bytes = reinterpret_cast<uint8_t*>(text);

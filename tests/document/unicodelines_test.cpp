@@ -55,10 +55,10 @@ std::vector<std::string> IconvLines(const std::string& bytes, const char* from) 
 
 const char* IconvName(TextEncoding e) { return e == TextEncoding::Utf16Be ? "UTF-16BE" : "UTF-16LE"; }
 
-// Twenty Cyrillic words: 120 good two-byte characters.
+// Two hundred Cyrillic words: 1,400 characters, 1,200 of them good two-byte ones.
 std::string CyrillicWords() {
     std::string s;
-    for (int i = 0; i < 20; ++i) s += "Привет ";
+    for (int i = 0; i < 200; ++i) s += "Привет ";
     return s;
 }
 
@@ -67,7 +67,7 @@ TEST(DetectEncoding, FromTheFirstBytes) {
     const Case cases[] = {
         {"UTF-8 with one bad byte near the top", "Log \xFF started\r\n" + CyrillicWords(), TextEncoding::Utf8},
         {"one bad byte and too few good characters", "\xFF " + std::string("Привет"), TextEncoding::Ansi},
-        {"bad bytes more often than one in a thousand", "\xFF\xFE\xFF " + CyrillicWords(), TextEncoding::Ansi},
+        {"bad bytes more often than one in a thousand", "\xFF\xC0\xFF " + CyrillicWords(), TextEncoding::Ansi},
         {"Windows-1251 text", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! " + std::string(40, 'x'), TextEncoding::Ansi},
         {"UTF-8 mark", "\xEF\xBB\xBFplain", TextEncoding::Utf8},
         {"UTF-16 LE mark", "\xFF\xFEh\0i\0", TextEncoding::Utf16Le},

@@ -91,6 +91,36 @@ TEST_F(PreferencesTest, TabSizeMustBeTwoToSixteen) {
     }
 }
 
+// "Treat files larger than __ MB as binary": no limit (0) unless set; a number of
+// megabytes up to 32767 is kept, anything else refused.
+TEST_F(PreferencesTest, SizeLimitForTextIsNoneByDefaultAndTakesMegabytes) {
+    MessageRecorder rec;
+    HWND main = StartApp("\"" + TempFile("limit.txt", Text()) + "\"");
+    EXPECT_EQ(Options.MaxTextSize, 0);
+    struct Case {
+        const char* typed;
+        int accepted;   // -1: refused, the dialog stays open
+    };
+    const Case cases[] = {{"50", 50}, {"0", 0}, {"40000", -1}, {"", -1}, {"32767", 32767}};
+    for (const Case& c : cases) {
+        rec.messages.clear();
+        const int before = Options.MaxTextSize;
+        bool open = false;
+        std::string initial;
+        WithPreferences(main, [&](HWND d) {
+            initial = ItemText(d, IDC_PREF_MAXTEXTSIZE);
+            SetDlgItemTextA(d, IDC_PREF_MAXTEXTSIZE, c.typed);
+            Press(d, IDOK);
+            open = IsWindow(d) && IsWindowVisible(d);
+            if (open) Press(d, IDCANCEL);
+        });
+        EXPECT_EQ(initial, std::to_string(before)) << c.typed;
+        EXPECT_EQ(open, c.accepted < 0) << c.typed;
+        EXPECT_EQ(Options.MaxTextSize, c.accepted < 0 ? before : c.accepted) << c.typed;
+        EXPECT_EQ(rec.messages.size(), c.accepted < 0 ? 1u : 0u) << c.typed;
+    }
+}
+
 TEST_F(PreferencesTest, OkAppliesAtOnceAndCancelChangesNothing) {
     MessageRecorder rec;
     HWND main = StartApp("\"" + TempFile("layout.txt", Text()) + "\"");

@@ -58,7 +58,7 @@ ViewState View() {
 }
 
 // A UTF-16 file past a size limit the user set: fixed-length rows of code units, cut
-// between characters, with the line ends shown as blanks.
+// between characters, with the line ends and the byte-order mark shown as blanks.
 TEST(DocumentPaint, UnicodeRowsOfAFileTooBigForLinesShowNoLineEnds) {
     std::string bytes = "\xFF\xFE";
     for (const char16_t u : std::u16string(u"\u0416\u0443\u043A\r\n\U0001F600x\r\n"))
@@ -71,7 +71,7 @@ TEST(DocumentPaint, UnicodeRowsOfAFileTooBigForLinesShowNoLineEnds) {
     ASSERT_EQ(f.doc.Encoding, TextEncoding::Utf16Le);
     ASSERT_EQ(f.doc.Index.LineCount, 3);
     DocumentLines lines(f.doc, TextTranslation{});
-    EXPECT_EQ(lines.Line(1), U"\uFEFF\u0416\u0443\u043A");
+    EXPECT_EQ(lines.Line(1), U" \u0416\u0443\u043A");
     EXPECT_EQ(lines.Line(2), U"  \U0001F600");
     EXPECT_EQ(lines.Line(3), U"x  ");
 }
@@ -98,9 +98,8 @@ TEST(DocumentPaint, EbcdicThenOemTranslation) {
         int64_t line;
         std::string expected;
     } cases[] = {
-        {{true, false}, 1, "AB"},
-        {{false, true}, 2, "\xFC\xE9"},
-        {{false, false}, 2, "\x81\x82"},
+        {{true}, 1, "AB"},
+        {{false}, 2, "\x81\x82"},   // OEM bytes stay: the code page reads them where they are shown
     };
     for (const Case& c : cases) {
         DocumentLines lines(f.doc, c.t);
@@ -115,7 +114,7 @@ TEST(DocumentPaint, Utf8LinesAreDecodedIntoCharacters) {
                "a\xF0\x9F\x98\x80" "b\r\n"              // a, U+1F600, b
                "x\xE2\x82y\xC0\xAFz\xFF\r\n");          // x, E2 82 one subpart, y, C0 and AF two, z, FF
     SetDocumentEncoding(f.doc, TextEncoding::Utf8);
-    DocumentLines lines(f.doc, {true, true});   // the 8-bit translations never touch Unicode text
+    DocumentLines lines(f.doc, {true});   // the 8-bit translation never touches Unicode text
     const std::pair<int64_t, std::u32string> cases[] = {
         {1, U"\u041F\u0440\u0438"},
         {2, U"a\U0001F600b"},
@@ -183,7 +182,7 @@ TEST(DocumentPaint, ColumnCacheFetchesALineOnce) {
 
 TEST(DocumentPaint, ColumnAtXMeasuresTheTranslatedLine) {
     OpenFile f("\xC1\xC2\xC3\n0123456789\n");
-    DocumentLines lines(f.doc, {true, false});   // line 1 is "ABC" after EBCDIC
+    DocumentLines lines(f.doc, {true});   // line 1 is "ABC" after EBCDIC
     ColumnCache cache;
     ViewState vs = View();
     // 'A' and 'B' are 20 pixels wide, everything else 4.
