@@ -257,6 +257,8 @@
 #define IDS_PRINTDOCNAME        199
 #define IDS_ZIPLISTGROUP        200
 #define IDS_NOWINDOWS           201
+#define IDS_BADPATTERN          240
+#define IDS_LINESSKIPPED        241
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
@@ -308,6 +310,7 @@
 #define IDC_FIND_SCROLLTO       357
 #define IDC_FIND_TOP            358
 #define IDC_FIND_MIDDLE         359
+#define IDC_FIND_REGEX          360
 
 // PRINTIT
 #define IDC_PRT_ENTIRE          360
