@@ -86,8 +86,9 @@ double TimeAll(Document& doc, const std::string& pattern, bool backwards, int ru
 void Compare(Document& doc, const std::string& path, const char* what, const std::string& pattern, double goal) {
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const std::string quoted = "'" + pattern + "' '" + path + "'";
-    const double rg = bench::TimeCommand("{ rg -c " + quoted + "; true; }", 5);
-    const double grep = bench::TimeCommand("{ LC_ALL=C.UTF-8 grep -c -P " + quoted + "; true; }", 3);
+    // Through a pipe: grep whose output is /dev/null stops at the first match.
+    const double rg = bench::TimeCommand("{ rg -c " + quoted + "; true; } | cat", 5);
+    const double grep = bench::TimeCommand("{ LC_ALL=C.UTF-8 grep -c -P " + quoted + "; true; } | cat", 3);
     const int64_t rgCount = bench::CommandNumber("rg -c " + quoted + " || echo 0");
     int64_t fwdLines = 0, backLines = 0;
     const double fwd = TimeAll(doc, pattern, false, 5, fwdLines);

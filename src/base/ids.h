@@ -263,6 +263,8 @@
 #define IDS_FOLLOWWAITING       215
 #define IDS_COMPRESSEDDAMAGED   230
 #define IDS_COMPRESSEDNOFOLLOW  231
+#define IDS_BADPATTERN          240
+#define IDS_LINESSKIPPED        241
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
@@ -315,6 +317,7 @@
 #define IDC_FIND_SCROLLTO       357
 #define IDC_FIND_TOP            358
 #define IDC_FIND_MIDDLE         359
+#define IDC_FIND_REGEX          360
 
 // PRINTIT
 #define IDC_PRT_ENTIRE          360

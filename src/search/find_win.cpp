@@ -6,6 +6,8 @@
 #include "search/findsettings.h"
 #include "search/searchengine.h"
 #include "app/appcontext_win.h"
+#include "app/message_win.h"
+#include "search/regex.h"
 #include "base/ids.h"
 #include "base/unicode.h"
 #include "base/wide_win.h"
@@ -77,9 +79,27 @@ bool Accept(HWND dialog) {
         MessageBeep(0);
         return false;
     }
+    const bool regex = IsWindowEnabled(GetDlgItem(dialog, IDC_FIND_REGEX)) &&
+                       IsDlgButtonChecked(dialog, IDC_FIND_REGEX) == BST_CHECKED;
+    const bool matchCase = IsDlgButtonChecked(dialog, IDC_FIND_MATCHCASE) == BST_CHECKED;
+    if (regex && hex.empty() && !text.empty()) {
+        // A pattern that does not compile keeps the dialog open, the pattern selected.
+        const TextEncoding encoding = Session.open ? Session.doc.Encoding : TextEncoding::Utf8;
+        RegexError error;
+        if (!CheckRegex(PatternFor(encoding, text), matchCase, encoding, error)) {
+            ShowMessage(dialog, IDS_BADPATTERN, error.reason.c_str(), error.column);
+            HWND combo = GetDlgItem(dialog, IDC_FIND_TEXT);
+            SetFocus(combo);
+            SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+            return false;
+        }
+    }
     Find.findText = text;
     Find.hexText = hex;
-    Find.matchCase = IsDlgButtonChecked(dialog, IDC_FIND_MATCHCASE) == BST_CHECKED;
+    Find.matchCase = matchCase;
+    // In hex mode the box is disabled and Find stays a byte search; the choice is kept.
+    if (IsWindowEnabled(GetDlgItem(dialog, IDC_FIND_REGEX)))
+        Find.regex = IsDlgButtonChecked(dialog, IDC_FIND_REGEX) == BST_CHECKED;
     Find.scrollTo = DialogScrollTo;
     if (DialogScrollTo) Find.middle = IsDlgButtonChecked(dialog, IDC_FIND_TOP) != BST_CHECKED;
     Find.fromCurrentPosition = IsDlgButtonChecked(dialog, IDC_FIND_CURRENT) == BST_CHECKED;
@@ -101,6 +121,8 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         SetWindowTextW(text, Wide(Find.findText).c_str());
         SetWindowTextW(hex, Wide(Find.hexText).c_str());
         CheckDlgButton(dialog, IDC_FIND_MATCHCASE, Find.matchCase ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_FIND_REGEX, Find.regex ? BST_CHECKED : BST_UNCHECKED);
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_REGEX), !Commands.hexMode);
         DialogScrollTo = Find.scrollTo;
         CheckDlgButton(dialog, IDC_FIND_SCROLLTO, DialogScrollTo ? BST_CHECKED : BST_UNCHECKED);
         CheckRadioButton(dialog, IDC_FIND_TOP, IDC_FIND_MIDDLE, Find.middle ? IDC_FIND_MIDDLE : IDC_FIND_TOP);
@@ -176,7 +198,8 @@ void FindAgain(HWND owner, bool reverse) {
     if (!Commands.matchExists || !LastMatch.exists) return;
     const bool stored = Find.backwards;
     if (reverse) Find.backwards = !stored;
-    const SearchStart at = RepeatStart(LastMatch, RepeatPatternLength(Find), Find.backwards);
+    const SearchStart at = RepeatStart(LastMatch, RepeatPatternLength(Find), Find.backwards,
+                                       Find.regex && Find.hexText.empty() && !Commands.hexMode);
     RunSearch(owner, Find.lastSearch, at.line, at.column);
     Find.backwards = stored;
     RefreshStatus();

@@ -20,6 +20,7 @@ struct FindSettings {
     std::string hexText;          // upper-cased hex digits
     std::string lastSearch;       // the text pattern of the last accepted Find
     bool matchCase = false;
+    bool regex = false;                 // the text is a regular expression
     bool fromCurrentPosition = false;   // origin: Entire Scope (false) or Current Position
     bool backwards = false;             // direction
     bool scrollTo = false;

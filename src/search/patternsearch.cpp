@@ -262,6 +262,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
     int64_t hiEnd = startAt;   // the lines before this offset are still to be searched
     std::vector<uint8_t> buf;
     std::vector<int64_t> prev(c.scans.size());
+    std::vector<std::pair<int64_t, int64_t>> lines;   // a piece's lines, start and end
     std::string copy;
     int64_t count = BlockSize;
     while (hiEnd > textStart) {
@@ -282,24 +283,39 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             ++low;
         }
         std::fill(prev.begin(), prev.end(), Unknown);
-        int64_t q = top;   // a line starts here; the lines before it are next
-        while (q > low) {
-            int64_t le = 0;
-            if (!c.scans.empty()) {
-                int64_t hit = -1;
-                for (size_t k = 0; k < c.scans.size(); ++k) {
-                    if (prev[k] == Unknown || (prev[k] != NoMatch && prev[k] + c.scans[k].Size() > q)) {
-                        const int64_t f = c.scans[k].Last(d + low, q - low);
-                        prev[k] = f == NoMatch ? NoMatch : low + f;
-                    }
-                    if (prev[k] != NoMatch && prev[k] > hit) hit = prev[k];
-                }
-                if (hit < 0) break;
-                le = LineEndAt(d, hit, q);
-            } else {
-                le = q - 1;   // the line end before q: LF, CR, or the LF of CR LF
-                if (le > low && d[le] == '\n' && d[le - 1] == '\r') --le;
+        if (c.scans.empty()) {
+            // Every line: found forwards with memchr, tried from the last one back.
+            lines.clear();
+            for (int64_t p = low; p < top;) {
+                const int64_t e = LineEndAt(d, p, top);
+                lines.push_back({p, e});
+                p = PastEnd(d, e, top);
             }
+            for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+                const std::string_view line = Subject(c, d + it->first, it->second - it->first, copy);
+                Hit h;
+                if (MatchLine(c, line, true, 0, SIZE_MAX, h, w)) {
+                    const int64_t n = counter.LineAt(base + it->first, d, base, got);
+                    ++reported;
+                    if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin),
+                                        static_cast<int64_t>(h.end))))
+                        return reported;
+                }
+            }
+        }
+        int64_t q = c.scans.empty() ? low : top;   // a line starts here; the lines before it are next
+        while (q > low) {
+            // The line holding the rightmost copy of a literal.
+            int64_t hit = -1;
+            for (size_t k = 0; k < c.scans.size(); ++k) {
+                if (prev[k] == Unknown || (prev[k] != NoMatch && prev[k] + c.scans[k].Size() > q)) {
+                    const int64_t f = c.scans[k].Last(d + low, q - low);
+                    prev[k] = f == NoMatch ? NoMatch : low + f;
+                }
+                if (prev[k] != NoMatch && prev[k] > hit) hit = prev[k];
+            }
+            if (hit < 0) break;
+            const int64_t le = LineEndAt(d, hit, q);
             const int64_t ls = LineStartAt(d, le, low);
             const std::string_view line = Subject(c, d + ls, le - ls, copy);
             Hit h;

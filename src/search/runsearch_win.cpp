@@ -11,10 +11,26 @@
 #include "base/trace_win.h"
 #include "base/translate.h"
 #include "base/wide_win.h"
+#include "base/wintext_win.h"
+#include "search/regex.h"
 #include "statusline/progress_win.h"
+#include "statusline/statusline_win.h"
 #include "viewer/encoding_win.h"
+#include <cstdio>
 
 namespace {
+
+// Lines a regular expression gave up on are not silently passed over: the status line
+// says how many until it next changes.
+void ShowSkippedLines(int64_t skipped) {
+    if (skipped <= 0 || !Frame.status) return;
+    const std::string format = LoadText(GetModuleHandleW(nullptr), IDS_LINESSKIPPED);
+    char text[200];
+    std::snprintf(text, sizeof text, format.c_str(), static_cast<long long>(skipped));
+    SetStatusLineText(Frame.status, text);
+}
+
+}  // namespace
 
 // The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
 // reads it in (ANSI, or OEM for the OEM view). A Unicode document takes the UTF-8 as it is.
@@ -29,20 +45,21 @@ std::string PatternFor(TextEncoding encoding, const std::string& text) {
     return bytes;
 }
 
-}  // namespace
-
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;
     bool ok = false;
     SearchOutcome outcome;
+    std::string patternUsed;
     if (Session.open && Session.doc.Index.LineCount > 0) {
         SendMessageW(owner, UM_BUSY, 0, 0);
         SearchRequest r;
         const std::string pattern = PatternFor(Session.doc.Encoding, text);
+        patternUsed = pattern;
         r.text = pattern;
         r.encoding = Session.doc.Encoding;
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
+        r.regex = Find.regex && Find.hexText.empty();
         r.backwards = Find.backwards;
         r.hexMode = Commands.hexMode;
         r.ebcdic = EbcdicToAscii;
@@ -61,6 +78,15 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         Session.doc.Cache.StatusText = std::move(notices);
         EndJob(job);
     }
+    if (outcome.badPattern) {
+        // The pattern compiled in the dialog; a document in another encoding may still refuse it.
+        RegexError error;
+        CheckRegex(patternUsed, Find.matchCase, Session.doc.Encoding, error);
+        SendMessageW(owner, UM_READY, 0, 0);
+        ShowMessage(owner, IDS_BADPATTERN, error.reason.c_str(), error.column);
+        RefreshStatus();
+        return;
+    }
     if (outcome.cancelled) {
         // Stopped: the view, the match and its highlight stay as they were.
         SendMessageW(owner, UM_READY, 0, 0);
@@ -77,6 +103,7 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         SendMessageW(owner, UM_READY, 0, 0);
         SetMatchMenuState(true);
         RefreshStatus();
+        ShowSkippedLines(outcome.skippedLines);
         LastMatch.exists = true;
         return;
     }
@@ -86,4 +113,5 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     LastMatch.exists = false;
     ShowMessage(owner, IDS_NOTFOUND);
     RefreshStatus();
+    ShowSkippedLines(outcome.skippedLines);
 }

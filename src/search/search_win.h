@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/textcodec.h"
 #include "search/findsettings.h"
 
 // The find options and strings of the running program, changed by the Find dialog, and
@@ -16,6 +17,10 @@ extern SearchMatch LastMatch;
 // Searches the open document in the current view mode and direction from (startLine,
 // startColumn) and shows the result: the match highlighted, or message 117.
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);
+
+// The Find dialog's UTF-8 text as an 8-bit document holds it: in the ANSI code page, as
+// the ANSI dialog gave it. A Unicode document takes the UTF-8 as it is.
+std::string PatternFor(TextEncoding encoding, const std::string& text);
 
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

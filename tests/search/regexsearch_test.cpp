@@ -400,6 +400,8 @@ TEST(ForEachMatch, ALiteralReportsEachMatchingLineOnce) {
             return true;
         });
         EXPECT_EQ(n, 2);
-        EXPECT_EQ(got, backwards ? std::vector<std::string>{"3:0", "1:6"} : std::vector<std::string>{"1:0", "3:0"});
+        const std::vector<std::string> want =
+            backwards ? std::vector<std::string>{"3:0", "1:6"} : std::vector<std::string>{"1:0", "3:0"};
+        EXPECT_EQ(got, want);
     }
 }
