@@ -87,11 +87,12 @@ void ShowPosition(HWND hwnd) {
     p.currentEntry = Walk.entry;
     p.entryCount = Walk.count;
     p.following = FollowOn;
-    if (FollowWaiting) p.waitingFor = Session.displayName;
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
-    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat,
-                                     waitingFormat));
+    if (Session.open && FollowWaiting)
+        SetText(hwnd, WaitingText(Session.displayName, waitingFormat));
+    else
+        SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {

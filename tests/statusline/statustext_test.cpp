@@ -55,7 +55,7 @@ TEST(StatusText, PositionAndFileCounter) {
 }
 
 TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
-    // Only the wait is told, with the name whole: long, or in another script.
+    // The name whole: long, or in another script; the format may come translated.
     const std::string longName = std::string(120, 'n') + ".log";
     struct Case { const char* what; std::string name; std::string_view format; std::string expected; };
     const Case cases[] = {
@@ -66,17 +66,7 @@ TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
         {"a translated format", "app.log", "%s wird erwartet", "app.log wird erwartet"},
         {"a format without the name", "app.log", "Waiting...", "Waiting..."},
     };
-    for (const Case& c : cases) {
-        StatusPosition p{true, false, 40, 25, 0, 100, 0, 2, 5, true, "ANSI"};
-        p.waitingFor = c.name;
-        EXPECT_EQ(StatusPositionText(p, kPositionFormat, kFileCounterFormat, kFollowingLinesFormat,
-                                     kFollowingBytesFormat, c.format),
-                  c.expected)
-            << c.what;
-    }
-    StatusPosition closed{false, false, 0, 25, 0, 10, 0, 0, 0, true, {}};
-    closed.waitingFor = "app.log";
-    EXPECT_EQ(StatusPositionText(closed), "") << "no document, nothing waited for";
+    for (const Case& c : cases) EXPECT_EQ(WaitingText(c.name, c.format), c.expected) << c.what;
 }
 
 TEST(StatusText, EncodingNames) {
