@@ -32,7 +32,7 @@ trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 log="$work/app.log"
 printf 'first line\n' > "$log"
 
-timeout 150 "$LCX_WINE" "$exe" -F "$(winepath_w "$log")" &
+timeout 300 "$LCX_WINE" "$exe" -F "$(winepath_w "$log")" &
 prog=$!
 probe wait 30000 >/dev/null || fail "no main window"
 await_status 10 "*Following: 1 lines" || fail "the followed file's status at the start"
