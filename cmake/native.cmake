@@ -46,3 +46,10 @@ foreach(b ${benches})
   target_link_libraries(bench_${name} PRIVATE lcxcore)
   target_compile_options(bench_${name} PRIVATE -O2)
 endforeach()
+
+# What File Information learns of a program, printed by lcxpeinfo (sanitised, so real
+# files exercise the readers too) and compared with python3-pefile on Debian's PE files.
+add_executable(lcxpeinfo ${CMAKE_SOURCE_DIR}/tests/document/peinfo_tool.cpp)
+target_link_libraries(lcxpeinfo PRIVATE lcxcore_san)
+add_test(NAME native_pefile COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/document/pefile_compare.py $<TARGET_FILE:lcxpeinfo>)
+set_tests_properties(native_pefile PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")

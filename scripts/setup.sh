@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 fonts-wine xvfb xdotool
           imagemagick x11-utils ghostscript poppler-utils fp-utils zip unzip p7zip-full mscompress procps nsis
           fonts-dejavu-core fonts-droid-fallback
-          locales python3-fusepy golang-1.19-src
+          locales python3-fusepy golang-1.19-src python3-pefile
           zlib1g-dev libzstd-dev zstd)
 # PCRE2 runs Find's regular expressions (the MinGW build compiles the same version from
 # Debian's source package); ripgrep is the regular-expression benchmark's reference.

@@ -89,12 +89,13 @@ void ShowPosition(HWND hwnd) {
     const std::string compression = Session.open ? CompressionSummary(Session.compression) : std::string();
     p.compression = compression;
     // A compressed file is not followed; the note said so when following was turned on.
-    if (FollowWaiting) p.waitingFor = Session.displayName;
     p.following = FollowOn && (Session.compression.Kind == Compression::None || Session.compression.Stored);
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
-    SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat,
-                                     waitingFormat));
+    if (Session.open && FollowWaiting)
+        SetText(hwnd, WaitingText(Session.displayName, waitingFormat));
+    else
+        SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {

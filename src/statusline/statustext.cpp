@@ -72,14 +72,8 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
 
 std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat,
                                std::string_view counterFormat, std::string_view followLinesFormat,
-                               std::string_view followBytesFormat, std::string_view waitingFormat) {
+                               std::string_view followBytesFormat) {
     if (!p.documentOpen) return {};
-    if (!p.waitingFor.empty()) {
-        // The name whole, however long or in whatever script: it is what this text is for.
-        const size_t at = waitingFormat.find("%s");
-        if (at == std::string_view::npos) return std::string(waitingFormat);
-        return std::string(waitingFormat.substr(0, at)).append(p.waitingFor).append(waitingFormat.substr(at + 2));
-    }
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
     std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
                                           p.leftColumn + 1, percent);
@@ -98,6 +92,12 @@ std::string StatusPositionText(const StatusPosition& p, std::string_view positio
     }
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     return text;
+}
+
+std::string WaitingText(std::string_view name, std::string_view format) {
+    const size_t at = format.find("%s");
+    if (at == std::string_view::npos) return std::string(format);
+    return std::string(format.substr(0, at)).append(name).append(format.substr(at + 2));
 }
 
 std::string_view EncodingName(TextEncoding encoding) {

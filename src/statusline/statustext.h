@@ -31,7 +31,6 @@ struct StatusPosition {
     int64_t entryCount = 0;     // 0: no list
     bool following = false;     // the file is followed as it grows
     std::string_view encoding;  // the name of what the text is read as; empty: none shown
-    std::string_view waitingFor;   // a followed file's name that leads to no file now; empty: none
     std::string_view compression;   // "gzip, 12.3 MB -> 412 MB"; empty: not compressed
 };
 
@@ -50,14 +49,15 @@ std::string FormatPositionText(std::string_view format, std::string_view lineTex
 std::string FileCounterText(std::string_view format, int64_t current, int64_t count);
 
 // The whole position text, topLine + 1 with thousands separators. Empty without a
-// document. While a followed file is waited for, only the wait is told, so that its name
-// is never cut short by the position.
+// document.
 std::string StatusPositionText(const StatusPosition& p,
                                std::string_view positionFormat = kPositionFormat,
                                std::string_view counterFormat = kFileCounterFormat,
                                std::string_view followLinesFormat = kFollowingLinesFormat,
-                               std::string_view followBytesFormat = kFollowingBytesFormat,
-                               std::string_view waitingFormat = kWaitingFormat);
+                               std::string_view followBytesFormat = kFollowingBytesFormat);
+// What the status line says, in place of the position, while a followed file's name leads
+// to no file: the name whole, however long or in whatever script, never cut short.
+std::string WaitingText(std::string_view name, std::string_view format = kWaitingFormat);
 
 // 8 border units, the font's height and its external leading.
 int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externalLeading);

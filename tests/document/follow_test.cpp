@@ -168,7 +168,9 @@ TEST(FollowFile, GrowthIsAnAppendOnlyWhenTheIndexedBytesAreUnchanged) {
         ASSERT_EQ(f.Open(log), 0) << c.name;
         ASSERT_EQ(f.doc.Cache.BlockCount, 6) << c.name;
         ASSERT_EQ(viewAt / 30000 + 1, 3u);
+        // Read on past the line, as a view does: a jump alone glimpses its step, not the block.
         ASSERT_EQ(f.Line(viewLine), "entry 003001 of the log") << c.name;
+        f.Line(viewLine + 1);
         ASSERT_EQ(f.doc.Cache.CurrentBlock, 3) << c.name;
         FakeFile& file = f.src.files["doc.txt"];
         ASSERT_EQ(c.now.compare(log.size() - EndBytesKept, EndBytesKept, log, log.size() - EndBytesKept), 0)

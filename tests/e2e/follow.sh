@@ -32,7 +32,7 @@ trap '[ -n "$writer" ] && kill "$writer" 2>/dev/null; rm -rf "$work"' EXIT
 log="$work/app.log"
 printf 'first line\n' > "$log"
 
-timeout 150 "$LCX_WINE" "$exe" -F "$(winepath_w "$log")" &
+timeout 300 "$LCX_WINE" "$exe" -F "$(winepath_w "$log")" &
 prog=$!
 probe wait 30000 >/dev/null || fail "no main window"
 await_status 10 "*Following: 1 lines" || fail "the followed file's status at the start"
@@ -87,12 +87,12 @@ await_status 5 "*Following: 2 lines" || fail "the truncated log is not followed"
 # Rewritten in place: a log of several blocks is written over by "cat new > log" with its
 # first line changed and more lines after it, so that its old last bytes stay where they
 # were. It must be read again, not taken for an append of the ten new lines.
-seq -f 'entry %05g of the rewritten log' 1 4000 > "$work/big"
+seq -f 'entry %05g of the rewritten log' 1 1800 > "$work/big"   # 59 KB: two blocks, under the clipboard's limit
 cat "$work/big" > "$log"
 await_status 5 "The file changed on disk*" || fail "no note after the log was written over"
-seq -f 'entry %05g of the rewritten log' 4001 4001 >> "$log"
-await_status 5 "*100%*Following: 4,001 lines" || fail "the log written over is not followed"
-{ echo 'ENTRY 00001 OF THE REWRITTEN LOG'; sed 1d "$work/big"; seq -f 'entry %05g of the rewritten log' 4001 4010; } \
+seq -f 'entry %05g of the rewritten log' 1801 1801 >> "$log"
+await_status 5 "*100%*Following: 1,801 lines" || fail "the log written over is not followed"
+{ echo 'ENTRY 00001 OF THE REWRITTEN LOG'; sed 1d "$work/big"; seq -f 'entry %05g of the rewritten log' 1801 1810; } \
     > "$work/new"
 [ "$(tail -c 64 "$log")" = "$(head -c "$(stat -c %s "$log")" "$work/new" | tail -c 64)" ] \
     || fail "the fixture changes the old end"

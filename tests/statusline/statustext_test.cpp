@@ -35,15 +35,15 @@ TEST(StatusText, PositionAndFileCounter) {
         StatusPosition p;
         std::string expected;
     } cases[] = {
-        {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0, false, {}}, ""},
-        {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0, false, {}}, "Line 1 Col 1  2%"},
-        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0, false, {}}, "Line 1,234 Col 8  1%"},
-        {"millions", {true, false, 1233999, 25, 0, 2000000, 0, 0, 0, false, {}}, "Line 1,234,000 Col 1  61%"},
-        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5, false, {}}, "Line 1 Col 1  100%  [File 2 of 5]"},
-        {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0, false, {}}, "Line 1 Col 1  96%"},
-        {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1, false, {}},
+        {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0, false, {}, {}}, ""},
+        {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0, false, {}, {}}, "Line 1 Col 1  2%"},
+        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0, false, {}, {}}, "Line 1,234 Col 8  1%"},
+        {"millions", {true, false, 1233999, 25, 0, 2000000, 0, 0, 0, false, {}, {}}, "Line 1,234,000 Col 1  61%"},
+        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5, false, {}, {}}, "Line 1 Col 1  100%  [File 2 of 5]"},
+        {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0, false, {}, {}}, "Line 1 Col 1  96%"},
+        {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1, false, {}, {}},
          "Line 3,000,000,001 Col 3  75%  [File 1 of 1]"},
-        {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}},
+        {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}, {}},
          "Line 1 Col 1  0%  Following: 1,234,567 lines"},
         {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}, {}},
          "Line 1 Col 1  96%  [File 2 of 5]  Following: 100 bytes"},
@@ -51,14 +51,14 @@ TEST(StatusText, PositionAndFileCounter) {
          "Line 1 Col 1  100%  UTF-16 LE  [File 2 of 5]"},
         {"followed, no document", {false, false, 0, 25, 0, 10, 0, 0, 0, true, {}, {}}, ""},
         {"a compressed log after the encoding",
-         {true, false, 0, 25, 0, 10, 0, 2, 5, false, "ANSI", {}, "gzip, 14.7 MB -> 102 MB"},
+         {true, false, 0, 25, 0, 10, 0, 2, 5, false, "ANSI", "gzip, 14.7 MB -> 102 MB"},
          "Line 1 Col 1  100%  ANSI  gzip, 14.7 MB -> 102 MB  [File 2 of 5]"},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }
 
 TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
-    // Only the wait is told, with the name whole: long, or in another script.
+    // The name whole: long, or in another script; the format may come translated.
     const std::string longName = std::string(120, 'n') + ".log";
     struct Case { const char* what; std::string name; std::string_view format; std::string expected; };
     const Case cases[] = {
@@ -69,17 +69,7 @@ TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
         {"a translated format", "app.log", "%s wird erwartet", "app.log wird erwartet"},
         {"a format without the name", "app.log", "Waiting...", "Waiting..."},
     };
-    for (const Case& c : cases) {
-        StatusPosition p{true, false, 40, 25, 0, 100, 0, 2, 5, true, "ANSI"};
-        p.waitingFor = c.name;
-        EXPECT_EQ(StatusPositionText(p, kPositionFormat, kFileCounterFormat, kFollowingLinesFormat,
-                                     kFollowingBytesFormat, c.format),
-                  c.expected)
-            << c.what;
-    }
-    StatusPosition closed{false, false, 0, 25, 0, 10, 0, 0, 0, true, {}};
-    closed.waitingFor = "app.log";
-    EXPECT_EQ(StatusPositionText(closed), "") << "no document, nothing waited for";
+    for (const Case& c : cases) EXPECT_EQ(WaitingText(c.name, c.format), c.expected) << c.what;
 }
 
 TEST(StatusText, EncodingNames) {
