@@ -218,6 +218,7 @@ Function un.onInit
     StrCpy $AllUsers 1
   ${EndIf}
   !insertmacro SELECT_CONTEXT
+  Call un.AskToCloseLectorix
   StrCpy $RemoveSettings 0
   ${GetParameters} $R0
   ClearErrors
@@ -226,6 +227,42 @@ Function un.onInit
     StrCpy $RemoveSettings 1
   ${EndIf}
 FunctionEnd
+
+; A running Lectorix keeps LECTORIX.EXE from being removed. Its frame window has the
+; class "Lectorix"; the user closes it and retries, or cancels. A silent uninstall
+; cancels, and ends with exit code 2, having changed nothing.
+Function un.AskToCloseLectorix
+  retry:
+  FindWindow $0 "Lectorix"
+  ${If} $0 <> 0
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Lectorix is running.$\nClose it, then choose Retry to remove it." /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+FunctionEnd
+
+; Deletes the file named on the stack; one in use (a Lectorix started meanwhile,
+; LCXFMX.DLL loaded by File Manager) is asked about as a running Lectorix is. Leaves 1 in
+; $R9 when the file stays, so that the uninstall stops before any registry entry goes.
+Function un.RemoveFile
+  Exch $R0
+  retry:
+  ClearErrors
+  Delete "$R0"
+  ${If} ${Errors}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R0 cannot be removed: it is in use.$\nClose Lectorix (and File Manager, which may hold LCXFMX.DLL), then choose Retry." /SD IDCANCEL IDRETRY retry
+    DetailPrint "Could not remove $R0"
+    StrCpy $R9 1
+  ${EndIf}
+  Pop $R0
+FunctionEnd
+
+!macro REMOVE_FILE name
+  ${If} $R9 == 0
+    Push "$INSTDIR\${name}"
+    Call un.RemoveFile
+  ${EndIf}
+!macroend
 
 Function un.RemovePageShow
   !insertmacro MUI_HEADER_TEXT "Uninstall Lectorix" "Remove Lectorix from this computer."
@@ -253,11 +290,18 @@ Function un.RemovePageLeave
 FunctionEnd
 
 Section "Uninstall"
-  Delete "$INSTDIR\LECTORIX.EXE"
-  Delete "$INSTDIR\LCXZIP.EXE"
-  Delete "$INSTDIR\LCXFMX.DLL"
-  Delete "$INSTDIR\LECTORIX.CHM"
-  Delete "$INSTDIR\${UNINSTALLER}"
+  ; The program first: if it is still running, nothing else has gone. A file that stays
+  ; keeps the uninstaller, the shortcut and every registry entry, so it can be removed later.
+  StrCpy $R9 0
+  !insertmacro REMOVE_FILE "LECTORIX.EXE"
+  !insertmacro REMOVE_FILE "LCXFMX.DLL"
+  !insertmacro REMOVE_FILE "LCXZIP.EXE"
+  !insertmacro REMOVE_FILE "LECTORIX.CHM"
+  !insertmacro REMOVE_FILE "${UNINSTALLER}"
+  ${If} $R9 == 1
+    SetErrorLevel 2
+    Abort "Lectorix was not removed completely: a file is in use."
+  ${EndIf}
   ; Only if empty: whatever a user put there stays.
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"

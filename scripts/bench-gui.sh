@@ -10,7 +10,8 @@
 #   ANSI text of as many characters, in the same font: the UTF-8 paint's figure is the
 #   ANSI one's reference.
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
-# "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone.
+# "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone; "bench-gui.sh settings"
+# times Save Settings into a 64 MB settings file beside cp of the same file.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/wine-env.sh"
@@ -27,6 +28,35 @@ export LCX_OWN_DISPLAY=1
 lcx_start_xvfb
 lcx_wine_prefix
 lcx_start_wineserver
+
+if [ "${1:-}" = settings ]; then
+    # The program's settings file in the prefix, kept aside and put back afterwards.
+    inidir="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Lectorix"
+    mkdir -p "$inidir"
+    [ -f "$inidir/LECTORIX.INI" ] && cp "$inidir/LECTORIX.INI" "$work/saved.ini"
+    python3 - "$inidir/LECTORIX.INI" <<'PY'
+import sys
+with open(sys.argv[1], 'w', newline='') as f:
+    f.write('[Lectorix]\r\nTabSize=4\r\n\r\n[Other]\r\n')
+    i = 0
+    while f.tell() < 64 * 1048576:
+        f.write('Key%07d=%s\r\n' % (i, 'v' * 40))
+        i += 1
+PY
+    now() { date +%s.%N; }
+    t0=$(now); cp "$inidir/LECTORIX.INI" "$work/copy.ini"; t1=$(now)
+    timeout 300 "$LCX_WINE" "$exe" &
+    prog=$!
+    probe wait 60000 >/dev/null || { echo "bench-gui: no window"; exit 1; }
+    t2=$(now); probe title >/dev/null; t3=$(now)
+    probe send-command 285 >/dev/null; t4=$(now)
+    probe command 233 >/dev/null; wait "$prog" 2>/dev/null
+    grep -qa 'TabSize=4' "$inidir/LECTORIX.INI" || echo "bench-gui: the settings file lost its keys"
+    if [ -f "$work/saved.ini" ]; then cp "$work/saved.ini" "$inidir/LECTORIX.INI"; else rm -f "$inidir/LECTORIX.INI"; fi
+    awk -v c="$(echo "$t1 - $t0" | bc)" -v p="$(echo "$t3 - $t2" | bc)" -v s="$(echo "$t4 - $t3" | bc)" 'BEGIN {
+        printf "bench settings: Save Settings into a 64 MB file %.2f s (a probe that does nothing %.2f s), reference cp of the file %.2f s\n", s, p, c }'
+    exit 0
+fi
 
 lastline="LAST-LINE-MARKER of the bench log"
 if [ "${1:-}" != unicode ]; then

@@ -117,21 +117,26 @@ std::string IniFileStore::GetWinIniString(std::string_view section, std::string_
 void IniFileStore::WriteString(std::string_view section, std::string_view key,
                                std::string_view value)
 {
+    WriteStrings(section, {{std::string(key), std::string(value)}});
+}
+
+void IniFileStore::WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries)
+{
     std::vector<std::string> lines = ReadLines(path);
-    const Location loc = Find(lines, section, key);
-    const std::string entry = std::string(key) + "=" + std::string(value);
+    const Location loc = Find(lines, section, {});
     if (loc.header == std::string::npos) {
         if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
         lines.push_back("[" + std::string(section) + "]");
-        lines.push_back(entry);
-    } else if (loc.keyLine != std::string::npos) {
-        std::string_view k, v;
-        KeyOf(lines[loc.keyLine], k, v);
-        lines[loc.keyLine] = std::string(k) + "=" + std::string(value);   // keeps the key's spelling
+        std::vector<std::string> keys;
+        SetSectionKeys(keys, entries);
+        lines.insert(lines.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
     } else {
-        size_t at = loc.end;   // after the section's last non-blank line
-        while (at > loc.header + 1 && Trim(lines[at - 1]).empty()) --at;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        const auto first = lines.begin() + static_cast<std::ptrdiff_t>(loc.header + 1);
+        const auto last = lines.begin() + static_cast<std::ptrdiff_t>(loc.end);
+        std::vector<std::string> keys(std::make_move_iterator(first), std::make_move_iterator(last));
+        SetSectionKeys(keys, entries);
+        const auto at = lines.erase(first, last);
+        lines.insert(at, std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
     }
     WriteLines(path, lines);
 }
@@ -143,6 +148,55 @@ void IniFileStore::DeleteKey(std::string_view section, std::string_view key)
     if (loc.keyLine == std::string::npos) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(loc.keyLine));
     WriteLines(path, lines);
+}
+
+void FindSectionLines(std::string_view text, std::string_view section, std::vector<std::string>& lines)
+{
+    lines.clear();
+    bool inside = false, found = false;
+    std::string_view name;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (SectionOf(line, name)) {
+            if (inside) return;
+            inside = !found && SameText(name, section);
+            found = found || inside;
+        } else if (inside) {
+            lines.emplace_back(line);
+        }
+    }
+}
+
+void SetSectionKeys(std::vector<std::string>& lines, const std::vector<ProfileEntry>& entries)
+{
+    // One pass finds the first line of each key, so that a long section costs its length
+    // once, not once a key.
+    constexpr size_t none = std::string::npos;
+    std::vector<size_t> line(entries.size(), none);
+    std::string_view k, v;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!KeyOf(lines[i], k, v)) continue;
+        for (size_t j = 0; j < entries.size(); ++j)
+            if (line[j] == none && SameText(k, entries[j].key)) line[j] = i;
+    }
+    size_t end = lines.size();   // after the last non-blank line
+    while (end > 0 && Trim(lines[end - 1]).empty()) --end;
+    for (size_t j = 0; j < entries.size(); ++j) {
+        // A key given twice is written twice, the second time where the first put it.
+        for (size_t e = 0; e < j && line[j] == none; ++e)
+            if (SameText(entries[e].key, entries[j].key)) line[j] = line[e];
+        if (line[j] == none) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(end), entries[j].key + "=" + entries[j].value);
+            line[j] = end++;
+            continue;
+        }
+        KeyOf(lines[line[j]], k, v);
+        lines[line[j]] = std::string(k) + "=" + entries[j].value;   // keeps the key's spelling
+    }
 }
 
 std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::string_view def,
@@ -167,6 +221,12 @@ void WriteSettingText(const ProfileSection& s, std::string_view key, std::string
 {
     if (s.name.empty()) return;   // never write a nameless "[]" section
     s.store->WriteString(s.name, key, text);
+}
+
+void WriteSettingTexts(const ProfileSection& s, const std::vector<ProfileEntry>& entries)
+{
+    if (s.name.empty() || entries.empty()) return;
+    s.store->WriteStrings(s.name, entries);
 }
 
 void WriteSetting(const ProfileSection& s, std::string_view key, int32_t value)

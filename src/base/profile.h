@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// One key line's key and value.
+struct ProfileEntry {
+    std::string key, value;
+};
 
 struct ProfileStore {
     virtual ~ProfileStore() = default;
@@ -16,6 +22,10 @@ struct ProfileStore {
                                   std::string_view def) = 0;
     virtual void WriteString(std::string_view section, std::string_view key,
                              std::string_view value) = 0;
+    // The keys of entries in order, as WriteString would write them one after another, but
+    // with the file rewritten once: a settings file can be large, and each WriteString
+    // rewrites all of it.
+    virtual void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) = 0;
     virtual void DeleteKey(std::string_view section, std::string_view key) = 0;
     // The value of key in section of WIN.INI, or def when missing.
     virtual std::string GetWinIniString(std::string_view section, std::string_view key,
@@ -36,6 +46,7 @@ struct IniFileStore final : ProfileStore {
                           std::string_view def) override;
     void WriteString(std::string_view section, std::string_view key,
                      std::string_view value) override;
+    void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) override;
     void DeleteKey(std::string_view section, std::string_view key) override;
     std::string GetWinIniString(std::string_view section, std::string_view key,
                                 std::string_view def) override;
@@ -55,9 +66,20 @@ std::string ReadSettingText(const ProfileSection& s, std::string_view key,
 // Integer of key by ParseProfileInt: missing or empty gives def.
 int32_t ReadSettingInt(const ProfileSection& s, std::string_view key, int32_t def);
 void WriteSettingText(const ProfileSection& s, std::string_view key, std::string_view text);
+// Several keys with one write of the file.
+void WriteSettingTexts(const ProfileSection& s, const std::vector<ProfileEntry>& entries);
 // Writes value as decimal text.
 void WriteSetting(const ProfileSection& s, std::string_view key, int32_t value);
 void DeleteSetting(const ProfileSection& s, std::string_view key);
+
+// Sets each entry's key in lines, the lines of one section below its header: the key's
+// first line takes the value and keeps the key's spelling; a key the section lacks goes
+// after its last non-blank line. Both stores edit a section through it.
+void SetSectionKeys(std::vector<std::string>& lines, const std::vector<ProfileEntry>& entries);
+// The lines of section in text, a whole profile file (lines end in LF or CR LF): those
+// below the header of its first section of that name, up to the next header. None when
+// it has no such section.
+void FindSectionLines(std::string_view text, std::string_view section, std::vector<std::string>& lines);
 
 #ifdef _WIN32
 // %APPDATA%\Lectorix\LECTORIX.INI through the profile API, and WIN.INI.

@@ -141,14 +141,17 @@ void SaveSettings(const ProfileSection& section, const Settings& held, const Sav
 {
     Settings s = held;
     ClampSettings(s);
+    // One write of the whole lot: the file may be large.
+    std::vector<ProfileEntry> entries;
     for (const SettingRow& row : SettingsTable) {
         int32_t v = s.*row.value;
         if (row.value == &Settings::FontSize) v = std::abs(v);
-        WriteSetting(section, row.key, v);
+        entries.push_back({row.key, std::to_string(v)});
     }
-    WriteSettingText(section, "FontName", s.FontName);
-    WriteSettingText(section, "EditorName", s.EditorName);
-    WriteSettingText(section, "WindowSize", WindowSizeText(window));
+    entries.push_back({"FontName", s.FontName});
+    entries.push_back({"EditorName", s.EditorName});
+    entries.push_back({"WindowSize", WindowSizeText(window)});
+    WriteSettingTexts(section, entries);
 }
 
 void WriteRecentFiles(const ProfileSection& section, const RecentFiles& recent)

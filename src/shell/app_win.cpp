@@ -113,7 +113,11 @@ int RunMessageLoop() {
     MSG msg;
     for (;;) {
         if (TraceOn() && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) TraceIdle();
-        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) break;   // WM_QUIT
+        // -1 is a message that could not be received (Wine fails so on a WM_COPYDATA of
+        // a few megabytes), never a quit: ending here would skip the clean-up at exit.
+        if (got == -1) continue;
         TraceMessage(msg);
         if (!App.mainWindow || !TranslateAcceleratorW(App.mainWindow, App.accelerators, &msg)) {
             TranslateMessage(&msg);

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,19 @@ std::string ReadWholeFile(const std::wstring& path)
     return bytes;
 }
 
+// The file's bytes; false when it cannot be read (a missing file reads as none).
+bool ReadFileBytes(const std::wstring& path, std::string& bytes)
+{
+    bytes.clear();
+    OwnedHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (f.handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f.handle, &size) || size.QuadPart > (int64_t{1} << 30)) return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    return bytes.empty() || (ReadFile(f.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+}
+
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
 {
     OwnedHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -108,6 +122,31 @@ struct WinProfileStore final : ProfileStore {
     std::wstring folder = ProfileFolder();
     std::wstring path = folder + L"\\LECTORIX.INI";
 
+    // The section's lines as the file holds them, comments included (the API's
+    // GetPrivateProfileSection leaves them out, so writing back what it gives would lose
+    // them); false when the file cannot be read.
+    bool ReadSection(std::string_view section, std::vector<std::string>& lines)
+    {
+        std::string text;
+        {
+            std::string bytes;
+            if (!ReadFileBytes(path, bytes)) return false;
+            std::wstring wide;
+            if (IsUtf16File(bytes)) {
+                wide.resize((bytes.size() - 2) / sizeof(wchar_t));
+                std::memcpy(wide.data(), bytes.data() + 2, wide.size() * sizeof(wchar_t));
+            } else if (!bytes.empty()) {
+                const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+                if (n <= 0) return false;
+                wide.resize(static_cast<size_t>(n));
+                MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+            }
+            text = Narrow(wide);
+        }
+        FindSectionLines(text, section, lines);
+        return true;
+    }
+
     std::string GetString(std::string_view section, std::string_view key, std::string_view def) override
     {
         const std::wstring s = Wide(section), k = Wide(key), d = Wide(def);
@@ -124,6 +163,42 @@ struct WinProfileStore final : ProfileStore {
             if (!exists || !IsUtf16File(ReadWholeFile(path))) MakeUtf16(path, exists);
         }
         WritePrivateProfileStringW(s.c_str(), k.c_str(), v.c_str(), path.c_str());
+    }
+    // The section is read, changed and written back whole: the API rewrites the file
+    // with every write, which a large file makes slow.
+    void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) override
+    {
+        if (entries.empty()) return;
+        CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring s = Wide(section);
+        const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        bool ansi = AnsiHolds(s);
+        for (const ProfileEntry& e : entries) ansi = ansi && AnsiHolds(Wide(e.key)) && AnsiHolds(Wide(e.value));
+        if (!exists || !ansi) {
+            if (!exists || !IsUtf16File(ReadWholeFile(path))) MakeUtf16(path, exists);
+        }
+        std::vector<std::string> lines;
+        // The API writes back only key lines: a section holding anything else (a comment)
+        // is written key by key, as before, so that nothing of it is lost.
+        bool keysOnly = ReadSection(section, lines);
+        for (const std::string& line : lines) {
+            const size_t first = line.find_first_not_of(" \t");
+            keysOnly = keysOnly && (first == std::string::npos || (line[first] != ';' && line.find('=') != std::string::npos));
+        }
+        if (!keysOnly) {
+            for (const ProfileEntry& e : entries) WriteString(section, e.key, e.value);
+            return;
+        }
+        SetSectionKeys(lines, entries);
+        // The API takes the section as NUL-separated lines ending in an empty one.
+        std::wstring block;
+        for (const std::string& line : lines) {
+            if (line.empty()) continue;   // an empty line would end the block
+            block += Wide(line);
+            block += L'\0';
+        }
+        block += L'\0';
+        WritePrivateProfileSectionW(s.c_str(), block.c_str(), path.c_str());
     }
     void DeleteKey(std::string_view section, std::string_view key) override
     {

@@ -354,6 +354,113 @@ TEST_F(SettingsFiles, WritesCreateUpdateInsertAndDelete)
     EXPECT_EQ(store.GetString("Two", "C", "none"), "none");
 }
 
+// A section's keys set at once end as they would set one by one: in place with the
+// file's spelling, new ones after the last non-blank line, comments and blanks kept.
+TEST(SectionKeys, SetInPlaceOrAfterTheLastLine)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<ProfileEntry> entries;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"empty section", {}, {{"A", "1"}, {"B", "2"}}, {"A=1", "B=2"}},
+        {"in place, spelling kept", {"; note", "  tabSIZE = 4 ", "Other=x"}, {{"TabSize", "8"}},
+         {"; note", "tabSIZE=8", "Other=x"}},
+        {"the first of two", {"A=1", "A=2"}, {{"a", "3"}}, {"A=3", "A=2"}},
+        {"new keys before trailing blanks", {"A=1", "", "  "}, {{"B", "2"}, {"C", "3"}},
+         {"A=1", "B=2", "C=3", "", "  "}},
+        {"a key given twice", {"X=0"}, {{"N", "1"}, {"X", "1"}, {"n", "2"}}, {"X=1", "N=2"}},
+        {"a comment is no key", {";A=1"}, {{";A", "2"}, {"A", "3"}}, {";A=1", ";A=2", "A=3"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = c.lines;
+        SetSectionKeys(lines, c.entries);
+        EXPECT_EQ(lines, c.expect) << c.what;
+    }
+}
+
+// The section's own lines, as the readers find it: the first of its name, without regard
+// to case, up to the next header, comments and blanks included.
+TEST(SectionKeys, TheLinesOfTheFirstSectionOfItsName)
+{
+    const std::string text = "A=0\r\n[one]\r\nA=1\r\n; c\r\n\r\n [ ONE ] \nB=2\n[two]\r\nC=3\r\n[One]\r\nD=4";
+    const struct {
+        const char* section;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"One", {"A=1", "; c", ""}},
+        {"Two", {"C=3"}},
+        {"three", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines{"left over"};
+        FindSectionLines(text, c.section, lines);
+        EXPECT_EQ(lines, c.expect) << c.section;
+    }
+}
+
+// The file ends as key by key writes would leave it, other sections untouched, and is
+// written once.
+TEST_F(SettingsFiles, SectionWrittenAtOnceEndsAsKeyByKey)
+{
+    const std::string text = "; top\r\n[Other]\r\nTabSize=3\r\n\r\n[lectorix]\r\n; mine\r\nTABSIZE=5\r\nButtons=0102\r\n\r\n[Last]\r\nA=1\r\n";
+    const std::vector<ProfileEntry> entries = {{"TabSize", "8"}, {"Fcolour", "2"}, {"FontName", "Lucida Console"}};
+    for (const char* section : {"Lectorix", "New"}) {
+        SCOPED_TRACE(section);
+        Spit(dir / "LECTORIX.INI", text);
+        IniFileStore store = Store("");
+        for (const ProfileEntry& e : entries) store.WriteString(section, e.key, e.value);
+        const std::string oneByOne = OwnText();
+        Spit(dir / "LECTORIX.INI", text);
+        store.WriteStrings(section, entries);
+        EXPECT_EQ(OwnText(), oneByOne);
+    }
+}
+
+// Save Settings hands the store the whole section in one write.
+TEST_F(SettingsFiles, SaveSettingsWritesTheFileOnce)
+{
+    struct CountingStore final : ProfileStore {
+        IniFileStore& file;
+        int writes = 0;
+        explicit CountingStore(IniFileStore& f) : file(f) {}
+        std::string GetString(std::string_view s, std::string_view k, std::string_view d) override { return file.GetString(s, k, d); }
+        void WriteString(std::string_view s, std::string_view k, std::string_view v) override
+        {
+            ++writes;
+            file.WriteString(s, k, v);
+        }
+        void WriteStrings(std::string_view s, const std::vector<ProfileEntry>& e) override
+        {
+            ++writes;
+            file.WriteStrings(s, e);
+        }
+        void DeleteKey(std::string_view s, std::string_view k) override
+        {
+            ++writes;
+            file.DeleteKey(s, k);
+        }
+        std::string GetWinIniString(std::string_view s, std::string_view k, std::string_view d) override
+        {
+            return file.GetWinIniString(s, k, d);
+        }
+    };
+    IniFileStore file = Store("settings.ini");
+    CountingStore store(file);
+    const ProfileSection section{&store, "Lectorix"};
+    Settings s;
+    ReadSettings(section, s);
+    s.TabSize = 6;
+    SaveSettings(section, s, {WindowShow::Normal, 0, 0, 640, 480, 1024, 768});
+    EXPECT_EQ(store.writes, 1);
+    Settings back;
+    ReadSettings(section, back);
+    EXPECT_EQ(back.TabSize, 6);
+    EXPECT_EQ(back.FontName, "Courier New");
+    EXPECT_EQ(back.WindowSize, "0 0 640 480");
+}
+
 TEST_F(SettingsFiles, IntlValuesTruncatedAndDefaults)
 {
     IniFileStore store = Store("empty.ini");

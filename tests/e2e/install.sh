@@ -4,7 +4,8 @@
 # key in place, listed from the folder and the registry; "View with Lectorix" started as
 # Explorer starts it opens a file with a non-ASCII name; the Start-menu shortcut starts
 # the program; the silent uninstall leaves no file and no key behind, and keeps the
-# user's settings unless /RemoveSettings asks for them to go. Run by test.sh inside its
+# user's settings unless /RemoveSettings asks for them to go; with Lectorix running it
+# asks for it to be closed, and changes nothing unless it has been. Run by test.sh inside its
 # Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -127,6 +128,56 @@ check_launches() {
     echo "launch: context menu opened café.txt, shortcut started $target"
 }
 
+# A running Lectorix holds its program: the uninstaller asks for it to be closed. Silently
+# it fails and changes nothing; asked, Cancel changes nothing, and Retry once the program
+# has gone goes on to the uninstaller's page. Run plainly, an uninstaller hands over to a
+# copy of itself in TEMP and returns 0 at once; its exit code is seen when it runs in
+# place (_?=folder), as a caller that waits for it runs it.
+check_running_blocks() {
+    local root=$1 windir=$2 menu=$3 dir; dir=$(unix_path "$windir")
+    timeout 120 "$LCX_WINE" "$dir/LECTORIX.EXE" &
+    local prog=$!
+    probe wait 30000 >/dev/null || fail "the installed program opened no window"
+    local rc=0
+    timeout 60 "$LCX_WINE" "$dir/Uninstall.exe" /S "_?=$windir" >/dev/null 2>&1 || rc=$?
+    [ $rc -eq 2 ] || fail "the silent uninstall ended with exit code $rc with Lectorix running"
+    timeout 60 "$LCX_WINE" "$dir/Uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller did not start"
+    sleep 4
+    check_installed "$root" "$windir" "$menu"
+    echo "running: silent uninstall failed with exit code $rc, everything still installed"
+
+    timeout 120 "$LCX_WINE" "$dir/Uninstall.exe" "_?=$windir" >/dev/null 2>&1 &
+    local un=$!
+    local box; box=$(probe msgbox "Lectorix Uninstall") || fail "no question about the running Lectorix"
+    grep -q "Lectorix is running" <<<"$box" || fail "the uninstaller asked '$box'"
+    grep -q "Retry" <<<"$box" && grep -q "Cancel" <<<"$box" || fail "the question has no Retry and Cancel: $box"
+    mkdir -p "$LCX_TOP/build/screenshots"
+    import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-uninstall-running.png" || true
+    probe msgbox "Lectorix Uninstall" 2 >/dev/null   # Cancel
+    rc=0; wait $un || rc=$?
+    [ $rc -ne 0 ] || fail "Cancel ended the uninstaller with exit code 0"
+    check_installed "$root" "$windir" "$menu"
+    echo "running: Cancel ended the uninstaller with exit code $rc, everything still installed"
+
+    timeout 120 "$LCX_WINE" "$dir/Uninstall.exe" "_?=$windir" >/dev/null 2>&1 &
+    un=$!
+    probe msgbox "Lectorix Uninstall" >/dev/null || fail "no question the second time"
+    close_program
+    wait $prog 2>/dev/null || true
+    probe msgbox "Lectorix Uninstall" 4 >/dev/null   # Retry
+    local page=""
+    for _ in $(seq 50); do
+        page=$(probe dialog "Lectorix Uninstall" 2>/dev/null) || true
+        grep -q "Remove settings" <<<"$page" && break
+        sleep 0.2
+    done
+    grep -q "Remove settings" <<<"$page" || fail "Retry after closing Lectorix did not go on: $page"
+    probe dlgclick "Lectorix Uninstall" 2 >/dev/null   # Cancel the wizard
+    wait $un 2>/dev/null || true
+    check_installed "$root" "$windir" "$menu"
+    echo "running: Retry after closing Lectorix went on to the uninstaller's page"
+}
+
 user_menu="$(expand '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs"
 all_menu="$(expand '%ProgramData%')\\Microsoft\\Windows\\Start Menu\\Programs"
 user_dir="$(expand '%LOCALAPPDATA%')\\Programs\\Lectorix"
@@ -145,7 +196,11 @@ for round in "${rounds[@]}"; do
     # shellcheck disable=SC2086
     timeout 120 "$LCX_WINE" "$setup" /S $opts >/dev/null 2>&1 || fail "setup ${opts} failed"
     check_installed "$root" "$windir" "$menu"
-    if [ $first = 1 ]; then check_launches "$windir" "$menu"; first=0; fi
+    if [ $first = 1 ]; then
+        check_launches "$windir" "$menu"
+        check_running_blocks "$root" "$windir" "$menu"
+        first=0
+    fi
 
     mkdir -p "$(dirname "$ini")"; printf '[Lectorix]\nFontSize=-13\n' > "$ini"
     # shellcheck disable=SC2086

@@ -78,3 +78,16 @@ TEST(HandOver, WideFormCarriesAnyNameAndRefusesWhatIsNotWhole) {
     EXPECT_FALSE(ParseHandOver(LcxHandOverTagW, data.data(), data.size(), k, ansi)) << "nor read as ANSI";
     EXPECT_FALSE(ParseHandOverW(LcxHandOverTagW, nullptr, 10, k, path));
 }
+
+// A size larger than any hand-over is refused before a byte is read or copied: here the
+// size claims 3 MB that are not there, which AddressSanitizer would catch being read.
+TEST(HandOver, ASizeBeyondAnyPathIsRefusedUnread) {
+    const std::string data = MakeHandOverW(0, u"C:\\a.txt");
+    uint32_t k = 0;
+    std::u16string path;
+    std::string_view ansi;
+    for (size_t claimed : {size_t{4 + 2 * (LcxHandOverMaxPathW + 1) + 2}, size_t{3} << 20}) {
+        EXPECT_FALSE(ParseHandOverW(LcxHandOverTagW, data.data(), claimed, k, path)) << claimed;
+        EXPECT_FALSE(ParseHandOver(LcxHandOverTag, data.data(), claimed, k, ansi)) << claimed;
+    }
+}

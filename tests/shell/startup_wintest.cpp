@@ -98,6 +98,47 @@ TEST_F(StartupTest, SaveSettingsWritesTheTableInOrderWithFontSizePositive) {
     EXPECT_STREQ(value, "-13") << "held negative, as read at start-up";
 }
 
+// Save Settings rewrites its own section at once, and leaves the file as writing its keys
+// one by one through the profile API would: every other section as it was, and in its own
+// section the comments and the keys it holds for others (the bar, the printing) with
+// their values as written. An ANSI file stays ANSI.
+TEST_F(StartupTest, SaveSettingsLeavesTheFileAsKeyByKeyWrites) {
+    const std::string head = "; my settings\r\n[Other]\r\nFontSize=16\r\n\r\n[Lectorix]\r\nButtons=0102\r\n";
+    const std::string tail = "header=\"  padded  \"\r\ntabsize=4\r\n\r\n[Last]\r\nA=1\r\n";
+    // Without a comment in the section, and with one (the API's section calls drop it).
+    for (const std::string& before : {head + tail, head + "; keep this\r\n" + tail}) {
+        SCOPED_TRACE(before);
+        SetIni(before);
+        MessageRecorder rec;
+        HWND hwnd = StartApp("");
+        ASSERT_TRUE(hwnd);
+        Options.TabSize = 6;
+        SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+        // What the same keys written one by one make of the same file.
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const SettingRow& row : SettingsTable)
+            keys.emplace_back(row.key, std::to_string(row.value == &Settings::FontSize ? std::abs(Options.*row.value)
+                                                                                       : Options.*row.value));
+        keys.emplace_back("FontName", Options.FontName);
+        keys.emplace_back("EditorName", Options.EditorName);
+        StopApp();
+        const std::string after = ReadFile(IniPath());
+        char windowSize[64];
+        GetPrivateProfileStringA("Lectorix", "WindowSize", "", windowSize, sizeof windowSize, IniPath().c_str());
+        keys.emplace_back("WindowSize", windowSize);
+        SetIni(before);
+        for (const auto& [key, value] : keys)
+            WritePrivateProfileStringA("Lectorix", key.c_str(), value.c_str(), IniPath().c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
+        EXPECT_EQ(after, ReadFile(IniPath()));
+        ASSERT_FALSE(after.empty());
+        EXPECT_NE(static_cast<unsigned char>(after[0]), 0xFF) << "turned into UTF-16";
+        EXPECT_NE(after.find("\r\ntabsize=6\r\n"), std::string::npos) << after;
+        EXPECT_NE(after.find("\r\nheader=\"  padded  \"\r\n"), std::string::npos) << after;
+        EXPECT_EQ(after.find("; keep this") != std::string::npos, before.find("; keep this") != std::string::npos);
+    }
+}
+
 TEST_F(StartupTest, MaximisedWindowSavedStartsMaximised) {
     MessageRecorder rec;
     HWND hwnd = StartApp("");

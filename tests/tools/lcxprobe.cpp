@@ -99,6 +99,7 @@ static int Usage() {
         "  unicode-clipboard FILE    CF_UNICODETEXT of the clipboard, written to FILE as UTF-8\n"
         "  addfiles PATH...          hand files over as the File Manager extension does (UTF-16)\n"
         "  addfilesansi PATH...      the same under the older ANSI tag\n"
+        "  copydata BYTES            send a hand-over of BYTES bytes of junk; prints the answer\n"
         "  windows                   visible top-level windows\n"
         "  dialog CAPTION            controls of the top-level window with that caption\n"
         "  dlgtext CAPTION ID TEXT   set a control's text in that dialog\n"
@@ -263,6 +264,16 @@ int main() {
             }
         }
         PostMessageW(main, UM_ENDFILES, 0, 0);
+    } else if (cmd == "copydata" && argc > 2) {
+        // Far more than any path: a receiver must survive it and answer "stop".
+        std::string junk(std::strtoul(argv[2], nullptr, 10), 'j');
+        COPYDATASTRUCT cds{LcxHandOverTagW, static_cast<DWORD>(junk.size()), junk.data()};
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 10000, &answer)) {
+            std::printf("no answer (error %lu)\n", GetLastError());
+            return 3;
+        }
+        std::printf("%lu\n", static_cast<unsigned long>(answer));
     } else if (cmd == "close") {
         PostMessageW(main, WM_CLOSE, 0, 0);
     } else if (cmd == "iconic") {
