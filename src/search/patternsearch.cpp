@@ -174,6 +174,56 @@ std::string_view Subject(const Compiled& c, const uint8_t* p, int64_t n, std::st
     return copy;
 }
 
+// The lines of one piece worth giving the engine, in order: those holding a copy of a
+// literal, and among them, where the pattern allows it, only the lines where the engine run
+// over the rest of the piece at once finds a match (one call for many lines, rather than
+// one per line, where the literal turns up on most lines or there is none).
+struct Candidates {
+    const Compiled& c;
+    const uint8_t* d;
+    int64_t limit;
+    std::vector<int64_t> next;   // each literal's next copy (piece offsets)
+    bool manyLines;
+
+    Candidates(const Compiled& c, const uint8_t* d, int64_t from, int64_t limit)
+        : c(c), d(d), limit(limit), next(c.scans.size(), Unknown),
+          // An 8-bit line shows a zero as a blank, which only a line's own copy has.
+          manyLines(c.rx.ManyLines() &&
+                    (c.unicode || std::memchr(d + from, 0, static_cast<size_t>(limit - from)) == nullptr)) {}
+
+    // The start of the next such line at or after q (a line start), -1 when there is none;
+    // skip: where matches may begin in q's own line.
+    int64_t Next(int64_t q, int64_t skip) {
+        int64_t ls = q;
+        if (!c.scans.empty()) {
+            int64_t hit = -1;
+            for (size_t k = 0; k < c.scans.size(); ++k) {
+                if (next[k] == Unknown || (next[k] != NoMatch && next[k] < q)) {
+                    const int64_t f = c.scans[k].First(d + q, limit - q);
+                    next[k] = f == NoMatch ? NoMatch : q + f;
+                }
+                if (next[k] != NoMatch && (hit < 0 || next[k] < hit)) hit = next[k];
+            }
+            if (hit < 0) return -1;
+            ls = LineStartAt(d, hit, q);
+            if (ls != q) skip = 0;
+        }
+        if (!manyLines) return ls;
+        size_t b = 0, e = 0;
+        const std::string_view rest(reinterpret_cast<const char*>(d + ls), static_cast<size_t>(limit - ls));
+        const Regex::Result res = c.rx.Find(rest, static_cast<size_t>(skip), b, e);
+        if (res == Regex::Result::NoMatch) return -1;
+        if (res == Regex::Result::Limit) {
+            manyLines = false;   // the lines one by one, each with the engine's whole allowance
+            return ls;
+        }
+        int64_t at = ls + static_cast<int64_t>(b);
+        if (at > ls && at < limit && d[at] == '\n' && d[at - 1] == '\r') --at;   // inside a CR LF: the line before
+        at = LineStartAt(d, at, ls);
+        return at < limit ? at : -1;
+    }
+};
+
 // Forwards from the start of line startLine, its matches beginning at or after byte first.
 int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, const MatchSink& sink,
                    Walk& w) {
@@ -184,7 +234,6 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
     const int64_t firstLineAt = pos;
     w.total = size - pos;
     std::vector<uint8_t> buf;
-    std::vector<int64_t> next(c.scans.size());   // each literal's next copy (piece offsets)
     std::string copy;
     int64_t reported = 0;
     int64_t count = BlockSize;
@@ -201,22 +250,12 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
             while (limit > pos - base && d[limit - 1] != '\n' && !(d[limit - 1] == '\r' && limit < got)) --limit;
             if (limit == pos - base) limit = got;   // no line end at all: not text, take it as it is
         }
-        std::fill(next.begin(), next.end(), Unknown);
+        Candidates lines(c, d, pos - base, limit);
         int64_t q = pos - base;
         while (q < limit) {
-            int64_t ls = q;
-            if (!c.scans.empty()) {
-                int64_t hit = -1;
-                for (size_t k = 0; k < c.scans.size(); ++k) {
-                    if (next[k] == Unknown || (next[k] != NoMatch && next[k] < q)) {
-                        const int64_t f = c.scans[k].First(d + q, limit - q);
-                        next[k] = f == NoMatch ? NoMatch : q + f;
-                    }
-                    if (next[k] != NoMatch && (hit < 0 || next[k] < hit)) hit = next[k];
-                }
-                if (hit < 0) break;
-                ls = LineStartAt(d, hit, q);
-            }
+            const bool qFirst = base + q == firstLineAt;
+            const int64_t ls = lines.Next(q, qFirst ? first : 0);
+            if (ls < 0) break;
             const int64_t le = LineEndAt(d, ls, limit);
             const bool isFirst = base + ls == firstLineAt;
             const std::string_view line = Subject(c, d + ls, le - ls, copy);
@@ -283,12 +322,17 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             ++low;
         }
         std::fill(prev.begin(), prev.end(), Unknown);
-        if (c.scans.empty()) {
-            // Every line: found forwards with memchr, tried from the last one back.
+        const bool forwards = c.scans.empty() || c.rx.ManyLines();
+        if (forwards) {
+            // The lines worth trying, found forwards as Find Next finds them (every line,
+            // when there is nothing to look for first), then tried from the last one back.
             lines.clear();
+            Candidates found(c, d, low, top);
             for (int64_t p = low; p < top;) {
-                const int64_t e = LineEndAt(d, p, top);
-                lines.push_back({p, e});
+                const int64_t ls = found.Next(p, 0);
+                if (ls < 0) break;
+                const int64_t e = LineEndAt(d, ls, top);
+                lines.push_back({ls, e});
                 p = PastEnd(d, e, top);
             }
             for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
@@ -303,7 +347,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
                 }
             }
         }
-        int64_t q = c.scans.empty() ? low : top;   // a line starts here; the lines before it are next
+        int64_t q = forwards ? low : top;   // a line starts here; the lines before it are next
         while (q > low) {
             // The line holding the rightmost copy of a literal.
             int64_t hit = -1;

@@ -281,6 +281,36 @@ struct LiteralReader {
     }
 };
 
+// Whether every match a pattern has in one line it also has, at the same place, when the
+// line is followed by others: true where the pattern looks at nothing past what it takes
+// and can always give back what it took. Refused: anchors and lookaround (they see the
+// subject's ends, or the next line), \K (a match beginning in a later line than its try),
+// verbs, atomic groups, possessive quantifiers and \R and \X (they keep a line end once
+// taken), and what matches nearly anything including a line end (negated classes and
+// escapes, (?s)), with which a failing try would run on over many lines. \b is kept: a
+// line end is no word character, as the end of a line alone is not.
+bool StaysInLine(std::string_view p) {
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char c = p[i];
+        if (c == '\\') {
+            if (++i < p.size() && (p[i] == '\0' || std::strchr("AzZGKRXCQEDWHPg", p[i]))) return false;
+        } else if (c == '$' || c == '^') {
+            return false;
+        } else if (c == '+' && i > 0 && std::strchr("*+?}", p[i - 1])) {
+            return false;
+        } else if (c == '(' && i + 1 < p.size() && p[i + 1] == '*') {
+            return false;
+        } else if (c == '(' && i + 1 < p.size() && p[i + 1] == '?') {
+            // Only (?:...) and option letters other than s.
+            size_t j = i + 2;
+            while (j < p.size() && (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-') && p[j] != 's') ++j;
+            if (j >= p.size() || (p[j] != ')' && p[j] != ':')) return false;
+            i = j;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, RegexText text) {
@@ -330,6 +360,7 @@ void SetRegexLiteralFilter(bool on) { LiteralFilter = on; }
 bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error) {
     code_.reset();
     literals_ = {};
+    manyLines_ = false;
     text_ = text;
     uint32_t options = matchCase ? 0 : PCRE2_CASELESS;
     if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
@@ -366,6 +397,7 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
     }
     code_ = std::move(c);
     if (LiteralFilter) literals_ = FindRequiredLiterals(pattern, matchCase, text);
+    manyLines_ = LiteralFilter && StaysInLine(pattern);
     return true;
 }
 

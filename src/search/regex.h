@@ -42,6 +42,10 @@ public:
     bool Compiled() const { return code_ != nullptr; }
     bool Jitted() const;
     const RequiredLiterals& Literals() const { return literals_; }
+    // Whether Find may run over many lines at once to find the first line worth trying: the
+    // first match in a run of lines then begins in no line before the first line that has a
+    // match of its own (a match may still run past a line end, so its line is tried again).
+    bool ManyLines() const { return manyLines_; }
 
     enum class Result : uint8_t { Match, NoMatch, Limit };
     // The first match in line that begins at or after start (a byte offset); begin and end
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<RegexCode> code_;
     RequiredLiterals literals_;
     RegexText text_ = RegexText::Bytes;
+    bool manyLines_ = false;
 };
 
 // The literals a pattern's every match must contain, read from its text alone; only what
@@ -62,7 +67,8 @@ private:
 RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, RegexText text);
 
 // Tests: compile without the JIT, as on a system where it cannot run; take no literals
-// from patterns, so that every line goes through the engine.
+// from patterns and never run over many lines at once, so that every line goes through
+// the engine on its own.
 void SetRegexJit(bool allowed);
 void SetRegexLiteralFilter(bool on);
 

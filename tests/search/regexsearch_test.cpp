@@ -131,6 +131,8 @@ const std::string LatinText =
 const char* const LatinPatterns[] = {
     "took [0-9]{4,} ms", "ERROR|FATAL|panic", "(?i)timeout after \\d+", "\\d{3}\\.\\d{3}\\.\\d+",
     "caf\u00e9", "\\bAU\\b", "^$", "^\\t", "l[aA]it$", "\\w+=\\d+", "(?:fatal|error)\\s", "x*", "end$",
+    // Matches that run on into the next line when many lines go to the engine at once.
+    "ms\\s+20", "\\s{2,}", "ms.\\d", "[\\s\\d]{3}[A-Z]", "(?:ms|T)\\s*\\S",
 };
 
 TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
