@@ -51,7 +51,9 @@ DWORD WINAPI Watch(void*) {
     for (;;) {
         Sleep(1000);
         const DWORD t = startedAt.load();
-        if (t == 0 || GetTickCount() - t < LimitMs) continue;
+        // Signed: a test that started this very tick has t one past the tick read here
+        // (the | 1 below), and that must read as just started, not as 49 days.
+        if (t == 0 || static_cast<LONG>(GetTickCount() - t) < static_cast<LONG>(LimitMs)) continue;
         EnterCriticalSection(&nameLock);
         std::fprintf(stderr, "\nHUNG: %s has run for %lu s; windows on show:\n", running.c_str(),
                      static_cast<unsigned long>(LimitMs / 1000));
