@@ -76,6 +76,14 @@ lcx_wine_fontlink() {
     touch "$WINEPREFIX/$LCX_FONTLINK_MARKER"
 }
 
+# What the end-to-end scripts share: the probe that finds and drives the program's windows,
+# and screenshots of the virtual desktop into build/screenshots.
+lcx_probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+lcx_shot() {
+    mkdir -p "$LCX_TOP/build/screenshots"
+    import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/$1" || true
+}
+
 winepath_w() { echo "Z:${1//\//\\}"; }
 
 # Puts section $1 with the lines after it into the program's settings file in the

@@ -7,11 +7,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+probe() { lcx_probe "$@"; }
 fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
-shots="$LCX_TOP/build/screenshots"
-mkdir -p "$shots"
-shot() { import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/$1" || true; }
+shot() { lcx_shot "$1"; }
 child() { probe children | awk -F'\t' -v c="$1" '$2 == c'; }
 status() { child LctxSt | cut -f5; }
 box_text() { probe dialog Lectorix 2>/dev/null | awk -F'\t' '$2 == "Static" && $5 != "" { print $5 }' | tail -n 1; }

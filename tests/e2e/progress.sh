@@ -9,11 +9,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+probe() { lcx_probe "$@"; }
 fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
-shots="$LCX_TOP/build/screenshots"
-mkdir -p "$shots"
-shot() { import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$shots/$1" || true; }
+shot() { lcx_shot "$1"; }
 status() { probe text 3; }
 
 dir=$(mktemp -d)
