@@ -38,6 +38,7 @@ extern AppState App;
 // The frame window and its children. Owner: the frame (shell/mainwnd_win.cpp).
 struct MainWindowState {
     HWND view = nullptr, ruler = nullptr, status = nullptr, buttonBar = nullptr;
+    HWND matchList = nullptr;      // the match list pane, hidden while closed
     HMENU mainMenu = nullptr;      // kept while the menu bar is hidden
     HMENU systemMenu = nullptr;
     int clientWidth = 0, clientHeight = 0;

@@ -41,6 +41,7 @@
 #define IDM_FINDNEXT        261
 #define IDM_FINDPREV        262
 #define IDM_GOTO            263
+#define IDM_FINDALL         264   // the match list
 
 #define IDM_TEXTMODE        270
 #define IDM_HEXMODE         271
@@ -72,6 +73,7 @@
 #define ID_RULER            2
 #define ID_STATUS           3
 #define ID_BUTTONBAR        4
+#define ID_MATCHLIST        5
 
 // ---- Timers ----
 #define TIMER_AUTOSCROLL    1
@@ -150,6 +152,7 @@
 #define IDS_HELP_FINDNEXT       61
 #define IDS_HELP_FINDPREV       62
 #define IDS_HELP_GOTO           63
+#define IDS_HELP_FINDALL        64
 #define IDS_HELP_TEXTMODE       70
 #define IDS_HELP_HEXMODE        71
 #define IDS_HELP_VIEWZIP        72
@@ -226,6 +229,7 @@
 #define IDS_REGION_MARKED       164
 #define IDS_REGION_STATUS       165
 #define IDS_REGION_LOCKED       166
+#define IDS_REGION_FOUND        242   // the colour of every match while the match list is open
 #define IDS_NOTAVAILABLE        167
 #define IDS_PROGVERSIONINFO     168
 #define IDS_IMPORTEDDLLS        169
@@ -265,6 +269,15 @@
 #define IDS_COMPRESSEDNOFOLLOW  231
 #define IDS_BADPATTERN          240
 #define IDS_LINESSKIPPED        241
+#define IDS_LISTMATCHCOUNT      243   // the match list's heading
+#define IDS_LISTNOMATCHCOUNT    244
+#define IDS_LISTSEARCHING       245
+#define IDS_LISTSTOPPED         246
+#define IDS_LISTSKIPPED         247
+#define IDS_LISTEXCLUDE         248
+#define IDS_LISTCLOSE           249
+#define IDS_LISTCOPY            250
+#define IDS_LISTSAVE            251
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
@@ -293,7 +306,8 @@
 #define IDS_BUBBLE_FONTBIGGER   522
 #define IDS_BUBBLE_FONTSMALLER  523
 #define IDS_BUBBLE_FOLLOW       524
-#define IDS_BUBBLE_LAST         524
+#define IDS_BUBBLE_FINDALL      525
+#define IDS_BUBBLE_LAST         525
 
 // ---- Dialog controls (1 = OK, 2 = Cancel as usual) ----
 #define IDC_HELPBUTTON          998   // "&Help" of every dialog that has one
@@ -318,6 +332,7 @@
 #define IDC_FIND_TOP            358
 #define IDC_FIND_MIDDLE         359
 #define IDC_FIND_REGEX          360
+#define IDC_FIND_ALL            348
 
 // PRINTIT
 #define IDC_PRT_ENTIRE          360

@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/pathtext.h"
 
-const std::array<SettingRow, 38> SettingsTable = {{
+const std::array<SettingRow, 40> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
     {"Bcolour", 1, &Settings::Bcolour},
     {"RlFcolour", 0, &Settings::RlFcolour},
@@ -17,6 +17,8 @@ const std::array<SettingRow, 38> SettingsTable = {{
     {"StBcolour", 8, &Settings::StBcolour},
     {"LkFcolour", 7, &Settings::LkFcolour},
     {"LkBcolour", 9, &Settings::LkBcolour},
+    {"FdFcolour", 0, &Settings::FdFcolour},
+    {"FdBcolour", 3, &Settings::FdBcolour},
     {"Ptabs", 0, &Settings::Ptabs},
     {"Ruler", 0, &Settings::Ruler},
     {"FontSize", -13, &Settings::FontSize},

@@ -36,6 +36,7 @@ const std::array<BarButton, ButtonCount> InitialTable = {{
     {0, IDM_FONTBIGGER, IDS_HELP_FONTBIGGER, 0, 0},
     {0, IDM_FONTSMALLER, IDS_HELP_FONTSMALLER, 0, 0},
     {0, IDM_FOLLOW, IDS_HELP_FOLLOW, 1, 0},
+    {0, IDM_FINDALL, IDS_HELP_FINDALL, 0, 0},
 }};
 
 }  // namespace

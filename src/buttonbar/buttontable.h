@@ -11,7 +11,7 @@
 
 #include "base/profile.h"
 
-constexpr int ButtonCount = 25;   // button numbers 0..24
+constexpr int ButtonCount = 26;   // button numbers 0..25
 
 struct BarButton {
     uint16_t slot;          // 1-based place on the bar; 0 when the button is not on it

@@ -7,6 +7,7 @@
 #include "search/searchengine.h"
 #include "app/appcontext_win.h"
 #include "app/message_win.h"
+#include "search/matchlist_win.h"
 #include "search/regex.h"
 #include "base/ids.h"
 #include "base/unicode.h"
@@ -131,7 +132,12 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                          Find.backwards ? IDC_FIND_BACKWARDS : IDC_FIND_FORWARDS);
         CheckRadioButton(dialog, IDC_FIND_ENTIRE, IDC_FIND_CURRENT,
                          Find.fromCurrentPosition ? IDC_FIND_CURRENT : IDC_FIND_ENTIRE);
-        if (Find.findText.empty() && Find.hexText.empty()) EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+        // Find All lists lines of text; the hex view has no lines to list.
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !Commands.hexMode);
+        if (Find.findText.empty() && Find.hexText.empty()) {
+            EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+            EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), FALSE);
+        }
         FillHistory(text, Find.textHistory);
         FillHistory(hex, Find.hexHistory);
         return TRUE;
@@ -146,12 +152,14 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             const int other = id == IDC_FIND_TEXT ? IDC_FIND_HEX : IDC_FIND_TEXT;
             if (code == CBN_SELCHANGE) {
                 EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !Commands.hexMode);
                 SetDlgItemTextW(dialog, other, L"");
                 return TRUE;
             }
             if (code == CBN_EDITCHANGE) {
                 const bool any = GetWindowTextLengthW(GetDlgItem(dialog, id)) > 0;
                 EnableWindow(GetDlgItem(dialog, IDOK), any);
+                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), any && !Commands.hexMode);
                 SetDlgItemTextW(dialog, other, L"");
                 return TRUE;
             }
@@ -164,9 +172,10 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 return TRUE;
             }
             break;
-        case IDOK: {
+        case IDOK:
+        case IDC_FIND_ALL: {
             if (!Accept(dialog)) return TRUE;
-            EndDialog(dialog, 1);
+            EndDialog(dialog, id == IDOK ? 1 : 2);
             if (!Find.findText.empty()) AddToHistory(Find.textHistory, Find.findText);
             else AddToHistory(Find.hexHistory, Find.hexText);
             return TRUE;
@@ -187,8 +196,13 @@ void FindCommand(HWND owner) {
         Find.findText = SelectedFindText();
         Find.hexText.clear();
     }
-    if (DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, 0) != 1) return;
+    const INT_PTR chosen = DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, 0);
+    if (chosen != 1 && chosen != 2) return;
     Find.lastSearch = Find.findText;
+    if (chosen == 2) {
+        OpenMatchList(owner);
+        return;
+    }
     const SearchStart at = FindCommandStart(Session.doc, Commands.hexMode, Find.fromCurrentPosition, Find.backwards,
                                             View.topLine, VisibleLines(), View.lockedFirstLine);
     RunSearch(owner, Find.lastSearch, at.line, at.column);
@@ -211,5 +225,6 @@ void RunSearchCommand(HWND owner, UINT command) {
     case IDM_FINDNEXT: FindAgain(owner, false); break;
     case IDM_FINDPREV: FindAgain(owner, true); break;
     case IDM_GOTO: GotoCommand(owner); break;
+    case IDM_FINDALL: FindAllCommand(owner); break;
     }
 }

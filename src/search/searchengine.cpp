@@ -615,9 +615,15 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
 }
 
 
-int64_t ForEachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome* outcome) {
+int64_t ForEachMatch(Document& doc, const SearchRequest& request, const MatchSink& report, SearchOutcome* outcome) {
     SearchOutcome out;
     int64_t reported = 0;
+    // Lines past the end line are not reported: the first match found there ends the search.
+    const SearchRequest& r = request;
+    const bool bounded = !r.backwards && r.endLine > 0;
+    const MatchSink sink = !bounded ? report : [&report, end = r.endLine](const SearchMatch& m) {
+        return m.line <= end && report(m);
+    };
     if (r.regex && r.hex.empty() && !r.hexMode) {
         reported = ForEachPatternMatch(doc, r, sink, out);
     } else {

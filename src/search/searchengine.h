@@ -38,6 +38,8 @@ struct SearchRequest {
     bool ebcdic = false;       // EBCDIC translation of text-mode lines
     TextEncoding encoding = TextEncoding::Ansi;   // the document's
     int64_t startLine = 1;     // line or hex row, from 1
+    // ForEachMatch forwards: the last line (row) searched; 0 searches to the end.
+    int64_t endLine = 0;
     int64_t startColumn = 0;   // forwards the first column a match may begin at,
                                // backwards the last column a match may occupy (a regular
                                // expression's: may begin at), in the characters of a

@@ -12,6 +12,7 @@
 #include "document/texts_win.h"
 #include "base/ids.h"
 #include "base/wintext_win.h"
+#include "search/matchlist_win.h"
 
 // The portable placement reads and returns ShowWindow's own commands.
 static_assert(ShowNormal == SW_SHOWNORMAL && ShowMinimized == SW_SHOWMINIMIZED && ShowMaximized == SW_SHOWMAXIMIZED);
@@ -40,6 +41,8 @@ void RegisterClasses(HINSTANCE instance) {
         {L"LctxBt", BUTTONWNDPROC, CS_HREDRAW | CS_VREDRAW},
         {L"LctxBb", BUBBLEWNDPROC, 0},
         {L"LctxSb", SCROLLWNDPROC, 0},
+        {L"LctxLs", MATCHLISTPROC, 0},
+        {L"LctxLr", MATCHROWSPROC, CS_DBLCLKS},
     };
     WNDCLASSW probe;
     if (GetClassInfoW(instance, L"Lectorix", &probe)) return;   // a test registered them already
@@ -119,7 +122,7 @@ int RunMessageLoop() {
         // a few megabytes), never a quit: ending here would skip the clean-up at exit.
         if (got == -1) continue;
         TraceMessage(msg);
-        if (!App.mainWindow || !TranslateAcceleratorW(App.mainWindow, App.accelerators, &msg)) {
+        if (!App.mainWindow || MatchListKey(msg) || !TranslateAcceleratorW(App.mainWindow, App.accelerators, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

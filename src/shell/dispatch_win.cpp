@@ -15,6 +15,7 @@
 #include "shell/follow_win.h"
 #include "shell/launch_win.h"
 #include "app/message_win.h"
+#include "search/matchlist_win.h"
 #include "search/search_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/fontcmds_win.h"
@@ -51,6 +52,7 @@ void SwitchMode(HWND hwnd, bool toHex) {
     FitViewFontToMode(hwnd, Commands.hexMode);
     InvalidateRect(Frame.view, nullptr, TRUE);
     PostMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
+    MatchListDocumentChanged(hwnd);
 }
 
 void OpenListEntry(HWND hwnd) {
@@ -62,6 +64,7 @@ void OpenListEntry(HWND hwnd) {
 
 void CloseAndIconize(HWND hwnd) {
     CloseDocument();
+    MatchListDocumentChanged(hwnd);
     FileListClear(Files);
     Walk.count = 0;
     Walk.deleted = false;
@@ -155,6 +158,18 @@ void OnSaveAs(HWND hwnd, UINT) {
     if (!Session.open || Sel.startLine == 0) return;
     std::string path;
     if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
+}
+
+// Copy and Save As while the match list has the keyboard: its lines, not the selection.
+bool ToMatchList(HWND hwnd, UINT id) {
+    if ((id != IDM_COPY && id != IDM_SAVEAS) || !MatchListHasKeyboard()) return false;
+    if (id == IDM_COPY) {
+        CopyMatchList(hwnd);
+        return true;
+    }
+    std::string path;
+    if (ChooseSaveFile(hwnd, path) && !SaveMatchList(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
+    return true;
 }
 
 void OnPrint(HWND hwnd, UINT) {
@@ -263,6 +278,7 @@ constexpr CommandRow CommandTable[] = {
     {IDM_FINDNEXT, IDM_FINDNEXT, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_FINDPREV, IDM_FINDPREV, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_GOTO, IDM_GOTO, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
+    {IDM_FINDALL, IDM_FINDALL, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_VIEWZIP, IDM_VIEWZIP, OnViewZip, Applies::Menu},
     {IDM_REDISPLAYZIP, IDM_REDISPLAYZIP, OnRedisplayZip, Applies::Menu},
     {IDM_COPY, IDM_COPY, [](HWND h, UINT) { CopySelection(h); }, Applies::Menu},
@@ -270,7 +286,12 @@ constexpr CommandRow CommandTable[] = {
     {IDM_LOCK, IDM_LOCK, OnLock, Applies::Menu},
     {IDM_FOLLOW, IDM_FOLLOW, [](HWND h, UINT) { ToggleFollow(h); }, Applies::Menu},
     {IDM_COMPRESSEDBYTES, IDM_COMPRESSEDBYTES, [](HWND h, UINT) { ToggleCompressedBytes(h); }, Applies::Menu},
-    {IDM_ENC_AUTO, IDM_ENC_UTF16BE, RunEncodingCommand, Applies::Always},
+    {IDM_ENC_AUTO, IDM_ENC_UTF16BE,
+     [](HWND h, UINT id) {
+         RunEncodingCommand(h, id);
+         MatchListDocumentChanged(h);
+     },
+     Applies::Always},
     {IDM_TEXTMODE, IDM_TEXTMODE, [](HWND h, UINT) { SwitchMode(h, false); }, Applies::Menu},
     {IDM_HEXMODE, IDM_HEXMODE, [](HWND h, UINT) { SwitchMode(h, true); }, Applies::Menu},
     {IDM_SETLINELEN, IDM_SETLINELEN, OnSetLineLength, Applies::Menu},
@@ -304,6 +325,7 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const UINT id = message == WM_SYSCOMMAND ? static_cast<UINT>(wParam) : LOWORD(wParam);
     const CommandRow* row = FindCommand(id);
     if (!row) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (ToMatchList(hwnd, id)) return 0;
     if (row->applies == Applies::Always || CommandEnabled(id)) row->run(hwnd, id);
     return 0;
 }

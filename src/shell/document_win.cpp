@@ -19,6 +19,7 @@
 #include "base/pathtext_win.h"
 #include "base/wide_win.h"
 #include "base/ids.h"
+#include "search/matchlist_win.h"
 #include "base/trace_win.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
@@ -55,6 +56,7 @@ void FailOpen(HWND owner) {
     View.highlightLength = 0;
     Session.displayName.clear();
     SetListMenuState();
+    MatchListDocumentChanged(owner);
 }
 
 // Opens the document; counting a large file's lines shows its progress, and Esc stops it
@@ -169,6 +171,7 @@ void BrowseFile(HWND owner, const char* name) {
     SetWindowTitle(owner);
     SetListMenuState();
     StartFileWatch(owner);
+    MatchListDocumentChanged(owner);
     // What comes before the damage is shown; the rest cannot be.
     if (Session.compression.Damaged)
         ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(Session.compression.Size).c_str());
@@ -183,6 +186,7 @@ void ToggleCompressedBytes(HWND owner) {
 }
 
 void CloseDocument() {
+    MatchListDocumentClosing();
     StopFileWatch(App.mainWindow);
     ReleaseCache(Session.doc);
     Session.open = false;
@@ -223,6 +227,7 @@ void ShowNoDocument() {
     }
     RepaintView();
     RefreshStatus();
+    if (App.mainWindow) MatchListDocumentChanged(App.mainWindow);
 }
 
 void CheckReopen(HWND owner) {

@@ -9,6 +9,7 @@
 #include "document/follow.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "search/matchlist_win.h"
 #include "buttonbar/buttonbar_win.h"
 #include "shell/app_win.h"
 #include "shell/document_win.h"
@@ -51,6 +52,7 @@ void ShowGrowth(bool wasAtEnd) {
     if (FollowOn && wasAtEnd) GoToEnd();
     InvalidateRect(Frame.view, nullptr, TRUE);
     SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
+    MatchListGrew();
 }
 
 // The shown bytes are no longer the file's: open it again where the view was, in the same

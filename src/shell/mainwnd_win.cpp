@@ -12,6 +12,7 @@
 #include "shell/match_win.h"
 #include "app/message_win.h"
 #include "print/print_win.h"
+#include "search/matchlist_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/layout.h"
 #include "viewer/palette_win.h"
@@ -78,7 +79,8 @@ bool OnCreate(HWND hwnd) {
     Frame.status = CreateStatusLine(hwnd);
     Frame.buttonBar = CreateWindowW(L"LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
                                     reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
-    if (!Frame.view || !Frame.ruler || !Frame.status || !Frame.buttonBar) {
+    Frame.matchList = CreateMatchList(hwnd);
+    if (!Frame.view || !Frame.ruler || !Frame.status || !Frame.buttonBar || !Frame.matchList) {
         ShowMessage(hwnd, IDS_NOWINDOWS);
         // Not every system sends WM_DESTROY to a window refused in WM_CREATE: WinMain
         // sees the failure itself and ends without a message loop.
@@ -126,6 +128,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.lineHeight = View.lineHeight;
     in.statusHeight = StatusHeight();
     in.dpi = Frame.dpi;
+    in.listHeight = MatchListHeight(height);
     const MainLayout lay = LayoutMainWindow(in);
     auto place = [](HWND child, const ChildRect& r) {
         MoveWindow(child, r.x, r.y, r.width, r.height, TRUE);
@@ -134,6 +137,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     place(Frame.ruler, lay.ruler);
     place(Frame.status, lay.status);
     place(Frame.view, lay.view);
+    if (lay.list.height) place(Frame.matchList, lay.list);
     if (lay.ruler.height) {
         InvalidateRect(Frame.ruler, nullptr, TRUE);
         UpdateWindow(Frame.ruler);
@@ -151,6 +155,8 @@ static_assert(VK_PRIOR == 0x21 && VK_NEXT == 0x22 && VK_END == 0x23 && VK_HOME =
 
 void OnKeyDown(HWND hwnd, WPARAM key) {
     if (key == VK_ESCAPE) {
+        // Esc first stops a match list that is being filled.
+        if (StopMatchList()) return;
         SendMessageW(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
         return;
     }

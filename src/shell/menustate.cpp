@@ -19,7 +19,7 @@ MenuState ComputeMenuState(const DocumentMenuInputs& in)
         {IDM_PAGESETUP, always}, {IDM_FILEINFO, open}, {IDM_EXIT, always},
         {IDM_COPY, in.selectionExists}, {IDM_SELECTALL, open}, {IDM_EDITFILE, editable},
         {IDM_FIND, open}, {IDM_FINDNEXT, in.matchExists}, {IDM_FINDPREV, in.matchExists},
-        {IDM_GOTO, open},
+        {IDM_GOTO, open}, {IDM_FINDALL, open && !in.hexMode},
         {IDM_TEXTMODE, always}, {IDM_HEXMODE, always}, {IDM_VIEWZIP, in.isZip},
         {IDM_REDISPLAYZIP, in.zipMemberShown}, {IDM_LOCK, lockable}, {IDM_FONTBIGGER, open},
         {IDM_FONTSMALLER, open}, {IDM_FOLLOW, always}, {IDM_COMPRESSEDBYTES, open && in.compressed},
@@ -54,6 +54,7 @@ MenuState ComputeMenuState(const DocumentMenuInputs& in)
         open,               // 22 Increase font
         open,               // 23 Decrease font
         always,             // 24 Follow
+        open && !in.hexMode,  // 25 Find all
     };
     s.textModeChecked = !in.hexMode;
     s.hexModeChecked = in.hexMode;

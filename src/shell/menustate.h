@@ -25,8 +25,8 @@ struct MenuItemState {
     bool enabled;
 };
 
-constexpr int MenuItemCount = 38;   // every item of the main menu but the recent files
-constexpr int BarButtonCount = 25;  // button numbers 0..24
+constexpr int MenuItemCount = 39;   // every item of the main menu but the recent files
+constexpr int BarButtonCount = 26;  // button numbers 0..25
 
 struct MenuState {
     std::array<MenuItemState, MenuItemCount> items;

@@ -80,23 +80,21 @@ struct FileHandle {
     FileHandle& operator=(const FileHandle&) = delete;
 };
 
-bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
+bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
     FileHandle f(CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return f.handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f.handle, &info);
 }
 
-// The name may reach the file being viewed by another spelling (a short name, a link):
-// the volume and file index tell.
+}  // namespace
+
 bool IsViewedFile(const char* path) {
     if (!Session.open) return false;
     BY_HANDLE_FILE_INFORMATION target{}, viewed{};
-    if (!FileIdentity(path, target) || !FileIdentity(Session.path.c_str(), viewed)) return false;
+    if (!IdentityOf(path, target) || !IdentityOf(Session.path.c_str(), viewed)) return false;
     return target.dwVolumeSerialNumber == viewed.dwVolumeSerialNumber &&
            target.nFileIndexHigh == viewed.nFileIndexHigh && target.nFileIndexLow == viewed.nFileIndexLow;
 }
-
-}  // namespace
 
 void CopySelection(HWND owner) {
     if (!Session.open || Sel.startLine == 0 || Sel.endLine == 0) return;

@@ -17,6 +17,9 @@ MainLayout LayoutMainWindow(const LayoutInput& in) {
     out.ruler = {0, bar, w, ruler};
     out.status = {0, h - status, w, status};
     // A window too small for its bars leaves the view empty rather than negative.
-    out.view = {0, bar + ruler, w, std::max(h - bar - ruler - status, 0)};
+    const int32_t room = std::max(h - bar - ruler - status, 0);
+    const int32_t list = std::clamp(in.listHeight, 0, room);
+    out.view = {0, bar + ruler, w, room - list};
+    out.list = {0, bar + ruler + room - list, w, list};
     return out;
 }

@@ -35,7 +35,7 @@ void AddBlankRow(PaintPlan& plan, const ViewState& vs, int64_t row) {
 // A marked piece over already painted text, measured from the row's origin. A piece that
 // starts at the left margin also covers the margin.
 void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t start,
-                    int64_t count, int64_t left) {
+                    int64_t count, int64_t left, PaintRegion region = PaintRegion::Marked) {
     if (count <= 0) return;
     PaintRun run;
     run.planRow = planRow;
@@ -43,7 +43,7 @@ void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t sta
     run.count = count;
     run.origin = origin;
     run.left = left;
-    run.region = PaintRegion::Marked;
+    run.region = region;
     plan.runs.push_back(run);
 }
 
@@ -71,7 +71,7 @@ void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const Sel
 // The characters [s, e) of a fixed-pitch row marked, drawn from origin; firstShown is the
 // column that appears at the left margin of their part of the row.
 void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, int64_t s, int64_t e, int64_t origin,
-                         int64_t firstShown, int64_t cw) {
+                         int64_t firstShown, int64_t cw, PaintRegion region = PaintRegion::Marked) {
     if (e <= s) return;
     PaintRun piece;
     piece.planRow = planRow;
@@ -80,7 +80,7 @@ void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, int64_t s, int64_t e, 
     piece.origin = origin;
     piece.x = piece.left = cw * (s - firstShown) + ViewState::leftMargin;
     piece.right = piece.x + cw * (e - s);
-    piece.region = PaintRegion::Marked;
+    piece.region = region;
     plan.runs.push_back(piece);
 }
 
@@ -91,7 +91,16 @@ struct TextRow {
     PaintRegion base, rest;        // the text's region, and the region after the text
     bool selected, matched;
     int64_t lo, hi;                // the selection's first and last line
+    const std::vector<ColumnSpan>* found;   // other matches to mark (Mark all)
 };
+
+// A found match as marked: at least one column, cut to the line.
+bool FoundPiece(const ColumnSpan& span, int64_t n, int64_t& start, int64_t& count) {
+    start = span.start;
+    count = std::max<int64_t>(span.count, 1);
+    Clip(start, count, n);
+    return count > 0;
+}
 
 // No locked columns: the whole line, its margin in the row's colours; a marked line is
 // marked only as far as its text reaches, a heading row across the full width.
@@ -112,6 +121,12 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     fill.region = t.rest;
     plan.runs.push_back(fill);
 
+    if (t.found && t.base == PaintRegion::Normal)
+        for (const ColumnSpan& span : *t.found) {
+            int64_t start = 0, count = 0;
+            if (FoundPiece(span, t.n, start, count))
+                AddMarkedPiece(plan, t.planRow, x0, start, count, kMeasuredOrZero, PaintRegion::Found);
+        }
     if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
     if (t.matched) {
         int64_t start = vs.highlightColumn, count = std::max<int64_t>(vs.highlightLength, 0);
@@ -149,18 +164,27 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t) {
     body.region = t.rest;
     plan.runs.push_back(body);
 
+    const int64_t lockedEnd = int64_t{vs.lockedFirstColumn} + vs.lockedColumns;
+    // A piece in the heading columns and one in the scrolled rest, each from its own origin.
+    auto mark = [&](int64_t s, int64_t e, PaintRegion region) {
+        AddFixedMarkedPiece(plan, t.planRow, std::max<int64_t>(s, vs.lockedFirstColumn), std::min({e, lockedEnd, t.n}),
+                            head.origin, vs.lockedFirstColumn, cw, region);
+        AddFixedMarkedPiece(plan, t.planRow, std::max(scrolledFirst, s), std::min(e, t.n), body.origin,
+                            vs.leftColumn, cw, region);
+    };
+    if (t.found && t.base == PaintRegion::Normal)
+        for (const ColumnSpan& span : *t.found) {
+            int64_t start = 0, count = 0;
+            if (FoundPiece(span, t.n, start, count)) mark(start, start + count, PaintRegion::Found);
+        }
     if (!t.matched) return;
     const int64_t hlStart = vs.highlightColumn;
     const int64_t hlEnd = hlStart + std::max<int64_t>(vs.highlightLength, 0);
-    const int64_t lockedEnd = int64_t{vs.lockedFirstColumn} + vs.lockedColumns;
-    AddFixedMarkedPiece(plan, t.planRow, std::max<int64_t>(hlStart, vs.lockedFirstColumn),
-                        std::min({hlEnd, lockedEnd, t.n}), head.origin, vs.lockedFirstColumn, cw);
-    AddFixedMarkedPiece(plan, t.planRow, std::max(scrolledFirst, hlStart), std::min(hlEnd, t.n), body.origin,
-                        vs.leftColumn, cw);
+    mark(hlStart, hlEnd, PaintRegion::Marked);
 }
 
 void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row,
-                int64_t lineCount, LineSource& lines) {
+                int64_t lineCount, LineSource& lines, MarkSource* marks, std::vector<ColumnSpan>& found) {
     const int64_t line = LineOfRow(vs, row);
     if (line < 1 || line > lineCount) {
         AddBlankRow(plan, vs, row);
@@ -182,6 +206,12 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
     else if (locked) t.base = PaintRegion::Locked;
     t.rest = locked ? PaintRegion::Locked : PaintRegion::Normal;
     t.matched = vs.highlightLine != 0 && line == vs.highlightLine;
+    t.found = nullptr;
+    if (marks) {
+        found.clear();
+        marks->Marks(line, found);
+        if (!found.empty()) t.found = &found;
+    }
 
     if (vs.lockedColumns <= 0) AddWholeLine(plan, vs, sel, t);
     else AddLockedColumns(plan, vs, t);
@@ -200,14 +230,16 @@ void CharsToBytes(std::u32string_view chars, std::string& out) {
 }
 
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
-                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines) {
+                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
+                   MarkSource* marks) {
     plan.rows.clear();
     plan.runs.clear();
     if (vs.lineHeight <= 0 || bottom < top) return;
     const int64_t lh = vs.lineHeight;
     const int64_t first = std::max<int32_t>(top, 0) / lh;
     const int64_t last = (int64_t{bottom} + lh - 1) / lh;
-    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines);
+    std::vector<ColumnSpan> found;
+    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines, marks, found);
 }
 
 void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,

@@ -12,8 +12,9 @@
 
 #include "viewer/viewstate.h"
 
-// The colour pair a run is drawn in: Fcolour/Bcolour, MkFcolour/MkBcolour, LkFcolour/LkBcolour.
-enum class PaintRegion : uint8_t { Normal, Marked, Locked };
+// The colour pair a run is drawn in: Fcolour/Bcolour, MkFcolour/MkBcolour, LkFcolour/LkBcolour,
+// FdFcolour/FdBcolour (every match marked while the match list is open).
+enum class PaintRegion : uint8_t { Normal, Marked, Locked, Found };
 
 // Run positions that depend on the font's text extents, resolved by ResolveRun.
 constexpr int64_t kMeasured = INT64_MIN;             // x: origin + extent of the text before start;
@@ -75,9 +76,24 @@ struct RowSource {
 // Formats the bytes of hex row `row` (counted from 0) into out.
 using HexFormatter = std::function<void(std::span<const uint8_t> bytes, int64_t row, std::string& out)>;
 
-// Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount.
+// A span of columns of a line: a match to mark.
+struct ColumnSpan {
+    int64_t start = 0;
+    int64_t count = 0;
+};
+
+// The matches to mark in line n (from 1), left to right; a zero-length match is marked
+// one column wide.
+struct MarkSource {
+    virtual ~MarkSource() = default;
+    virtual void Marks(int64_t n, std::vector<ColumnSpan>& spans) = 0;
+};
+
+// Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount. marks,
+// when given, adds every match in Found colours under the selection and the highlight.
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
-                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines);
+                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
+                   MarkSource* marks = nullptr);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.

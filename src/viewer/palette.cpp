@@ -27,6 +27,7 @@ constexpr std::array<RegionDefinition, RegionCount> kRegions = {{
     {164, "MkFcolour", 0, "MkBcolour", 6},
     {165, "StFcolour", 0, "StBcolour", 8},
     {166, "LkFcolour", 7, "LkBcolour", 9},
+    {242, "FdFcolour", 0, "FdBcolour", 3},
 }};
 
 }  // namespace

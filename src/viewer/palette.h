@@ -25,7 +25,8 @@ enum ColourRegion : int {
     RegionMarkedText = 2,
     RegionStatusLine = 3,
     RegionLockedText = 4,
-    RegionCount = 5,
+    RegionFoundText = 5,   // every match, while the match list is open
+    RegionCount = 6,
 };
 
 struct RegionDefinition {

@@ -12,9 +12,11 @@ KeptObject<HBRUSH> RegionBrush[4];
 KeptObject<HPEN> RulerPen;
 
 int16_t Settings::*const RegionForegroundOption[RegionCount] = {
-    &Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour, &Settings::StFcolour, &Settings::LkFcolour};
+    &Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour, &Settings::StFcolour, &Settings::LkFcolour,
+    &Settings::FdFcolour};
 int16_t Settings::*const RegionBackgroundOption[RegionCount] = {
-    &Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour, &Settings::StBcolour, &Settings::LkBcolour};
+    &Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour, &Settings::StBcolour, &Settings::LkBcolour,
+    &Settings::FdBcolour};
 
 namespace {
 

@@ -28,6 +28,9 @@ void SelectAll(HWND view);
 
 // Edit > Copy: the selection as CF_TEXT; owner opens the clipboard and owns the messages.
 void CopySelection(HWND owner);
+// The name reaches the file being viewed, by whatever spelling (a short name, a link): the
+// volume and file index tell. Save As never writes there.
+bool IsViewedFile(const char* path);
 // File > Save As: false when the file could not be created or written in full.
 bool SaveSelection(const char* path);
 

@@ -168,38 +168,8 @@ int UnicodeCell() {
     return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
 }
 
-void SetRegionColours(HDC dc, PaintRegion region) {
-    int r = RegionOutputWindow;
-    if (region == PaintRegion::Marked) r = RegionMarkedText;
-    if (region == PaintRegion::Locked) r = RegionLockedText;
-    SetTextColor(dc, RegionForeground(r));
-    SetBkColor(dc, RegionBackground(r));
-}
-
-// One opaque text output per run of the plan, in its region's colours; afterwards the
-// colours are the view's own again.
-void DrawPlan(HDC dc, bool wide) {
-    // Hex rows' character column is read as ANSI, whichever 8-bit view the text has.
-    CharPen pen(dc, wide, Commands.hexMode ? CP_ACP : ShownCodePage());
-    pen.cell = UnicodeCell();
-    const TextExtent extent = [&pen](std::u32string_view s) { return pen.Extent(s); };
-    // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
-    const UINT options = ETO_OPAQUE | (!Commands.hexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0);
-    PaintRegion current = PaintRegion::Normal;
-    for (const PaintRun& run : plan.runs) {
-        const PixelRun px = ResolveRun(View, plan, run, extent);
-        if (run.region != current) {
-            SetRegionColours(dc, run.region);
-            current = run.region;
-        }
-        RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
-        if (r.right < r.left) r.right = r.left;
-        const std::u32string_view text = plan.rows[run.planRow].text;
-        pen.Out(ClampInt(px.x), ClampInt(px.y), options, &r,
-                text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)));
-    }
-    if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
-}
+// The matches the view marks while the match list is open.
+MarkSource* foundMarks = nullptr;
 
 // Builds the plan of the band's rows and draws it on dc, which holds the view's pixels at
 // their client coordinates.
@@ -215,13 +185,18 @@ void DrawView(HDC dc, const RECT& band) {
                      Session.open ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
     } else if (Session.open) {
         DocumentLines lines(Session.doc, ShownTranslation());
-        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines);
+        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines, foundMarks);
     } else {
         plan.rows.clear();
         plan.runs.clear();
     }
-    // Hex rows show bytes whatever the encoding.
-    DrawPlan(dc, Session.open && !Commands.hexMode && IsUnicode(Session.doc.Encoding));
+    // Hex rows show bytes whatever the encoding; their character column is read as ANSI,
+    // whichever 8-bit view the text has.
+    CharPen pen(dc, Session.open && !Commands.hexMode && IsUnicode(Session.doc.Encoding),
+                Commands.hexMode ? CP_ACP : ShownCodePage());
+    pen.cell = UnicodeCell();
+    // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
+    DrawPlan(dc, View, plan, pen, ETO_OPAQUE | (!Commands.hexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0));
 }
 
 void PaintView(HWND hwnd) {
@@ -246,6 +221,39 @@ void PaintView(HWND hwnd) {
 }  // namespace
 
 const PaintPlan& LastViewPaint() { return plan; }
+
+void SetRegionColours(HDC dc, PaintRegion region) {
+    int r = RegionOutputWindow;
+    if (region == PaintRegion::Marked) r = RegionMarkedText;
+    if (region == PaintRegion::Locked) r = RegionLockedText;
+    if (region == PaintRegion::Found) r = RegionFoundText;
+    SetTextColor(dc, RegionForeground(r));
+    SetBkColor(dc, RegionBackground(r));
+}
+
+void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options) {
+    const TextExtent extent = [&pen](std::u32string_view s) { return pen.Extent(s); };
+    PaintRegion current = PaintRegion::Normal;
+    for (const PaintRun& run : plan.runs) {
+        const PixelRun px = ResolveRun(vs, plan, run, extent);
+        if (run.region != current) {
+            SetRegionColours(dc, run.region);
+            current = run.region;
+        }
+        RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
+        if (r.right < r.left) r.right = r.left;
+        const std::u32string_view text = plan.rows[run.planRow].text;
+        pen.Out(ClampInt(px.x), ClampInt(px.y), options, &r,
+                text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)));
+    }
+    if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
+}
+
+void SetFoundMarks(MarkSource* marks) {
+    if (marks == foundMarks) return;
+    foundMarks = marks;
+    if (Frame.view) InvalidateRect(Frame.view, nullptr, FALSE);
+}
 
 TextTranslation ShownTranslation() {
     // OEM text keeps its bytes: it is read through the OEM code page where it is drawn or

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include "viewer/paintplan.h"
 #include "viewer/paintsource.h"
+#include "viewer/textout_win.h"
 #include "viewer/viewstate.h"
 
 extern ViewState View;
@@ -16,6 +17,15 @@ void ClearSelection(int64_t a, int64_t b);
 // The rows and runs the last WM_PAINT drew (for tests and tools that check what the
 // view shows).
 const PaintPlan& LastViewPaint();
+
+// The text and background colours of a paint region, as the colour options set them.
+void SetRegionColours(HDC dc, PaintRegion region);
+// One opaque text output per run of the plan, placed by ResolveRun with vs's geometry, in
+// its region's colours; afterwards the colours are the view's own again.
+void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options);
+// The matches the view marks in Found colours besides the highlight (null: none), and
+// the view painted again.
+void SetFoundMarks(MarkSource* marks);
 
 // The 8-bit translations the view applies now (Unicode documents take none); Copy,
 // Save As and printing take the text as shown.

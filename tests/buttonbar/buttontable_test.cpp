@@ -43,7 +43,7 @@ TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
         {"1817060100", {18, 17, 6, 1, 0}},
         {"2322", {23, 22}},
         {"181", {18}},                          // an odd last character is ignored
-        {"18xx2599-117", {18, 17}},             // groups that are no button are dropped
+        {"18xx2699-117", {18, 17}},             // groups that are no button are dropped
         {"2417", {24, 17}},
         {"0505050101", {5, 1}},                 // a repeat would give one button two slots
         {"000102030405060708091011121314151617181920212223", {0,  1,  2,  3,  4,  5,  6,  7,

@@ -157,7 +157,8 @@ TEST(StringTable, BubbleTextsFollowTheButtonOrder) {
                              "Select text view", "Select hex view", "View Zip contents", "Select font",
                              "Select colours", "Help Index", "Launch file", "View previous Zip",
                              "Close & Iconize", "Exit Lectorix!", "Goto", "Edit file", "Delete file",
-                             "Lock/Unlock text", "Increase font size", "Decrease font size", "Follow file"};
+                             "Lock/Unlock text", "Increase font size", "Decrease font size", "Follow file",
+                             "Find all"};
     static_assert(std::size(bubbles) == ButtonCount);
     for (int n = 0; n < ButtonCount; ++n) {
         auto* s = R().Str(500 + n);
@@ -233,6 +234,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&Search", 260, "&Find...\tCtrl+F", true, false},
         {"&Search", 261, "Find &Next\tF3", true, false},
         {"&Search", 262, "Find &Previous\tShift+F3", true, false},
+        {"&Search", 264, "Find &All\tCtrl+Shift+F", true, false},
         {"&Search", 0, "", false, false},
         {"&Search", 263, "&Goto...", true, false},
         {"&View", 270, "&Text Mode\tCtrl+T", false, true},
@@ -290,7 +292,8 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
         {"O", 220, true, false, false},         {"P", 229, true, false, false},
         {"VK_PRIOR", 227, true, false, true},   {"VK_NEXT", 228, true, false, true},
         {"C", 250, true, false, false},         {"VK_INSERT", 250, true, false, false},
-        {"F", 260, true, false, false},         {"VK_F3", 261, false, false, true},
+        {"F", 260, true, false, false},         {"F", 264, true, true, false},
+        {"VK_F3", 261, false, false, true},
         {"VK_F3", 262, false, true, true},      {"T", 270, true, false, false},
         {"H", 271, true, false, false},         {"VK_ADD", 275, false, false, true},
         {"VK_SUBTRACT", 276, false, false, true}, {"S", 285, true, false, false},

@@ -12,7 +12,7 @@ namespace {
 const std::set<int> AlwaysItems = {220, 230, 231, 233, 270, 271, 277, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24};
 const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233,
-                                250, 251, 252, 260, 261, 262, 263, 270, 271, 272, 273, 274,
+                                250, 251, 252, 260, 261, 262, 263, 264, 270, 271, 272, 273, 274,
                                 275, 276, 277, 278, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 
 DocumentMenuInputs OpenText()
@@ -33,9 +33,11 @@ struct Case {
 
 std::vector<Case> Cases()
 {
-    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 275, 276};
-    const std::set<int> openButtons = {3, 4, 6, 18, 22, 23};
+    // Find All (264, button 25) lists lines: not in hex mode.
+    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 264, 275, 276};
+    const std::set<int> openButtons = {3, 4, 6, 18, 22, 23, 25};
     auto plus = [](std::set<int> a, std::set<int> b) { a.insert(b.begin(), b.end()); return a; };
+    auto hexOnly = [](std::set<int> a, int findAll) { a.erase(findAll); return a; };
     std::vector<Case> cases;
     cases.push_back({"nothing open", {}, {}, {}});
 
@@ -44,8 +46,8 @@ std::vector<Case> Cases()
 
     DocumentMenuInputs hex = OpenText();
     hex.hexMode = true;
-    cases.push_back({"text document in hex mode", hex, plus(openItems, {224, 252, 223}),
-                     plus(openButtons, {20, 19, 14})});
+    cases.push_back({"text document in hex mode", hex, hexOnly(plus(openItems, {224, 252, 223}), 264),
+                     hexOnly(plus(openButtons, {20, 19, 14}), 25)});
 
     DocumentMenuInputs binaryInText = OpenText();
     binaryInText.isText = false;
@@ -62,8 +64,8 @@ std::vector<Case> Cases()
     zip.isText = false;
     zip.hexMode = true;
     zip.isZip = true;
-    cases.push_back({"ZIP archive", zip, plus(openItems, {224, 252, 223, 272}),
-                     plus(openButtons, {20, 19, 14, 10})});
+    cases.push_back({"ZIP archive", zip, hexOnly(plus(openItems, {224, 252, 223, 272}), 264),
+                     hexOnly(plus(openButtons, {20, 19, 14, 10}), 25)});
 
     DocumentMenuInputs member = OpenText();
     member.zipMemberShown = true;

@@ -24,9 +24,10 @@ TEST(Palette, RegionsAndTheirDefaults) {
     } cases[] = {
         {162, "Fcolour", 7, "Bcolour", 1},   {163, "RlFcolour", 0, "RlBcolour", 6},
         {164, "MkFcolour", 0, "MkBcolour", 6}, {165, "StFcolour", 0, "StBcolour", 8},
-        {166, "LkFcolour", 7, "LkBcolour", 9},
+        {166, "LkFcolour", 7, "LkBcolour", 9}, {242, "FdFcolour", 0, "FdBcolour", 3},
     };
     const auto& regions = ColourRegions();
+    ASSERT_EQ(regions.size(), std::size(cases));
     for (size_t i = 0; i < regions.size(); ++i) {
         EXPECT_EQ(regions[i].nameString, cases[i].name);
         EXPECT_EQ(regions[i].foregroundKey, cases[i].fg);

@@ -1,0 +1,80 @@
+// The match list's model: the numbers of the lines that match (or, excluding, that do
+// not), filled a slice at a time, and the arithmetic of the pane that shows them. The
+// lines' text is never kept: the pane reads it through the document as it scrolls.
+#ifndef LECTORIX_SEARCH_MATCHLIST_H
+#define LECTORIX_SEARCH_MATCHLIST_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Document;
+
+// Ascending line numbers, 8 bytes each, in blocks: growing never copies what is held, so
+// ten million lines cost 80 MB and no more.
+class LineNumbers {
+public:
+    void Clear();
+    void Append(int64_t line);
+    int64_t Size() const { return size_; }
+    int64_t operator[](int64_t i) const { return blocks_[static_cast<size_t>(i >> kShift)][i & kMask]; }
+    int64_t Back() const { return (*this)[size_ - 1]; }
+    void PopBack() { --size_; }
+    // The index of the first entry not below line (Size() when none).
+    int64_t LowerBound(int64_t line) const;
+    // Bytes held, for the memory benchmark.
+    int64_t Capacity() const { return static_cast<int64_t>(blocks_.size()) << kShift; }
+
+private:
+    static constexpr int kShift = 16;
+    static constexpr int64_t kMask = (int64_t{1} << kShift) - 1;
+    std::vector<std::unique_ptr<int64_t[]>> blocks_;
+    int64_t size_ = 0;
+};
+
+// Turns the lines a search reports as matching into the lines the list shows: the same
+// lines, or with exclude the lines between them. Lines come in ascending order.
+class ListFiller {
+public:
+    ListFiller(LineNumbers& lines, bool exclude) : lines_(lines), exclude_(exclude) {}
+    // Every line before `line` not yet taken has been searched; line itself matches.
+    void Matched(int64_t line);
+    // Every line through `line` has been searched (a slice ended there, or the file did).
+    void SearchedThrough(int64_t line);
+    // The next line not yet searched.
+    int64_t Next() const { return next_; }
+    void Restart(int64_t from = 1) { next_ = from; }
+
+private:
+    LineNumbers& lines_;
+    bool exclude_;
+    int64_t next_ = 1;
+};
+
+// Where the list pane is scrolled and which of its rows is chosen. Rows count from 0.
+struct ListCursor {
+    int64_t top = 0;       // the first row shown
+    int64_t current = -1;  // the chosen row (-1: none)
+    int64_t anchor = -1;   // the other end of a chosen range (Shift)
+};
+
+// The cursor after a move to row `to` (clamped to the rows), with `extend` keeping the
+// anchor; the top moves just enough to show the row. visible is the rows the pane shows.
+ListCursor MoveCursor(ListCursor c, int64_t to, bool extend, int64_t rows, int64_t visible);
+// The top clamped to the rows (the last page stays full when it can).
+int64_t ClampTop(int64_t top, int64_t rows, int64_t visible);
+
+// Writes lines first..last (indexes into lines) as the file holds them, line ends
+// included, through write (false: stop). False when a write failed or a line could not be
+// read.
+bool WriteListedLines(Document& doc, const LineNumbers& lines, int64_t first, int64_t last,
+                      const std::function<bool(std::string_view)>& write);
+
+// The line number as the list's left column shows it, right-aligned to the width of the
+// highest line number the file has ("   42").
+std::string NumberColumn(int64_t line, int64_t highest);
+
+#endif

@@ -1,0 +1,926 @@
+// The match list pane: fills itself a slice at a time from the search engine, paints its
+// rows with the view's painter and font, and moves the view to the line chosen.
+#include "search/matchlist_win.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/appcontext_win.h"
+#include "app/message_win.h"
+#include "base/dpi_win.h"
+#include "base/handles_win.h"
+#include "base/ids.h"
+#include "base/unicode.h"
+#include "base/wide_win.h"
+#include "base/wintext_win.h"
+#include "document/format.h"
+#include "search/matchlist.h"
+#include "search/regex.h"
+#include "search/search_win.h"
+#include "search/searchengine.h"
+#include "viewer/encoding_win.h"
+#include "viewer/paintplan.h"
+#include "viewer/paintsource.h"
+#include "viewer/palette_win.h"
+#include "viewer/selection_win.h"
+#include "viewer/textout_win.h"
+#include "viewer/view_win.h"
+
+// PROVISIONAL (replaced by the engine's own LineMatcher): the matches of a line as the
+// view shows it, through the regular-expression engine (a literal quoted).
+struct LineMatch {
+    int32_t column;
+    int32_t length;
+};
+class LineMatcher {
+public:
+    bool Compile(const SearchRequest& r) {
+        if (r.hex.size() || r.text.empty()) return false;
+        unicode_ = IsUnicode(r.encoding);
+        std::string pattern = r.regex ? std::string(r.text) : "\\Q" + std::string(r.text) + "\\E";
+        if (!unicode_ && !r.regex) {
+            // An 8-bit literal's bytes may not be UTF-8; the Bytes engine takes them as they are.
+        }
+        RegexError error;
+        return regex_.Compile(pattern, r.matchCase, unicode_ ? RegexText::Utf8 : RegexText::Bytes, error);
+    }
+    void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit = 1000) {
+        out.clear();
+        DocumentLines lines(doc, TextTranslation{EbcdicToAscii});
+        const std::u32string_view chars = lines.Line(line);
+        std::string text;
+        std::vector<int32_t> columnAt;   // byte offset -> column
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const size_t before = text.size();
+            if (unicode_) AppendUtf8(text, chars[i]);
+            else text.push_back(static_cast<char>(chars[i]));
+            columnAt.resize(text.size(), static_cast<int32_t>(i));
+            (void)before;
+        }
+        columnAt.push_back(static_cast<int32_t>(chars.size()));
+        size_t start = 0;
+        while (static_cast<int>(out.size()) < limit && start <= text.size()) {
+            size_t b = 0, e = 0;
+            if (regex_.Find(text, start, b, e) != Regex::Result::Match) break;
+            out.push_back(LineMatch{columnAt[b], columnAt[e] - columnAt[b]});
+            start = e > b ? e : b + 1;
+            while (unicode_ && start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+        }
+    }
+
+private:
+    Regex regex_;
+    bool unicode_ = false;
+};
+std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& r) {
+    auto m = std::make_unique<LineMatcher>();
+    if (!m->Compile(r)) return nullptr;
+    return m;
+}
+
+namespace {
+
+constexpr int kExcludeId = 1;
+constexpr int kCloseId = 2;
+constexpr UINT_PTR kFillTimer = 1;
+constexpr DWORD kSliceMs = 40;        // work done between looks at the queue
+constexpr int64_t kMaxMatchesMarked = 200;
+
+// What the list was asked for: kept apart from Find, which the user may change meanwhile.
+struct Query {
+    std::string text;       // as the Find dialog holds it (UTF-8)
+    std::string pattern;    // in the document's encoding
+    std::string hex;
+    bool matchCase = false;
+    bool regex = false;
+};
+
+struct ListState {
+    HWND pane = nullptr, rows = nullptr, exclude = nullptr, close = nullptr;
+    HFONT uiFont = nullptr;
+    bool shown = false;
+    int height = 0;            // the pane's height the user chose (0: a third of the window)
+    Query query;
+    bool excluding = false;
+    std::unique_ptr<LineMatcher> matcher;
+    LineNumbers lines;
+    std::optional<ListFiller> filler;
+    bool filling = false;
+    bool stopped = false;      // Esc ended the fill before the end
+    int64_t searchedCount = 0; // the document's line count when the fill last reached its end
+    int64_t sliceLines = 20000;
+    int64_t skipped = 0;
+    ListCursor cursor;
+    int32_t leftPixels = 0;
+    // Splitter drag.
+    bool dragging = false;
+    int dragStartY = 0, dragStartHeight = 0;
+};
+
+ListState L;
+
+int Scaled(int px) { return MulDiv(px, Frame.dpi, 96); }
+int SplitterHeight() { return Scaled(5); }
+int HeadingHeight() { return Scaled(24); }
+
+int64_t VisibleRows() {
+    RECT r{};
+    if (L.rows) GetClientRect(L.rows, &r);
+    return View.lineHeight > 0 ? std::max<int64_t>(r.bottom / View.lineHeight, 1) : 1;
+}
+
+bool Usable() { return Session.open && !Commands.hexMode && Session.doc.Index.LineCount > 0; }
+
+SearchRequest RequestFor(const Query& q) {
+    SearchRequest r;
+    r.text = q.pattern;
+    r.hex = q.hex;
+    r.matchCase = q.matchCase;
+    r.regex = q.regex && q.hex.empty();
+    r.encoding = Session.doc.Encoding;
+    r.ebcdic = EbcdicToAscii;
+    r.hexMode = false;
+    return r;
+}
+
+// The matches of a line, for the view's Mark all and the list's own rows.
+struct MatcherMarks final : MarkSource {
+    std::vector<LineMatch> found;
+    void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
+        if (!L.matcher || !Session.open) return;
+        L.matcher->Matches(Session.doc, n, found, kMaxMatchesMarked);
+        for (const LineMatch& m : found) spans.push_back(ColumnSpan{m.column, m.length});
+    }
+};
+MatcherMarks Marks;
+
+// A string-table format with one argument.
+template <typename T>
+std::string Formatted(int id, T value) {
+    const std::string format = LoadText(App.instance, static_cast<UINT>(id));
+    char text[300];
+    std::snprintf(text, sizeof text, format.c_str(), value);
+    return text;
+}
+
+std::string CountText() {
+    const int id = L.excluding ? IDS_LISTNOMATCHCOUNT : IDS_LISTMATCHCOUNT;
+    std::string text = Formatted(id, FormatThousands(L.lines.Size()).c_str());
+    if (L.filling && Session.open) {
+        const int64_t count = std::max<int64_t>(Session.doc.Index.LineCount, 1);
+        const int64_t done = L.filler ? std::min(L.filler->Next() - 1, count) : 0;
+        text += Formatted(IDS_LISTSEARCHING, static_cast<int>(done * 100 / count));
+    } else if (L.stopped) {
+        text += LoadText(App.instance, IDS_LISTSTOPPED);
+    }
+    if (L.skipped > 0) text += Formatted(IDS_LISTSKIPPED, FormatThousands(L.skipped).c_str());
+    return text;
+}
+
+void ShowCount() {
+    if (!L.pane) return;
+    // The heading is the pane's text too, for tools that read what a window says.
+    SetWindowTextW(L.pane, Wide(CountText()).c_str());
+    RECT r{};
+    GetClientRect(L.pane, &r);
+    r.top = SplitterHeight();
+    r.bottom = r.top + HeadingHeight();
+    InvalidateRect(L.pane, &r, TRUE);
+}
+
+// The scroll bars after the rows changed in number or the pane in size.
+void UpdateBars() {
+    if (!L.rows) return;
+    const int64_t visible = VisibleRows();
+    L.cursor.top = ClampTop(L.cursor.top, L.lines.Size(), visible);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = static_cast<int>(std::min<int64_t>(std::max<int64_t>(L.lines.Size() - 1, 0), INT32_MAX - 1));
+    si.nPage = static_cast<UINT>(std::min<int64_t>(visible, INT32_MAX));
+    si.nPos = static_cast<int>(std::min<int64_t>(L.cursor.top, INT32_MAX));
+    SetScrollInfo(L.rows, SB_VERT, &si, TRUE);
+    RECT r{};
+    GetClientRect(L.rows, &r);
+    si.nMax = std::max<int>(static_cast<int>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
+                                std::max(View.charWidth, 1),
+                            0);
+    si.nPage = static_cast<UINT>(std::max<LONG>(r.right, 1));
+    si.nPos = L.leftPixels;
+    SetScrollInfo(L.rows, SB_HORZ, &si, TRUE);
+}
+
+void RowsChanged() {
+    UpdateBars();
+    if (L.rows) InvalidateRect(L.rows, nullptr, FALSE);
+    ShowCount();
+}
+
+void StartFill();
+
+void StopFill(bool byUser) {
+    if (L.pane) KillTimer(L.pane, kFillTimer);
+    if (L.filling && byUser) L.stopped = true;
+    L.filling = false;
+    ShowCount();
+}
+
+// An Esc waiting in the queue stops a slice (a slice of a sparse file may search far).
+bool EscapePending() {
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || msg.wParam != VK_ESCAPE) return false;
+    PeekMessageW(&msg, msg.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+    return true;
+}
+
+// One slice: lines from the filler's next one, up to about sliceLines of them. True when
+// the fill goes on.
+bool FillSlice() {
+    if (!Usable() || !L.filler) return false;
+    const int64_t count = Session.doc.Index.LineCount;
+    const int64_t next = L.filler->Next();
+    if (next > count) {
+        L.searchedCount = count;
+        return false;
+    }
+    SearchRequest r = RequestFor(L.query);
+    r.startLine = next;
+    r.startColumn = 0;
+    const int64_t sliceEnd = std::min(count, next + L.sliceLines - 1);
+    r.endLine = sliceEnd;
+    bool escape = false;
+    r.progress = [&escape](int64_t, int64_t) {
+        if (EscapePending()) escape = true;
+        return !escape;
+    };
+    SearchOutcome outcome;
+    auto notices = std::move(Session.doc.Cache.StatusText);
+    Session.doc.Cache.StatusText = nullptr;
+    ForEachMatch(Session.doc, r,
+                 [](const SearchMatch& m) {
+                     L.filler->Matched(m.line);
+                     return true;
+                 },
+                 &outcome);
+    Session.doc.Cache.StatusText = std::move(notices);
+    L.skipped += outcome.skippedLines;
+    if (outcome.badPattern) return false;
+    if (escape || outcome.cancelled) {
+        L.stopped = true;
+        return false;
+    }
+    L.filler->SearchedThrough(sliceEnd);
+    if (sliceEnd >= count) {
+        L.searchedCount = count;
+        return false;
+    }
+    return true;
+}
+
+// Slices until the time is up or input waits; then the rest comes after the queue.
+void OnFillTimer() {
+    KillTimer(L.pane, kFillTimer);
+    if (!L.filling) return;
+    const int64_t before = L.lines.Size();
+    const DWORD start = GetTickCount();
+    bool more = true;
+    while (more) {
+        const DWORD t0 = GetTickCount();
+        more = FillSlice();
+        const DWORD took = GetTickCount() - t0;
+        // Slices of about a tenth of the budget each.
+        if (took < kSliceMs / 8) L.sliceLines = std::min<int64_t>(L.sliceLines * 2, int64_t{1} << 24);
+        else if (took > kSliceMs / 2) L.sliceLines = std::max<int64_t>(L.sliceLines / 2, 500);
+        if (GetTickCount() - start >= kSliceMs || HIWORD(GetQueueStatus(QS_INPUT)) != 0) break;
+    }
+    if (!more) L.filling = false;
+    if (L.lines.Size() != before || !L.filling) RowsChanged();
+    else ShowCount();
+    if (L.filling) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void StartFill() {
+    L.filling = true;
+    L.stopped = false;
+    if (L.pane) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
+    ShowCount();
+}
+
+// The list from the first line again, for the current document.
+void Refill() {
+    StopFill(false);
+    L.lines.Clear();
+    L.filler.emplace(L.lines, L.excluding);
+    L.cursor = ListCursor{};
+    L.leftPixels = 0;
+    L.skipped = 0;
+    L.searchedCount = 0;
+    L.matcher.reset();
+    if (Usable()) {
+        L.query.pattern = PatternFor(Session.doc.Encoding, L.query.text);
+        L.matcher = MakeLineMatcher(RequestFor(L.query));
+        StartFill();
+    }
+    SetFoundMarks(L.shown && L.matcher && !L.excluding ? &Marks : nullptr);
+    RowsChanged();
+}
+
+// Moves the view to the line of row idx, its first match highlighted as Find shows one;
+// F3 and Shift+F3 go on from there.
+void ShowRow(HWND main, int64_t idx) {
+    if (!Usable() || idx < 0 || idx >= L.lines.Size()) return;
+    const int64_t line = L.lines[idx];
+    SearchMatch m;
+    m.line = line;
+    std::vector<LineMatch> found;
+    if (L.matcher && !L.excluding) L.matcher->Matches(Session.doc, line, found, 1);
+    if (!found.empty()) {
+        m.column = found.front().column;
+        m.length = std::max(found.front().length, 1);
+    }
+    if (LastMatch.line != 0)
+        SendMessageW(main, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
+    LastMatch.line = m.line;
+    LastMatch.column = m.column;
+    LastMatch.length = m.length;
+    LastMatch.exists = true;
+    // Find Next goes on with what the list shows.
+    Find.lastSearch = L.query.text;
+    SendMessageW(main, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
+    SetMatchMenuState(true);
+    RefreshStatus();
+}
+
+// ---- painting the rows --------------------------------------------------------------
+
+int UnicodeCell() {
+    return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
+}
+
+void PaintRows(HWND hwnd) {
+    PaintDC paint(hwnd);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    static BackBuffer back;
+    OwnedDC memory(CreateCompatibleDC(paint.dc));
+    HBITMAP bitmap = memory.dc ? back.For(paint.dc, client.right, client.bottom) : nullptr;
+    HDC dc = bitmap ? memory.dc : paint.dc;
+    std::optional<SelectedObject> target;
+    if (bitmap) target.emplace(memory.dc, bitmap);
+    FillRect(dc, &client, RegionBrush[RegionOutputWindow]);
+    if (Usable() && View.lineHeight > 0) {
+        SelectedObject font(dc, ViewFont.viewFont);
+        CharPen pen(dc, IsUnicode(Session.doc.Encoding), ShownCodePage());
+        pen.cell = UnicodeCell();
+        ViewState vs;
+        vs.clientWidth = client.right;
+        vs.clientHeight = client.bottom;
+        vs.lineHeight = View.lineHeight;
+        vs.charWidth = View.charWidth;
+        // The number column: as wide as the file's highest line number, and two blanks.
+        const int64_t highest = Session.doc.Index.LineCount;
+        // Digits are the same characters in every code page the view reads.
+        std::u32string digits;
+        for (char c : NumberColumn(highest, highest) + " ") digits.push_back(static_cast<char32_t>(c));
+        const int64_t gutter = ViewState::leftMargin + pen.Extent(digits);
+        const int64_t origin = gutter + Scaled(4) - L.leftPixels;
+
+        PaintPlan plan;
+        DocumentLines lines(Session.doc, ShownTranslation());
+        std::vector<ColumnSpan> spans;
+        const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
+        const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
+        const int64_t visible = client.bottom / View.lineHeight + 1;
+        for (int64_t row = 0; row < visible && L.cursor.top + row < L.lines.Size(); ++row) {
+            const int64_t idx = L.cursor.top + row;
+            const int64_t line = L.lines[idx];
+            const bool chosen = L.cursor.current >= 0 && lo <= idx && idx <= hi;
+            PlanRow& text = plan.rows.emplace_back();
+            text.row = row;
+            text.line = line;
+            text.text.assign(lines.Line(line));
+            const size_t textRow = plan.rows.size() - 1;
+            PaintRun run;
+            run.planRow = textRow;
+            run.count = static_cast<int64_t>(plan.rows[textRow].text.size());
+            run.origin = origin;
+            run.left = gutter;
+            run.right = vs.clientWidth;
+            run.region = chosen ? PaintRegion::Marked : PaintRegion::Normal;
+            plan.runs.push_back(run);
+            if (!chosen && !L.excluding) {
+                spans.clear();
+                Marks.Marks(line, spans);
+                const int64_t n = run.count;
+                for (const ColumnSpan& s : spans) {
+                    const int64_t start = std::clamp<int64_t>(s.start, 0, n);
+                    const int64_t count = std::clamp<int64_t>(std::max<int64_t>(s.count, 1), 0, n - start);
+                    if (count <= 0) continue;
+                    PaintRun piece;
+                    piece.planRow = textRow;
+                    piece.start = start;
+                    piece.count = count;
+                    piece.origin = origin;
+                    piece.region = PaintRegion::Found;
+                    plan.runs.push_back(piece);
+                }
+            }
+            // The number last: it covers whatever scrolled under it.
+            PlanRow& number = plan.rows.emplace_back();
+            number.row = row;
+            number.line = line;
+            for (char c : NumberColumn(line, highest)) number.text.push_back(static_cast<char32_t>(c));
+            PaintRun num;
+            num.planRow = plan.rows.size() - 1;
+            num.count = static_cast<int64_t>(number.text.size());
+            num.x = ViewState::leftMargin;
+            num.left = 0;
+            num.right = gutter;
+            num.region = PaintRegion::Locked;
+            plan.runs.push_back(num);
+        }
+        SetRegionColours(dc, PaintRegion::Normal);
+        DrawPlan(dc, vs, plan, pen, ETO_OPAQUE | ETO_CLIPPED);
+    }
+    if (bitmap)
+        BitBlt(paint.dc, paint.ps.rcPaint.left, paint.ps.rcPaint.top, paint.ps.rcPaint.right - paint.ps.rcPaint.left,
+               paint.ps.rcPaint.bottom - paint.ps.rcPaint.top, memory.dc, paint.ps.rcPaint.left,
+               paint.ps.rcPaint.top, SRCCOPY);
+}
+
+// ---- Copy and Save As ---------------------------------------------------------------
+
+void CopyRows(HWND owner) {
+    if (!Usable() || L.cursor.current < 0) return;
+    const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
+    const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
+    DocumentLines lines(Session.doc, ShownTranslation());
+    const bool unicode = IsUnicode(Session.doc.Encoding);
+    const UINT codePage = ShownCodePage();
+    std::wstring units;
+    std::string bytes;
+    const int64_t highest = Session.doc.Index.LineCount;
+    for (int64_t i = lo; i <= hi && i < L.lines.Size(); ++i) {
+        const int64_t line = L.lines[i];
+        units += Wide(NumberColumn(line, highest) + "  ");
+        const std::u32string_view chars = lines.Line(line);
+        if (unicode) {
+            std::u16string u;
+            for (char32_t c : chars) AppendUtf16(u, c);
+            units.append(u.begin(), u.end());
+        } else {
+            CharsToBytes(chars, bytes);
+            units += UnitsFromCodePage(bytes, codePage);
+        }
+        units += L"\r\n";
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(wchar_t));
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block) GlobalFree(block);
+        ShowMessage(owner, IDS_NOCLIPMEMORY);
+        return;
+    }
+    std::copy(units.begin(), units.end(), static_cast<wchar_t*>(p));
+    static_cast<wchar_t*>(p)[units.size()] = 0;
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+    CloseClipboard();
+}
+
+
+// ---- the rows window ----------------------------------------------------------------
+
+void MoveTo(int64_t row, bool extend) {
+    L.cursor = MoveCursor(L.cursor, row, extend, L.lines.Size(), VisibleRows());
+    RowsChanged();
+}
+
+void ScrollRowsTo(int64_t top) {
+    L.cursor.top = ClampTop(top, L.lines.Size(), VisibleRows());
+    RowsChanged();
+}
+
+void ScrollColumns(int32_t pixels) {
+    RECT r{};
+    GetClientRect(L.rows, &r);
+    const int32_t most = std::max<int32_t>(
+        static_cast<int32_t>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
+                std::max(View.charWidth, 1) - r.right / 2,
+        0);
+    L.leftPixels = std::clamp(pixels, 0, most);
+    RowsChanged();
+}
+
+void OnRowsKey(HWND hwnd, WPARAM key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
+    const int64_t at = L.cursor.current < 0 ? L.cursor.top - 1 : L.cursor.current;
+    switch (key) {
+    case VK_UP: MoveTo(at - 1, shift); break;
+    case VK_DOWN: MoveTo(at + 1, shift); break;
+    case VK_PRIOR: MoveTo(at - page, shift); break;
+    case VK_NEXT: MoveTo(at + page, shift); break;
+    case VK_HOME:
+        if (control || L.leftPixels == 0) MoveTo(0, shift);
+        else ScrollColumns(0);
+        break;
+    case VK_END: MoveTo(L.lines.Size() - 1, shift); break;
+    case VK_LEFT: ScrollColumns(L.leftPixels - 8 * std::max(View.charWidth, 1)); break;
+    case VK_RIGHT: ScrollColumns(L.leftPixels + 8 * std::max(View.charWidth, 1)); break;
+    case VK_RETURN: ShowRow(GetParent(GetParent(hwnd)), L.cursor.current); break;
+    case VK_ESCAPE:
+        // Esc stops a fill; else the keyboard goes back to the view.
+        if (!StopMatchList()) SetFocus(GetParent(GetParent(hwnd)));
+        break;
+    case VK_TAB: SetFocus(GetParent(GetParent(hwnd))); break;
+    case 'C':
+    case VK_INSERT:
+        if (control) CopyRows(GetParent(GetParent(hwnd)));
+        break;
+    case 'A':
+        if (control && L.lines.Size() > 0) {
+            L.cursor.anchor = 0;
+            MoveTo(L.lines.Size() - 1, true);
+        }
+        break;
+    }
+}
+
+void OnRowsScroll(int bar, int code) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(L.rows, bar, &si);
+    if (bar == SB_VERT) {
+        const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
+        int64_t top = L.cursor.top;
+        switch (code) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = si.nTrackPos; break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = L.lines.Size(); break;
+        default: return;
+        }
+        ScrollRowsTo(top);
+        return;
+    }
+    const int32_t step = 8 * std::max(View.charWidth, 1);
+    int32_t x = L.leftPixels;
+    switch (code) {
+    case SB_LINELEFT: x -= step; break;
+    case SB_LINERIGHT: x += step; break;
+    case SB_PAGELEFT: x -= static_cast<int32_t>(si.nPage); break;
+    case SB_PAGERIGHT: x += static_cast<int32_t>(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = si.nTrackPos; break;
+    default: return;
+    }
+    ScrollColumns(x);
+}
+
+int64_t RowAt(int y) {
+    return View.lineHeight > 0 ? L.cursor.top + y / View.lineHeight : -1;
+}
+
+void ShowContextMenu(HWND hwnd, int x, int y) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    const UINT copyFlags = MF_STRING | (L.cursor.current >= 0 ? 0 : MF_GRAYED);
+    const UINT saveFlags = MF_STRING | (L.lines.Size() > 0 ? 0 : MF_GRAYED);
+    AppendMenuW(menu, copyFlags, IDM_COPY, Wide(LoadText(App.instance, IDS_LISTCOPY)).c_str());
+    AppendMenuW(menu, saveFlags, IDM_SAVEAS, Wide(LoadText(App.instance, IDS_LISTSAVE)).c_str());
+    POINT p{x, y};
+    if (x == -1 && y == -1) {
+        p = POINT{0, 0};
+        ClientToScreen(hwnd, &p);
+    }
+    const UINT id = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd, nullptr));
+    DestroyMenu(menu);
+    // The main window's commands, which hand them to the list while it has the keyboard.
+    if (id == IDM_COPY || id == IDM_SAVEAS) SendMessageW(GetParent(GetParent(hwnd)), WM_COMMAND, id, 0);
+}
+
+// ---- the pane -----------------------------------------------------------------------
+
+void LayoutPane(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    const int top = SplitterHeight();
+    const int heading = HeadingHeight();
+    const int buttonHeight = heading - Scaled(4);
+    const int closeWidth = Scaled(60);
+    const int excludeWidth = Scaled(170);
+    MoveWindow(L.close, r.right - closeWidth - Scaled(4), top + Scaled(2), closeWidth, buttonHeight, TRUE);
+    MoveWindow(L.exclude, r.right - closeWidth - excludeWidth - Scaled(12), top + Scaled(2), excludeWidth,
+               buttonHeight, TRUE);
+    MoveWindow(L.rows, 0, top + heading, r.right, std::max<int>(r.bottom - top - heading, 0), TRUE);
+    UpdateBars();
+}
+
+void PaintPane(HWND hwnd) {
+    PaintDC paint(hwnd);
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    RECT splitter{0, 0, r.right, SplitterHeight()};
+    FillRect(paint.dc, &splitter, GetSysColorBrush(COLOR_BTNFACE));
+    RECT edge = splitter;
+    DrawEdge(paint.dc, &edge, EDGE_RAISED, BF_TOP | BF_BOTTOM);
+    RECT heading{0, splitter.bottom, r.right, splitter.bottom + HeadingHeight()};
+    FillRect(paint.dc, &heading, GetSysColorBrush(COLOR_BTNFACE));
+    SelectedObject font(paint.dc, L.uiFont ? L.uiFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    SetBkMode(paint.dc, TRANSPARENT);
+    SetTextColor(paint.dc, GetSysColor(COLOR_BTNTEXT));
+    RECT text = heading;
+    text.left += Scaled(8);
+    const std::wstring count = Wide(CountText());
+    DrawTextW(paint.dc, count.c_str(), static_cast<int>(count.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void MakeUiFont() {
+    if (L.uiFont) DeleteObject(L.uiFont);
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof ncm;
+    L.uiFont = nullptr;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        L.uiFont = CreateFontForDpi(ncm.lfMessageFont, Frame.dpi);
+    if (L.exclude) SendMessageW(L.exclude, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
+    if (L.close) SendMessageW(L.close, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
+}
+
+void ShowPane(HWND main, bool show) {
+    if (!L.pane || L.shown == show) return;
+    L.shown = show;
+    ShowWindow(L.pane, show ? SW_SHOW : SW_HIDE);
+    Relayout(main);
+}
+
+}  // namespace
+
+HWND CreateMatchList(HWND main) {
+    L.pane = CreateWindowW(L"LctxLs", nullptr, WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, main,
+                           reinterpret_cast<HMENU>(ID_MATCHLIST), App.instance, nullptr);
+    return L.pane;
+}
+
+bool MatchListShown() { return L.shown; }
+const LineNumbers& MatchListLines() { return L.lines; }
+bool MatchListFilling() { return L.filling; }
+
+int MatchListHeight(int clientHeight) {
+    if (!L.shown) return 0;
+    const int least = SplitterHeight() + HeadingHeight() + std::max(View.lineHeight, 8) * 2;
+    const int chosen = L.height > 0 ? L.height : clientHeight / 3;
+    return std::clamp(chosen, std::min(least, clientHeight), std::max(clientHeight - least, std::min(least, clientHeight)));
+}
+
+void OpenMatchList(HWND main) {
+    if (!Usable() || (Find.lastSearch.empty() && Find.hexText.empty())) return;
+    L.query.text = Find.lastSearch;
+    L.query.hex = Find.hexText;
+    L.query.matchCase = Find.matchCase;
+    L.query.regex = Find.regex;
+    ShowPane(main, true);
+    Refill();
+}
+
+void FindAllCommand(HWND main) {
+    if (!Usable()) return;
+    if (Find.lastSearch.empty() && Find.hexText.empty()) {
+        // Nothing to find yet: the dialog asks, and its Find All comes back here.
+        RunSearchCommand(main, IDM_FIND);
+        return;
+    }
+    OpenMatchList(main);
+}
+
+void CloseMatchList(HWND main) {
+    StopFill(false);
+    SetFoundMarks(nullptr);
+    L.matcher.reset();
+    L.lines.Clear();
+    L.filler.reset();
+    if (L.rows && GetFocus() == L.rows) SetFocus(main);
+    ShowPane(main, false);
+}
+
+bool StopMatchList() {
+    if (!L.filling) return false;
+    StopFill(true);
+    RowsChanged();
+    return true;
+}
+
+void MatchListDocumentChanged(HWND main) {
+    if (!L.shown) return;
+    if (!Usable()) {
+        CloseMatchList(main);
+        return;
+    }
+    Refill();
+}
+
+void MatchListDocumentClosing() {
+    if (!L.shown) return;
+    StopFill(false);
+    SetFoundMarks(nullptr);
+    L.matcher.reset();
+    L.lines.Clear();
+    L.filler.reset();
+    L.cursor = ListCursor{};
+    RowsChanged();
+}
+
+void MatchListGrew() {
+    if (!L.shown || !Usable() || !L.filler || L.stopped) return;
+    // The last line searched may have grown: it is searched again.
+    const int64_t last = L.searchedCount;
+    if (last > 0 && !L.filling) {
+        if (L.lines.Size() > 0 && L.lines.Back() == last) L.lines.PopBack();
+        if (L.filler->Next() > last) L.filler->Restart(last);
+    }
+    if (!L.filling && L.filler->Next() <= Session.doc.Index.LineCount) StartFill();
+}
+
+bool MatchListKey(const MSG& msg) {
+    if (!L.rows || msg.hwnd != L.rows || msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
+    return msg.wParam == 'C' || msg.wParam == VK_INSERT || msg.wParam == 'A';
+}
+
+bool MatchListHasKeyboard() { return L.shown && L.rows && GetFocus() == L.rows; }
+
+void CopyMatchList(HWND main) { CopyRows(main); }
+
+bool SaveMatchList(const char* path) {
+    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(path)) return false;
+    OwnedHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.handle == INVALID_HANDLE_VALUE) return false;
+    return WriteListedLines(Session.doc, L.lines, 0, L.lines.Size() - 1, [&file](std::string_view piece) {
+        DWORD written = 0;
+        const DWORD wanted = static_cast<DWORD>(piece.size());
+        return WriteFile(file.handle, piece.data(), wanted, &written, nullptr) && written == wanted;
+    });
+}
+
+LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        L.pane = hwnd;
+        L.exclude = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTEXCLUDE)).c_str(),
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kExcludeId)), App.instance, nullptr);
+        L.close = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTCLOSE)).c_str(),
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseId)), App.instance, nullptr);
+        L.rows = CreateWindowW(L"LctxLr", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
+                               nullptr, App.instance, nullptr);
+        MakeUiFont();
+        return L.exclude && L.close && L.rows ? 0 : -1;
+    case WM_DESTROY:
+        KillTimer(hwnd, kFillTimer);
+        if (L.uiFont) DeleteObject(L.uiFont);
+        L.uiFont = nullptr;
+        L.pane = L.rows = L.exclude = L.close = nullptr;
+        L.shown = false;
+        L.filling = false;
+        return 0;
+    case WM_DPICHANGED_AFTERPARENT:
+        MakeUiFont();
+        LayoutPane(hwnd);
+        return 0;
+    case WM_SIZE:
+        LayoutPane(hwnd);
+        return 0;
+    case WM_PAINT:
+        PaintPane(hwnd);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kFillTimer) OnFillTimer();
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kCloseId) CloseMatchList(GetParent(hwnd));
+        if (LOWORD(wParam) == kExcludeId && HIWORD(wParam) == BN_CLICKED) {
+            L.excluding = Button_GetCheck(L.exclude) == BST_CHECKED;
+            Refill();
+            SetFocus(L.rows);
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            POINT p;
+            GetCursorPos(&p);
+            ScreenToClient(hwnd, &p);
+            if (p.y < SplitterHeight()) {
+                SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+                return TRUE;
+            }
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        if (GET_Y_LPARAM(lParam) < SplitterHeight()) {
+            L.dragging = true;
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &p);
+            L.dragStartY = p.y;
+            RECT r{};
+            GetClientRect(hwnd, &r);
+            L.dragStartHeight = r.bottom;
+            SetCapture(hwnd);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (L.dragging) {
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd, &p);
+            L.height = std::max<int>(L.dragStartHeight - (p.y - L.dragStartY), 1);
+            Relayout(GetParent(hwnd));
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (L.dragging) {
+            L.dragging = false;
+            if (message == WM_LBUTTONUP) ReleaseCapture();
+        }
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        PaintRows(hwnd);
+        return 0;
+    case WM_SIZE:
+        UpdateBars();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_KEYDOWN:
+        OnRowsKey(hwnd, wParam);
+        return 0;
+    case WM_VSCROLL:
+        OnRowsScroll(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        OnRowsScroll(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        ScrollRowsTo(L.cursor.top - notches * static_cast<int64_t>(std::max<UINT>(lines, 1)));
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        SetFocus(hwnd);
+        const int64_t row = RowAt(GET_Y_LPARAM(lParam));
+        if (row >= 0 && row < L.lines.Size()) {
+            const bool keep = message == WM_RBUTTONDOWN && L.cursor.current >= 0 &&
+                              std::min(L.cursor.anchor, L.cursor.current) <= row &&
+                              row <= std::max(L.cursor.anchor, L.cursor.current);
+            if (!keep) MoveTo(row, message == WM_LBUTTONDOWN && (wParam & MK_SHIFT));
+        }
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        const int64_t row = RowAt(GET_Y_LPARAM(lParam));
+        if (row >= 0 && row < L.lines.Size()) {
+            MoveTo(row, false);
+            ShowRow(GetParent(GetParent(hwnd)), row);
+        }
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+        ShowContextMenu(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,53 @@
+// The match list: a pane under the view (class LctxLs, a splitter and a heading with the
+// count, "Lines that do not match" and Close) whose rows (class LctxLr) show every line
+// the current find matches, or does not, with its number and the matches marked. The
+// search runs in slices between messages, so the pane fills while the program stays
+// usable; while the pane is open the view marks every match it shows.
+#ifndef LECTORIX_SEARCH_MATCHLIST_WIN_H
+#define LECTORIX_SEARCH_MATCHLIST_WIN_H
+
+#include <windows.h>
+#include <cstdint>
+
+LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Makes the pane (hidden) as a child of the main window; null when it cannot be made.
+HWND CreateMatchList(HWND main);
+
+// Search > Find All: the list for the current find; the Find dialog first when there is
+// nothing to find yet.
+void FindAllCommand(HWND main);
+// Opens (or fills again) the list with the current find's text and options.
+void OpenMatchList(HWND main);
+void CloseMatchList(HWND main);
+bool MatchListShown();
+// What the list holds, and whether it is still being filled (for tests).
+class LineNumbers;
+const LineNumbers& MatchListLines();
+bool MatchListFilling();
+// The pane's height in a main window whose client area is clientHeight high (0: closed).
+int MatchListHeight(int clientHeight);
+// Esc while the list fills: the fill stops and true comes back.
+bool StopMatchList();
+// The document was opened, closed, re-read or shown in another encoding or mode: the list
+// is filled again for it, or closed when there is nothing it can list.
+void MatchListDocumentChanged(HWND main);
+// The document is about to go: the fill stops and the lines go; the pane stays for the
+// next document.
+void MatchListDocumentClosing();
+// A followed file grew: its new lines are searched too.
+void MatchListGrew();
+// Ctrl+C, Ctrl+Insert and Ctrl+A in the rows: theirs, not the main menu's accelerators
+// (whose Copy is grayed while the view has nothing selected).
+bool MatchListKey(const MSG& msg);
+// Copy and Save As go to the list while its rows have the keyboard.
+bool MatchListHasKeyboard();
+// The chosen rows with their numbers, to the clipboard.
+void CopyMatchList(HWND main);
+// Every listed line to path, byte for byte as the file holds it (line ends included);
+// false when the file could not be made or written in full. The file being viewed is
+// never written.
+bool SaveMatchList(const char* path);
+
+#endif

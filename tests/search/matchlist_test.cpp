@@ -1,0 +1,205 @@
+// The match list's model: line numbers kept in blocks, the lines listed (or, excluding,
+// left out) as the engine reports matches slice by slice, checked against grep -n and
+// grep -vn on the same file; the chosen row and the scroll; the listed lines saved byte
+// for byte as grep prints them.
+#include "search/matchlist.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "command_output.h"
+#include "search/memdoc_testutil.h"
+#include "search/searchengine.h"
+
+namespace {
+
+std::vector<int64_t> All(const LineNumbers& lines) {
+    std::vector<int64_t> out;
+    for (int64_t i = 0; i < lines.Size(); ++i) out.push_back(lines[i]);
+    return out;
+}
+
+// Fills a list as the pane does: slices of `slice` lines, each searched from the filler's
+// next line to its end line, matches reported through the filler.
+std::vector<int64_t> Fill(MemDoc& d, const std::string& text, bool regex, bool exclude, int64_t slice) {
+    LineNumbers lines;
+    ListFiller filler(lines, exclude);
+    const int64_t count = d.doc.Index.LineCount;
+    while (filler.Next() <= count) {
+        SearchRequest r;
+        r.text = text;
+        r.regex = regex;
+        r.matchCase = true;
+        r.encoding = d.doc.Encoding;
+        r.startLine = filler.Next();
+        r.endLine = std::min(count, filler.Next() + slice - 1);
+        ForEachMatch(d.doc, r, [&](const SearchMatch& m) {
+            filler.Matched(m.line);
+            return true;
+        });
+        filler.SearchedThrough(r.endLine);
+    }
+    return All(lines);
+}
+
+// The line numbers grep prints for the file.
+std::vector<int64_t> Grep(const std::string& options, const std::string& pattern, const std::string& path) {
+    const std::string out =
+        CommandOutput("LC_ALL=C grep -na " + options + " '" + pattern + "' " + path + " | cut -d: -f1");
+    std::vector<int64_t> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        lines.push_back(std::stoll(out.substr(at, end - at)));
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    return lines;
+}
+
+struct TempFile {
+    std::string path;
+    explicit TempFile(const std::string& bytes) {
+        path = (std::filesystem::temp_directory_path() / ("lcxlist" + std::to_string(::getpid()) + ".log")).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TempFile() { std::filesystem::remove(path); }
+};
+
+std::string SampleLog() {
+    std::string log;
+    for (int i = 1; i <= 4000; ++i) {
+        const char* level = i % 97 == 0 ? "ERROR" : i % 3 ? "INFO" : "DEBUG";
+        log += "2026-12-13 10:00:00 " + std::string(level) + " request " + std::to_string(i) + " took " +
+               std::to_string(i * 7919 % 5000) + " ms" + (i % 5 ? "\n" : "\r\n");
+    }
+    return log;
+}
+
+}  // namespace
+
+TEST(LineNumbers, HoldBlocksOfLinesInOrder) {
+    LineNumbers lines;
+    for (int64_t i = 0; i < 200000; ++i) lines.Append(3 * i + 1);
+    ASSERT_EQ(lines.Size(), 200000);
+    EXPECT_EQ(lines[0], 1);
+    EXPECT_EQ(lines[65535], 3 * 65535 + 1);
+    EXPECT_EQ(lines[65536], 3 * 65536 + 1);
+    EXPECT_EQ(lines.Back(), 3 * 199999 + 1);
+    EXPECT_EQ(lines.LowerBound(0), 0);
+    EXPECT_EQ(lines.LowerBound(4), 1);
+    EXPECT_EQ(lines.LowerBound(5), 2);
+    EXPECT_EQ(lines.LowerBound(1 << 30), 200000);
+    // 8 bytes a line, in whole blocks: never more than one block beyond what is held.
+    EXPECT_LE(lines.Capacity() - lines.Size(), 65536);
+    lines.PopBack();
+    EXPECT_EQ(lines.Size(), 199999);
+    lines.Clear();
+    EXPECT_EQ(lines.Size(), 0);
+}
+
+TEST(ListFiller, MatchesAndTheLinesBetweenThem) {
+    struct Case {
+        bool exclude;
+        std::vector<int64_t> want;
+    } cases[] = {
+        {false, {3, 7, 8}},
+        {true, {1, 2, 4, 5, 6, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        LineNumbers lines;
+        ListFiller f(lines, c.exclude);
+        f.Matched(3);
+        f.SearchedThrough(4);
+        f.Matched(7);
+        f.Matched(7);   // a slice that began inside line 7 reports it again
+        f.Matched(8);
+        f.SearchedThrough(6);   // behind: nothing happens
+        f.SearchedThrough(10);
+        EXPECT_EQ(All(lines), c.want) << (c.exclude ? "exclude" : "include");
+        EXPECT_EQ(f.Next(), 11);
+    }
+}
+
+// The pane's slices against grep on the same file: a literal and a pattern, listed and
+// excluded, with slices of one line, a few lines and the whole file.
+TEST(ListFiller, SlicesListWhatGrepFinds) {
+    const std::string log = SampleLog();
+    TempFile file(log);
+    MemDoc d(log);
+    ASSERT_EQ(d.doc.Index.LineCount, 4000);
+    struct Case {
+        const char* text;
+        bool regex;
+        const char* grepOptions;
+        const char* grepPattern;
+    } cases[] = {
+        {"ERROR", false, "-F", "ERROR"},
+        {"took 4[0-9]{3} ms", true, "-P", "took 4[0-9]{3} ms"},
+    };
+    for (const Case& c : cases)
+        for (int64_t slice : {int64_t{1}, int64_t{37}, int64_t{100000}}) {
+            SCOPED_TRACE(std::string(c.text) + " slice " + std::to_string(slice));
+            EXPECT_EQ(Fill(d, c.text, c.regex, false, slice), Grep(c.grepOptions, c.grepPattern, file.path));
+            EXPECT_EQ(Fill(d, c.text, c.regex, true, slice),
+                      Grep(std::string(c.grepOptions) + " -v", c.grepPattern, file.path));
+        }
+}
+
+TEST(ListCursor, MovesShowTheRowAndKeepTheAnchor) {
+    struct Case {
+        ListCursor from;
+        int64_t to;
+        bool extend;
+        ListCursor want;
+    } cases[] = {
+        {{0, -1, -1}, 0, false, {0, 0, 0}},
+        {{0, 5, 5}, 12, false, {3, 12, 12}},      // below the 10 rows shown: scrolled just enough
+        {{20, 25, 25}, 4, false, {4, 4, 4}},
+        {{0, 2, 2}, 6, true, {0, 6, 2}},          // Shift keeps the anchor
+        {{0, 2, 2}, 500, false, {90, 99, 99}},    // clamped to the last row
+        {{50, 60, 60}, -3, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const ListCursor got = MoveCursor(c.from, c.to, c.extend, 100, 10);
+        EXPECT_EQ(got.top, c.want.top) << "to " << c.to;
+        EXPECT_EQ(got.current, c.want.current) << "to " << c.to;
+        EXPECT_EQ(got.anchor, c.want.anchor) << "to " << c.to;
+    }
+    EXPECT_EQ(MoveCursor({}, 3, false, 0, 10).current, -1);   // an empty list has no row
+    EXPECT_EQ(ClampTop(95, 100, 10), 90);
+    EXPECT_EQ(ClampTop(5, 3, 10), 0);
+    EXPECT_EQ(NumberColumn(42, 12345), "   42");
+    EXPECT_EQ(NumberColumn(7, 0), "7");
+}
+
+// Saved lines are the file's own bytes, line ends as they are: what grep prints.
+TEST(WriteListedLines, SavesTheLinesAsGrepPrintsThem) {
+    const std::string log = SampleLog();
+    TempFile file(log);
+    MemDoc d(log);
+    LineNumbers lines;
+    for (int64_t line : Grep("-F", "DEBUG", file.path)) lines.Append(line);
+    std::string saved;
+    ASSERT_TRUE(WriteListedLines(d.doc, lines, 0, lines.Size() - 1, [&](std::string_view piece) {
+        saved += piece;
+        return true;
+    }));
+    EXPECT_EQ(saved, CommandOutput("LC_ALL=C grep -aF DEBUG " + file.path));
+
+    // The last line without a line end is written without one; a failed write stops.
+    MemDoc tail("one\r\ntwo\nthree");
+    LineNumbers two;
+    two.Append(2);
+    two.Append(3);
+    saved.clear();
+    ASSERT_TRUE(WriteListedLines(tail.doc, two, 0, 1, [&](std::string_view piece) {
+        saved += piece;
+        return true;
+    }));
+    EXPECT_EQ(saved, "two\nthree");
+    EXPECT_FALSE(WriteListedLines(tail.doc, two, 0, 1, [](std::string_view) { return false; }));
+}
