@@ -50,6 +50,13 @@ for dpi in 96 144 192; do
         xdotool key Escape
         sleep 1
     done
+    # The match list pane: every line of the first sample with "the" in it.
+    probe command 260 >/dev/null
+    sleep 1
+    probe dlgtext Find 350 the >/dev/null
+    probe dlgclick Find 348 >/dev/null
+    sleep 3
+    shot findall
     probe command 233 >/dev/null
     sleep 2
 done

@@ -784,6 +784,7 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_CREATE:
         L.pane = hwnd;
+        L.excluding = false;   // as the new box shows
         L.exclude = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTEXCLUDE)).c_str(),
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kExcludeId)), App.instance, nullptr);

@@ -508,3 +508,39 @@ TEST(HexPlan, WideOffsetColumnShiftsTheMarkedPairs) {
 }
 
 }  // namespace
+
+// Every match the match list finds, marked in Found colours: under the selection's edge
+// and the highlight (drawn after them), a zero-length match one column wide, cut to the
+// line, split at locked columns like the highlight.
+TEST(TextPlan, FoundMarksLieUnderTheSelectionAndTheHighlight) {
+    struct Spans final : MarkSource {
+        void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
+            if (n == 2) spans = {{0, 4}, {10, 0}, {14, 50}};
+            if (n == 3 || n == 4) spans = {{1, 2}};
+        }
+    } marks;
+    constexpr PaintRegion F = PaintRegion::Found;
+    MemoryLines src = TenLines();   // "line 2 of the file": 18 characters
+    ViewState vs = View();
+    vs.highlightLine = 2;
+    vs.highlightColumn = 0;
+    vs.highlightLength = 4;
+    vs.topLine = 1;   // rows 0, 1, 2: lines 2, 3, 4
+    PaintPlan plan;
+    const SelectionMarks sel{3, 4, 3, 0, 5};   // lines 3 and 4, edges only
+    BuildTextPlan(plan, vs, sel, 10, 0, 47, src, &marks);
+    EXPECT_EQ(RunsOfLine(plan, 2), (std::vector<RunTuple>{{2, N, 0, 18}, {2, N, 18, 0}, {2, F, 0, 4}, {2, F, 10, 1},
+                                                          {2, F, 14, 4}, {2, M, 0, 4}}));
+    // Line 3's selection edge goes over its found mark.
+    const auto three = RunsOfLine(plan, 3);
+    ASSERT_EQ(three.size(), 4u);
+    EXPECT_EQ(three[2], (RunTuple{3, F, 1, 2}));
+    EXPECT_EQ(std::get<1>(three[3]), M);
+
+    // Locked columns: the found mark in its two pieces.
+    vs.lockedColumns = 2;
+    vs.lockedFirstColumn = 0;
+    vs.leftColumn = 0;
+    BuildTextPlan(plan, vs, {}, 10, 16, 16, src, &marks);   // the row of line 3
+    EXPECT_EQ(RunsOfLine(plan, 3), (std::vector<RunTuple>{{3, L, 0, 2}, {3, N, 2, 16}, {3, F, 1, 1}, {3, F, 2, 1}}));
+}

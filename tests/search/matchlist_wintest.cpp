@@ -1,0 +1,145 @@
+// The match list pane on the real main window: Find All fills it with the lines that
+// match while the queue keeps moving, a double click and Enter move the view to a line
+// with its match highlighted, the exclude box lists the other lines, Esc stops a fill,
+// and the pane goes in hex mode and with the document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/ids.h"
+#include "search/matchlist.h"
+#include "search/matchlist_win.h"
+#include "search/search_win.h"
+#include "shell/app_win.h"
+#include "shell/mainwnd_win.h"
+#include "viewer/view_win.h"
+#include "wintest_support.h"
+
+using namespace wintest;
+
+namespace {
+
+struct MatchListTest : ::testing::Test {
+    void SetUp() override {
+        SetIni("");
+        Find = FindSettings{};
+        LastMatch = SearchMatch{};
+    }
+    void TearDown() override { StopApp(); }
+};
+
+std::vector<int64_t> Listed() {
+    std::vector<int64_t> out;
+    const LineNumbers& lines = MatchListLines();
+    for (int64_t i = 0; i < lines.Size(); ++i) out.push_back(lines[i]);
+    return out;
+}
+
+// Pumps until the fill is over (at most ms).
+void AwaitFill(int ms = 20000) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    do Pump(20);
+    while (MatchListFilling() && GetTickCount() < end);
+}
+
+std::string Log(int lines) {
+    std::string log;
+    for (int i = 1; i <= lines; ++i)
+        log += "line " + std::to_string(i) + (i % 10 == 0 ? " has a Needle in it\r\n" : " is hay\r\n");
+    return log;
+}
+
+HWND Rows(HWND main) { return FindWindowExA(Frame.matchList, nullptr, "LctxLr", nullptr); }
+
+std::string Heading() {
+    char text[200] = {};
+    GetWindowTextA(Frame.matchList, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(MatchListTest, FindAllListsJumpsAndExcludes) {
+    HWND main = StartApp(TempFile("hay.log", Log(100)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "needle";   // Match case off
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    EXPECT_TRUE(MatchListShown());
+    EXPECT_TRUE(IsWindowVisible(Frame.matchList));
+    AwaitFill();
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(Heading(), "10 lines match");
+    // The view gave the pane its room.
+    RECT view{}, pane{};
+    GetWindowRect(Frame.view, &view);
+    GetWindowRect(Frame.matchList, &pane);
+    EXPECT_LE(view.bottom, pane.top);
+
+    // A double click on the third row: line 30, its match highlighted as Find shows one.
+    HWND rows = Rows(main);
+    ASSERT_TRUE(rows);
+    const int y = View.lineHeight * 2 + View.lineHeight / 2;
+    SendMessageA(rows, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, y));
+    Pump();
+    EXPECT_EQ(View.highlightLine, 30);
+    EXPECT_EQ(View.highlightColumn, 14);
+    EXPECT_EQ(View.highlightLength, 6);
+    // Find Next goes on from there; Enter on the chosen row goes back.
+    SendMessageA(main, WM_COMMAND, IDM_FINDNEXT, 0);
+    Pump();
+    EXPECT_EQ(View.highlightLine, 40);
+    SetFocus(rows);
+    SendMessageA(rows, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(View.highlightLine, 30);
+
+    // Lines that do not match: the other 90, numbered as in the file.
+    HWND box = GetDlgItem(Frame.matchList, 1);
+    ASSERT_TRUE(box);
+    SendMessageA(box, BM_CLICK, 0, 0);
+    AwaitFill();
+    const std::vector<int64_t> others = Listed();
+    ASSERT_EQ(others.size(), 90u);
+    EXPECT_EQ(others.front(), 1);
+    EXPECT_EQ(others[8], 9);
+    EXPECT_EQ(others[9], 11);
+    EXPECT_EQ(others.back(), 99);
+    EXPECT_EQ(Heading(), "90 lines do not match");
+
+    // Hex mode has no lines to list; Close takes the pane away.
+    SendMessageA(main, WM_COMMAND, IDM_HEXMODE, 0);
+    Pump();
+    EXPECT_FALSE(MatchListShown());
+    SendMessageA(main, WM_COMMAND, IDM_TEXTMODE, 0);
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_TRUE(MatchListShown());
+    SendMessageA(Frame.matchList, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), 0);
+    Pump();
+    EXPECT_FALSE(MatchListShown());
+    EXPECT_FALSE(IsWindowVisible(Frame.matchList));
+}
+
+TEST_F(MatchListTest, EscStopsAFillAndKeepsWhatWasFound) {
+    // Enough lines that the fill takes many turns of the queue.
+    HWND main = StartApp(TempFile("big.log", Log(400000)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "hay";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    Pump(30);
+    ASSERT_TRUE(MatchListFilling());
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(100);
+    EXPECT_FALSE(MatchListFilling());
+    // Esc stopped the fill and did nothing more: the document is still open.
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_NE(Heading().find("(stopped)"), std::string::npos) << Heading();
+    const std::vector<int64_t> got = Listed();
+    ASSERT_LT(got.size(), 360000u);
+    for (size_t i = 0; i < got.size(); ++i) {
+        // Every line listed is one of the hay lines, in order, none missing.
+        const int64_t want = static_cast<int64_t>(i) + 1 + static_cast<int64_t>(i) / 9;
+        ASSERT_EQ(got[i], want) << "row " << i;
+    }
+}
