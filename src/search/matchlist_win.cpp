@@ -721,6 +721,12 @@ void CloseMatchList(HWND main) {
     ShowPane(main, false);
 }
 
+void MatchListShowLine(int64_t line) {
+    if (!L.shown) return;
+    const int64_t row = L.lines.LowerBound(line);
+    if (row < L.lines.Size() && L.lines[row] == line) MoveTo(row, false);
+}
+
 bool StopMatchList() {
     if (!L.filling) return false;
     StopFill(true);

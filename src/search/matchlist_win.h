@@ -28,6 +28,8 @@ const LineNumbers& MatchListLines();
 bool MatchListFilling();
 // The pane's height in a main window whose client area is clientHeight high (0: closed).
 int MatchListHeight(int clientHeight);
+// A search showed a match on line: the list chooses its row when it holds it.
+void MatchListShowLine(int64_t line);
 // Esc while the list fills: the fill stops and true comes back.
 bool StopMatchList();
 // The document was opened, closed, re-read or shown in another encoding or mode: the list

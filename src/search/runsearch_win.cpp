@@ -12,6 +12,7 @@
 #include "base/translate.h"
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
+#include "search/matchlist_win.h"
 #include "search/regex.h"
 #include "statusline/progress_win.h"
 #include "statusline/statusline_win.h"
@@ -100,6 +101,7 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         LastMatch.column = found.column;
         LastMatch.length = found.length;
         SendMessageW(owner, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
+        MatchListShowLine(LastMatch.line);
         SendMessageW(owner, UM_READY, 0, 0);
         SetMatchMenuState(true);
         RefreshStatus();

@@ -84,11 +84,12 @@ TEST_F(MatchListTest, FindAllListsJumpsAndExcludes) {
     EXPECT_EQ(View.highlightLine, 30);
     EXPECT_EQ(View.highlightColumn, 14);
     EXPECT_EQ(View.highlightLength, 6);
-    // Find Next goes on from there; Enter on the chosen row goes back.
+    // Find Next goes on from there, and the list's chosen row with it; Up and Enter go back.
     SendMessageA(main, WM_COMMAND, IDM_FINDNEXT, 0);
     Pump();
     EXPECT_EQ(View.highlightLine, 40);
     SetFocus(rows);
+    SendMessageA(rows, WM_KEYDOWN, VK_UP, 0);
     SendMessageA(rows, WM_KEYDOWN, VK_RETURN, 0);
     Pump();
     EXPECT_EQ(View.highlightLine, 30);
@@ -142,4 +143,23 @@ TEST_F(MatchListTest, EscStopsAFillAndKeepsWhatWasFound) {
         const int64_t want = static_cast<int64_t>(i) + 1 + static_cast<int64_t>(i) / 9;
         ASSERT_EQ(got[i], want) << "row " << i;
     }
+}
+
+// A UTF-16 document: lines and the highlight's columns in characters, case folded.
+TEST_F(MatchListTest, UnicodeTextIsListedAndShownInCharacters) {
+    const std::u16string text = u"\xFEFF" u"здравствуй, мир\r\nпусто\r\nпривет МИР и мир\r\n";
+    std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    HWND main = StartApp(TempFile("mir.txt", bytes));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "\xD0\xBC\xD0\xB8\xD1\x80";   // "мир" in UTF-8, Match case off
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{1, 3}));
+    HWND rows = Rows(main);
+    ASSERT_TRUE(rows);
+    SendMessageA(rows, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, View.lineHeight + View.lineHeight / 2));
+    Pump();
+    EXPECT_EQ(View.highlightLine, 3);
+    EXPECT_EQ(View.highlightColumn, 7);   // "привет " is seven characters
+    EXPECT_EQ(View.highlightLength, 3);
 }
