@@ -163,3 +163,21 @@ TEST_F(MatchListTest, UnicodeTextIsListedAndShownInCharacters) {
     EXPECT_EQ(View.highlightColumn, 7);   // "привет " is seven characters
     EXPECT_EQ(View.highlightLength, 3);
 }
+
+// Save As from the list: every listed line as the file holds it, line ends and all; never
+// into the file being viewed.
+TEST_F(MatchListTest, SaveWritesTheListedLinesByteForByte) {
+    const std::string log = "keep one\r\ndrop\nkeep\ttwo\nkeep three";
+    const std::string path = TempFile("mixed.log", log);
+    HWND main = StartApp(path);
+    ASSERT_TRUE(main);
+    Find.lastSearch = "keep";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    ASSERT_EQ(Listed(), (std::vector<int64_t>{1, 3, 4}));
+    const std::string saved = TempRoot() + "\\saved.log";
+    ASSERT_TRUE(SaveMatchList(saved.c_str()));
+    EXPECT_EQ(ReadFile(saved), "keep one\r\nkeep\ttwo\nkeep three");
+    EXPECT_FALSE(SaveMatchList(path.c_str()));
+    EXPECT_EQ(ReadFile(path), log);
+}
