@@ -185,12 +185,25 @@ struct LineCounter {
         const int64_t blockStart = (b - 1) * BlockSize;
         const bool indexed = b < static_cast<int64_t>(x.LinesThrough.size()) && blockStart >= base;
         const bool anchored = anchorOffset >= base && anchorOffset <= base + n && anchorLine > 0;
-        // From whichever is nearer: the last line numbered, or the start of the block.
-        if (anchored && (!indexed || std::abs(at - anchorOffset) <= at - blockStart)) {
+        // The ends before the last 4096-byte step of the block at or before at, where the
+        // count learnt them.
+        int64_t from = blockStart, before = 0;
+        if (indexed && x.StepEnds.size() >= static_cast<size_t>(b) * StepsPerBlock) {
+            for (int64_t j = std::min<int64_t>((at - blockStart) / LineEndStepBytes, StepsPerBlock); j >= 1; --j) {
+                const uint16_t e = x.StepEnds[static_cast<size_t>((b - 1) * StepsPerBlock + j - 1)];
+                if (e != UnknownStep) {
+                    from = blockStart + j * LineEndStepBytes;
+                    before = e;
+                    break;
+                }
+            }
+        }
+        // From whichever is nearer: the last line numbered, or the index.
+        if (anchored && (!indexed || std::abs(at - anchorOffset) <= at - from)) {
             line = at >= anchorOffset ? anchorLine + Ends(d + (anchorOffset - base), at - anchorOffset)
                                       : anchorLine - Ends(d + (at - base), anchorOffset - at);
         } else if (indexed) {
-            line = x.LinesThrough[static_cast<size_t>(b - 1)] + Ends(d + (blockStart - base), at - blockStart) + 1;
+            line = x.LinesThrough[static_cast<size_t>(b - 1)] + before + Ends(d + (from - base), at - from) + 1;
         } else {
             line = anchorLine + Ends(d, at - base);   // bytes added after the count: as near as known
         }
