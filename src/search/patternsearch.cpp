@@ -545,7 +545,9 @@ int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, Search
             const std::function<void(int64_t)>& skipped) {
     out = SearchOutcome{};
     Walk w{r, out, skipped};
+    // A file without text (empty, or a byte-order mark alone) has no line to match in.
     if (doc.Index.LineCount < 1 || !doc.Cache.Main || r.hexMode || r.text.empty()) return 0;
+    if (doc.Cache.FileSize <= doc.Index.TextStart) return 0;
     if (r.startLine < 1 || r.startLine > doc.Index.LineCount) return 0;
     const bool eightBit = !IsUnicode(doc.Encoding);
     const bool translate = r.ebcdic && eightBit;
@@ -612,15 +614,19 @@ public:
     void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit) override {
         out.clear();
         if (limit <= 0 || line < 1 || line > doc.Index.LineCount || !doc.Cache.Main) return;
+        if (doc.Cache.FileSize <= doc.Index.TextStart) return;   // as the search: no text, no line
         c_.doc = &doc;
         int len = 0;
         char* text = GetLine(doc, line, len);
-        const bool unicode = IsUnicode(doc.Encoding);
-        if (request_.ebcdic && !unicode) TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
+        if (request_.ebcdic && !IsUnicode(doc.Encoding))
+            TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
         const std::string_view raw(text, static_cast<size_t>(len));
         // A literal of a text document never matches across its line end.
         if (c_.literal && doc.Index.IsText && request_.text.find_first_of("\r\n") != std::string_view::npos) return;
-        const bool decode = IsUtf16(doc.Encoding) && !c_.literal;
+        // As the search goes through lines: the rows of a Unicode file that is not text in
+        // their bytes, with byte columns.
+        const bool unicode = doc.Index.IsText && IsUnicode(doc.Encoding);
+        const bool decode = doc.Index.IsText && IsUtf16(doc.Encoding) && !c_.literal;
         std::string_view subject = raw;
         if (decode) {
             dec_.From(doc.Encoding, raw);
@@ -652,7 +658,8 @@ public:
             cells = w;
             return n;
         };
-        const bool utf8Subject = unicode && (decode || doc.Encoding == TextEncoding::Utf8);
+        // The engine reads UTF-8 for a Unicode document (a literal's match is never empty).
+        const bool utf8Subject = !c_.literal && IsUnicode(request_.encoding);
         size_t from = 0;
         while (static_cast<int>(out.size()) < limit && from <= subject.size()) {
             size_t b = 0, e = 0;
@@ -675,7 +682,6 @@ public:
                 from = b + 1;
                 if (utf8Subject)
                     while (from < subject.size() && (static_cast<uint8_t>(subject[from]) & 0xC0) == 0x80) ++from;
-                else if (IsUtf16(doc.Encoding) && !decode) ++from;
             }
         }
     }
