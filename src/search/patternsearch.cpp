@@ -24,6 +24,7 @@ struct Compiled {
     Regex rx;
     std::optional<LiteralScan> literal;
     std::vector<LiteralScan> scans;
+    std::vector<PairPattern> together;   // the scans in one pass, when there are several
     bool unicode = false;
     // A literal: the bytes of a raw 8-bit line it may lie in (the 1024 a line shows), and
     // the document whose columns a Unicode match must end within.
@@ -82,6 +83,15 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
     if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error)) return false;
     const RequiredLiterals& lits = c.rx.Literals();
     for (const std::string& l : lits.any) c.scans.emplace_back(l, lits.caseless, zeroAsBlank);
+    // An alternation of literals: one pass for all of them rather than one for each.
+    if (c.scans.size() >= 2 && c.scans.size() <= static_cast<size_t>(MaxAnyPatterns)) {
+        c.together.resize(c.scans.size());
+        for (size_t k = 0; k < c.scans.size(); ++k)
+            if (!c.scans[k].Pair(c.together[k])) {
+                c.together.clear();
+                break;
+            }
+    }
     return true;
 }
 
@@ -271,7 +281,13 @@ struct Candidates {
     // skip: where matches may begin in q's own line.
     int64_t Next(int64_t q, int64_t skip) {
         int64_t ls = q;
-        if (!c.scans.empty()) {
+        if (!c.together.empty()) {
+            int which = 0;
+            const int64_t hit = FindAnyPattern(d, q, limit, c.together.data(), static_cast<int>(c.together.size()), which);
+            if (hit < 0) return -1;
+            ls = LineStartAt(d, hit, q);
+            if (ls != q) skip = 0;
+        } else if (!c.scans.empty()) {
             int64_t hit = -1;
             for (size_t k = 0; k < c.scans.size(); ++k) {
                 if (next[k] == Unknown || (next[k] != NoMatch && next[k] < q)) {

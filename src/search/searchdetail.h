@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include "base/bytescan.h"
 #include "document/lineindex.h"
 #include "search/searchengine.h"
 
@@ -41,6 +42,10 @@ public:
     // byte is at or before last.
     int64_t Next(const uint8_t* s, int64_t length, int64_t start) const;
     int64_t Prev(const uint8_t* s, int64_t length, int64_t last) const;
+    // The scan as FindAnyPattern takes it, so that several literals go in one pass; false
+    // when the pair scan alone does not decide a match (a Unicode folding, UTF-16 units,
+    // a pattern without rare enough bytes, or one that can never match).
+    bool Pair(PairPattern& out) const;
 
 private:
     struct Impl;

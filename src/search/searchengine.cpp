@@ -540,6 +540,13 @@ int64_t LiteralScan::Next(const uint8_t* s, int64_t length, int64_t start) const
     return Forward(s, length, impl_->pat, start);
 }
 
+bool LiteralScan::Pair(PairPattern& out) const {
+    const Pattern& p = impl_->pat;
+    if (!p.filtered || !p.possible || !p.folded.empty() || p.unit != 1 || p.size() < 1) return false;
+    out = p.scan;
+    return true;
+}
+
 int64_t LiteralScan::Prev(const uint8_t* s, int64_t length, int64_t last) const {
     return length > 0 ? Backward(s, length, impl_->pat, last) : NoMatch;
 }
