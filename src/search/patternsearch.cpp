@@ -25,6 +25,7 @@ struct Compiled {
     std::optional<LiteralScan> literal;
     std::vector<LiteralScan> scans;
     std::vector<PairPattern> together;   // the scans in one pass, when there are several
+    bool nonAscii = false;               // instead: a byte of 0x80 or more (UTF-8)
     bool unicode = false;
     // A literal: the bytes of a raw 8-bit line it may lie in (the 1024 a line shows), and
     // the document whose columns a Unicode match must end within.
@@ -83,6 +84,7 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
     if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error)) return false;
     const RequiredLiterals& lits = c.rx.Literals();
     for (const std::string& l : lits.any) c.scans.emplace_back(l, lits.caseless, zeroAsBlank);
+    c.nonAscii = lits.nonAscii && c.unicode;
     // An alternation of literals: one pass for all of them rather than one for each.
     if (c.scans.size() >= 2 && c.scans.size() <= static_cast<size_t>(MaxAnyPatterns)) {
         c.together.resize(c.scans.size());
@@ -231,6 +233,20 @@ int64_t LineEndAt(const uint8_t* d, int64_t p, int64_t limit) {
     const void* cr = std::memchr(d + p, '\r', static_cast<size_t>(e - p));
     return cr ? static_cast<const uint8_t*>(cr) - d : e;
 }
+// The first byte of 0x80 or more in d[from, limit), or -1: eight bytes at a time.
+int64_t FindHighByte(const uint8_t* d, int64_t from, int64_t limit) {
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    int64_t p = from;
+    for (; limit - p >= 32; p += 32) {
+        uint64_t w[4];
+        std::memcpy(w, d + p, 32);
+        if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0) break;
+    }
+    for (; p < limit; ++p)
+        if (d[p] >= 0x80) return p;
+    return -1;
+}
+
 // Just after the line end before d[p], or floor: eight bytes at a time, looking for a
 // byte that is LF or CR (there is no memrchr everywhere).
 int64_t LineStartAt(const uint8_t* d, int64_t p, int64_t floor) {
@@ -274,14 +290,21 @@ struct Candidates {
     Candidates(const Compiled& c, const uint8_t* d, int64_t from, int64_t limit)
         : c(c), d(d), limit(limit), next(c.scans.size(), Unknown),
           // An 8-bit line shows a zero as a blank, which only a line's own copy has.
-          manyLines(c.ManyLines() &&
+          // A line holding a byte outside ASCII often holds no match: the engine is not run on
+          // from it over the lines after, which it would read far slower than the scan.
+          manyLines(c.ManyLines() && !c.nonAscii &&
                     (c.unicode || std::memchr(d + from, 0, static_cast<size_t>(limit - from)) == nullptr)) {}
 
     // The start of the next such line at or after q (a line start), -1 when there is none;
     // skip: where matches may begin in q's own line.
     int64_t Next(int64_t q, int64_t skip) {
         int64_t ls = q;
-        if (!c.together.empty()) {
+        if (c.nonAscii) {
+            const int64_t hit = FindHighByte(d, q, limit);
+            if (hit < 0) return -1;
+            ls = LineStartAt(d, hit, q);
+            if (ls != q) skip = 0;
+        } else if (!c.together.empty()) {
             int which = 0;
             const int64_t hit = FindAnyPattern(d, q, limit, c.together.data(), static_cast<int>(c.together.size()), which);
             if (hit < 0) return -1;
@@ -415,7 +438,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             ++low;
         }
         std::fill(prev.begin(), prev.end(), Unknown);
-        const bool forwards = c.scans.empty() || c.ManyLines();
+        const bool forwards = c.scans.empty() || c.ManyLines() || c.nonAscii;
         if (forwards) {
             // The lines worth trying, found forwards as Find Next finds them (every line,
             // when there is nothing to look for first), then tried from the last one back.
