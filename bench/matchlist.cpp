@@ -31,7 +31,7 @@ struct Open {
 double Fill(Document& doc, const std::string& text, bool regex, LineNumbers& lines, double* firstAt = nullptr,
             int64_t slice = 1 << 18) {
     lines.Clear();
-    ListFiller filler(lines, false);
+    ListFiller filler(lines);
     const int64_t count = doc.Index.LineCount;
     const double t0 = bench::Now();
     while (filler.Next() <= count) {
@@ -43,7 +43,7 @@ double Fill(Document& doc, const std::string& text, bool regex, LineNumbers& lin
         r.startLine = filler.Next();
         r.endLine = std::min(count, filler.Next() + slice - 1);
         ForEachMatch(doc, r, [&](const SearchMatch& m) {
-            filler.Matched(m.line);
+            filler.Reported(m.line);
             if (firstAt && lines.Size() == 1) *firstAt = bench::Now() - t0;
             return !firstAt;
         });

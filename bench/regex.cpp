@@ -1,15 +1,23 @@
-// Regular-expression search beside ripgrep and grep -P on the same generated log, in the
-// same run: every matching line of the file counted through ForEachMatch, forwards and
-// backwards, against `rg -c` and `grep -c -P`. The counts must agree; the figure is the
+// Regular-expression and literal search beside ripgrep and grep on the same generated log,
+// in the same run: every matching line of the file counted through ForEachMatch, forwards
+// and backwards, against `rg -c` and `grep -c -P` (a literal: `rg -c -F`, `grep -c -F`,
+// with -i when case does not matter). The counts must agree; the figure is the
 // ratio of the times (best of several passes each). Peak memory after a small and after a
 // large file shows that a search's memory does not grow with the file.
-// Usage: bench_regex [MB=100]
+// Usage: bench_regex [MB=100] [WORD]: with WORD only the comparisons whose name or pattern
+// holds it.
 #include <cinttypes>
+#include <cstring>
 #include "benchutil.h"
 #include "document/lineindex.h"
 #include "search/searchengine.h"
 
 namespace {
+
+const char* Only = nullptr;
+bool Skip(const char* what, const std::string& pattern) {
+    return Only && !std::strstr(what, Only) && pattern.find(Only) == std::string::npos;
+}
 
 // Log lines of 70 to 160 bytes. utf8: one line in 40 carries a Cyrillic message.
 void WriteLog(const std::string& path, int64_t size, bool utf8) {
@@ -62,11 +70,12 @@ struct Open {
 };
 
 // Seconds to report every matching line, best of runs, and how many there were.
-double TimeAll(Document& doc, const std::string& pattern, bool backwards, int runs, int64_t& lines) {
+double TimeAll(Document& doc, const std::string& pattern, bool backwards, int runs, int64_t& lines,
+               bool regex = true, bool matchCase = true) {
     SearchRequest r;
     r.text = pattern;
-    r.regex = true;
-    r.matchCase = true;
+    r.regex = regex;
+    r.matchCase = matchCase;
     r.backwards = backwards;
     r.encoding = doc.Encoding;
     const SearchStart at = FindCommandStart(doc, false, false, backwards, 0, 0, 0);
@@ -84,6 +93,7 @@ double TimeAll(Document& doc, const std::string& pattern, bool backwards, int ru
 }
 
 void Compare(Document& doc, const std::string& path, const char* what, const std::string& pattern, double goal) {
+    if (Skip(what, pattern)) return;
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const std::string quoted = "'" + pattern + "' '" + path + "'";
     // Through a pipe: grep whose output is /dev/null stops at the first match.
@@ -103,10 +113,32 @@ void Compare(Document& doc, const std::string& path, const char* what, const std
         std::printf("bench regex %s: COUNTS DIFFER from rg -c\n", what);
 }
 
+// A literal text, as Find's "Find All" lists it.
+void CompareLiteral(Document& doc, const std::string& path, const char* what, const std::string& text, bool matchCase) {
+    if (Skip(what, text)) return;
+    const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    const std::string flags = matchCase ? "-c -F " : "-c -F -i ";
+    const std::string quoted = "'" + text + "' '" + path + "'";
+    const double rg = bench::TimeCommand("{ rg " + flags + quoted + "; true; } | cat", 5);
+    const double grep = bench::TimeCommand("{ LC_ALL=C grep " + flags + quoted + "; true; } | cat", 3);
+    const int64_t rgCount = bench::CommandNumber("rg " + flags + quoted + " || echo 0");
+    int64_t fwdLines = 0, backLines = 0;
+    const double fwd = TimeAll(doc, text, false, 5, fwdLines, false, matchCase);
+    const double back = TimeAll(doc, text, true, 5, backLines, false, matchCase);
+    std::printf("bench literal %s `%s`: %.0f MB/s, %" PRId64 " lines; rg %s%.0f MB/s (%" PRId64 " lines), "
+                "grep %s%.0f MB/s; ratio to rg %.2f (%s), to grep %.2f\n",
+                what, text.c_str(), mb / fwd, fwdLines, flags.c_str(), mb / rg, rgCount, flags.c_str(), mb / grep,
+                rg / fwd, bench::Goal(rg / fwd, 1.0).c_str(), grep / fwd);
+    std::printf("bench literal %s backwards: %.0f MB/s, %" PRId64 " lines; ratio to forwards %.2f\n", what, mb / back,
+                backLines, fwd / back);
+    if (fwdLines != rgCount || backLines != rgCount) std::printf("bench literal %s: COUNTS DIFFER from rg\n", what);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int64_t mb = bench::ArgOr(argc, argv, 1, 100);
+    if (argc > 2) Only = argv[2];
     bench::TempDir dir;
     const std::string ascii = (dir.path / "log.txt").string();
     const std::string utf8 = (dir.path / "log-utf8.txt").string();
@@ -131,6 +163,8 @@ int main(int argc, char** argv) {
         std::printf("bench regex: %s, %.0f MB, opens as %s\n", ascii.c_str(),
                     static_cast<double>(std::filesystem::file_size(ascii)) / 1e6,
                     IsUnicode(o.doc.Encoding) ? "UTF-8" : "8-bit");
+        CompareLiteral(o.doc, ascii, "match case", "ERROR", true);
+        CompareLiteral(o.doc, ascii, "case ignored", "timeout", false);
         Compare(o.doc, ascii, "required literal", "took [0-9]{4,} ms", 1.0);
         Compare(o.doc, ascii, "alternation", "ERROR|FATAL|panic", 1.0);
         Compare(o.doc, ascii, "case-insensitive", "(?i)timeout after \\d+", 1.0);

@@ -3,6 +3,7 @@
 // pattern scans stop at AVX2.
 #include "base/bytescan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -24,6 +25,11 @@ inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
 inline uint64_t In64(const uint8_t* p, ByteSet s) {
     uint64_t m = 0;
     for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(s.Has(p[i])) << i;
+    return m;
+}
+inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
+    uint64_t m = 0;
+    for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>((p[i] | 0x20) == x) << i;
     return m;
 }
 #include "base/bytescan_kernels.inc"
@@ -51,6 +57,13 @@ LCX_TARGET inline uint64_t In16(const uint8_t* p, ByteSet s) {
 LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) {
     return In16(p, s) | In16(p + 16, s) << 16 | In16(p + 32, s) << 32 | In16(p + 48, s) << 48;
 }
+LCX_TARGET inline uint64_t Folded16(const uint8_t* p, uint8_t x) {
+    const __m128i v = _mm_or_si128(Load(p), _mm_set1_epi8(0x20));
+    return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(x)))));
+}
+LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
+    return Folded16(p, x) | Folded16(p + 16, x) << 16 | Folded16(p + 32, x) << 32 | Folded16(p + 48, x) << 48;
+}
 #include "base/bytescan_kernels.inc"
 #undef LCX_TARGET
 }  // namespace sse2
@@ -70,6 +83,11 @@ LCX_TARGET inline uint64_t In32(const uint8_t* p, ByteSet s) {
                                   _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(s.c)))));
 }
 LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) { return In32(p, s) | In32(p + 32, s) << 32; }
+LCX_TARGET inline uint64_t Folded32(const uint8_t* p, uint8_t x) {
+    const __m256i v = _mm256_or_si256(Load(p), _mm256_set1_epi8(0x20));
+    return Mask32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(x))));
+}
+LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) { return Folded32(p, x) | Folded32(p + 32, x) << 32; }
 #include "base/bytescan_kernels.inc"
 #undef LCX_TARGET
 }  // namespace avx2
@@ -83,6 +101,7 @@ using avx2::FindPairImpl;
 using avx2::FindPairBackImpl;
 using avx2::FindPatternImpl;
 using avx2::FindPatternBackImpl;
+using avx2::FindAnyPatternImpl;
 LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
     return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(static_cast<char>(x)));
 }
@@ -107,12 +126,13 @@ struct Kernels {
     int64_t (*findPairBack)(const uint8_t*, int64_t, int64_t, int, ByteSet, int, ByteSet);
     int64_t (*findPattern)(const uint8_t*, int64_t, int64_t, const PairPattern&);
     int64_t (*findPatternBack)(const uint8_t*, int64_t, int64_t, const PairPattern&);
+    int64_t (*findAnyPattern)(const uint8_t*, int64_t, int64_t, const PairPattern*, int, int&);
 };
 
 #define LCX_KERNELS(ns) \
     Kernels {                                                                                       \
         #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::NthLineStartImpl, ns::FindPairImpl, ns::FindPairBackImpl, \
-            ns::FindPatternImpl, ns::FindPatternBackImpl                                            \
+            ns::FindPatternImpl, ns::FindPatternBackImpl, ns::FindAnyPatternImpl                    \
     }
 
 const Kernels PlainKernels = LCX_KERNELS(plain);
@@ -154,6 +174,13 @@ int64_t FindPattern(const uint8_t* d, int64_t from, int64_t to, const PairPatter
 
 int64_t FindPatternBack(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p) {
     return from < to && p.n > 0 ? Current()->findPatternBack(d, from, to, p) : -1;
+}
+
+int64_t FindAnyPattern(const uint8_t* d, int64_t from, int64_t length, const PairPattern* ps, int count, int& which) {
+    if (count < 1 || count > MaxAnyPatterns || from >= length) return -1;
+    for (int i = 0; i < count; ++i)
+        if (ps[i].n < 1) return -1;
+    return Current()->findAnyPattern(d, from, length, ps, count, which);
 }
 
 void ScanLineEnds(const uint8_t* d, int64_t n, LineEndScan& scan) {

@@ -32,6 +32,11 @@ struct PairPattern {
 // readable up to to - 1 + n - 1.
 int64_t FindPattern(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p);
 int64_t FindPatternBack(const uint8_t* d, int64_t from, int64_t to, const PairPattern& p);
+// The first p in [from, length) where one of count (1..MaxAnyPatterns) patterns matches
+// whole, read in one pass for all of them, or -1; which: the pattern (the first of those
+// matching at p). Nothing at or past length is read.
+constexpr int MaxAnyPatterns = 8;
+int64_t FindAnyPattern(const uint8_t* d, int64_t from, int64_t length, const PairPattern* ps, int count, int& which);
 
 // Line ends in a run of bytes: an LF, or a CR not followed by LF (a CR as the run's last
 // byte is an end). Lengths leave the CR of a CR LF out.

@@ -28,22 +28,13 @@ int64_t LineNumbers::LowerBound(int64_t line) const {
     return lo;
 }
 
-void ListFiller::Matched(int64_t line) {
-    if (line < next_) return;   // reported again by a slice that began inside it
-    if (exclude_) {
-        for (int64_t l = next_; l < line; ++l) lines_.Append(l);
-    } else {
-        lines_.Append(line);
-    }
+void ListFiller::Reported(int64_t line) {
+    if (line < next_) return;
+    lines_.Append(line);
     next_ = line + 1;
 }
 
-void ListFiller::SearchedThrough(int64_t line) {
-    if (line < next_) return;
-    if (exclude_)
-        for (int64_t l = next_; l <= line; ++l) lines_.Append(l);
-    next_ = line + 1;
-}
+void ListFiller::SearchedThrough(int64_t line) { next_ = std::max(next_, line + 1); }
 
 int64_t ClampTop(int64_t top, int64_t rows, int64_t visible) {
     return std::clamp<int64_t>(top, 0, std::max<int64_t>(rows - std::max<int64_t>(visible, 1), 0));

@@ -35,13 +35,13 @@ private:
     int64_t size_ = 0;
 };
 
-// Turns the lines a search reports as matching into the lines the list shows: the same
-// lines, or with exclude the lines between them. Lines come in ascending order.
+// Takes the lines a search reports, slice after slice, into the list: each line once, in
+// ascending order, and knows where the next slice starts.
 class ListFiller {
 public:
-    ListFiller(LineNumbers& lines, bool exclude) : lines_(lines), exclude_(exclude) {}
-    // Every line before `line` not yet taken has been searched; line itself matches.
-    void Matched(int64_t line);
+    explicit ListFiller(LineNumbers& lines) : lines_(lines) {}
+    // A line the search reported (a slice that began inside it may report it again).
+    void Reported(int64_t line);
     // Every line through `line` has been searched (a slice ended there, or the file did).
     void SearchedThrough(int64_t line);
     // The next line not yet searched.
@@ -50,7 +50,6 @@ public:
 
 private:
     LineNumbers& lines_;
-    bool exclude_;
     int64_t next_ = 1;
 };
 

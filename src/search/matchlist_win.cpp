@@ -19,7 +19,6 @@
 #include "base/wintext_win.h"
 #include "document/format.h"
 #include "search/matchlist.h"
-#include "search/regex.h"
 #include "search/search_win.h"
 #include "search/searchengine.h"
 #include "viewer/encoding_win.h"
@@ -29,58 +28,6 @@
 #include "viewer/selection_win.h"
 #include "viewer/textout_win.h"
 #include "viewer/view_win.h"
-
-// PROVISIONAL (replaced by the engine's own LineMatcher): the matches of a line as the
-// view shows it, through the regular-expression engine (a literal quoted).
-struct LineMatch {
-    int32_t column;
-    int32_t length;
-};
-class LineMatcher {
-public:
-    bool Compile(const SearchRequest& r) {
-        if (r.hex.size() || r.text.empty()) return false;
-        unicode_ = IsUnicode(r.encoding);
-        std::string pattern = r.regex ? std::string(r.text) : "\\Q" + std::string(r.text) + "\\E";
-        if (!unicode_ && !r.regex) {
-            // An 8-bit literal's bytes may not be UTF-8; the Bytes engine takes them as they are.
-        }
-        RegexError error;
-        return regex_.Compile(pattern, r.matchCase, unicode_ ? RegexText::Utf8 : RegexText::Bytes, error);
-    }
-    void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit = 1000) {
-        out.clear();
-        DocumentLines lines(doc, TextTranslation{EbcdicToAscii});
-        const std::u32string_view chars = lines.Line(line);
-        std::string text;
-        std::vector<int32_t> columnAt;   // byte offset -> column
-        for (size_t i = 0; i < chars.size(); ++i) {
-            const size_t before = text.size();
-            if (unicode_) AppendUtf8(text, chars[i]);
-            else text.push_back(static_cast<char>(chars[i]));
-            columnAt.resize(text.size(), static_cast<int32_t>(i));
-            (void)before;
-        }
-        columnAt.push_back(static_cast<int32_t>(chars.size()));
-        size_t start = 0;
-        while (static_cast<int>(out.size()) < limit && start <= text.size()) {
-            size_t b = 0, e = 0;
-            if (regex_.Find(text, start, b, e) != Regex::Result::Match) break;
-            out.push_back(LineMatch{columnAt[b], columnAt[e] - columnAt[b]});
-            start = e > b ? e : b + 1;
-            while (unicode_ && start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
-        }
-    }
-
-private:
-    Regex regex_;
-    bool unicode_ = false;
-};
-std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& r) {
-    auto m = std::make_unique<LineMatcher>();
-    if (!m->Compile(r)) return nullptr;
-    return m;
-}
 
 namespace {
 
@@ -253,6 +200,7 @@ bool FillSlice() {
     r.startColumn = 0;
     const int64_t sliceEnd = std::min(count, next + L.sliceLines - 1);
     r.endLine = sliceEnd;
+    r.invert = L.excluding;
     bool escape = false;
     r.progress = [&escape](int64_t, int64_t) {
         if (EscapePending()) escape = true;
@@ -263,7 +211,7 @@ bool FillSlice() {
     Session.doc.Cache.StatusText = nullptr;
     ForEachMatch(Session.doc, r,
                  [](const SearchMatch& m) {
-                     L.filler->Matched(m.line);
+                     L.filler->Reported(m.line);
                      return true;
                  },
                  &outcome);
@@ -315,7 +263,7 @@ void StartFill() {
 void Refill() {
     StopFill(false);
     L.lines.Clear();
-    L.filler.emplace(L.lines, L.excluding);
+    L.filler.emplace(L.lines);
     L.cursor = ListCursor{};
     L.leftPixels = 0;
     L.skipped = 0;

@@ -1,10 +1,12 @@
-// The regular-expression search. An 8-bit document that needs no translation and a UTF-8
-// one are searched in their raw bytes: the literals every match must hold are scanned for
-// with the vector scans, and PCRE2 runs only on the lines where one turns up (on every
-// line when the pattern has no such literal). Other documents go line by line as GetLine
-// (and, for UTF-16, a decoding to UTF-8) shows them.
+// The line-by-line search: a regular expression, and every matching line of a literal. An
+// 8-bit document that needs no translation and a UTF-8 one are searched in their raw
+// bytes: the literals every match must hold (a literal text: itself) are scanned for with
+// the vector scans, and PCRE2 runs only on the lines where one turns up (on every line
+// when the pattern has no such literal). Other documents go line by line as GetLine (and,
+// for UTF-16, a decoding to UTF-8 for the engine) shows them.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include "base/bytescan.h"
 #include "base/textcodec.h"
@@ -16,19 +18,82 @@
 
 namespace {
 
-// The compiled pattern and the scanners of its literals.
+// What a search looks for in a line: the compiled pattern, or a literal text as Find
+// looks for it; and the scanners of the literals every match holds.
 struct Compiled {
     Regex rx;
+    std::optional<LiteralScan> literal;
     std::vector<LiteralScan> scans;
+    std::vector<PairPattern> together;   // the scans in one pass, when there are several
+    bool nonAscii = false;               // instead: a byte of 0x80 or more (UTF-8)
     bool unicode = false;
+    // A literal: the bytes of a raw 8-bit line it may lie in (the 1024 a line shows), and
+    // the document whose columns a Unicode match must end within.
+    int64_t cap = INT64_MAX;
+    const Document* doc = nullptr;
+
+    bool ManyLines() const { return !literal && rx.ManyLines(); }
+    // A literal's match ending at byte end shows in the line: its last column is one of the
+    // 1024 a line shows (only tabs or a line grown after the count can take it further).
+    bool Shown(std::string_view line, int64_t end) const {
+        if (!unicode || !doc) return true;
+        const bool tabs = TabSize(*doc) > 0 && line.find('\t') != std::string_view::npos;
+        if (!tabs && line.size() <= static_cast<size_t>(MaxLineChars)) return true;
+        return ColumnOf(*doc, line, end) <= MaxLineChars;
+    }
+    // As Regex::Find and Regex::FindLast; a literal's FindLast takes the match that ends at
+    // or before last, as Find Previous does for a text.
+    Regex::Result Find(std::string_view line, size_t start, size_t& begin, size_t& end) const {
+        if (!literal) return rx.Find(line, start, begin, end);
+        const auto* s = reinterpret_cast<const uint8_t*>(line.data());
+        const int64_t len = std::min<int64_t>(static_cast<int64_t>(line.size()), cap);
+        const int64_t i = literal->Next(s, len, static_cast<int64_t>(start));
+        if (i == NoMatch || !Shown(line, i + literal->Size())) return Regex::Result::NoMatch;
+        begin = static_cast<size_t>(i);
+        end = static_cast<size_t>(i + literal->Size());
+        return Regex::Result::Match;
+    }
+    Regex::Result FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
+        if (!literal) return rx.FindLast(line, last, begin, end);
+        const auto* s = reinterpret_cast<const uint8_t*>(line.data());
+        const int64_t len = std::min<int64_t>(static_cast<int64_t>(line.size()), cap);
+        int64_t l = last >= static_cast<size_t>(len) ? len - 1 : static_cast<int64_t>(last);
+        while (l >= 0) {
+            const int64_t i = literal->Prev(s, len, l);
+            if (i == NoMatch) break;
+            if (Shown(line, i + literal->Size())) {
+                begin = static_cast<size_t>(i);
+                end = static_cast<size_t>(i + literal->Size());
+                return Regex::Result::Match;
+            }
+            l = i + literal->Size() - 2;
+        }
+        return Regex::Result::NoMatch;
+    }
 };
 
-bool Prepare(Compiled& c, const SearchRequest& r, bool zeroAsBlank) {
-    RegexError error;
+bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zeroAsBlank) {
     c.unicode = IsUnicode(r.encoding);
+    c.doc = doc;
+    if (!r.regex) {
+        c.literal.emplace(r);
+        c.scans.emplace_back(r);
+        return c.literal->Size() > 0;
+    }
+    RegexError error;
     if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error)) return false;
     const RequiredLiterals& lits = c.rx.Literals();
     for (const std::string& l : lits.any) c.scans.emplace_back(l, lits.caseless, zeroAsBlank);
+    c.nonAscii = lits.nonAscii && c.unicode;
+    // An alternation of literals: one pass for all of them rather than one for each.
+    if (c.scans.size() >= 2 && c.scans.size() <= static_cast<size_t>(MaxAnyPatterns)) {
+        c.together.resize(c.scans.size());
+        for (size_t k = 0; k < c.scans.size(); ++k)
+            if (!c.scans[k].Pair(c.together[k])) {
+                c.together.clear();
+                break;
+            }
+    }
     return true;
 }
 
@@ -36,6 +101,7 @@ bool Prepare(Compiled& c, const SearchRequest& r, bool zeroAsBlank) {
 struct Walk {
     const SearchRequest& r;
     SearchOutcome& out;
+    const std::function<void(int64_t)>& skipped;
     int64_t total = 0;
     int64_t unreported = 0;
     bool Step(int64_t bytes) {
@@ -54,12 +120,17 @@ struct Hit {
 };
 
 // Runs the pattern over one line: forwards the first match at or after from, backwards
-// the last that ends at or before last. Counts a line the engine gives up on.
+// the last that begins (a literal: ends) at or before last. Counts a line the engine gives
+// up on; lineOf tells its number to whoever wants them.
+template <typename LineOf>
 bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t from, size_t last, Hit& hit,
-               Walk& w) {
-    const Regex::Result res = backwards ? c.rx.FindLast(line, last, hit.begin, hit.end)
-                                        : c.rx.Find(line, from, hit.begin, hit.end);
-    if (res == Regex::Result::Limit) ++w.out.skippedLines;
+               Walk& w, LineOf lineOf) {
+    const Regex::Result res = backwards ? c.FindLast(line, last, hit.begin, hit.end)
+                                        : c.Find(line, from, hit.begin, hit.end);
+    if (res == Regex::Result::Limit) {
+        ++w.out.skippedLines;
+        if (w.skipped) w.skipped(lineOf());
+    }
     return res == Regex::Result::Match;
 }
 
@@ -98,6 +169,7 @@ int64_t ReadSpan(Document& doc, int64_t offset, int64_t count, std::vector<uint8
     while (got < count) {
         const int64_t at = offset + got;
         LoadBlock(doc, at / BlockSize + 1);
+        doc.Index.CurrentLine = 0;   // the position is at the block's start: no known line
         const int64_t in = at % BlockSize;
         const int64_t take = std::min(doc.Cache.BlockBytes - in, count - got);
         if (take <= 0) break;
@@ -121,13 +193,29 @@ struct LineCounter {
     // The line starting at offset at; d holds the file's bytes from base to base + n.
     int64_t LineAt(int64_t at, const uint8_t* d, int64_t base, int64_t n) {
         int64_t line = 0;
-        if (anchorOffset >= base && anchorOffset <= base + n && anchorLine > 0) {
+        const int64_t b = at / BlockSize + 1;
+        const int64_t blockStart = (b - 1) * BlockSize;
+        const bool indexed = b < static_cast<int64_t>(x.LinesThrough.size()) && blockStart >= base;
+        const bool anchored = anchorOffset >= base && anchorOffset <= base + n && anchorLine > 0;
+        // The ends before the last 4096-byte step of the block at or before at, where the
+        // count learnt them.
+        int64_t from = blockStart, before = 0;
+        if (indexed && x.StepEnds.size() >= static_cast<size_t>(b) * StepsPerBlock) {
+            for (int64_t j = std::min<int64_t>((at - blockStart) / LineEndStepBytes, StepsPerBlock); j >= 1; --j) {
+                const uint16_t e = x.StepEnds[static_cast<size_t>((b - 1) * StepsPerBlock + j - 1)];
+                if (e != UnknownStep) {
+                    from = blockStart + j * LineEndStepBytes;
+                    before = e;
+                    break;
+                }
+            }
+        }
+        // From whichever is nearer: the last line numbered, or the index.
+        if (anchored && (!indexed || std::abs(at - anchorOffset) <= at - from)) {
             line = at >= anchorOffset ? anchorLine + Ends(d + (anchorOffset - base), at - anchorOffset)
                                       : anchorLine - Ends(d + (at - base), anchorOffset - at);
-        } else if (at / BlockSize + 1 < static_cast<int64_t>(x.LinesThrough.size())) {
-            const int64_t b = at / BlockSize + 1;
-            const int64_t blockStart = (b - 1) * BlockSize;
-            line = x.LinesThrough[static_cast<size_t>(b - 1)] + Ends(d + (blockStart - base), at - blockStart) + 1;
+        } else if (indexed) {
+            line = x.LinesThrough[static_cast<size_t>(b - 1)] + before + Ends(d + (from - base), at - from) + 1;
         } else {
             line = anchorLine + Ends(d, at - base);   // bytes added after the count: as near as known
         }
@@ -145,6 +233,20 @@ int64_t LineEndAt(const uint8_t* d, int64_t p, int64_t limit) {
     const void* cr = std::memchr(d + p, '\r', static_cast<size_t>(e - p));
     return cr ? static_cast<const uint8_t*>(cr) - d : e;
 }
+// The first byte of 0x80 or more in d[from, limit), or -1: eight bytes at a time.
+int64_t FindHighByte(const uint8_t* d, int64_t from, int64_t limit) {
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    int64_t p = from;
+    for (; limit - p >= 32; p += 32) {
+        uint64_t w[4];
+        std::memcpy(w, d + p, 32);
+        if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0) break;
+    }
+    for (; p < limit; ++p)
+        if (d[p] >= 0x80) return p;
+    return -1;
+}
+
 // Just after the line end before d[p], or floor: eight bytes at a time, looking for a
 // byte that is LF or CR (there is no memrchr everywhere).
 int64_t LineStartAt(const uint8_t* d, int64_t p, int64_t floor) {
@@ -188,14 +290,27 @@ struct Candidates {
     Candidates(const Compiled& c, const uint8_t* d, int64_t from, int64_t limit)
         : c(c), d(d), limit(limit), next(c.scans.size(), Unknown),
           // An 8-bit line shows a zero as a blank, which only a line's own copy has.
-          manyLines(c.rx.ManyLines() &&
+          // A line holding a byte outside ASCII often holds no match: the engine is not run on
+          // from it over the lines after, which it would read far slower than the scan.
+          manyLines(c.ManyLines() && !c.nonAscii &&
                     (c.unicode || std::memchr(d + from, 0, static_cast<size_t>(limit - from)) == nullptr)) {}
 
     // The start of the next such line at or after q (a line start), -1 when there is none;
     // skip: where matches may begin in q's own line.
     int64_t Next(int64_t q, int64_t skip) {
         int64_t ls = q;
-        if (!c.scans.empty()) {
+        if (c.nonAscii) {
+            const int64_t hit = FindHighByte(d, q, limit);
+            if (hit < 0) return -1;
+            ls = LineStartAt(d, hit, q);
+            if (ls != q) skip = 0;
+        } else if (!c.together.empty()) {
+            int which = 0;
+            const int64_t hit = FindAnyPattern(d, q, limit, c.together.data(), static_cast<int>(c.together.size()), which);
+            if (hit < 0) return -1;
+            ls = LineStartAt(d, hit, q);
+            if (ls != q) skip = 0;
+        } else if (!c.scans.empty()) {
             int64_t hit = -1;
             for (size_t k = 0; k < c.scans.size(); ++k) {
                 if (next[k] == Unknown || (next[k] != NoMatch && next[k] < q)) {
@@ -225,11 +340,16 @@ struct Candidates {
 };
 
 // Forwards from the start of line startLine, its matches beginning at or after byte first.
-int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, const MatchSink& sink,
-                   Walk& w) {
+int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, int64_t endLine,
+                   const MatchSink& sink, Walk& w) {
+    // The lines through endLine only: the bytes up to the start of the line after it.
+    int64_t size = doc.Cache.FileSize;
+    if (endLine > 0 && endLine < doc.Index.LineCount) {
+        SeekLine(doc, endLine + 1);
+        size = std::min(size, Position(doc));
+    }
     SeekLine(doc, startLine);
     int64_t pos = Position(doc);
-    const int64_t size = doc.Cache.FileSize;
     LineCounter counter{doc.Index, pos, startLine};
     const int64_t firstLineAt = pos;
     w.total = size - pos;
@@ -239,7 +359,8 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
     int64_t count = BlockSize;
     while (pos < size) {
         const int64_t base = pos / BlockSize * BlockSize;
-        const int64_t got = ReadSpan(doc, base, std::max(count, pos - base + MaxLineBytes + 2), buf);
+        const int64_t got =
+            std::min(ReadSpan(doc, base, std::max(count, pos - base + MaxLineBytes + 2), buf), size - base);
         if (got <= pos - base) break;
         const uint8_t* d = buf.data();
         const bool atEnd = base + got >= size;
@@ -261,7 +382,8 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
             const std::string_view line = Subject(c, d + ls, le - ls, copy);
             Hit h;
             if ((!isFirst || first <= le - ls) &&
-                MatchLine(c, line, false, isFirst ? static_cast<size_t>(first) : 0, 0, h, w)) {
+                MatchLine(c, line, false, isFirst ? static_cast<size_t>(first) : 0, 0, h, w,
+                          [&] { return counter.LineAt(base + ls, d, base, got); })) {
                 const int64_t n = counter.LineAt(base + ls, d, base, got);
                 ++reported;
                 if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
@@ -290,7 +412,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
         std::string copy;
         const std::string_view line =
             Subject(c, reinterpret_cast<const uint8_t*>(text), len, copy);
-        if (last >= 0 && MatchLine(c, line, true, 0, static_cast<size_t>(last), h, w)) {
+        if (last >= 0 && MatchLine(c, line, true, 0, static_cast<size_t>(last), h, w, [&] { return startLine; })) {
             ++reported;
             if (!sink(ViewMatch(doc, c.unicode, startLine, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
                 return reported;
@@ -322,7 +444,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             ++low;
         }
         std::fill(prev.begin(), prev.end(), Unknown);
-        const bool forwards = c.scans.empty() || c.rx.ManyLines();
+        const bool forwards = c.scans.empty() || c.ManyLines() || c.nonAscii;
         if (forwards) {
             // The lines worth trying, found forwards as Find Next finds them (every line,
             // when there is nothing to look for first), then tried from the last one back.
@@ -338,7 +460,8 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
                 const std::string_view line = Subject(c, d + it->first, it->second - it->first, copy);
                 Hit h;
-                if (MatchLine(c, line, true, 0, SIZE_MAX, h, w)) {
+                if (MatchLine(c, line, true, 0, SIZE_MAX, h, w,
+                              [&] { return counter.LineAt(base + it->first, d, base, got); })) {
                     const int64_t n = counter.LineAt(base + it->first, d, base, got);
                     ++reported;
                     if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin),
@@ -363,7 +486,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             const int64_t ls = LineStartAt(d, le, low);
             const std::string_view line = Subject(c, d + ls, le - ls, copy);
             Hit h;
-            if (MatchLine(c, line, true, 0, SIZE_MAX, h, w)) {
+            if (MatchLine(c, line, true, 0, SIZE_MAX, h, w, [&] { return counter.LineAt(base + ls, d, base, got); })) {
                 const int64_t n = counter.LineAt(base + ls, d, base, got);
                 ++reported;
                 if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
@@ -408,8 +531,9 @@ struct Decoded {
 
 int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool translate, const SearchMatch& start,
                 const MatchSink& sink, Walk& w) {
-    const int64_t count = doc.Index.LineCount;
-    const bool utf16 = doc.Index.IsText && IsUtf16(doc.Encoding);
+    const int64_t count = r.backwards || r.endLine <= 0 ? doc.Index.LineCount : std::min(doc.Index.LineCount, r.endLine);
+    // The engine reads UTF-8; a literal is looked for in the line's own encoding.
+    const bool utf16 = doc.Index.IsText && IsUtf16(doc.Encoding) && !c.literal;
     const bool unicode = doc.Index.IsText && IsUnicode(doc.Encoding);
     w.total = doc.Cache.FileSize;
     const int64_t step = r.backwards ? -1 : 1;
@@ -445,7 +569,7 @@ int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool t
             }
         }
         Hit h;
-        if (!skip && MatchLine(c, subject, r.backwards, from, last, h, w)) {
+        if (!skip && MatchLine(c, subject, r.backwards, from, last, h, w, [line] { return line; })) {
             int64_t b = static_cast<int64_t>(h.begin), e = static_cast<int64_t>(h.end);
             std::string_view shown = subject;
             if (utf16) {
@@ -462,19 +586,25 @@ int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool t
     return reported;
 }
 
-int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out) {
+int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out,
+            const std::function<void(int64_t)>& skipped) {
     out = SearchOutcome{};
-    Walk w{r, out};
+    Walk w{r, out, skipped};
+    // A file without text (empty, or a byte-order mark alone) has no line to match in.
     if (doc.Index.LineCount < 1 || !doc.Cache.Main || r.hexMode || r.text.empty()) return 0;
+    if (doc.Cache.FileSize <= doc.Index.TextStart) return 0;
     if (r.startLine < 1 || r.startLine > doc.Index.LineCount) return 0;
     const bool eightBit = !IsUnicode(doc.Encoding);
     const bool translate = r.ebcdic && eightBit;
     const bool raw = doc.Index.IsText && !IsUtf16(doc.Encoding) && !translate && !(eightBit && doc.Settings.Ptabs);
     Compiled c;
-    if (!Prepare(c, r, eightBit)) {
-        out.badPattern = true;
+    // A line of a text document never holds its line end.
+    if (!r.regex && doc.Index.IsText && r.text.find_first_of("\r\n") != std::string_view::npos) return 0;
+    if (!Prepare(c, &doc, r, eightBit)) {
+        out.badPattern = r.regex;
         return 0;
     }
+    if (raw && c.literal && eightBit) c.cap = MaxLineChars;
     if (!raw) {
         SearchMatch start;
         start.line = r.startLine;
@@ -489,7 +619,7 @@ int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, Search
     if (!r.backwards) {
         int64_t first = std::clamp<int64_t>(r.startColumn, 0, len);
         if (!eightBit) first = OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
-        return RawForward(doc, c, r.startLine, first, sink, w);
+        return RawForward(doc, c, r.startLine, first, r.endLine, sink, w);
     }
     int64_t last = std::clamp<int64_t>(r.startColumn, -1, len);
     if (!eightBit) last = r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true);
@@ -504,12 +634,117 @@ bool SearchPattern(Document& doc, const SearchRequest& r, SearchMatch& match, Se
         match = m;
         found = true;
         return false;
-    }, out);
+    }, out, {});
     return found && !out.cancelled;
 }
 
-int64_t ForEachPatternMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out) {
-    return Run(doc, r, sink, out);
+int64_t ForEachPatternMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out,
+                            const std::function<void(int64_t)>& skipped) {
+    return Run(doc, r, sink, out, skipped);
+}
+
+namespace {
+
+// Every match of one line as the view shows it: the line GetLine gives (translated when
+// asked), the engine on its UTF-8 for UTF-16, columns counted as SearchDocument counts
+// them.
+class RequestLineMatcher final : public LineMatcher {
+public:
+    explicit RequestLineMatcher(const SearchRequest& r) : text_(r.text), request_(r) {
+        request_.text = text_;
+        request_.progress = nullptr;
+    }
+    bool Compile() { return Prepare(c_, nullptr, request_, !IsUnicode(request_.encoding)); }
+
+    void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit) override {
+        out.clear();
+        if (limit <= 0 || line < 1 || line > doc.Index.LineCount || !doc.Cache.Main) return;
+        if (doc.Cache.FileSize <= doc.Index.TextStart) return;   // as the search: no text, no line
+        c_.doc = &doc;
+        int len = 0;
+        char* text = GetLine(doc, line, len);
+        if (request_.ebcdic && !IsUnicode(doc.Encoding))
+            TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
+        const std::string_view raw(text, static_cast<size_t>(len));
+        // A literal of a text document never matches across its line end.
+        if (c_.literal && doc.Index.IsText && request_.text.find_first_of("\r\n") != std::string_view::npos) return;
+        // As the search goes through lines: the rows of a Unicode file that is not text in
+        // their bytes, with byte columns.
+        const bool unicode = doc.Index.IsText && IsUnicode(doc.Encoding);
+        const bool decode = doc.Index.IsText && IsUtf16(doc.Encoding) && !c_.literal;
+        std::string_view subject = raw;
+        if (decode) {
+            dec_.From(doc.Encoding, raw);
+            subject = dec_.utf8;
+        }
+        // Columns of a Unicode line, counted on from the last match's end.
+        // (characters as DecodeLine gives them; tab stops go by display width).
+        size_t walked = 0;
+        int64_t chars = 0, cells = 0;
+        const int tab = TabSize(doc);
+        auto column = [&](size_t offset) -> int64_t {
+            if (offset < walked) return ColumnOf(doc, raw, static_cast<int64_t>(offset));
+            size_t pos = walked;
+            int64_t n = chars, w = cells;
+            while (pos < offset) {
+                const char32_t ch = NextChar(doc.Encoding, raw, pos);
+                if (ch == U'\t' && tab > 0) {
+                    const int64_t blanks = tab - w % tab;
+                    n += blanks;
+                    w += blanks;
+                } else {
+                    n += 1;
+                    w += DisplayWidth(ch == 0 ? U' ' : ch);
+                }
+            }
+            if (pos != offset) return ColumnOf(doc, raw, static_cast<int64_t>(offset));   // inside a character
+            walked = pos;
+            chars = n;
+            cells = w;
+            return n;
+        };
+        // The engine reads UTF-8 for a Unicode document (a literal's match is never empty).
+        const bool utf8Subject = !c_.literal && IsUnicode(request_.encoding);
+        size_t from = 0;
+        while (static_cast<int>(out.size()) < limit && from <= subject.size()) {
+            size_t b = 0, e = 0;
+            if (c_.Find(subject, from, b, e) != Regex::Result::Match) break;
+            int64_t rb = static_cast<int64_t>(b), re = static_cast<int64_t>(e);
+            if (decode) {
+                rb = static_cast<int64_t>(dec_.RawOf(b));
+                re = static_cast<int64_t>(dec_.RawOf(e));
+            }
+            LineMatch m{static_cast<int32_t>(rb), static_cast<int32_t>(re - rb)};
+            if (unicode) {
+                const int64_t col = column(static_cast<size_t>(rb));
+                m = LineMatch{static_cast<int32_t>(col), static_cast<int32_t>(column(static_cast<size_t>(re)) - col)};
+            }
+            out.push_back(m);
+            if (e > b) {
+                from = e;
+            } else {
+                // A zero-length match: on from the next character.
+                from = b + 1;
+                if (utf8Subject)
+                    while (from < subject.size() && (static_cast<uint8_t>(subject[from]) & 0xC0) == 0x80) ++from;
+            }
+        }
+    }
+
+private:
+    std::string text_;
+    SearchRequest request_;
+    Compiled c_;
+    Decoded dec_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& r) {
+    if (r.text.empty() || !r.hex.empty() || r.hexMode) return nullptr;
+    auto m = std::make_unique<RequestLineMatcher>(r);
+    if (!m->Compile()) return nullptr;
+    return m;
 }
 
 bool CheckRegex(std::string_view pattern, bool matchCase, TextEncoding encoding, RegexError& error) {

@@ -311,6 +311,24 @@ bool StaysInLine(std::string_view p) {
     return true;
 }
 
+// Whether every match begins with a character of a script that has no character in ASCII:
+// the pattern, without alternatives, begins with \p{Script} taken at least once.
+bool BeginsOutsideAscii(std::string_view p) {
+    static const char* const scripts[] = {"Cyrillic", "Greek",   "Armenian", "Hebrew", "Arabic",  "Devanagari",
+                                          "Bengali",  "Thai",    "Georgian", "Hangul", "Hiragana", "Katakana",
+                                          "Han",      "Ethiopic", "Tamil"};
+    if (p.substr(0, 4) == "(?i)") p.remove_prefix(4);
+    if (p.find('|') != std::string_view::npos || p.substr(0, 3) != "\\p{") return false;
+    const size_t close = p.find('}');
+    if (close == std::string_view::npos) return false;
+    const std::string_view name = p.substr(3, close - 3);
+    bool known = false;
+    for (const char* s : scripts) known = known || name == s;
+    if (!known) return false;
+    const std::string_view rest = p.substr(close + 1);
+    return rest.empty() || (rest[0] != '*' && rest[0] != '?' && rest.substr(0, 2) != "{0" && rest.substr(0, 2) != "{,");
+}
+
 }  // namespace
 
 RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, RegexText text) {
@@ -397,6 +415,14 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
     }
     code_ = std::move(c);
     if (LiteralFilter) literals_ = FindRequiredLiterals(pattern, matchCase, text);
+    if (LiteralFilter && text == RegexText::Utf8 && BeginsOutsideAscii(pattern)) {
+        bool weak = true;   // a blank or a digit rules out fewer lines than a byte outside ASCII
+        for (const std::string& l : literals_.any) weak = weak && l.size() < 3;
+        if (weak) {
+            literals_.any.clear();
+            literals_.nonAscii = true;
+        }
+    }
     manyLines_ = LiteralFilter && StaysInLine(pattern);
     return true;
 }

@@ -26,6 +26,9 @@ struct RegexError {
 struct RequiredLiterals {
     std::vector<std::string> any;
     bool caseless = false;
+    // UTF-8: every match holds a byte of 0x80 or more (it begins with a character of a
+    // script that has none in ASCII); looked for when no literal of 3 bytes is known.
+    bool nonAscii = false;
 };
 
 struct RegexCode;   // PCRE2's compiled pattern, match data and limits

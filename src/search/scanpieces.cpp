@@ -7,8 +7,11 @@ int64_t ReadPiece(Document& doc, int64_t base, int64_t count, std::vector<uint8_
     BlockCache& c = doc.Cache;
     count = std::min(count, c.FileSize - base);
     if (count <= 0) return 0;
+    // Loading a block puts the position at its start, which is no known line: GetLine must
+    // not take the position for the line it last read.
     if (count <= BlockSize) {
         LoadBlock(doc, base / BlockSize + 1);
+        doc.Index.CurrentLine = 0;
         d = c.Main->Data;
         return std::min(c.BlockBytes, count);
     }
@@ -18,6 +21,7 @@ int64_t ReadPiece(Document& doc, int64_t base, int64_t count, std::vector<uint8_
     int64_t got = 0;
     while (got < count) {
         LoadBlock(doc, (base + got) / BlockSize + 1);
+        doc.Index.CurrentLine = 0;
         const int64_t take = std::min(c.BlockBytes, count - got);
         if (take <= 0) break;
         std::memcpy(span.data() + got, c.Main->Data, static_cast<size_t>(take));

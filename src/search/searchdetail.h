@@ -4,8 +4,10 @@
 #define LECTORIX_SEARCH_SEARCHDETAIL_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include "base/bytescan.h"
 #include "document/lineindex.h"
 #include "search/searchengine.h"
 
@@ -28,20 +30,33 @@ public:
     LiteralScan(std::string_view bytes, bool caseless, bool zeroAsBlank);
     ~LiteralScan();
     LiteralScan(LiteralScan&&) noexcept;
+    // The text of a request as SearchDocument looks for it in text mode: in the request's
+    // encoding (a match of UTF-16 begins on an even byte of s), folded when case does not
+    // matter, a zero of an 8-bit line standing for a blank. Size 0: nothing to look for.
+    explicit LiteralScan(const SearchRequest& request);
     // Where the first (last) copy that lies wholly in s[0, length) begins, or NoMatch.
     int64_t First(const uint8_t* s, int64_t length) const;
     int64_t Last(const uint8_t* s, int64_t length) const;
     int64_t Size() const;
+    // The first copy in s[0, length) that begins at or after start; the last one whose last
+    // byte is at or before last.
+    int64_t Next(const uint8_t* s, int64_t length, int64_t start) const;
+    int64_t Prev(const uint8_t* s, int64_t length, int64_t last) const;
+    // The scan as FindAnyPattern takes it, so that several literals go in one pass; false
+    // when the pair scan alone does not decide a match (a Unicode folding, UTF-16 units,
+    // a pattern without rare enough bytes, or one that can never match).
+    bool Pair(PairPattern& out) const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// The regular-expression search: SearchDocument and ForEachMatch hand a request with
-// regex set to these (text mode).
+// The line-by-line search: SearchDocument hands a request with regex set to these (text
+// mode); ForEachMatch also a literal text in a text document, which it then scans for in
+// one pass. skipped, when given, is told each line the engine gave up on.
 bool SearchPattern(Document& doc, const SearchRequest& request, SearchMatch& match, SearchOutcome& outcome);
 int64_t ForEachPatternMatch(Document& doc, const SearchRequest& request, const MatchSink& sink,
-                            SearchOutcome& outcome);
+                            SearchOutcome& outcome, const std::function<void(int64_t line)>& skipped = {});
 
 #endif

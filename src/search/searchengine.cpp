@@ -446,6 +446,34 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     return true;
 }
 
+// The pattern of a request as Find looks for it: the hex bytes, or the text (in the
+// document's encoding, folded when case does not matter). False when there is none.
+bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
+    const bool hexPattern = !r.hex.empty();
+    if (hexPattern) {
+        if (!ParseHexPattern(r.hex, pat.bytes)) return false;
+    } else {
+        pat.bytes.assign(r.text);
+    }
+    if (pat.bytes.empty()) return false;
+    const bool unicode = IsUnicode(r.encoding) && !hexPattern;
+    if (!unicode) {
+        Prepare(pat, !r.matchCase, !r.hexMode);
+    } else {
+        // The UTF-8 pattern in the document's encoding; zero bytes are part of characters.
+        pat.encoding = r.encoding;
+        pat.unit = IsUtf16(r.encoding) ? 2 : 1;
+        if (r.matchCase) {
+            pat.bytes.clear();
+            for (size_t i = 0; i < r.text.size();) AppendEncoded(r.encoding, NextUtf8(r.text, i), pat.bytes);
+            Prepare(pat, false, false);
+        } else {
+            PrepareFolded(pat, r.text);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Where the position of the document is, as an offset in the file.
@@ -501,6 +529,28 @@ int64_t LiteralScan::Last(const uint8_t* s, int64_t length) const {
 
 int64_t LiteralScan::Size() const { return impl_->pat.size(); }
 
+LiteralScan::LiteralScan(const SearchRequest& r) : impl_(std::make_unique<Impl>()) {
+    SearchRequest text = r;
+    text.hex = {};
+    text.hexMode = false;
+    PrepareRequest(impl_->pat, text);
+}
+
+int64_t LiteralScan::Next(const uint8_t* s, int64_t length, int64_t start) const {
+    return Forward(s, length, impl_->pat, start);
+}
+
+bool LiteralScan::Pair(PairPattern& out) const {
+    const Pattern& p = impl_->pat;
+    if (!p.filtered || !p.possible || !p.folded.empty() || p.unit != 1 || p.size() < 1) return false;
+    out = p.scan;
+    return true;
+}
+
+int64_t LiteralScan::Prev(const uint8_t* s, int64_t length, int64_t last) const {
+    return length > 0 ? Backward(s, length, impl_->pat, last) : NoMatch;
+}
+
 
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards) {
     Pattern p;
@@ -536,6 +586,7 @@ bool ParseHexPattern(std::string_view hex, std::string& bytes) {
     return true;
 }
 
+
 bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome* outcome) {
     if (outcome) *outcome = SearchOutcome{};
     if (r.regex && r.hex.empty() && !r.hexMode) {
@@ -546,28 +597,9 @@ bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, S
     }
     if (doc.Index.LineCount < 1 || !doc.Cache.Main) return false;
     Pattern pat;
+    if (!PrepareRequest(pat, r)) return false;
     const bool hexPattern = !r.hex.empty();
-    if (hexPattern) {
-        if (!ParseHexPattern(r.hex, pat.bytes)) return false;
-    } else {
-        pat.bytes.assign(r.text);
-    }
-    if (pat.bytes.empty()) return false;
     const bool unicode = IsUnicode(r.encoding) && !hexPattern;
-    if (!unicode) {
-        Prepare(pat, !r.matchCase, !r.hexMode);
-    } else {
-        // The UTF-8 pattern in the document's encoding; zero bytes are part of characters.
-        pat.encoding = r.encoding;
-        pat.unit = IsUtf16(r.encoding) ? 2 : 1;
-        if (r.matchCase) {
-            pat.bytes.clear();
-            for (size_t i = 0; i < r.text.size();) AppendEncoded(r.encoding, NextUtf8(r.text, i), pat.bytes);
-            Prepare(pat, false, false);
-        } else {
-            PrepareFolded(pat, r.text);
-        }
-    }
     Job job{r};
     const bool translate = r.ebcdic && !hexPattern && !unicode;
     bool found = false;
@@ -615,39 +647,91 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
 }
 
 
-int64_t ForEachMatch(Document& doc, const SearchRequest& request, const MatchSink& report, SearchOutcome* outcome) {
+namespace {
+
+// Every line that holds a match, the literal of a text document and a regular expression
+// in one pass through the lines, a hex pattern or hex mode one search after another.
+int64_t EachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome& out,
+                  const std::function<void(int64_t)>& skipped) {
+    if (r.hex.empty() && !r.hexMode && (r.regex || doc.Index.IsText))
+        return ForEachPatternMatch(doc, r, sink, out, skipped);
+    // One search after another, each from the line after the last match (the line before
+    // it, backwards).
+    SearchRequest next = r;
+    SearchMatch m;
+    int64_t reported = 0;
+    const bool bounded = !r.backwards && r.endLine > 0;
+    for (;;) {
+        SearchOutcome one;
+        if (!SearchDocument(doc, next, m, &one)) {
+            out.cancelled = one.cancelled;
+            out.bytes += one.bytes;
+            break;
+        }
+        out.bytes += one.bytes;
+        // Past the end line: the search ran on to the next match, which is not reported.
+        if (bounded && m.line > r.endLine) break;
+        m.exists = true;
+        ++reported;
+        if (!sink(m)) break;
+        next.startLine = m.line + (r.backwards ? -1 : 1);
+        // Backwards the whole line (row) before: a hex row before another is full.
+        next.startColumn = r.backwards ? (r.hexMode ? 15 : INT32_MAX) : 0;
+        if (next.startLine < 1) break;
+    }
+    return reported;
+}
+
+}  // namespace
+
+int64_t ForEachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome* outcome) {
     SearchOutcome out;
     int64_t reported = 0;
-    // Lines past the end line are not reported: the first match found there ends the search.
-    const SearchRequest& r = request;
-    const bool bounded = !r.backwards && r.endLine > 0;
-    const MatchSink sink = !bounded ? report : [&report, end = r.endLine](const SearchMatch& m) {
-        return m.line <= end && report(m);
-    };
-    if (r.regex && r.hex.empty() && !r.hexMode) {
-        reported = ForEachPatternMatch(doc, r, sink, out);
-    } else {
-        // A literal: one search after another, each from the line after the last match
-        // (the line before it, backwards).
-        SearchRequest next = r;
-        SearchMatch m;
-        for (;;) {
-            SearchOutcome one;
-            if (!SearchDocument(doc, next, m, &one)) {
-                out.cancelled = one.cancelled;
-                out.bytes += one.bytes;
-                break;
-            }
-            out.bytes += one.bytes;
-            m.exists = true;
-            ++reported;
-            if (!sink(m)) break;
-            next.startLine = m.line + (r.backwards ? -1 : 1);
-            // Backwards the whole line (row) before: a hex row before another is full.
-            next.startColumn = r.backwards ? (r.hexMode ? 15 : INT32_MAX) : 0;
-            if (next.startLine < 1) break;
-        }
+    if (!r.invert || r.hexMode) {
+        reported = EachMatch(doc, r, sink, out, {});
+        if (outcome) *outcome = out;
+        return reported;
     }
+    // The lines between one matching line and the next hold no match: the search for the
+    // matching lines, over whole lines, tells them, and the lines the engine gave up on
+    // are left out.
+    const int64_t count = doc.Index.LineCount;
+    if (r.startLine < 1 || r.startLine > count || (r.text.empty() && r.hex.empty())) {
+        if (outcome) *outcome = out;
+        return 0;
+    }
+    SearchRequest whole = r;
+    whole.startColumn = r.backwards ? INT32_MAX : 0;
+    const int64_t step = r.backwards ? -1 : 1;
+    std::vector<int64_t> skippedLines;   // in the search's order
+    size_t nextSkipped = 0;
+    int64_t line = r.startLine;          // the next line not yet told about
+    bool stopped = false;
+    // Reports the lines from line up to (not including) end.
+    auto gap = [&](int64_t end) {
+        for (; (end - line) * step > 0; line += step) {
+            while (nextSkipped < skippedLines.size() && (skippedLines[nextSkipped] - line) * step < 0) ++nextSkipped;
+            if (nextSkipped < skippedLines.size() && skippedLines[nextSkipped] == line) continue;
+            SearchMatch m;
+            m.exists = true;
+            m.line = line;
+            m.column = 0;
+            m.length = 0;
+            ++reported;
+            if (!sink(m)) {
+                stopped = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    EachMatch(doc, whole, [&](const SearchMatch& m) {
+        if (!gap(m.line)) return false;
+        line = m.line + step;
+        return true;
+    }, out, [&](int64_t l) { skippedLines.push_back(l); });
+    if (!stopped && !out.cancelled && !out.badPattern)
+        gap(r.backwards ? 0 : (r.endLine > 0 ? std::min(count, r.endLine) : count) + 1);
     if (outcome) *outcome = out;
     return reported;
 }

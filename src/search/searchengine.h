@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "document/lineindex.h"
 #include "search/findsettings.h"
 
@@ -38,12 +40,17 @@ struct SearchRequest {
     bool ebcdic = false;       // EBCDIC translation of text-mode lines
     TextEncoding encoding = TextEncoding::Ansi;   // the document's
     int64_t startLine = 1;     // line or hex row, from 1
-    // ForEachMatch forwards: the last line (row) searched; 0 searches to the end.
+    // ForEachMatch forwards: the last line (row) searched and reported, so that a long
+    // search can go in slices; 0 searches to the end. A hex search or hex mode may still
+    // read on to the next match after it.
     int64_t endLine = 0;
     int64_t startColumn = 0;   // forwards the first column a match may begin at,
                                // backwards the last column a match may occupy (a regular
                                // expression's: may begin at), in the characters of a
                                // decoded line for a Unicode document
+    // ForEachMatch only, text mode only (hex mode ignores it): report every line without
+    // a match instead, whole lines (startColumn is not looked at), in either direction.
+    bool invert = false;
     // Told about every half megabyte how many of the bytes to search have been; false stops
     // the search.
     std::function<bool(int64_t done, int64_t total)> progress;
@@ -70,8 +77,40 @@ using MatchSink = std::function<bool(const SearchMatch& match)>;
 // Every line (hex row) from the request's start on, in its direction, that holds a
 // match; each goes to sink once, with its first match (its last one backwards). sink
 // returning false stops the search. Returns how many lines were reported.
+// With request.invert (text mode): every line from startLine on, in the direction, that
+// holds no match, as column 0 and length 0. A line a regular expression gave up on (its
+// match limits; counted in skippedLines) is reported neither way. A search stopped by its
+// progress function reports no line past the last matching line it reached, since whether
+// those match is not known.
 int64_t ForEachMatch(Document& doc, const SearchRequest& request, const MatchSink& sink,
                      SearchOutcome* outcome = nullptr);
+
+// A match within one line, in view columns (as SearchMatch has them).
+struct LineMatch {
+    int32_t column;
+    int32_t length;
+};
+
+// A request compiled once and run on single lines, for highlighting every match of the
+// lines in view and for the match list: the same matches, at the same columns, as
+// SearchDocument finds.
+class LineMatcher {
+public:
+    virtual ~LineMatcher() = default;
+    // Every non-overlapping match in the document's line (from 1), left to right, in the
+    // view's columns (characters for Unicode documents, tab-expanded when the document
+    // expands tabs, EBCDIC-translated when the request says so); out is cleared first.
+    // A zero-length match (regex ^ or \b) is reported with length 0 (the view shows 1
+    // column); at most limit matches.
+    virtual void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit = 1000) = 0;
+};
+// nullptr for an empty pattern, a hex pattern or hex mode, or a pattern that does not
+// compile. The request's text is copied; its start, direction, progress and invert are
+// not used. It is compiled for the request's encoding: make a new one when the document's
+// changes. Matches reads the line with GetLine (the document's position moves). In the
+// fixed-length rows of a Unicode file that is not text, a literal's columns may differ
+// from SearchDocument's, which finds it in the rows' bytes.
+std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& request);
 
 // A regular expression as a search of a document in encoding would compile it; false
 // with error filled when it does not.

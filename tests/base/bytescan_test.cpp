@@ -207,4 +207,46 @@ TEST(ByteScan, PatternsAreFoundWholeFirstAndLastFoldedOrNot) {
     }
 }
 
+// Several patterns in one pass: the first place any of them matches whole (the first
+// pattern of those there), as a plain loop over places and patterns finds it.
+TEST(ByteScan, AnyOfSeveralPatternsIsFoundAtTheFirstPlace) {
+    std::mt19937 rng(11);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 400; ++round) {
+            const std::string d = RandomText(rng, 1 + rng() % 300, "abcd");
+            const int count = 1 + static_cast<int>(rng() % MaxAnyPatterns);
+            std::vector<std::string> pats;
+            for (int i = 0; i < count; ++i) pats.push_back(RandomText(rng, 1 + rng() % 5, "abcd"));
+            std::vector<PairPattern> ps(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                PairPattern& p = ps[static_cast<size_t>(i)];
+                const std::string& t = pats[static_cast<size_t>(i)];
+                p.n = static_cast<int64_t>(t.size());
+                p.k1 = static_cast<int>(rng() % p.n);
+                p.k2 = static_cast<int>(rng() % p.n);
+                const auto at = [&](int k) { return static_cast<uint8_t>(t[static_cast<size_t>(k)]); };
+                p.s1 = ByteSet{at(p.k1), at(p.k1), at(p.k1)};
+                p.s2 = ByteSet{at(p.k2), at(p.k2), at(p.k2)};
+                p.bytes = reinterpret_cast<const uint8_t*>(t.data());
+            }
+            const auto len = static_cast<int64_t>(d.size());
+            const int64_t from = static_cast<int64_t>(rng() % 70);
+            int64_t want = -1;
+            int wantWhich = -1;
+            for (int64_t q = from; q < len && want < 0; ++q)
+                for (int i = 0; i < count && want < 0; ++i)
+                    if (d.compare(static_cast<size_t>(q), pats[static_cast<size_t>(i)].size(), pats[static_cast<size_t>(i)]) == 0)
+                        want = q, wantWhich = i;
+            const Exact e(d);
+            int which = -1;
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            EXPECT_EQ(FindAnyPattern(e.p.get(), from, len, ps.data(), count, which), want);
+            if (want >= 0) {
+                EXPECT_EQ(which, wantWhich);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ std::vector<int64_t> All(const LineNumbers& lines) {
 // next line to its end line, matches reported through the filler.
 std::vector<int64_t> Fill(MemDoc& d, const std::string& text, bool regex, bool exclude, int64_t slice) {
     LineNumbers lines;
-    ListFiller filler(lines, exclude);
+    ListFiller filler(lines);
     const int64_t count = d.doc.Index.LineCount;
     while (filler.Next() <= count) {
         SearchRequest r;
@@ -35,10 +35,11 @@ std::vector<int64_t> Fill(MemDoc& d, const std::string& text, bool regex, bool e
         r.regex = regex;
         r.matchCase = true;
         r.encoding = d.doc.Encoding;
+        r.invert = exclude;
         r.startLine = filler.Next();
         r.endLine = std::min(count, filler.Next() + slice - 1);
         ForEachMatch(d.doc, r, [&](const SearchMatch& m) {
-            filler.Matched(m.line);
+            filler.Reported(m.line);
             return true;
         });
         filler.SearchedThrough(r.endLine);
@@ -101,31 +102,23 @@ TEST(LineNumbers, HoldBlocksOfLinesInOrder) {
     EXPECT_EQ(lines.Size(), 0);
 }
 
-TEST(ListFiller, MatchesAndTheLinesBetweenThem) {
-    struct Case {
-        bool exclude;
-        std::vector<int64_t> want;
-    } cases[] = {
-        {false, {3, 7, 8}},
-        {true, {1, 2, 4, 5, 6, 9, 10}},
-    };
-    for (const Case& c : cases) {
-        LineNumbers lines;
-        ListFiller f(lines, c.exclude);
-        f.Matched(3);
-        f.SearchedThrough(4);
-        f.Matched(7);
-        f.Matched(7);   // a slice that began inside line 7 reports it again
-        f.Matched(8);
-        f.SearchedThrough(6);   // behind: nothing happens
-        f.SearchedThrough(10);
-        EXPECT_EQ(All(lines), c.want) << (c.exclude ? "exclude" : "include");
-        EXPECT_EQ(f.Next(), 11);
-    }
+TEST(ListFiller, EachLineOnceInOrder) {
+    LineNumbers lines;
+    ListFiller f(lines);
+    f.Reported(3);
+    f.SearchedThrough(4);
+    f.Reported(7);
+    f.Reported(7);   // a slice that began inside line 7 reports it again
+    f.Reported(8);
+    f.SearchedThrough(6);   // behind: nothing happens
+    EXPECT_EQ(f.Next(), 9);
+    f.SearchedThrough(10);
+    EXPECT_EQ(All(lines), (std::vector<int64_t>{3, 7, 8}));
+    EXPECT_EQ(f.Next(), 11);
 }
 
-// The pane's slices against grep on the same file: a literal and a pattern, listed and
-// excluded, with slices of one line, a few lines and the whole file.
+// The pane's slices (the engine's end line) against grep on the same file: a literal and
+// a pattern, listed and excluded, with slices of one line, a few lines and the whole file.
 TEST(ListFiller, SlicesListWhatGrepFinds) {
     const std::string log = SampleLog();
     TempFile file(log);

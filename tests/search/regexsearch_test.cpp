@@ -171,7 +171,10 @@ TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
 
 TEST(RegexSearch, UnicodeClassesAndCaseFoldingInUnicodeDocuments) {
     const std::string text = "Привет МИР 42\nмир tiny\n\xE2\x84\xAA\x65lvin and KELVIN\nstraße STRASSE ſtop\nnone 7";
-    const char* patterns[] = {"\\p{Cyrillic}+ \\d+", "мир", "МИР", "kelvin", "\\bs", "stra(ss|ß)e", "\\p{Lu}{3}", "[^\\x00-\\x7f]"};
+    // A script class taken at least once lets the search skip lines of ASCII alone; taken
+    // perhaps not at all, it must not.
+    const char* patterns[] = {"\\p{Cyrillic}+ \\d+", "мир", "МИР", "kelvin", "\\bs", "stra(ss|ß)e", "\\p{Lu}{3}",
+                              "[^\\x00-\\x7f]", "\\p{Cyrillic}{0,2}none", "\\p{Cyrillic}*\\d", "(?i)\\p{Cyrillic}{2}\\b"};
     for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
         MemDoc d(e == TextEncoding::Utf8 ? "\xEF\xBB\xBF" + text : Encode(text, e));
         ASSERT_EQ(d.doc.Encoding, e);
