@@ -4,7 +4,9 @@
 // how soon the first match of a large sparse file is in the list.
 // Usage: bench_matchlist [MB=100] [MILLION_LINES=10] [SPARSE_GB=5]
 #include <cinttypes>
+#include <cmath>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "benchutil.h"
@@ -29,10 +31,10 @@ struct Open {
 // Fills lines as the pane does: slices of `slice` lines from the filler's next line.
 // Returns the seconds to the first line listed (firstAt) and to the end.
 double Fill(Document& doc, const std::string& text, bool regex, LineNumbers& lines, double* firstAt = nullptr,
-            int64_t slice = 1 << 18) {
+            int64_t slice = 1 << 18, int64_t last = 0) {
     lines.Clear();
     ListFiller filler(lines);
-    const int64_t count = doc.Index.LineCount;
+    const int64_t count = last > 0 ? std::min(last, doc.Index.LineCount) : doc.Index.LineCount;
     const double t0 = bench::Now();
     while (filler.Next() <= count) {
         SearchRequest r;
@@ -110,16 +112,46 @@ int main(int argc, char** argv) {
         out << buf;
     }
     {
-        Open o(every);
-        LineNumbers lines;
-        const int64_t before = bench::StatusKb("VmRSS:");
-        const double seconds = Fill(o.doc, "hit", false, lines);
-        const int64_t after = bench::StatusKb("VmRSS:");
-        const double perLine = static_cast<double>(after - before) * 1024.0 / static_cast<double>(lines.Size());
+        // Each list is made in a process of its own, from the same start: what the list of
+        // every line costs beyond the list of half of them is the lines' own cost, the
+        // fixed amount (the block cache, the search's buffers) being the same in both.
+        struct Growth {
+            int64_t kb = 0, lines = 0;
+            double seconds = 0;
+        };
+        auto growth = [&every](int64_t last) {
+            Growth g;
+            int fds[2];
+            if (::pipe(fds) != 0) return g;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                Open o(every);
+                LineNumbers lines;
+                const int64_t before = bench::StatusKb("VmRSS:");
+                g.seconds = Fill(o.doc, "hit", false, lines, nullptr, 1 << 18, last);
+                g.kb = bench::StatusKb("VmRSS:") - before;
+                g.lines = lines.Size();
+                if (::write(fds[1], &g, sizeof g) != sizeof g) _exit(1);
+                _exit(0);
+            }
+            if (::read(fds[0], &g, sizeof g) != sizeof g) g = Growth{};
+            ::close(fds[0]);
+            ::close(fds[1]);
+            ::waitpid(pid, nullptr, 0);
+            return g;
+        };
+        const Growth half = growth(million * 500000);
+        const Growth all = growth(0);
+        // RSS moves in pages: the figure is good to two places, and is compared as printed.
+        const double perLine = std::round(static_cast<double>(all.kb - half.kb) * 1024.0 /
+                                          static_cast<double>(std::max<int64_t>(all.lines - half.lines, 1)) * 100) /
+                               100;
         const double rg = bench::TimeCommand("rg -n -F hit '" + every + "' | cat", 1);
-        std::printf("bench matchlist memory: %" PRId64 " lines listed in %.2f s (rg -n %.2f s); RSS %" PRId64
-                    " kB -> %" PRId64 " kB, %.2f bytes a line (%s)\n",
-                    lines.Size(), seconds, rg, before, after, perLine, bench::Goal(perLine, 8.0, false).c_str());
+        std::printf("bench matchlist memory: %" PRId64 " lines listed in %.2f s (rg -n %.2f s); RSS grows %" PRId64
+                    " kB for %" PRId64 " lines, %" PRId64 " kB for %" PRId64 " lines: %.2f bytes a line beyond the "
+                    "fixed amount (%s)\n",
+                    all.lines, all.seconds, rg, half.kb, half.lines, all.kb, all.lines, perLine,
+                    bench::Goal(perLine, 8.0, false).c_str());
     }
     std::filesystem::remove(every);
 
@@ -139,7 +171,7 @@ int main(int argc, char** argv) {
         const double opened = bench::Now() - t0;
         LineNumbers lines;
         double first = -1;
-        Fill(o.doc, "MARKER", false, lines, &first, 20000);
+        Fill(o.doc, "MARKER", false, lines, &first);
         const double grep = bench::TimeCommand("LC_ALL=C grep -a -m1 -n MARKER '" + sparse + "'", 1);
         std::printf("bench matchlist sparse %" PRId64 " GB: opened in %.2f s (%s); first match in the list after "
                     "%.3f s; grep -m1 %.3f s (%s)\n",

@@ -12,9 +12,9 @@ void LineNumbers::Clear() {
 }
 
 void LineNumbers::Append(int64_t line) {
-    if ((size_ >> kShift) >= static_cast<int64_t>(blocks_.size()))
-        blocks_.push_back(std::make_unique_for_overwrite<int64_t[]>(size_t{1} << kShift));
-    blocks_[static_cast<size_t>(size_ >> kShift)][size_ & kMask] = line;
+    if (size_ / kBlock >= static_cast<int64_t>(blocks_.size()))
+        blocks_.push_back(std::make_unique_for_overwrite<int64_t[]>(static_cast<size_t>(kBlock)));
+    blocks_[static_cast<size_t>(size_ / kBlock)][size_ % kBlock] = line;
     ++size_;
 }
 

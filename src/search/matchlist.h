@@ -20,17 +20,17 @@ public:
     void Clear();
     void Append(int64_t line);
     int64_t Size() const { return size_; }
-    int64_t operator[](int64_t i) const { return blocks_[static_cast<size_t>(i >> kShift)][i & kMask]; }
+    int64_t operator[](int64_t i) const { return blocks_[static_cast<size_t>(i / kBlock)][i % kBlock]; }
     int64_t Back() const { return (*this)[size_ - 1]; }
     void PopBack() { --size_; }
     // The index of the first entry not below line (Size() when none).
     int64_t LowerBound(int64_t line) const;
     // Bytes held, for the memory benchmark.
-    int64_t Capacity() const { return static_cast<int64_t>(blocks_.size()) << kShift; }
+    int64_t Capacity() const { return static_cast<int64_t>(blocks_.size()) * kBlock; }
 
 private:
-    static constexpr int kShift = 16;
-    static constexpr int64_t kMask = (int64_t{1} << kShift) - 1;
+    // A block and the allocator's 16 bytes before it fill 128 pages exactly.
+    static constexpr int64_t kBlock = 65534;
     std::vector<std::unique_ptr<int64_t[]>> blocks_;
     int64_t size_ = 0;
 };

@@ -353,7 +353,10 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
     LineCounter counter{doc.Index, pos, startLine};
     const int64_t firstLineAt = pos;
     w.total = size - pos;
-    std::vector<uint8_t> buf;
+    // Kept from one search to the next: the match list searches in many short slices, and a
+    // buffer of a few megabytes made and freed for each leaves the heap in pieces around
+    // the list's own blocks.
+    static thread_local std::vector<uint8_t> buf;
     std::string copy;
     int64_t reported = 0;
     int64_t count = BlockSize;

@@ -95,7 +95,7 @@ TEST(LineNumbers, HoldBlocksOfLinesInOrder) {
     EXPECT_EQ(lines.LowerBound(5), 2);
     EXPECT_EQ(lines.LowerBound(1 << 30), 200000);
     // 8 bytes a line, in whole blocks: never more than one block beyond what is held.
-    EXPECT_LE(lines.Capacity() - lines.Size(), 65536);
+    EXPECT_LT(lines.Capacity() - lines.Size(), 65536);
     lines.PopBack();
     EXPECT_EQ(lines.Size(), 199999);
     lines.Clear();
