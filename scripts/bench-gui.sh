@@ -9,6 +9,8 @@
 #   page downs over UTF-8 text (Cyrillic, Greek, CJK) beside the same page downs over
 #   ANSI text of as many characters, in the same font: the UTF-8 paint's figure is the
 #   ANSI one's reference.
+#   Find All on a 5 GB sparse file with a marker every 100 MB: the time to the first line
+#   in the match list ("bench-gui.sh findall" runs it alone).
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
 # "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone; "bench-gui.sh settings"
 # times Save Settings into a 64 MB settings file beside cp of the same file.
@@ -57,6 +59,38 @@ PY
         printf "bench settings: Save Settings into a 64 MB file %.2f s (a probe that does nothing %.2f s), reference cp of the file %.2f s\n", s, p, c }'
     exit 0
 fi
+
+# Find All on a 5 GB sparse file, a marker every 100 MB, shown as lines of fixed length:
+# the time from the command to the first line in the list, best of three, beside grep -m1.
+findall_sparse() {
+    python3 - "$work/sparse.bin" <<'PY'
+import os, sys
+with open(sys.argv[1], 'wb') as f:
+    for at in range(100000000, 5000000000, 100000000):
+        f.seek(at)
+        f.write(b'\nMARKER here\n')
+    f.truncate(5000000000)
+PY
+    cat "$work/sparse.bin" > /dev/null
+    local first="" g
+    for _ in 1 2 3; do
+        start "$work/t3" "$(winepath_w "$work/sparse.bin")"
+        await "$work/t3" '^first-document-paint' 60 || exit 1
+        probe send-command 270 >/dev/null   # text mode: lines of fixed length
+        probe command 260 >/dev/null
+        probe dialog Find >/dev/null || exit 1
+        probe dlgtext Find 351 "" >/dev/null
+        probe dlgtext Find 350 MARKER >/dev/null
+        probe dlgclick Find 348 >/dev/null
+        await "$work/t3" '^list-first' 60 || exit 1
+        first=$(best "$first" "$(ms "$work/t3" '^list-first')")
+        stop
+    done
+    g=$( { /usr/bin/time -f %e sh -c "LC_ALL=C grep -a -m1 MARKER '$work/sparse.bin' > /dev/null"; } 2>&1 | tail -n 1)
+    report "Find All's first line in a 5 GB sparse file (best of 3)" "$first" "grep -m1 $(awk -v s="$g" 'BEGIN { printf "%.0f", s * 1000 }') ms" 0 500 abs
+    rm -f "$work/sparse.bin"
+}
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
 lastline="LAST-LINE-MARKER of the bench log"
 if [ "${1:-}" != unicode ]; then
@@ -146,6 +180,10 @@ report() {   # name, ours, reference text, reference value, goal factor (or abso
 }
 
 echo "== bench-gui (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+if [ "${1:-}" = findall ]; then
+    findall_sparse
+    exit 0
+fi
 if [ "${1:-}" = unicode ]; then
     unicode_paint
     exit 0
@@ -164,7 +202,6 @@ done
 # set beside (the native ones are the best of three runs too): a single start under Wine
 # varies by half its time on a loaded machine. The last start of the log goes on with the
 # keys before its Find.
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 first=""
 count=""
 find_log=""
@@ -224,3 +261,4 @@ report "Find on the last line of the 100 MB log (best of 3)" "$find_log" "native
 report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes, best of 3)" "$find_big" "native Find" \
     "$(field "$native_big" Find)" 1.5
 unicode_paint
+findall_sparse

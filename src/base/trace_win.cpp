@@ -114,6 +114,13 @@ void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled) {
     Write(line);
 }
 
+void TraceListFirst(double seconds) {
+    if (!TraceOn()) return;
+    char line[80];
+    std::snprintf(line, sizeof line, "list-first %.3f ms\r\n", seconds * 1e3);
+    Write(line);
+}
+
 void TraceOpen(int64_t bytes, double seconds, bool cancelled) {
     if (!TraceOn()) return;
     char line[120];

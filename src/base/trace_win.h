@@ -19,6 +19,8 @@ void TracePainted(bool document);
 void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled);
 // A document opened (its lines counted, unless the count was stopped): its size and time.
 void TraceOpen(int64_t bytes, double seconds, bool cancelled);
+// The match list's first line, seconds after the list began to fill.
+void TraceListFirst(double seconds);
 // A long job stopped by Esc, ms after the key was pressed.
 void TraceCancel(unsigned long ms);
 // Seconds on a steady clock.

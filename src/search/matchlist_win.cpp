@@ -14,6 +14,7 @@
 #include "base/dpi_win.h"
 #include "base/handles_win.h"
 #include "base/ids.h"
+#include "base/trace_win.h"
 #include "base/unicode.h"
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
@@ -61,6 +62,7 @@ struct ListState {
     int64_t searchedCount = 0; // the document's line count when the fill last reached its end
     int64_t sliceLines = 20000;
     int64_t skipped = 0;
+    double started = 0;        // when the fill began (TraceClock), until its first line
     ListCursor cursor;
     int32_t leftPixels = 0;
     // Splitter drag.
@@ -247,12 +249,17 @@ void OnFillTimer() {
         if (GetTickCount() - start >= kSliceMs || HIWORD(GetQueueStatus(QS_INPUT)) != 0) break;
     }
     if (!more) L.filling = false;
+    if (before == 0 && L.lines.Size() > 0 && L.started > 0) {
+        TraceListFirst(TraceClock() - L.started);
+        L.started = 0;
+    }
     if (L.lines.Size() != before || !L.filling) RowsChanged();
     else ShowCount();
     if (L.filling) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void StartFill() {
+    if (L.lines.Size() == 0) L.started = TraceClock();
     L.filling = true;
     L.stopped = false;
     if (L.pane) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);

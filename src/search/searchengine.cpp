@@ -660,11 +660,29 @@ int64_t EachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, 
     SearchRequest next = r;
     SearchMatch m;
     int64_t reported = 0;
-    const bool bounded = !r.backwards && r.endLine > 0;
+    const bool bounded = !r.backwards && r.endLine > 0 && r.endLine < doc.Index.LineCount;
+    // A search that has read well past the end line's bytes stops there, not at the next
+    // match however far that is: the match list searches a sparse file in slices.
+    int64_t span = 0;
+    bool pastEnd = false;
+    if (bounded)
+        next.progress = [&](int64_t done, int64_t total) {
+            if (done > span + (int64_t{1} << 20)) {
+                pastEnd = true;
+                return false;
+            }
+            return !r.progress || r.progress(done, total);
+        };
     for (;;) {
+        if (bounded) {
+            SeekLine(doc, r.endLine + 1);
+            const int64_t end = Position(doc);
+            SeekLine(doc, next.startLine);
+            span = end - Position(doc);
+        }
         SearchOutcome one;
         if (!SearchDocument(doc, next, m, &one)) {
-            out.cancelled = one.cancelled;
+            out.cancelled = one.cancelled && !pastEnd;
             out.bytes += one.bytes;
             break;
         }

@@ -25,13 +25,15 @@ std::vector<int64_t> All(const LineNumbers& lines) {
 
 // Fills a list as the pane does: slices of `slice` lines, each searched from the filler's
 // next line to its end line, matches reported through the filler.
-std::vector<int64_t> Fill(MemDoc& d, const std::string& text, bool regex, bool exclude, int64_t slice) {
+std::vector<int64_t> Fill(MemDoc& d, const std::string& text, bool regex, bool exclude, int64_t slice,
+                          const std::string& hex = "") {
     LineNumbers lines;
     ListFiller filler(lines);
     const int64_t count = d.doc.Index.LineCount;
     while (filler.Next() <= count) {
         SearchRequest r;
         r.text = text;
+        r.hex = hex;
         r.regex = regex;
         r.matchCase = true;
         r.encoding = d.doc.Encoding;
@@ -129,15 +131,17 @@ TEST(ListFiller, SlicesListWhatGrepFinds) {
         bool regex;
         const char* grepOptions;
         const char* grepPattern;
+        const char* hex = "";   // bytes: the engine's search after search, not its one pass
     } cases[] = {
         {"ERROR", false, "-F", "ERROR"},
         {"took 4[0-9]{3} ms", true, "-P", "took 4[0-9]{3} ms"},
+        {"", false, "-F", "ERROR", "4552524F52"},
     };
     for (const Case& c : cases)
         for (int64_t slice : {int64_t{1}, int64_t{37}, int64_t{100000}}) {
-            SCOPED_TRACE(std::string(c.text) + " slice " + std::to_string(slice));
-            EXPECT_EQ(Fill(d, c.text, c.regex, false, slice), Grep(c.grepOptions, c.grepPattern, file.path));
-            EXPECT_EQ(Fill(d, c.text, c.regex, true, slice),
+            SCOPED_TRACE(std::string(c.grepPattern) + " slice " + std::to_string(slice));
+            EXPECT_EQ(Fill(d, c.text, c.regex, false, slice, c.hex), Grep(c.grepOptions, c.grepPattern, file.path));
+            EXPECT_EQ(Fill(d, c.text, c.regex, true, slice, c.hex),
                       Grep(std::string(c.grepOptions) + " -v", c.grepPattern, file.path));
         }
 }
