@@ -50,6 +50,8 @@ struct Query {
 struct ListState {
     HWND pane = nullptr, rows = nullptr, exclude = nullptr, close = nullptr;
     HFONT uiFont = nullptr;
+    int uiFontDpi = 0;         // the display scale uiFont was made for
+    BackBuffer back;           // what a paint of the rows draws before one copy to the window
     bool shown = false;
     int height = 0;            // the pane's height the user chose (0: a third of the window)
     Query query;
@@ -281,7 +283,7 @@ void Refill() {
         L.matcher = MakeLineMatcher(RequestFor(L.query));
         StartFill();
     }
-    SetFoundMarks(L.shown && L.matcher && !L.excluding ? &Marks : nullptr);
+    SetFoundMarks(L.shown && L.matcher ? &Marks : nullptr);
     RowsChanged();
 }
 
@@ -321,9 +323,8 @@ void PaintRows(HWND hwnd) {
     PaintDC paint(hwnd);
     RECT client{};
     GetClientRect(hwnd, &client);
-    static BackBuffer back;
     OwnedDC memory(CreateCompatibleDC(paint.dc));
-    HBITMAP bitmap = memory.dc ? back.For(paint.dc, client.right, client.bottom) : nullptr;
+    HBITMAP bitmap = memory.dc ? L.back.For(paint.dc, client.right, client.bottom) : nullptr;
     HDC dc = bitmap ? memory.dc : paint.dc;
     std::optional<SelectedObject> target;
     if (bitmap) target.emplace(memory.dc, bitmap);
@@ -406,6 +407,14 @@ void PaintRows(HWND hwnd) {
         BitBlt(paint.dc, paint.ps.rcPaint.left, paint.ps.rcPaint.top, paint.ps.rcPaint.right - paint.ps.rcPaint.left,
                paint.ps.rcPaint.bottom - paint.ps.rcPaint.top, memory.dc, paint.ps.rcPaint.left,
                paint.ps.rcPaint.top, SRCCOPY);
+    // The keyboard's row, while the rows have the keyboard.
+    if (GetFocus() == hwnd && L.cursor.current >= L.cursor.top && View.lineHeight > 0) {
+        const int64_t y = (L.cursor.current - L.cursor.top) * View.lineHeight;
+        if (y < client.bottom) {
+            RECT focus{0, static_cast<LONG>(y), client.right, static_cast<LONG>(y + View.lineHeight)};
+            DrawFocusRect(paint.dc, &focus);
+        }
+    }
 }
 
 // ---- Copy and Save As ---------------------------------------------------------------
@@ -574,7 +583,11 @@ void ShowContextMenu(HWND hwnd, int x, int y) {
 
 // ---- the pane -----------------------------------------------------------------------
 
+void MakeUiFont();
+
 void LayoutPane(HWND hwnd) {
+    // Moved to a display of another scale: the heading's font and controls follow it.
+    if (L.uiFontDpi != Frame.dpi) MakeUiFont();
     RECT r{};
     GetClientRect(hwnd, &r);
     const int top = SplitterHeight();
@@ -616,6 +629,7 @@ void MakeUiFont() {
     L.uiFont = nullptr;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
         L.uiFont = CreateFontForDpi(ncm.lfMessageFont, Frame.dpi);
+    L.uiFontDpi = Frame.dpi;
     if (L.exclude) SendMessageW(L.exclude, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
     if (L.close) SendMessageW(L.close, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
 }
@@ -764,10 +778,6 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         L.shown = false;
         L.filling = false;
         return 0;
-    case WM_DPICHANGED_AFTERPARENT:
-        MakeUiFont();
-        LayoutPane(hwnd);
-        return 0;
     case WM_SIZE:
         LayoutPane(hwnd);
         return 0;
@@ -833,6 +843,9 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 1;
     case WM_PAINT:
         PaintRows(hwnd);
+        return 0;
+    case WM_DESTROY:
+        L.back.Forget();
         return 0;
     case WM_SIZE:
         UpdateBars();
