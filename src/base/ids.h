@@ -269,15 +269,15 @@
 #define IDS_COMPRESSEDNOFOLLOW  231
 #define IDS_BADPATTERN          240
 #define IDS_LINESSKIPPED        241
-#define IDS_LISTMATCHCOUNT      243   // the match list's heading
-#define IDS_LISTNOMATCHCOUNT    244
-#define IDS_LISTSEARCHING       245
-#define IDS_LISTSTOPPED         246
-#define IDS_LISTSKIPPED         247
-#define IDS_LISTEXCLUDE         248
-#define IDS_LISTCLOSE           249
-#define IDS_LISTCOPY            250
-#define IDS_LISTSAVE            251
+#define IDS_LISTMATCHCOUNT      260   // the match list's heading
+#define IDS_LISTNOMATCHCOUNT    261
+#define IDS_LISTSEARCHING       262
+#define IDS_LISTSTOPPED         263
+#define IDS_LISTSKIPPED         264
+#define IDS_LISTEXCLUDE         265
+#define IDS_LISTCLOSE           266
+#define IDS_LISTCOPY            267
+#define IDS_LISTSAVE            268
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
