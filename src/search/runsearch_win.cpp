@@ -13,8 +13,7 @@
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
 #include "search/regex.h"
-#include "statusline/progress_win.h"
-#include "statusline/statusline_win.h"
+#include "app/progress_win.h"
 #include "viewer/encoding_win.h"
 #include <cstdio>
 
@@ -27,7 +26,7 @@ void ShowSkippedLines(int64_t skipped) {
     const std::string format = LoadText(GetModuleHandleW(nullptr), IDS_LINESSKIPPED);
     char text[200];
     std::snprintf(text, sizeof text, format.c_str(), static_cast<long long>(skipped));
-    SetStatusLineText(Frame.status, text);
+    SetStatusText(text);
 }
 
 }  // namespace

@@ -23,12 +23,13 @@
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
 #include "shell/dialogs_win.h"
-#include "statusline/progress_win.h"
+#include "app/progress_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
+#include "shell/services_win.h"
 
 UINT HandOverTimeLimitMs = 10000;
 
@@ -95,7 +96,7 @@ DocumentSettings CurrentDocumentSettings() {
     return s;
 }
 
-void BrowseFile(HWND owner, const char* name) {
+void shell::BrowseFile(HWND owner, const char* name) {
     Session.openedFromDialog = false;
     if (name) {
         // The path shown stays until there is another to open: a wild-card that matches
@@ -182,7 +183,7 @@ void ToggleCompressedBytes(HWND owner) {
     if (!Session.open) ShowNoDocument();
 }
 
-void CloseDocument() {
+void shell::CloseDocument() {
     StopFileWatch(App.mainWindow);
     ReleaseCache(Session.doc);
     Session.open = false;

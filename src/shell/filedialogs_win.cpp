@@ -25,6 +25,7 @@
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
+#include "shell/services_win.h"
 
 namespace {
 
@@ -276,10 +277,10 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void RunSelectFileDialog(HWND owner) {
+void shell::RunSelectFileDialog(HWND owner) {
     HWND main = App.mainWindow ? App.mainWindow : owner;
     if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SELECTLIST), main, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
-    BrowseFile(main, SelectedPath.c_str());
+    shell::BrowseFile(main, SelectedPath.c_str());
     RefreshStatus();
 }

@@ -107,9 +107,6 @@ void CompareWithShown(HWND owner, const FileIdentity& now) {
 
 }  // namespace
 
-bool FollowOn = false;
-bool FollowWaiting = false;
-
 void StartFileWatch(HWND owner) {
     Watch = FileWatch{};
     FollowWaiting = false;

@@ -22,7 +22,6 @@ static_assert(kMenuFlagPopup == MF_POPUP);
 
 namespace {
 
-HFONT statusFont = nullptr;
 int borderUnit = 1;
 int statusAveWidth = 0;
 int statusHeight = 0;
@@ -64,7 +63,7 @@ void Show(HWND hwnd, HDC dc) {
     if (!dc) dc = own.dc;
     if (!dc) return;
     const StatusPane pane = LayoutStatusPane(width, height, borderUnit, statusAveWidth, BackgroundIndex());
-    SelectedObject font(dc, statusFont);
+    SelectedObject font(dc, StatusLineFont);
     SetTextColor(dc, RegionForeground(RegionStatusLine));
     SetBkColor(dc, RegionBackground(RegionStatusLine));
     RECT clip{pane.clipLeft, pane.clipTop, pane.clipRight, pane.clipBottom};
@@ -166,9 +165,9 @@ void CreateStatusFont(int dpi) {
         lf.lfCharSet = ANSI_CHARSET;
         lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
         lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
-        if (statusFont) DeleteObject(statusFont);
-        statusFont = CreateFontForDpi(lf, dpi);
-        SelectedObject font(screen.dc, statusFont);
+        if (StatusLineFont) DeleteObject(StatusLineFont);
+        StatusLineFont = CreateFontForDpi(lf, dpi);
+        SelectedObject font(screen.dc, StatusLineFont);
         TEXTMETRICW tm{};
         GetTextMetricsW(screen.dc, &tm);
         statusAveWidth = tm.tmAveCharWidth;
@@ -190,8 +189,6 @@ void RescaleStatusLine(int dpi) {
 }
 
 int StatusHeight() { return statusHeight; }
-
-HFONT StatusFont() { return statusFont; }
 
 const std::string& StatusLineText() { return statusText; }
 
@@ -215,8 +212,8 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         break;
     }
     case WM_DESTROY:
-        if (statusFont) DeleteObject(statusFont);
-        statusFont = nullptr;
+        if (StatusLineFont) DeleteObject(StatusLineFont);
+        StatusLineFont = nullptr;
         return 0;
     case WM_SIZE:
         width = LOWORD(lParam);

@@ -1,16 +1,11 @@
-// Expanding a start-file wild-card against the file system.
+// Expanding a start-file wild-card against the file system, and the file system's
+// comparison of names for every file list.
 #include <windows.h>
 
 #include <string>
 
 #include "base/pathtext_win.h"
-#include "app/appcontext_win.h"
 #include "document/filelist.h"
-#include "shell/startup.h"
-
-// Both changed by the commands that open, walk and delete list entries.
-FileList Files;
-WalkPosition Walk;
 
 namespace {
 
