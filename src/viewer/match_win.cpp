@@ -9,6 +9,7 @@
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
+#include "base/translate.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ RECT MatchRect(int64_t line, int32_t column, int32_t length) {
     r.right = View.clientWidth;
     const int64_t top = (line - View.topLine - 1) * static_cast<int64_t>(View.lineHeight);
     int64_t bottom = top + View.lineHeight;
-    if (Commands.hexMode && column + length > 16)
-        bottom += (static_cast<int64_t>(length - (16 - column) + 15) * View.lineHeight) / 16;
+    if (Commands.hexMode && column + length > HexRowBytes)
+        bottom += ((length - (HexRowBytes - column) + HexRowBytes - 1) * View.lineHeight) / HexRowBytes;
     r.top = static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2));
     r.bottom = static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN / 2, INT32_MAX / 2));
     return r;
