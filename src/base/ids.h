@@ -265,6 +265,7 @@
 #define IDS_COMPRESSEDNOFOLLOW  231
 #define IDS_BADPATTERN          240
 #define IDS_LINESSKIPPED        241
+#define IDS_SETTINGSNOTSAVED    250
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

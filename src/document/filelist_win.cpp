@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/findfile_win.h"
 #include "base/pathtext_win.h"
 #include "document/filelist.h"
 
@@ -21,19 +22,10 @@ WildcardResult ExpandWildcard(FileList& list, std::string& wildcard, WalkPositio
     wildcard = FullPath(wildcard);
     if (wildcard.empty()) return {};
 
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(Wide(wildcard).c_str(), &found);
-    bool more = find != INVALID_HANDLE_VALUE;
-    constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    WildcardResult result = ExpandWildcardMatches(list, wildcard, walk, [&](std::string& name) {
-        while (more) {
-            const bool wanted = (found.dwFileAttributes & skip) == 0;
-            if (wanted) name = Narrow(found.cFileName);
-            more = FindNextFileW(find, &found) != 0;
-            if (wanted) return true;
-        }
-        return false;
+    FileFinder finder(Wide(wildcard));
+    return ExpandWildcardMatches(list, wildcard, walk, [&](std::string& name) {
+        const WIN32_FIND_DATAW* found = finder.NextPlainFile();
+        if (found) name = Narrow(found->cFileName);
+        return found != nullptr;
     });
-    if (find != INVALID_HANDLE_VALUE) FindClose(find);
-    return result;
 }

@@ -14,6 +14,7 @@
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "base/wintext_win.h"
 
 // The portable menu help reads WM_MENUSELECT's numbers as Windows sends them.
 static_assert(SysSize == SC_SIZE && SysMove == SC_MOVE && SysMinimize == SC_MINIMIZE && SysMaximize == SC_MAXIMIZE &&
@@ -39,9 +40,7 @@ void Show(HWND hwnd, HDC dc);
 
 // A format from the string table, cut to the buffer it has always been read into.
 std::string LoadFormat(UINT id, int capacity) {
-    wchar_t text[64] = {};
-    LoadStringW(App.instance, id, text, capacity);
-    return Narrow(text);
+    return LoadText(App.instance, id, static_cast<size_t>(capacity - 1));
 }
 
 int BackgroundIndex() {
@@ -50,7 +49,7 @@ int BackgroundIndex() {
 
 // The pane's text changes here only; the window text carries it too, so tools that read
 // windows (WM_GETTEXT) see what the pane says.
-void SetText(HWND hwnd, std::string text) {
+void SetPaneText(HWND hwnd, std::string text) {
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     statusText = std::move(text);
     SetWindowTextW(hwnd, Wide(statusText).c_str());
@@ -92,9 +91,9 @@ void ShowPosition(HWND hwnd) {
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
     if (Session.open && FollowWaiting)
-        SetText(hwnd, WaitingText(Session.displayName, waitingFormat));
+        SetPaneText(hwnd, WaitingText(Session.displayName, waitingFormat));
     else
-        SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
+        SetPaneText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -145,7 +144,7 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (help.showPosition)
         ShowPosition(hwnd);
     else
-        SetText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
+        SetPaneText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
     return DefWindowProcW(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
@@ -193,7 +192,7 @@ int StatusHeight() { return statusHeight; }
 const std::string& StatusLineText() { return statusText; }
 
 void SetStatusLineText(HWND status, const char* text) {
-    if (status) SetText(status, text ? text : "");
+    if (status) SetPaneText(status, text ? text : "");
 }
 
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -234,7 +233,7 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         ShowPosition(hwnd);
         return 0;
     case UM_STATUSTEXT:
-        SetText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
+        SetPaneText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
         // The position replaces "Reading..." once the reading is done.
         if (wParam == IDS_READING) PostMessageW(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;

@@ -13,6 +13,7 @@
 #include "base/wide_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -115,9 +116,8 @@ INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
         Work = ColoursWork{};
         for (int r = 0; r < RegionCount; ++r) {
-            wchar_t name[64] = {};
-            LoadStringW(App.instance, static_cast<UINT>(IDS_REGION_OUTPUT + r), name, 64);
-            SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+            const std::wstring name = Wide(LoadText(App.instance, static_cast<UINT>(IDS_REGION_OUTPUT + r), 63));
+            SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
             const RegionDefinition& def = ColourRegions()[static_cast<size_t>(r)];
             Work.foreground[r] = PaletteIndexOr(Options.*RegionForegroundOption[r], def.foregroundDefault);
             Work.background[r] = PaletteIndexOr(Options.*RegionBackgroundOption[r], def.backgroundDefault);
