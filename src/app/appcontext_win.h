@@ -63,7 +63,7 @@ struct DocumentSession {
     Document doc;                  // the block cache and line index
     FileKindInfo kind;             // what the document is
     bool open = false;
-    std::string path;              // the file to open; after an open its full path, lower case
+    std::string path;              // the file to open; after an open its full path, as spelt
     std::string displayName;       // file-name part of the open document; empty when none
     std::string previousZipPath;   // the archive the shown member came from
     bool viewingZipMember = false;
@@ -72,7 +72,8 @@ struct DocumentSession {
 };
 extern DocumentSession Session;
 
-// What the commands may do now. Owner: the command dispatcher (shell/commands_win.cpp).
+// What the commands may do now. Owner: the shell's menu state (shell/commands_win.cpp); closing
+// a document clears the launch facts (shell/document_win.cpp).
 struct CommandState {
     bool hexMode = false;
     bool launchAsProgram = false;

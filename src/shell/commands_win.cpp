@@ -1,5 +1,6 @@
-// Dispatch: every command number of menus, accelerators, buttons and internal requests,
-// and the menu state that follows the document.
+// The menu state that follows the document (items, checks, buttons, the match and
+// selection items), the window title and the recent files. Dispatch, which runs the
+// commands, is in dispatch_win.cpp.
 #include "shell/commands_win.h"
 
 #include "buttonbar/buttonbar_win.h"
