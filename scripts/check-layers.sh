@@ -4,10 +4,17 @@
 #  - a portable file (no _win in its name) includes a folder of a higher layer, or a
 #    Win32 header (<windows.h> or a *_win.h);
 #  - a Win32 file outside shell/ includes a shell/ header (the subsystems reach the
-#    running program through app/appcontext_win.h and the app/ services only).
-# Usage: check-layers.sh [source root]; exit status 0 when the layers hold.
+#    running program through app/appcontext_win.h and the app/ services only);
+#  - an object file of the program calls (or reads) a function or variable defined in a
+#    higher layer, as the linker sees it: the MinGW objects' undefined symbols, each
+#    matched with the object that defines it. A header can declare a function anywhere;
+#    the call is where a layer really reaches up.
+# Usage: check-layers.sh [source root [MinGW build folder]]; exit status 0 when the
+# layers hold. Without MinGW objects the calls are reported as not checked.
 set -uo pipefail
-src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
+top=$(cd "$(dirname "$0")/.." && pwd)
+src=${1:-$top/src}
+mingw=${2:-$top/build/mingw}
 
 # Layers, bottom up. A folder may include its own layer or any below it; the portable
 # files are held to that, and the folder graph must stay free of cycles.
@@ -16,6 +23,8 @@ declare -A layer=(
     [viewer]=3 [search]=3 [print]=3 [zip]=3 [statusline]=3 [buttonbar]=3
     [shell]=4 [fmext]=4 [unzip]=4
 )
+# Besides the folders below it, a layer-3 folder may use viewer/ (never the other way).
+declare -A uses_viewer=([print]=1 [statusline]=1 [buttonbar]=1 [search]=1)
 # The deliverables other than the main program are Win32 by nature.
 declare -A win32_folder=([fmext]=1 [unzip]=1 [app]=1)
 
@@ -57,6 +66,70 @@ sort -u "$edges" | awk '{d[$1] = d[$1] " " $2} END {for (f in d) print "  " f " 
 if ! cycle=$(sort -u "$edges" | tsort 2>&1 >/dev/null) || [ -n "$cycle" ]; then
     fail "include cycle between folders:"
     echo "$cycle" | sed 's/^tsort: /  /'
+fi
+
+# Calls. CMake keeps the object of src/F/x.cpp as CMakeFiles/<target>.dir/src/F/x.cpp.obj;
+# the program's targets are the core, the Win32 layer, the three deliverables. An object
+# whose source is gone (a file moved) is left over from an older build and skipped.
+nm=x86_64-w64-mingw32-nm
+objects=$(mktemp)
+trap 'rm -f "$edges" "$objects"' EXIT
+if command -v "$nm" >/dev/null 2>&1; then
+    for target in lcxcore_w lcxwin lectorix lcxfmx lcxzip; do
+        dir=$mingw/CMakeFiles/$target.dir/src
+        [ -d "$dir" ] || continue
+        find "$dir" -name '*.obj' | sort | while IFS= read -r obj; do
+            rel=${obj#"$dir"/}
+            rel=${rel%.obj}
+            [ -f "$src/$rel" ] && echo "$rel $obj"
+        done
+    done > "$objects"
+fi
+if [ ! -s "$objects" ]; then
+    echo "check-layers: calls NOT CHECKED (no MinGW objects under $mingw; build first)"
+else
+    layers=$(for f in "${!layer[@]}"; do echo "$f=${layer[$f]}"; done | paste -sd' ')
+    viewer_users=$(paste -sd' ' <(printf '%s\n' "${!uses_viewer[@]}"))
+    # One line per symbol: D <source> <name> for a definition (text, data, bss, read-only;
+    # an inline function or template instance is defined in every object that uses it),
+    # U <source> <name> for a use.
+    while read -r rel obj; do
+        "$nm" "$obj" | awk -v f="$rel" 'NF >= 2 {
+            t = $(NF - 1)
+            if (t == "U") print "U", f, $NF
+            else if (t ~ /^[TDBR]$/) print "D", f, $NF
+        }'
+    done < "$objects" |
+    awk -v layers="$layers" -v viewerUsers="$viewer_users" '
+        BEGIN {
+            n = split(layers, a, " "); for (i = 1; i <= n; i++) { split(a[i], kv, "="); L[kv[1]] = kv[2] }
+            n = split(viewerUsers, a, " "); for (i = 1; i <= n; i++) V[a[i]] = 1
+        }
+        function folder(path) { return substr(path, 1, index(path, "/") - 1) }
+        function allowed(from, to) {
+            if (from == to || !(to in L) || !(from in L)) return 1
+            if (L[to] < L[from]) return 1
+            return L[to] == L[from] && to == "viewer" && (from in V)
+        }
+        $1 == "D" { def[$3] = def[$3] " " $2; next }
+        { use[++uses] = $2 " " $3 }
+        END {
+            for (i = 1; i <= uses; i++) {
+                split(use[i], u, " ")
+                if (!(u[2] in def)) continue   # the C++ runtime, Windows, zlib, ...
+                n = split(def[u[2]], d, " "); ok = 0; to = ""
+                for (k = 1; k <= n; k++) {
+                    if (allowed(folder(u[1]), folder(d[k]))) ok = 1
+                    else to = d[k]
+                }
+                if (!ok) print u[1], to, u[2]
+            }
+        }' | sort -u > "$edges.calls"
+    while read -r from to sym; do
+        fail "$from uses $(echo "$sym" | "${nm%nm}c++filt"), defined in $to, a layer it may not use"
+    done < "$edges.calls"
+    rm -f "$edges.calls"
+    echo "calls checked: $(wc -l < "$objects") objects of the program"
 fi
 
 if [ $errors -ne 0 ]; then

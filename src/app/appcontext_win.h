@@ -64,7 +64,7 @@ struct DocumentSession {
     Document doc;                  // the block cache and line index
     FileKindInfo kind;             // what the document is
     bool open = false;
-    std::string path;              // the file to open; after an open its full path, lower case
+    std::string path;              // the file to open; after an open its full path, as spelt
     std::string displayName;       // file-name part of the open document; empty when none
     std::string previousZipPath;   // the archive the shown member came from
     bool viewingZipMember = false;
@@ -73,7 +73,8 @@ struct DocumentSession {
 };
 extern DocumentSession Session;
 
-// What the commands may do now. Owner: the command dispatcher (shell/commands_win.cpp).
+// What the commands may do now. Owner: the shell's menu state (shell/commands_win.cpp); closing
+// a document clears the launch facts (shell/document_win.cpp).
 struct CommandState {
     bool hexMode = false;
     bool launchAsProgram = false;
@@ -85,20 +86,21 @@ struct CommandState {
 };
 extern CommandState Commands;
 
-// ---- Shared by the subsystems, each defined by its owner ----
+// ---- Shared by the subsystems ----
+// Defined in appcontext_win.cpp like the structures above, so that a reader links to
+// app/ and never to its writer's layer; each is changed only by the owner named.
 
 // The list of files Previous and Next walk. Changed only by the shell (the start-up
-// wild-card, the Open dialog, a hand-over, Delete); the ZIP window reads it. Defined in
-// shell/filelist_win.cpp.
+// wild-card, the Open dialog, a hand-over, Delete); the ZIP window reads it.
 extern FileList Files;
 // Where Previous and Next stand in the file list. Owner: the shell's opening, walking and
-// deleting commands (defined in shell/filelist_win.cpp); the status line and the view
-// read it, and the ZIP window sets count to 0 while a member shows and back after.
+// deleting commands; the status line and the view read it, and the ZIP window sets count
+// to 0 while a member shows and back after.
 extern WalkPosition Walk;
 
 // The "EBCDIC to ASCII" preference: off at every start, never stored. Set by the
-// Preferences dialog and the Encoding menu (defined in viewer/encoding_win.cpp); the
-// view, the clipboard, Find and printing pass it to the translations.
+// Preferences dialog and the Encoding menu (viewer/encoding_win.cpp); the view, the
+// clipboard, Find and printing pass it to the translations.
 extern bool EbcdicToAscii;
 
 // Set while a print job writes pages: the view paints nothing meanwhile. Set by the print
@@ -112,30 +114,69 @@ extern bool FollowOn;
 // back. Set by the file watch (shell/follow_win.cpp).
 extern bool FollowWaiting;
 // The status line's font, which the ruler, the bubbles and the scroll-position indicator
-// use too (statusline/).
-HFONT StatusFont();
-// A new DC of the current printer (the system's default until one is chosen), or 0 when
-// there is no printer; the caller deletes it (print/).
-HDC CurrentPrinterDC();
+// use too. Made and replaced by the status line (statusline/statusline_win.cpp).
+extern HFONT StatusLineFont;
+inline HFONT StatusFont() { return StatusLineFont; }
 
-// ---- Services of the shell ----
+// ---- Services of the running program ----
+// What a subsystem asks of the shell, or of a subsystem beside it, without linking to it:
+// the shell fills the table in when it registers the window classes (InstallServices,
+// shell/app_win.cpp), before any window exists, and the functions below call through it.
+// Requests so go up through the table and state comes down, never a call up the layers.
+struct ProgramServices {
+    void (*relayout)(HWND main) = nullptr;
+    void (*setSelectionMenuState)(bool on) = nullptr;
+    void (*setMatchMenuState)(bool exists) = nullptr;
+    void (*setZipMemberMenuState)(bool shown) = nullptr;
+    void (*browseFile)(HWND owner, const char* name) = nullptr;
+    void (*closeDocument)() = nullptr;
+    void (*runSelectFileDialog)(HWND owner) = nullptr;
+    HDC (*currentPrinterDC)() = nullptr;
+    void (*setStatusText)(const char* text) = nullptr;
+};
+extern ProgramServices Services;
 
 // The status line shows the document's state again (sent, so it is current on return).
 inline void RefreshStatus() {
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 // Sends WM_SIZE with the recorded client size, so the children are laid out again.
-void Relayout(HWND main);
+inline void Relayout(HWND main) {
+    if (Services.relayout) Services.relayout(main);
+}
 // Menu items and buttons that follow a selection, a search match, a shown ZIP member.
-void SetSelectionMenuState(bool on);
-void SetMatchMenuState(bool exists);
-void SetZipMemberMenuState(bool shown);
+inline void SetSelectionMenuState(bool on) {
+    if (Services.setSelectionMenuState) Services.setSelectionMenuState(on);
+}
+inline void SetMatchMenuState(bool exists) {
+    if (Services.setMatchMenuState) Services.setMatchMenuState(exists);
+}
+inline void SetZipMemberMenuState(bool shown) {
+    if (Services.setZipMemberMenuState) Services.setZipMemberMenuState(shown);
+}
 // Opens name for viewing, or asks for a file with the Open dialog when name is null.
-void BrowseFile(HWND owner, const char* name);
-void CloseDocument();
+inline void BrowseFile(HWND owner, const char* name) {
+    if (Services.browseFile) Services.browseFile(owner, name);
+}
+inline void CloseDocument() {
+    if (Services.closeDocument) Services.closeDocument();
+}
 // "Select a file" over the main window; opens the entry chosen.
-void RunSelectFileDialog(HWND owner);
-// The help window: the index, a context topic, help on help.
+inline void RunSelectFileDialog(HWND owner) {
+    if (Services.runSelectFileDialog) Services.runSelectFileDialog(owner);
+}
+// A new DC of the current printer (the system's default until one is chosen), or 0 when
+// there is no printer; the caller deletes it. Made by print/ (CurrentPrinterDC).
+inline HDC PrinterDC() {
+    return Services.currentPrinterDC ? Services.currentPrinterDC() : nullptr;
+}
+// Text on the status line until it next shows the position (a long job's progress).
+inline void SetStatusText(const char* text) {
+    if (Services.setStatusText) Services.setStatusText(text);
+}
+// The help window: the index, a context topic, help on help (app/help_win.cpp).
 void ShowHelp(HWND owner, UINT command, DWORD context);
+// Closes the help window at exit.
+void CloseHelp();
 
 #endif

@@ -12,7 +12,7 @@ MessageHook g_hook = nullptr;
 
 // Texts and their arguments are UTF-8. The message is cut after 254 characters (never
 // inside one), so that no argument, however long, makes a box taller than the screen.
-int Raise(HWND owner, UINT textId, UINT style, va_list args) {
+int Raise(HWND owner, UINT textId, UINT style, va_list args, DWORD error = 0) {
     const std::string format = LoadText(GetModuleHandleW(nullptr), textId);
     va_list again;
     va_copy(again, args);
@@ -27,6 +27,9 @@ int Raise(HWND owner, UINT textId, UINT style, va_list args) {
         if (wide[cut - 1] >= 0xD800 && wide[cut - 1] <= 0xDBFF) --cut;   // keep a pair whole
         wide.resize(cut);
     }
+    // The reason follows the cut text, so that a long name never pushes it out.
+    const std::string reason = error ? SystemErrorText(error) : std::string();
+    if (!reason.empty()) wide += L"\n\n" + Wide(reason);
     if (g_hook) return g_hook(owner, textId, Narrow(wide).c_str(), style);
     return MessageBoxW(owner, wide.c_str(), L"Lectorix", style);
 }
@@ -39,6 +42,13 @@ void ShowMessage(HWND owner, UINT textId, ...) {
     va_list args;
     va_start(args, textId);
     Raise(owner, textId, MB_OK | MB_ICONEXCLAMATION, args);
+    va_end(args);
+}
+
+void ShowMessageWithReason(HWND owner, DWORD error, UINT textId, ...) {
+    va_list args;
+    va_start(args, textId);
+    Raise(owner, textId, MB_OK | MB_ICONEXCLAMATION, args, error);
     va_end(args);
 }
 

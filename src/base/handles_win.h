@@ -87,15 +87,32 @@ struct OwnedDC {
     OwnedDC& operator=(const OwnedDC&) = delete;
 };
 
-// A kernel handle (process, thread, file) this scope opened and closes.
+// A kernel handle (process, thread, file) its owner closes: a scope, or a structure that
+// keeps it (a file being viewed, a running helper). Null and INVALID_HANDLE_VALUE both
+// mean none, as the calls that make handles give one or the other.
 struct OwnedHandle {
-    HANDLE handle;
+    HANDLE handle = nullptr;
+    OwnedHandle() = default;
     explicit OwnedHandle(HANDLE h) : handle(h) {}
-    ~OwnedHandle() {
-        if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
+    ~OwnedHandle() { reset(); }
     OwnedHandle(const OwnedHandle&) = delete;
     OwnedHandle& operator=(const OwnedHandle&) = delete;
+    OwnedHandle(OwnedHandle&& other) noexcept : handle(other.release()) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    bool valid() const { return handle && handle != INVALID_HANDLE_VALUE; }
+    // Closes the handle held and takes h.
+    void reset(HANDLE h = nullptr) {
+        if (valid()) CloseHandle(handle);
+        handle = h;
+    }
+    HANDLE release() {
+        HANDLE h = handle;
+        handle = nullptr;
+        return h;
+    }
 };
 
 #endif

@@ -278,6 +278,7 @@
 #define IDS_LISTCLOSE           266
 #define IDS_LISTCOPY            267
 #define IDS_LISTSAVE            268
+#define IDS_SETTINGSNOTSAVED    250
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500

@@ -30,6 +30,15 @@ struct ProfileStore {
     // The value of key in section of WIN.INI, or def when missing.
     virtual std::string GetWinIniString(std::string_view section, std::string_view key,
                                         std::string_view def) = 0;
+
+    // A write the file refused (read-only, a full disk, a folder that cannot be made):
+    // the first one since writeFailure was last cleared, with the system's reason where
+    // it gave one. Whoever reports it clears it before the writes.
+    struct WriteFailure {
+        bool failed = false;
+        uint32_t error = 0;   // GetLastError's number on Windows; 0 when none was given
+        std::string file;     // the file that was being written
+    } writeFailure;
 };
 
 // Profile files read and written as text, the way Windows does: "[section]" lines,

@@ -123,9 +123,9 @@ char HexCharOf(uint8_t byte) {
 
 size_t FormatHexLine(uint8_t* bytes, size_t count, int64_t row, bool ebcdic,
                      std::span<char> dst) {
-    if (count > 16) count = 16;
+    if (count > HexRowBytes) count = HexRowBytes;
     // The offset in upper-case hex, at least 8 digits, more once it passes 4 GiB.
-    const uint64_t offset = static_cast<uint64_t>(row) << 4;
+    const uint64_t offset = static_cast<uint64_t>(row) * HexRowBytes;
     size_t digits = 8;
     while (digits < 16 && (offset >> (4 * digits)) != 0) ++digits;
     const size_t wide = digits - 8;  // extra offset digits, usually 0

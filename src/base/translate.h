@@ -28,10 +28,13 @@ char HexCharOf(uint8_t byte);
 
 // A hex row is 76 characters while its offset fits 8 hex digits (files under 4 GiB);
 // beyond that the offset column widens by the extra digits and the row with it.
+// The bytes of one hex-mode row. The view, its scroll range, the selection, Find, Goto,
+// printing and the status line all count rows of this many.
+constexpr int64_t HexRowBytes = 16;
 constexpr size_t HexLineWidth = 76;
 constexpr size_t HexLineCapacity = HexLineWidth + 8;
 
-// Writes the hex row of count (1 to 16) bytes at zero-based row into dst (at least
+// Writes the hex row of count (1 to HexRowBytes) bytes at zero-based row into dst (at least
 // HexLineCapacity characters; no terminator) and returns its length. With ebcdic set the
 // bytes are left translated: the hex pairs show the raw bytes, the characters the
 // translated ones.

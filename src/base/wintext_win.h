@@ -4,6 +4,8 @@
 #define LECTORIX_BASE_WINTEXT_WIN_H
 
 #include <windows.h>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,23 @@ inline std::string GetItemText(HWND dialog, int id) {
     return GetText(GetDlgItem(dialog, id));
 }
 
+// At most maxChars UTF-16 units of text, never half a pair: what a fixed buffer of
+// maxChars + 1 characters held, for the fields and texts whose length is part of how
+// they behave.
+inline std::wstring CutUnits(std::wstring text, size_t maxChars) {
+    if (text.size() > maxChars) {
+        size_t cut = maxChars;
+        if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
+// A field's text cut to the maxChars characters the field allows.
+inline std::string GetItemText(HWND dialog, int id, size_t maxChars) {
+    return Narrow(CutUnits(Wide(GetItemText(dialog, id)), maxChars));
+}
+
 // The string-table text id; empty when there is none. LoadStringW with no buffer hands
 // out the resource's own characters, so no length limit applies.
 inline std::string LoadText(HINSTANCE instance, UINT id) {
@@ -37,6 +56,37 @@ inline std::string LoadText(HINSTANCE instance, UINT id) {
     const int n = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&text), 0);
     if (n <= 0 || !text) return {};
     return Narrow(std::wstring_view(text, static_cast<size_t>(n)));
+}
+
+// The same, cut to maxChars characters as the buffer it was once read into cut it.
+inline std::string LoadText(HINSTANCE instance, UINT id, size_t maxChars) {
+    return Narrow(CutUnits(Wide(LoadText(instance, id)), maxChars));
+}
+
+// printf into a string of any length; format and %s arguments are UTF-8.
+inline std::string FormatText(const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    va_end(args);
+    return text;
+}
+
+// What the system says error (GetLastError's number) means, one line, in UTF-8; empty
+// when it has no text for it.
+inline std::string SystemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                   nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring w = n > 0 && text ? std::wstring(text, n) : std::wstring();
+    if (text) LocalFree(text);
+    while (!w.empty() && (w.back() == L' ' || w.back() == L'\r' || w.back() == L'\n')) w.pop_back();
+    return Narrow(w);
 }
 
 // A path shortened to the pixel width of the static control that shows it, in the

@@ -7,7 +7,6 @@
 #include "base/dpi_win.h"
 #include "base/ids.h"
 #include "base/wintext_win.h"
-#include "statusline/statusline_win.h"
 #include "base/handles_win.h"
 
 ButtonTableState Buttons;

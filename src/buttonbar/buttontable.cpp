@@ -69,7 +69,7 @@ void LoadButtonLayout(ButtonTableState& buttons, std::string_view text) {
     } else {
         for (size_t j = 0; j < groups; ++j) {
             const int hi = DigitValue(text[2 * j]), lo = DigitValue(text[2 * j + 1]);
-            // A group edited into something that is not 00..23 is dropped, never used.
+            // A group that is not two digits is dropped; SetButtonLayout drops one past 24.
             if (hi < 0 || lo < 0) continue;
             order.push_back(hi * 10 + lo);
         }

@@ -43,7 +43,7 @@ struct ButtonTableState {
 void ResetButtonTable(ButtonTableState& buttons);
 
 // Puts exactly the buttons of order on the bar, left to right; the other slot fields
-// become 0. Numbers outside 0..23 and repeats are left out, so every button on the bar
+// become 0. Numbers outside 0..ButtonCount-1 and repeats are left out, so every button on the bar
 // has one slot and its slot field names it.
 void SetButtonLayout(ButtonTableState& buttons, const std::vector<int>& order);
 

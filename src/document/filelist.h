@@ -23,7 +23,7 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // The list's storage: each directory once, the names as records. Records are: directory
 // number (1 byte), name length (2 bytes, little-endian), the name exactly as the file
 // system spelt it (UTF-8), a zero byte. The Windows program keeps one, `Files` (defined
-// in shell/filelist_win.cpp); the functions below take the list they work on.
+// in app/appcontext_win.cpp); the functions below take the list they work on.
 struct FileList {
     std::vector<uint8_t> names;
     std::string dirs;                    // texts, each followed by a zero byte
@@ -52,7 +52,7 @@ void FileListShrink(FileList& list);
 bool FileListFull(const FileList& list);
 
 // Where Previous and Next stand in the list. The Windows program keeps one, `Walk`,
-// owned by the shell (defined in shell/filelist_win.cpp).
+// owned by the shell (defined in app/appcontext_win.cpp).
 struct WalkPosition {
     int entry = 0;          // 1-based entry shown
     int count = 0;          // entries Previous and Next walk; 0 when no list is walked

@@ -29,8 +29,13 @@ struct FileSource : ByteReader {
     virtual void Progress(int64_t& done, int64_t& total) const { done = total = 0; }
 };
 
-// The platform's files: POSIX natively, CreateFileA in the Windows build.
+// The platform's files: POSIX natively, CreateFileW in the Windows build.
 std::unique_ptr<FileSource> MakeFileSource();
+#ifdef _WIN32
+// Why the last Open of such a file source failed: GetLastError's number, 0 when it did not
+// fail or the system gave no reason (a device is refused by the source itself).
+uint32_t LastFileOpenError();
+#endif
 
 // Stat of a path with DOS attribute bits (0x01 read-only, 0x02 hidden, 0x04 system,
 // 0x10 directory, 0x20 archive). When the attribute query alone fails, every bit is set.

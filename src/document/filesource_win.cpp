@@ -5,12 +5,17 @@
 #include <windows.h>
 #include <sys/stat.h>
 
+#include "base/handles_win.h"
 #include "base/pathtext_win.h"
 
 namespace {
 
+// Why the last Open failed, as the system said (0: it did not fail, or for no reason
+// the system gave, such as a device).
+DWORD OpenError = 0;
+
 struct WinFileSource final : FileSource {
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    OwnedHandle file;
     // A read is a seek and a read on the one file position: counting reads ahead on a
     // thread of its own, and a paint meanwhile may read too. The lock keeps each pair whole.
     SRWLOCK readLock = SRWLOCK_INIT;
@@ -20,31 +25,31 @@ struct WinFileSource final : FileSource {
     bool Open(const char* path) override {
         Close();
         if (!path) return false;
-        handle = CreateFileW(FileCallPath(path).c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.reset(CreateFileW(FileCallPath(path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OpenError = file.valid() ? 0 : GetLastError();
         // A device (CON, NUL, COM1, a pipe) is no file to view: reading one may never end.
-        if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) Close();
-        return handle != INVALID_HANDLE_VALUE;
+        if (file.valid() && GetFileType(file.handle) != FILE_TYPE_DISK) Close();
+        return file.valid();
     }
 
     void Close() override {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
+        file.reset();
     }
 
-    bool IsOpen() const override { return handle != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const override { return file.valid(); }
 
     bool Stat(const char* path, FileStat& out) override { return StatFile(path, out); }
 
     int64_t Size() const override {
         LARGE_INTEGER size;
-        if (handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle, &size)) return 0;
+        if (!file.valid() || !GetFileSizeEx(file.handle, &size)) return 0;
         return size.QuadPart;
     }
 
     int64_t ReadAt(int64_t offset, void* dst, int64_t n) override {
-        if (handle == INVALID_HANDLE_VALUE || offset < 0 || n < 0) return -1;
+        if (!file.valid() || offset < 0 || n < 0) return -1;
         // A seek and a plain read, not a read with an OVERLAPPED offset: Wine answers the
         // latter with a round trip to its server for the completion port, five times the
         // cost of the pair for a block.
@@ -57,13 +62,13 @@ struct WinFileSource final : FileSource {
     int64_t SeekAndRead(int64_t offset, void* dst, int64_t n) {
         LARGE_INTEGER at;
         at.QuadPart = offset;
-        if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)) return -1;
+        if (!SetFilePointerEx(file.handle, at, nullptr, FILE_BEGIN)) return -1;
         int64_t done = 0;
         auto* p = static_cast<char*>(dst);
         while (done < n) {
             const DWORD want = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
             DWORD got = 0;
-            if (!ReadFile(handle, p + done, want, &got, nullptr)) return done > 0 ? done : -1;
+            if (!ReadFile(file.handle, p + done, want, &got, nullptr)) return done > 0 ? done : -1;
             if (got == 0) break;
             done += got;
         }
@@ -107,12 +112,12 @@ bool StatFile(const char* path, FileStat& out) {
 bool IdentifyPath(const char* path, FileIdentity& out) {
     if (!path) return false;
     // Asking for attributes alone, with every sharing mode, never stands in a writer's way.
-    HANDLE h = CreateFileW(FileCallPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    const OwnedHandle h(CreateFileW(FileCallPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return false;
     BY_HANDLE_FILE_INFORMATION info;
-    const bool ok = GetFileInformationByHandle(h, &info) != 0;
-    CloseHandle(h);
+    const bool ok = GetFileInformationByHandle(h.handle, &info) != 0;
     if (!ok || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     out.volume = info.dwVolumeSerialNumber;
     out.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -121,3 +126,5 @@ bool IdentifyPath(const char* path, FileIdentity& out) {
     out.ticks = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
     return true;
 }
+
+uint32_t LastFileOpenError() { return OpenError; }

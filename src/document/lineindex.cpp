@@ -8,6 +8,7 @@
 #include "document/lineends16.h"
 #include "document/lineindex_parts.h"
 #include "document/programdetails.h"
+#include "base/translate.h"
 
 using namespace lineindex;
 
@@ -566,6 +567,6 @@ char* GetLine(Document& doc, int64_t line, int& len) {
 int64_t HexRowOfLine(Document& doc, int64_t line) {
     if (!Ready(doc)) return 0;
     SeekLine(doc, line);
-    return ((doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset) / 16;
+    return ((doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset) / HexRowBytes;
 }
 

@@ -8,6 +8,7 @@
 
 #include "fmext/fmext_ids.h"
 #include "base/handover.h"
+#include "base/process_win.h"
 #include "base/wintext_win.h"
 
 namespace {
@@ -40,22 +41,16 @@ bool StartLectorix(HWND& main) {
     const std::wstring dir = OwnDirectory();
     if (dir.empty()) return false;
     const std::wstring path = dir + L"LECTORIX.EXE";
-    std::wstring commandLine = L"\"" + path + L"\"";   // a folder's name holds no quote
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForInputIdle(pi.hProcess, StartWaitMs);
+    // A folder's name holds no quote.
+    const StartedProcess started = StartProcess(path, L"\"" + path + L"\"", SW_SHOW);
+    if (!started) return false;
+    HANDLE process = started.process.handle;
+    WaitForInputIdle(process, StartWaitMs);
     // Input-idle can come before the main window exists: look for it a little longer.
     const DWORD start = GetTickCount();
     while (!(main = FindLectorix()) && GetTickCount() - start < StartWaitMs &&
-           WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT) {
+           WaitForSingleObject(process, 100) == WAIT_TIMEOUT) {
     }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     return true;
 }
 
@@ -71,10 +66,8 @@ bool SelectedItem(HWND fileManager, LRESULT i, bool wideHost, std::u16string& na
     }
     FMS_GETFILESELA item{};
     SendMessageW(fileManager, FM_GETFILESELLFNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    const int length = static_cast<int>(strnlen(item.szName, sizeof item.szName));
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    const int n = length > 0 ? MultiByteToWideChar(CP_ACP, 0, item.szName, length, wide.data(), length) : 0;
-    name.assign(reinterpret_cast<const char16_t*>(wide.data()), static_cast<size_t>(n > 0 ? n : 0));
+    const std::wstring wide = UnitsFromCodePage(std::string_view(item.szName, strnlen(item.szName, sizeof item.szName)), CP_ACP);
+    name.assign(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
     return (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -139,16 +132,14 @@ LONG Extension(HWND hwnd, WPARAM message, LPARAM lParam, bool wideHost) {
         if (wideHost) {
             auto* help = reinterpret_cast<FMS_HELPSTRINGW*>(lParam);
             const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
-            help->szHelp[0] = L'\0';
-            LoadStringW(Instance, id, help->szHelp, 128);
+            // The host's record holds 128 characters; a longer text is cut, as LoadString cut it.
+            lstrcpynW(help->szHelp, Wide(LoadText(Instance, id)).c_str(), static_cast<int>(std::size(help->szHelp)));
         } else {
             auto* help = reinterpret_cast<FMS_HELPSTRINGA*>(lParam);
             const UINT id = help->idCommand == -1 ? IDS_FMX_HELPMENU : static_cast<UINT>(help->idCommand);
             // The ANSI host's own record, in its code page.
-            const std::wstring text = Wide(LoadText(Instance, id));
-            const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), help->szHelp,
-                                              sizeof help->szHelp - 1, nullptr, nullptr);
-            help->szHelp[n > 0 ? n : 0] = '\0';
+            const std::string text = BytesInCodePage(Wide(LoadText(Instance, id)), CP_ACP);
+            lstrcpynA(help->szHelp, text.c_str(), static_cast<int>(sizeof help->szHelp));
         }
         return 0;
     case IDM_FMX_BROWSE:

@@ -14,6 +14,7 @@
 #include "base/ids.h"
 #include "app/message_win.h"
 #include "base/wide_win.h"
+#include "base/wintext_win.h"
 
 PrintSettings PrintOptions;
 
@@ -24,9 +25,7 @@ HDC SetupDC = nullptr;
 
 // The field's text as UTF-8, maxChars characters at most.
 std::string ItemText(HWND dialog, int id, size_t maxChars) {
-    wchar_t text[256] = L"";
-    GetDlgItemTextW(dialog, id, text, static_cast<int>(std::min<size_t>(maxChars + 1, 256)));
-    return Narrow(text);
+    return GetItemText(dialog, id, std::min<size_t>(maxChars, 255));
 }
 
 // Header font (438) or body font (441): the font dialog starts from the font's own
@@ -102,9 +101,7 @@ bool AcceptPageSetup(HWND dialog) {
 UINT_PTR CALLBACK FONTHOOK(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         const auto* cf = reinterpret_cast<const CHOOSEFONTW*>(lParam);
-        wchar_t caption[64] = L"";
-        LoadStringW(App.instance, static_cast<UINT>(cf->lCustData), caption, 64);
-        SetWindowTextW(dialog, caption);
+        SetText(dialog, LoadText(App.instance, static_cast<UINT>(cf->lCustData), 63));
         return TRUE;
     }
     return FALSE;

@@ -151,20 +151,20 @@ PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, con
     const int64_t size = doc.Cache.FileSize;
     int64_t offset = 0, end = size, row = 0;
     if (firstRow > 0) {
-        offset = 16 * (firstRow - 1);
-        end = std::min(size, 16 * (lastRow - 1) + 1);
+        offset = HexRowBytes * (firstRow - 1);
+        end = std::min(size, HexRowBytes * (lastRow - 1) + 1);
         row = firstRow - 1;
     }
     int page = 1, i = 0;
     char line[HexLineCapacity];
-    uint8_t bytes[16];
+    uint8_t bytes[HexRowBytes];
     std::u32string chars;
     while (offset < end) {
         if (i == 0) surface.BeginPage(page);
         // Sought at every row: other windows may read the document while a page spools.
         SeekOffset(doc, offset);
         int len = 0;
-        const char* data = ReadBytes(doc, len, 16);
+        const char* data = ReadBytes(doc, len, HexRowBytes);
         // A file cut short while it prints ends the job at what could be read.
         const bool shortRead = len <= 0;
         if (!shortRead) {
@@ -175,7 +175,7 @@ PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, con
             surface.WriteRow(RowY(pass, i), chars);
         }
         ++i;
-        const bool lastRowOfRange = shortRead || offset + 16 >= end;
+        const bool lastRowOfRange = shortRead || offset + HexRowBytes >= end;
         if (i == perPage || lastRowOfRange) {
             if (!surface.FinishPage(page)) {
                 out.failed = true;
@@ -190,7 +190,7 @@ PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, con
             ++page;
             i = 0;
         }
-        offset += 16;
+        offset += HexRowBytes;
         ++row;
     }
     surface.EndDocument();

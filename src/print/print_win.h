@@ -18,6 +18,9 @@ extern PrintSettings PrintOptions;
 extern HGLOBAL PrinterDevNames;
 extern HGLOBAL PrinterDevMode;
 
+// A new DC of the current printer (the system's default until one is chosen), or 0 when
+// there is no printer; the caller deletes it. Other layers ask through PrinterDC().
+HDC CurrentPrinterDC();
 // Forgets the chosen printer, so the next job takes the default again.
 void ReleasePrinter();
 // "<device> on <port>" of the current printer; empty when none is chosen.

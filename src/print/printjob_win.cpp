@@ -22,6 +22,7 @@
 #include "viewer/textout_win.h"
 #include "base/translate.h"
 #include "base/wide_win.h"
+#include "base/wintext_win.h"
 
 
 namespace {
@@ -96,10 +97,8 @@ struct PrinterSurface final : PrintSurface {
     void BeginPage(int page) override {
         StartPage(Job.dc);
         if (Job.statusDialog) {
-            wchar_t format[64] = L"", text[96];
-            LoadStringW(App.instance, IDS_PRINTPAGE, format, 64);
-            wsprintfW(text, format, page);
-            SetDlgItemTextW(Job.statusDialog, IDC_PRS_PAGE, text);
+            const std::string format = LoadText(App.instance, IDS_PRINTPAGE, 63);
+            SetItemText(Job.statusDialog, IDC_PRS_PAGE, FormatText(format.c_str(), page));
         }
         LetOthersRun();
         if (PrintOptions.PrintHF && !PrintOptions.Header.empty()) DrawBand(Job.header, true, page);
@@ -341,9 +340,7 @@ void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     Job.statusDialog = CreateDialogParamW(App.instance, L"" LCX_DLG_PRINTSTATUS, main, PRINTDLGPROC, 0);
     SetAbortProc(Job.dc, PRINTABORTPROC);
 
-    wchar_t docPrefix[64] = L"";
-    LoadStringW(App.instance, IDS_PRINTDOCNAME, docPrefix, 64);
-    const std::wstring docName = docPrefix + Wide(Job.title);
+    const std::wstring docName = Wide(LoadText(App.instance, IDS_PRINTDOCNAME, 63) + Job.title);
     DOCINFOW info{};
     info.cbSize = sizeof info;
     info.lpszDocName = docName.c_str();

@@ -18,6 +18,7 @@
 #include "viewer/selection_win.h"
 #include "viewer/textout_win.h"
 #include "viewer/view_win.h"
+#include "base/wintext_win.h"
 
 FindSettings Find;
 SearchMatch LastMatch;
@@ -29,9 +30,7 @@ bool DialogScrollTo = false;
 
 // The field's text as UTF-8 (FindTextMax characters at most, as the field allows).
 std::string ComboText(HWND dialog, int id) {
-    wchar_t buffer[FindTextMax + 1] = {};
-    GetDlgItemTextW(dialog, id, buffer, FindTextMax + 1);
-    return Narrow(buffer);
+    return GetItemText(dialog, id, FindTextMax);
 }
 
 void FillHistory(HWND combo, const FindHistory& history) {

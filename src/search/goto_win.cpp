@@ -9,6 +9,7 @@
 #include "app/message_win.h"
 #include "base/wide_win.h"
 #include "viewer/viewstate.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ FindHistory& CurrentHistory() { return GotoHistory[Commands.hexMode ? 1 : 0]; }
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        wchar_t prompt[20] = {};
-        LoadStringW(App.instance, Commands.hexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, prompt, 20);
-        SetDlgItemTextW(dialog, IDC_GOTO_PROMPT, prompt);
+        SetItemText(dialog, IDC_GOTO_PROMPT,
+                    LoadText(App.instance, Commands.hexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, 19));
         HWND combo = GetDlgItem(dialog, IDC_GOTO_TARGET);
         SendMessageW(combo, CB_LIMITTEXT, GotoTextMax, 0);
         SetWindowTextW(combo, Wide(GotoText).c_str());
@@ -38,9 +38,7 @@ INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {
-            wchar_t text[GotoTextMax + 1] = {};
-            GetDlgItemTextW(dialog, IDC_GOTO_TARGET, text, GotoTextMax + 1);
-            GotoText = Narrow(text);
+            GotoText = GetItemText(dialog, IDC_GOTO_TARGET, GotoTextMax);
             EndDialog(dialog, 1);
             // Kept as typed, even when it is no number.
             AddToHistory(CurrentHistory(), GotoText);

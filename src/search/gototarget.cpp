@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numtext.h"
+#include "base/translate.h"
 
 bool GotoIndex(std::string_view text, bool hexMode, int64_t lineCount, int64_t fileSize,
                int64_t& index) {
@@ -10,7 +11,7 @@ bool GotoIndex(std::string_view text, bool hexMode, int64_t lineCount, int64_t f
     const int64_t number = ParseInt64(text, hexMode ? 16 : 10);
     if (hexMode) {
         if (number < 0 || number > fileSize) return false;
-        index = number / 16;
+        index = number / HexRowBytes;
         return true;
     }
     index = std::clamp<int64_t>(number, 1, std::max<int64_t>(lineCount, 1)) - 1;

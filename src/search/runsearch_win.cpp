@@ -14,8 +14,7 @@
 #include "base/wintext_win.h"
 #include "search/matchlist_win.h"
 #include "search/regex.h"
-#include "statusline/progress_win.h"
-#include "statusline/statusline_win.h"
+#include "app/progress_win.h"
 #include "viewer/encoding_win.h"
 #include <cstdio>
 
@@ -26,9 +25,7 @@ namespace {
 void ShowSkippedLines(int64_t skipped) {
     if (skipped <= 0 || !Frame.status) return;
     const std::string format = LoadText(GetModuleHandleW(nullptr), IDS_LINESSKIPPED);
-    char text[200];
-    std::snprintf(text, sizeof text, format.c_str(), static_cast<long long>(skipped));
-    SetStatusLineText(Frame.status, text);
+    SetStatusText(FormatText(format.c_str(), static_cast<long long>(skipped)).c_str());
 }
 
 }  // namespace
@@ -38,12 +35,7 @@ void ShowSkippedLines(int64_t skipped) {
 std::string PatternFor(TextEncoding encoding, const std::string& text) {
     if (IsUnicode(encoding) || text.empty()) return text;
     const UINT codePage = ShownCodePage();
-    const std::wstring wide = Wide(text);
-    const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
+    return BytesInCodePage(Wide(text), codePage);
 }
 
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {

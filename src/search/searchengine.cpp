@@ -433,15 +433,15 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     const int64_t n = pat.size();
     // A row number this large is outside any file; it would only overflow below.
     if (r.startLine < -(int64_t{1} << 40) || r.startLine > (int64_t{1} << 40)) return false;
-    const int64_t s = 16 * (r.startLine - 1) + r.startColumn;
+    const int64_t s = HexRowBytes * (r.startLine - 1) + r.startColumn;
     if (s < 0 || s > size) return false;
     if (r.backwards && s < n - 1) return false;
     job.total = r.backwards ? s + 1 : size - s;
     const int64_t found = r.backwards ? ScanBackward(doc, pat, std::min(s, size - 1), job)
                                       : ScanForward(doc, pat, s, size, job);
     if (found == NoMatch) return false;
-    match.line = found / 16 + 1;
-    match.column = static_cast<int32_t>(found % 16);
+    match.line = found / HexRowBytes + 1;
+    match.column = static_cast<int32_t>(found % HexRowBytes);
     match.length = static_cast<int32_t>(n);
     return true;
 }
@@ -633,15 +633,15 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
         return at;
     }
     const int64_t size = doc.Cache.FileSize;
-    const int64_t rows = (size + 15) / 16;
+    const int64_t rows = (size + HexRowBytes - 1) / HexRowBytes;
     if (!fromCurrent) {
         at.line = rows;
-        at.column = size - 16 * (rows - 1) - 1;
+        at.column = size - HexRowBytes * (rows - 1) - 1;
         return at;
     }
     at.line = std::min(std::max<int64_t>(rows, 1), top + visible + 1);
-    SeekOffset(doc, 16 * (at.line - 1));
-    ReadBytes(doc, len, 16);
+    SeekOffset(doc, HexRowBytes * (at.line - 1));
+    ReadBytes(doc, len, HexRowBytes);
     at.column = len - 1;
     return at;
 }

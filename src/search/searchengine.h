@@ -36,7 +36,7 @@ struct SearchRequest {
     // document, the document's 8-bit code page for the others.
     bool regex = false;
     bool backwards = false;
-    bool hexMode = false;      // the view mode: rows of 16 bytes, else lines
+    bool hexMode = false;      // the view mode: rows of HexRowBytes bytes, else lines
     bool ebcdic = false;       // EBCDIC translation of text-mode lines
     TextEncoding encoding = TextEncoding::Ansi;   // the document's
     int64_t startLine = 1;     // line or hex row, from 1

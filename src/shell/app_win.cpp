@@ -13,6 +13,7 @@
 #include "base/ids.h"
 #include "base/wintext_win.h"
 #include "search/matchlist_win.h"
+#include "shell/services_win.h"
 
 // The portable placement reads and returns ShowWindow's own commands.
 static_assert(ShowNormal == SW_SHOWNORMAL && ShowMinimized == SW_SHOWMINIMIZED && ShowMaximized == SW_SHOWMAXIMIZED);
@@ -28,6 +29,7 @@ LRESULT CALLBACK BUBBLEWNDPROC(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK SCROLLWNDPROC(HWND, UINT, WPARAM, LPARAM);
 
 void RegisterClasses(HINSTANCE instance) {
+    InstallServices();
     struct ClassRow {
         const wchar_t* name;
         WNDPROC proc;

@@ -1,8 +1,7 @@
-// Dispatch: every command number of menus, accelerators, buttons and internal requests,
-// and the menu state that follows the document.
+// The menu state that follows the document (items, checks, buttons, the match and
+// selection items), the window title and the recent files. Dispatch, which runs the
+// commands, is in dispatch_win.cpp.
 #include "shell/commands_win.h"
-
-#include <htmlhelp.h>
 
 #include "buttonbar/buttonbar_win.h"
 #include "document/associations_win.h"
@@ -13,7 +12,6 @@
 #include "search/search_win.h"
 #include "shell/document_win.h"
 #include "document/filelist.h"
-#include "base/helpmap.h"
 #include "shell/launch_win.h"
 #include "base/ids.h"
 #include "base/pathtext_win.h"
@@ -29,6 +27,7 @@
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
+#include "shell/services_win.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ void SetListMenuState() {
     ApplyMenuState();
 }
 
-void SetZipMemberMenuState(bool shown) {
+void shell::SetZipMemberMenuState(bool shown) {
     MenuInputs.zipMemberShown = shown;
     ApplyMenuState();
 }
@@ -134,13 +133,13 @@ void SetModeMenuState(bool hex) {
 
 bool CommandEnabled(UINT id) { return ItemEnabled(ComputeMenuState(MenuInputs), static_cast<int>(id)); }
 
-void SetMatchMenuState(bool exists) {
+void shell::SetMatchMenuState(bool exists) {
     Commands.matchExists = exists;
     MenuInputs.matchExists = exists;
     ApplyMenuState();
 }
 
-void SetSelectionMenuState(bool on) {
+void shell::SetSelectionMenuState(bool on) {
     MenuInputs.selectionExists = on;
     if (!on) {
         Sel.startLine = 0;
@@ -182,29 +181,4 @@ void AddRecentFile(HWND window) {
     r.path[0] = Session.path;
     BuildRecentFilesMenu(window);
 }
-
-namespace {
-
-// The help viewer is loaded when first asked for, so a missing one costs nothing at start.
-HWND CallHtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data) {
-    using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
-    static HtmlHelpFn fn = [] {
-        HMODULE lib = LoadLibraryW(L"hhctrl.ocx");
-        return lib ? reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(lib, "HtmlHelpW"))) : nullptr;
-    }();
-    if (!fn) return nullptr;
-    return fn(owner, file ? Wide(file).c_str() : nullptr, command, data);
-}
-
-}  // namespace
-
-void ShowHelp(HWND owner, UINT command, DWORD context) {
-    Frame.helpUsed = true;
-    // The index, a context topic and help on help are all topics of the one help file.
-    (void)command;
-    const std::string target = App.HelpFilePath + "::/" + HelpTopicFile(static_cast<int>(context));
-    CallHtmlHelp(owner, target.c_str(), HH_DISPLAY_TOPIC, 0);
-}
-
-void CloseHelp() { CallHtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0); }
 

@@ -19,7 +19,4 @@ void AddRecentFile(HWND window);
 // Enables or grays a main-menu item and the bar button that does the same.
 void EnableCommand(UINT item, bool enabled);
 
-// Closes the help window at exit.
-void CloseHelp();
-
 #endif

@@ -109,7 +109,12 @@ void SaveAllSettings(HWND hwnd) {
     w.bottom = r.bottom;
     w.screenWidth = GetSystemMetrics(SM_CXSCREEN);
     w.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // A file that refuses the settings (read-only, a full disk) is reported with the reason.
+    if (Section.store) Section.store->writeFailure = {};
     SaveSettings(Section, Options, w);
+    if (Section.store && Section.store->writeFailure.failed)
+        ShowMessageWithReason(hwnd, Section.store->writeFailure.error, IDS_SETTINGSNOTSAVED,
+                              Section.store->writeFailure.file.c_str());
 }
 
 INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

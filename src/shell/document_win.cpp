@@ -24,12 +24,13 @@
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
 #include "shell/dialogs_win.h"
-#include "statusline/progress_win.h"
+#include "app/progress_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
+#include "shell/services_win.h"
 
 UINT HandOverTimeLimitMs = 10000;
 
@@ -97,7 +98,7 @@ DocumentSettings CurrentDocumentSettings() {
     return s;
 }
 
-void BrowseFile(HWND owner, const char* name) {
+void shell::BrowseFile(HWND owner, const char* name) {
     Session.openedFromDialog = false;
     if (name) {
         // The path shown stays until there is another to open: a wild-card that matches
@@ -145,9 +146,11 @@ void BrowseFile(HWND owner, const char* name) {
     // A name the system would cut short is refused: it would open another file.
     const std::string full = LosesTrailingDotOrBlank(Session.path) ? std::string() : FullPath(Session.path);
     const int result = full.empty() ? 1 : OpenWithProgress(full);
+    // The system's reason, when it was the file that could not be opened.
+    const DWORD error = !full.empty() && result == 1 ? LastFileOpenError() : 0;
     Session.compression = result == 0 ? DocumentSource->Facts() : CompressionFacts{};
     if (result != 0) {
-        ShowMessage(owner, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
+        ShowMessageWithReason(owner, error, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
         FailOpen(owner);
         return;
     }
@@ -185,7 +188,7 @@ void ToggleCompressedBytes(HWND owner) {
     if (!Session.open) ShowNoDocument();
 }
 
-void CloseDocument() {
+void shell::CloseDocument() {
     MatchListDocumentClosing();
     StopFileWatch(App.mainWindow);
     ReleaseCache(Session.doc);
@@ -299,10 +302,8 @@ LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data) {
         // An older sender: the path is in its ANSI code page, which is ours too.
         std::string_view path;
         if (!ParseHandOver(tag, data->lpData, data->cbData, k, path)) return 1;
-        const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-        if (n <= 0 || MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n) != n)
-            return 1;
+        const std::wstring wide = UnitsFromCodePage(path, CP_ACP);
+        if (wide.empty()) return 1;
         name = Narrow(wide);
     }
     return AddHandedOverFile(owner, static_cast<int>(k), name.c_str());

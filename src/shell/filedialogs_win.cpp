@@ -25,6 +25,8 @@
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "app/message_win.h"
+#include "shell/services_win.h"
+#include "base/findfile_win.h"
 
 namespace {
 
@@ -67,15 +69,11 @@ void PrepareFileDialogs() {
 // in the order the dialog lists them.
 std::vector<std::string> ListDirectory(const std::string& directory, const std::string& patterns) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(Wide(directory + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    do {
-        const std::string name = Narrow(found.cFileName);
-        if ((found.dwFileAttributes & skip) == 0 && MatchesFilter(name, patterns)) names.push_back(name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    FileFinder finder(Wide(directory + "\\*"));
+    while (const WIN32_FIND_DATAW* found = finder.NextPlainFile()) {
+        const std::string name = Narrow(found->cFileName);
+        if (MatchesFilter(name, patterns)) names.push_back(name);
+    }
     SortListing(names);
     return names;
 }
@@ -276,10 +274,10 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void RunSelectFileDialog(HWND owner) {
+void shell::RunSelectFileDialog(HWND owner) {
     HWND main = App.mainWindow ? App.mainWindow : owner;
     if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SELECTLIST), main, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
-    BrowseFile(main, SelectedPath.c_str());
+    shell::BrowseFile(main, SelectedPath.c_str());
     RefreshStatus();
 }

@@ -24,12 +24,7 @@ void SetDetailText(HWND dialog, int id, const std::string& text, bool ansi) {
         SetItemText(dialog, id, text);
         return;
     }
-    std::wstring w(text.size() + 1, L'\0');
-    const int n = text.empty() ? 0
-                               : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(),
-                                                     static_cast<int>(w.size()));
-    w.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    SetDlgItemTextW(dialog, id, w.c_str());
+    SetDlgItemTextW(dialog, id, UnitsFromCodePage(text, CP_ACP).c_str());
 }
 
 void FillImportList(HWND dialog, int control) {

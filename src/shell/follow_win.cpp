@@ -109,9 +109,6 @@ void CompareWithShown(HWND owner, const FileIdentity& now) {
 
 }  // namespace
 
-bool FollowOn = false;
-bool FollowWaiting = false;
-
 void StartFileWatch(HWND owner) {
     Watch = FileWatch{};
     FollowWaiting = false;

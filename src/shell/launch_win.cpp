@@ -17,6 +17,7 @@
 #include "base/pathtext.h"
 #include "base/pathtext_win.h"
 #include "base/wintext_win.h"
+#include "base/process_win.h"
 
 namespace {
 
@@ -37,20 +38,12 @@ std::string FindProgram(const std::string& name) {
     return Narrow(found);
 }
 
-bool StartProgram(const LaunchPlan& plan) {
-    if (plan.program.empty()) return false;
-    std::wstring commandLine = Wide(plan.commandLine);   // CreateProcessW may write into it
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(Wide(plan.program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
-        return false;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
+// 0 when the program started, else the system's reason (ERROR_FILE_NOT_FOUND when no
+// program was found to start).
+DWORD StartProgram(const LaunchPlan& plan) {
+    if (plan.program.empty()) return ERROR_FILE_NOT_FOUND;
+    const StartedProcess started = StartProcess(Wide(plan.program), Wide(plan.commandLine), SW_SHOW);
+    return started ? 0 : (started.error ? started.error : ERROR_GEN_FAILURE);
 }
 
 void GiveUpFileHandle() {
@@ -94,12 +87,15 @@ void LaunchOrEdit(HWND owner, UINT command) {
     SendMessageW(owner, UM_BUSY, 0, 0);
     if (Options.MinOnLaunch) GiveUpFileHandle();
     bool started;
+    DWORD error = 0;
     if (plan.way == LaunchWay::Association) {
         const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(
             owner, nullptr, Wide(Session.path).c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
         started = result > 32;
+        if (!started) error = GetLastError();
     } else {
-        started = StartProgram(plan);
+        error = StartProgram(plan);
+        started = error == 0;
     }
     SendMessageW(owner, UM_READY, 0, 0);
     if (started) {
@@ -107,7 +103,7 @@ void LaunchOrEdit(HWND owner, UINT command) {
         return;
     }
     TakeBackFileHandle(owner);
-    ShowMessage(owner, static_cast<UINT>(plan.failureMessage));
+    ShowMessageWithReason(owner, error, static_cast<UINT>(plan.failureMessage));
 }
 
 void DeleteDocument(HWND owner) {
@@ -115,8 +111,9 @@ void DeleteDocument(HWND owner) {
     if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_CONFIRMDEL), owner, CONFIRMDELETE, 0) != 1) return;
     GiveUpFileHandle();
     if (!DeleteFileW(FileCallPath(Session.path).c_str())) {
+        const DWORD error = GetLastError();
         TakeBackFileHandle(owner);
-        ShowMessage(owner, IDS_DELETEFAILED);
+        ShowMessageWithReason(owner, error, IDS_DELETEFAILED);
         return;
     }
     CloseDocument();

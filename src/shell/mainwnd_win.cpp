@@ -9,7 +9,8 @@
 #include "shell/follow_win.h"
 #include "base/ids.h"
 #include "base/wintext_win.h"
-#include "shell/match_win.h"
+#include "search/search_win.h"
+#include "viewer/match_win.h"
 #include "app/message_win.h"
 #include "print/print_win.h"
 #include "search/matchlist_win.h"
@@ -19,10 +20,11 @@
 #include "viewer/view_win.h"
 #include "viewer/viewstate.h"
 #include "zip/zip_win.h"
+#include "shell/services_win.h"
 
 bool StartupFailed = false;
 
-void Relayout(HWND main) {
+void shell::Relayout(HWND main) {
     SendMessageW(main, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Frame.clientWidth, Frame.clientHeight));
 }
 
@@ -268,7 +270,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         OnZipDone(hwnd);
         return 0;
     case UM_SHOWMATCH:
-        ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam));
+        ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam), LastMatch.length, Find.scrollTo, Find.middle);
         return 0;
     case UM_CLEARMATCH:
         ClearMatch(static_cast<int64_t>(lParam));

@@ -14,6 +14,7 @@
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "base/wintext_win.h"
 
 // The portable menu help reads WM_MENUSELECT's numbers as Windows sends them.
 static_assert(SysSize == SC_SIZE && SysMove == SC_MOVE && SysMinimize == SC_MINIMIZE && SysMaximize == SC_MAXIMIZE &&
@@ -22,7 +23,6 @@ static_assert(kMenuFlagPopup == MF_POPUP);
 
 namespace {
 
-HFONT statusFont = nullptr;
 int borderUnit = 1;
 int statusAveWidth = 0;
 int statusHeight = 0;
@@ -40,9 +40,7 @@ void Show(HWND hwnd, HDC dc);
 
 // A format from the string table, cut to the buffer it has always been read into.
 std::string LoadFormat(UINT id, int capacity) {
-    wchar_t text[64] = {};
-    LoadStringW(App.instance, id, text, capacity);
-    return Narrow(text);
+    return LoadText(App.instance, id, static_cast<size_t>(capacity - 1));
 }
 
 int BackgroundIndex() {
@@ -51,7 +49,7 @@ int BackgroundIndex() {
 
 // The pane's text changes here only; the window text carries it too, so tools that read
 // windows (WM_GETTEXT) see what the pane says.
-void SetText(HWND hwnd, std::string text) {
+void SetPaneText(HWND hwnd, std::string text) {
     if (text.size() > kStatusTextMax) text.resize(kStatusTextMax);
     statusText = std::move(text);
     SetWindowTextW(hwnd, Wide(statusText).c_str());
@@ -64,7 +62,7 @@ void Show(HWND hwnd, HDC dc) {
     if (!dc) dc = own.dc;
     if (!dc) return;
     const StatusPane pane = LayoutStatusPane(width, height, borderUnit, statusAveWidth, BackgroundIndex());
-    SelectedObject font(dc, statusFont);
+    SelectedObject font(dc, StatusLineFont);
     SetTextColor(dc, RegionForeground(RegionStatusLine));
     SetBkColor(dc, RegionBackground(RegionStatusLine));
     RECT clip{pane.clipLeft, pane.clipTop, pane.clipRight, pane.clipBottom};
@@ -93,9 +91,9 @@ void ShowPosition(HWND hwnd) {
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
     if (Session.open && FollowWaiting)
-        SetText(hwnd, WaitingText(Session.displayName, waitingFormat));
+        SetPaneText(hwnd, WaitingText(Session.displayName, waitingFormat));
     else
-        SetText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
+        SetPaneText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -146,7 +144,7 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (help.showPosition)
         ShowPosition(hwnd);
     else
-        SetText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
+        SetPaneText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
     return DefWindowProcW(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
@@ -166,9 +164,9 @@ void CreateStatusFont(int dpi) {
         lf.lfCharSet = ANSI_CHARSET;
         lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
         lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
-        if (statusFont) DeleteObject(statusFont);
-        statusFont = CreateFontForDpi(lf, dpi);
-        SelectedObject font(screen.dc, statusFont);
+        if (StatusLineFont) DeleteObject(StatusLineFont);
+        StatusLineFont = CreateFontForDpi(lf, dpi);
+        SelectedObject font(screen.dc, StatusLineFont);
         TEXTMETRICW tm{};
         GetTextMetricsW(screen.dc, &tm);
         statusAveWidth = tm.tmAveCharWidth;
@@ -191,12 +189,10 @@ void RescaleStatusLine(int dpi) {
 
 int StatusHeight() { return statusHeight; }
 
-HFONT StatusFont() { return statusFont; }
-
 const std::string& StatusLineText() { return statusText; }
 
 void SetStatusLineText(HWND status, const char* text) {
-    if (status) SetText(status, text ? text : "");
+    if (status) SetPaneText(status, text ? text : "");
 }
 
 LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -215,8 +211,8 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         break;
     }
     case WM_DESTROY:
-        if (statusFont) DeleteObject(statusFont);
-        statusFont = nullptr;
+        if (StatusLineFont) DeleteObject(StatusLineFont);
+        StatusLineFont = nullptr;
         return 0;
     case WM_SIZE:
         width = LOWORD(lParam);
@@ -237,7 +233,7 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         ShowPosition(hwnd);
         return 0;
     case UM_STATUSTEXT:
-        SetText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
+        SetPaneText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
         // The position replaces "Reading..." once the reading is done.
         if (wParam == IDS_READING) PostMessageW(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;

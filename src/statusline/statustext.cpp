@@ -5,6 +5,7 @@
 
 #include "base/ids.h"
 #include "document/format.h"
+#include "base/translate.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t 
     int64_t percent = 100;
     if (hexMode) {
         // The offset just past the last visible row.
-        const int64_t pos = (topLine + visibleRows + 1) * 16;
+        const int64_t pos = (topLine + visibleRows + 1) * HexRowBytes;
         if (fileSize > 0) percent = pos / fileSize * 100 + pos % fileSize * 100 / fileSize;
     } else if (lineCount > 0) {
         const int64_t last = std::min(topLine + visibleRows + 1, lineCount);

@@ -29,22 +29,12 @@
 #include "zip/zipexpand.h"
 #include "zip/zipnames.h"
 #include "zip/zipnames_win.h"
+#include "base/handles_win.h"
 #include "base/numtext.h"
 #include "base/pathtext_win.h"
 #include "base/wide_win.h"
 
 namespace {
-
-struct Handle {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    explicit Handle(HANDLE v) : h(v) {}
-    ~Handle() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
 
 // The archive, read through the same interface the program's directory walk uses.
 struct FileReader final : ByteReader {
@@ -157,10 +147,10 @@ int main() {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(UnzipWriteError, "no such directory", directory);
 
-    Handle file(CreateFileW(FilePath(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    OwnedHandle file(CreateFileW(FilePath(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.ok()) return Fail(UnzipNoArchive, "cannot open", archivePath);
-    FileReader archive(file.h);
+    if (!file.valid()) return Fail(UnzipNoArchive, "cannot open", archivePath);
+    FileReader archive(file.handle);
     ZipMemberData found;
     const int located = byIndex ? LocateZipMemberAt(archive, index, member, found, OemZipName)
                                 : LocateZipMember(archive, member, found, OemZipName);
@@ -169,12 +159,12 @@ int main() {
     // Written under the partial name in the same directory, and renamed only when whole.
     int result;
     {
-        Handle out(CreateFileW(FilePath(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        OwnedHandle out(CreateFileW(FilePath(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out.ok()) return Fail(UnzipWriteError, "cannot create", partial);
-        FileSink sink(out.h);
+        if (!out.valid()) return Fail(UnzipWriteError, "cannot create", partial);
+        FileSink sink(out.handle);
         result = ExpandZipMember(archive, found, sink);
-        if (result == UnzipOk) SetMemberTime(out.h, found.entry);
+        if (result == UnzipOk) SetMemberTime(out.handle, found.entry);
     }
     if (result == UnzipOk && !MoveFileExW(FilePath(partial).c_str(), FilePath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         result = UnzipWriteError;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/appcontext_win.h"
+#include "base/handles_win.h"
 #include "base/ids.h"
 #include "app/message_win.h"
 #include "base/wide_win.h"
@@ -52,14 +53,6 @@ HGLOBAL TextBlock(const Char* text, size_t n) {
     return block.Release();
 }
 
-std::string BytesInCodePage(const std::wstring& units, UINT codePage) {
-    if (units.empty()) return {};
-    const int n = WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-    if (n > 0) WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 struct OpenedClipboard {
     bool open;
     explicit OpenedClipboard(HWND owner) : open(OpenClipboard(owner) != 0) {}
@@ -70,20 +63,10 @@ struct OpenedClipboard {
     OpenedClipboard& operator=(const OpenedClipboard&) = delete;
 };
 
-struct FileHandle {
-    HANDLE handle;
-    explicit FileHandle(HANDLE h) : handle(h) {}
-    ~FileHandle() {
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-};
-
 bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
-    FileHandle f(CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    OwnedHandle f(CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return f.handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(f.handle, &info);
+    return f.valid() && GetFileInformationByHandle(f.handle, &info);
 }
 
 }  // namespace
@@ -139,9 +122,9 @@ bool SaveSelection(const char* path) {
     if (!path || !Session.open || Sel.startLine == 0 || Sel.endLine == 0) return false;
     // Never a single byte into the file being viewed, whatever the name looks like.
     if (IsViewedFile(path)) return false;
-    FileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    OwnedHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.handle == INVALID_HANDLE_VALUE) return false;
+    if (!file.valid()) return false;
     DocumentLines lines(Session.doc, ShownTranslation());
     DocumentRows rows(Session.doc);
     // A Unicode document's selection is written as the file's own bytes.

@@ -13,8 +13,6 @@ EncodingChoice ChosenEncoding = EncodingChoice::Automatic;
 static_assert(IDM_ENC_UTF16BE - IDM_ENC_AUTO == static_cast<int>(EncodingChoice::Utf16Be),
               "the menu items follow EncodingChoice");
 
-bool EbcdicToAscii = false;
-
 namespace {
 
 // A forced choice's encoding: EncodingChoice without Automatic.

@@ -68,7 +68,7 @@ void StepFontSize(HWND main, UINT command) {
 }
 
 void SelectViewFont(HWND main) {
-    HDC printer = CurrentPrinterDC();   // printer fonts too, when there is a printer
+    HDC printer = PrinterDC();   // printer fonts too, when there is a printer
     LOGFONTW lf{};
     lstrcpynW(lf.lfFaceName, Wide(Options.FontName).c_str(), LF_FACESIZE);
     lf.lfHeight = ScaleForDpi(Options.FontSize, Frame.dpi);

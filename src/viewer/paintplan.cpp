@@ -1,11 +1,11 @@
 #include "viewer/paintplan.h"
+#include "base/translate.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-constexpr int64_t kHexRowBytes = 16;
 constexpr int64_t kHexFirstPair = 10;   // column of the first hex pair in a 76-character row
 constexpr int64_t kHexRowChars = 76;    // wider rows have a wider offset column
 
@@ -249,27 +249,27 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     plan.runs.clear();
     if (vs.lineHeight <= 0) return;
     const int64_t lh = vs.lineHeight;
-    const int64_t total = source && fileSize > 0 ? (fileSize + kHexRowBytes - 1) / kHexRowBytes : 0;
+    const int64_t total = source && fileSize > 0 ? (fileSize + HexRowBytes - 1) / HexRowBytes : 0;
     const bool selected = HasSelection(sel);
     const int64_t lo = std::min(sel.startLine, sel.endLine);
     const int64_t hi = std::max(sel.startLine, sel.endLine);
 
-    const int64_t hc = std::clamp<int64_t>(vs.highlightColumn, 0, kHexRowBytes - 1);
+    const int64_t hc = std::clamp<int64_t>(vs.highlightColumn, 0, HexRowBytes - 1);
     const int64_t hl = vs.highlightLength;
     const bool matched = hl > 0 && vs.highlightLine > 0;
-    const int64_t matchLast = matched ? vs.highlightLine + (hl - (kHexRowBytes - hc) + 15) / kHexRowBytes : 0;
+    const int64_t matchLast = matched ? vs.highlightLine + (hl - (HexRowBytes - hc) + HexRowBytes - 1) / HexRowBytes : 0;
 
     const int64_t first = std::max<int64_t>(top / lh + vs.topLine, 0);
     const int64_t last = std::min<int64_t>(bottom / lh + vs.topLine, total);
     // Only a row that exists is sought: the partial last row's end is never passed.
-    if (first < total) source->Seek(first * kHexRowBytes);
+    if (first < total) source->Seek(first * HexRowBytes);
 
     const int64_t x0 = (1 - int64_t{vs.leftColumn}) * vs.charWidth;
     int64_t row = first;
-    uint8_t bytes[kHexRowBytes];
+    uint8_t bytes[HexRowBytes];
     std::string formatted;
     for (; row < std::min(total, last + 1); ++row) {
-        const int64_t got = std::clamp<int64_t>(source->Read(bytes, kHexRowBytes), 0, kHexRowBytes);
+        const int64_t got = std::clamp<int64_t>(source->Read(bytes, HexRowBytes), 0, HexRowBytes);
         const size_t planRow = AddRow(plan, row - vs.topLine, row + 1);
         format(std::span<const uint8_t>(bytes, static_cast<size_t>(got)), row, formatted);
         std::u32string& text = plan.rows[planRow].text;
@@ -290,8 +290,8 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
             // bytes this row really holds.
             const int64_t k = row + 1 - vs.highlightLine;
             const int64_t firstByte = k == 0 ? hc : 0;
-            int64_t bytesMarked = k == 0 ? std::min(kHexRowBytes - hc, hl)
-                                         : std::min(hl - (kHexRowBytes - hc) - kHexRowBytes * (k - 1), kHexRowBytes);
+            int64_t bytesMarked = k == 0 ? std::min(HexRowBytes - hc, hl)
+                                         : std::min(hl - (HexRowBytes - hc) - HexRowBytes * (k - 1), HexRowBytes);
             bytesMarked = std::min(bytesMarked, got - firstByte);
             if (bytesMarked > 0) {
                 const int64_t pairs = kHexFirstPair + std::max<int64_t>(n - kHexRowChars, 0);

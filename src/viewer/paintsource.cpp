@@ -46,8 +46,8 @@ int64_t DocumentRows::Read(uint8_t* dst, int64_t n) {
 HexFormatter HexRowFormatter(bool ebcdic) {
     return [ebcdic](std::span<const uint8_t> bytes, int64_t row, std::string& out) {
         // FormatHexLine translates its input in place for the character column.
-        uint8_t scratch[16] = {};
-        const size_t count = std::min<size_t>(bytes.size(), 16);
+        uint8_t scratch[HexRowBytes] = {};
+        const size_t count = std::min<size_t>(bytes.size(), HexRowBytes);
         std::copy_n(bytes.begin(), count, scratch);
         out.resize(HexLineCapacity);
         out.resize(FormatHexLine(scratch, count, row, ebcdic, std::span<char>(out.data(), out.size())));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/format.h"
+#include "base/translate.h"
 
 std::string CharacterRulerText(int32_t leftColumn) {
     const int64_t left = std::max<int32_t>(leftColumn, 0);
@@ -51,7 +52,7 @@ std::string HexOffsetText(const std::string& label, int64_t offset) {
 
 std::string IndicatorText(bool hexMode, int64_t target, const std::string& lineLabel,
                           const std::string& offsetLabel) {
-    if (hexMode) return HexOffsetText(offsetLabel, target * 16);
+    if (hexMode) return HexOffsetText(offsetLabel, target * HexRowBytes);
     return lineLabel + " " + FormatThousands(target + 1);
 }
 

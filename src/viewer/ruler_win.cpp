@@ -10,6 +10,7 @@
 #include "viewer/palette_win.h"
 #include "viewer/ruler.h"
 #include "viewer/view_win.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -53,11 +54,8 @@ void PaintRuler(HWND hwnd) {
 
 void LoadLabels() {
     if (labelsLoaded) return;
-    wchar_t text[10];
-    LoadStringW(App.instance, IDS_INDICATORLINE, text, 10);
-    lineLabel = Narrow(text);
-    LoadStringW(App.instance, IDS_INDICATOROFFSET, text, 10);
-    offsetLabel = Narrow(text);
+    lineLabel = LoadText(App.instance, IDS_INDICATORLINE, 9);
+    offsetLabel = LoadText(App.instance, IDS_INDICATOROFFSET, 9);
     labelsLoaded = true;
 }
 

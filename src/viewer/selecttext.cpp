@@ -1,4 +1,5 @@
 #include "viewer/selecttext.h"
+#include "base/translate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,14 +45,14 @@ void WalkSelection(const SelectionMarks& sel, bool hexMode, LineSource& lines, R
     const int64_t lo = std::min(sel.startLine, sel.endLine), hi = std::max(sel.startLine, sel.endLine);
     std::string row;
     std::u32string piece;
-    if (hexMode) rows.Seek((lo - 1) * 16);
+    if (hexMode) rows.Seek((lo - 1) * HexRowBytes);
     for (int64_t line = lo; line <= hi; ++line) {
         SelectedLine out;
         out.line = line;
         out.last = line == hi;
         if (hexMode) {
-            uint8_t bytes[16];
-            const int64_t count = rows.Read(bytes, 16);
+            uint8_t bytes[HexRowBytes];
+            const int64_t count = rows.Read(bytes, HexRowBytes);
             if (count <= 0) return;   // the file ended before the selection did
             format(std::span<const uint8_t>(bytes, static_cast<size_t>(count)), line - 1, row);
             BytesToChars(row, piece);

@@ -6,15 +6,6 @@
 #include "base/wide_win.h"
 #include "viewer/paintplan.h"
 
-std::wstring UnitsFromCodePage(std::string_view bytes, UINT codePage) {
-    if (bytes.empty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
-    std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(codePage, 0, bytes.data(), size, out.data(), n);
-    return out;
-}
-
 void CharPen::Convert(std::u32string_view chars) {
     if (!wide) {
         CharsToBytes(chars, bytes);

@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "base/handles_win.h"
+#include "base/wide_win.h"   // UnitsFromCodePage
 
-// The UTF-16 units bytes stand for in codePage (CP_ACP, CP_OEMCP or another).
-std::wstring UnitsFromCodePage(std::string_view bytes, UINT codePage);
 
 struct CharPen {
     HDC dc;

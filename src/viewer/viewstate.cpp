@@ -1,4 +1,5 @@
 #include "viewer/viewstate.h"
+#include "base/translate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,13 +33,13 @@ int64_t VisibleRows(const ViewState& vs) {
 
 int64_t HexRowWidth(int64_t fileSize) {
     int64_t width = kHexRowChars;
-    const int64_t lastOffset = (std::max<int64_t>(fileSize, 1) - 1) / 16 * 16;
+    const int64_t lastOffset = (std::max<int64_t>(fileSize, 1) - 1) / HexRowBytes * HexRowBytes;
     for (int64_t rest = lastOffset >> (4 * kHexOffsetDigits); rest > 0; rest >>= 4) ++width;
     return width;
 }
 
 int64_t ContentRows(const ViewContent& doc) {
-    if (doc.hexMode) return doc.fileSize > 0 ? (doc.fileSize + 15) / 16 : 0;
+    if (doc.hexMode) return doc.fileSize > 0 ? (doc.fileSize + HexRowBytes - 1) / HexRowBytes : 0;
     return std::max<int64_t>(doc.lineCount, 0);
 }
 

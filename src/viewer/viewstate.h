@@ -65,7 +65,7 @@ KeyScroll ScrollForKey(unsigned virtualKey);
 struct ViewContent {
     bool hexMode = false;
     int64_t lineCount = 0;    // text mode
-    int64_t fileSize = 0;     // hex mode: (fileSize + 15) / 16 rows
+    int64_t fileSize = 0;     // hex mode: (fileSize + HexRowBytes - 1) / HexRowBytes rows
     int64_t longestLine = 0;  // text mode, in characters
 };
 

@@ -17,6 +17,7 @@
 #include "base/pathtext.h"
 #include "base/pathtext_win.h"
 #include "base/wintext_win.h"
+#include "base/process_win.h"
 
 int32_t ZipSelection = 0;
 bool KeepZipSelection = false;
@@ -29,7 +30,7 @@ namespace {
 
 // The running LCXZIP.EXE and the wait for it.
 struct UnzipWait {
-    HANDLE process = nullptr;
+    OwnedHandle process;
     DWORD exitCode = 0;
     DWORD startTick = 0;
     uint16_t minutesAsked = 0;
@@ -73,9 +74,9 @@ int64_t FileSizeOf(const std::wstring& path) {
 
 // Cancel, or No to "continue waiting": the tool is ended and its partial output removed.
 void StopUnzip() {
-    if (Unzip.process && WaitForSingleObject(Unzip.process, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(Unzip.process, UnzipWriteError);
-        WaitForSingleObject(Unzip.process, 5000);
+    if (Unzip.process.valid() && WaitForSingleObject(Unzip.process.handle, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(Unzip.process.handle, UnzipWriteError);
+        WaitForSingleObject(Unzip.process.handle, 5000);
     }
     if (!Unzip.partial.empty()) DeleteFileW(Unzip.partial.c_str());
 }
@@ -95,19 +96,17 @@ void ShowUnzipProgress(HWND dialog) {
         MoveWindow(dialog, (owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, width, height,
                    TRUE);
     }
-    char text[128];
-    std::snprintf(text, sizeof text, StringText(IDS_UNZIPPROGRESS).c_str(), FormatThousands(written).c_str(),
-                  FormatThousands(static_cast<int64_t>(Unzip.expected)).c_str());
-    SetItemText(dialog, IDC_ZIPWAIT_PROGRESS, text);
+    SetItemText(dialog, IDC_ZIPWAIT_PROGRESS,
+                FormatText(StringText(IDS_UNZIPPROGRESS).c_str(), FormatThousands(written).c_str(),
+                           FormatThousands(static_cast<int64_t>(Unzip.expected)).c_str()));
 }
 
 void CloseUnzipProcess() {
-    if (Unzip.process) CloseHandle(Unzip.process);
-    Unzip.process = nullptr;
+    Unzip.process.reset();
 }
 
 void CheckUnzipDone(HWND dialog) {
-    const bool running = Unzip.process && WaitForSingleObject(Unzip.process, 0) == WAIT_TIMEOUT;
+    const bool running = Unzip.process.valid() && WaitForSingleObject(Unzip.process.handle, 0) == WAIT_TIMEOUT;
     const UnzipWaitStep step = NextUnzipWaitStep(running, Unzip.startTick, UnzipTickCount(), Unzip.minutesAsked);
     switch (step.kind) {
     case UnzipWaitStep::Wait:
@@ -126,7 +125,7 @@ void CheckUnzipDone(HWND dialog) {
     case UnzipWaitStep::Done:
         KillTimer(dialog, TIMER_ZIPWAIT);
         Unzip.exitCode = 1;
-        if (Unzip.process && !GetExitCodeProcess(Unzip.process, &Unzip.exitCode)) Unzip.exitCode = 1;
+        if (Unzip.process.valid() && !GetExitCodeProcess(Unzip.process.handle, &Unzip.exitCode)) Unzip.exitCode = 1;
         EndDialog(dialog, 1);
         break;
     }
@@ -157,17 +156,14 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(ZipSelection - 1), 0);
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(ZipSelection - 1), 0);
 
-    char text[300];
-    std::snprintf(text, sizeof text, StringText(IDS_ZIPLISTGROUP).c_str(), static_cast<int>(listing.memberCount));
-    SetItemText(dialog, IDC_ZIP_LISTGROUP, text);
+    SetItemText(dialog, IDC_ZIP_LISTGROUP,
+                FormatText(StringText(IDS_ZIPLISTGROUP).c_str(), static_cast<int>(listing.memberCount)));
     // Signed division, towards zero.
-    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.compressedTotal / 1024));
-    SetItemText(dialog, IDC_ZIP_COMPRESSED, text);
-    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(listing.uncompressedTotal / 1024));
-    SetItemText(dialog, IDC_ZIP_UNCOMPRESSED, text);
-    std::snprintf(text, sizeof text, StringText(IDS_ZIPVERSION).c_str(), static_cast<int>(listing.highestVersion / 10),
-                  static_cast<int>(listing.highestVersion % 10));
-    SetItemText(dialog, IDC_ZIP_VERSION, text);
+    SetItemText(dialog, IDC_ZIP_COMPRESSED, std::to_string(static_cast<long long>(listing.compressedTotal / 1024)));
+    SetItemText(dialog, IDC_ZIP_UNCOMPRESSED, std::to_string(static_cast<long long>(listing.uncompressedTotal / 1024)));
+    SetItemText(dialog, IDC_ZIP_VERSION,
+                FormatText(StringText(IDS_ZIPVERSION).c_str(), static_cast<int>(listing.highestVersion / 10),
+                           static_cast<int>(listing.highestVersion % 10)));
 }
 
 INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -241,20 +237,14 @@ bool RefuseMember(HWND owner, const ZipEntry& e, const std::wstring& tempWide) {
 bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& tempUtf8, const std::string& member,
                 int64_t index) {
     const std::string program = ProgramPath();
-    std::wstring commandLine = Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member, index));
-    const std::wstring programWide = Wide(program);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
     // A console program: it works without any window of its own.
-    if (!CreateProcessW(programWide.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &si, &pi)) {
-        ShowMessage(owner, IDS_UNZIPNOSTART, program.c_str());
+    StartedProcess started = StartProcess(Wide(program), Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member, index)),
+                                          -1, CREATE_NO_WINDOW);
+    if (!started) {
+        ShowMessageWithReason(owner, started.error, IDS_UNZIPNOSTART, program.c_str());
         return false;
     }
-    CloseHandle(pi.hThread);
-    CloseUnzipProcess();
-    Unzip.process = pi.hProcess;
+    Unzip.process = std::move(started.process);
     Unzip.exitCode = 0;
     return true;
 }
@@ -398,5 +388,6 @@ void RedisplayZipFile(HWND owner) {
 }
 
 void DeleteExtractedFile(HWND owner) {
-    if (!DeleteFileW(FileCallPath(ExtractedFilePath).c_str())) ShowMessage(owner, IDS_ZIPDELETEFAILED, ExtractedFilePath.c_str());
+    if (!DeleteFileW(FileCallPath(ExtractedFilePath).c_str()))
+        ShowMessageWithReason(owner, GetLastError(), IDS_ZIPDELETEFAILED, ExtractedFilePath.c_str());
 }

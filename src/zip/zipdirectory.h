@@ -103,7 +103,7 @@ struct ZipListing {
 };
 
 // The listed name: the part after the first "/", shortened to 28 characters with "/"
-// as separator. name is already lower case. Listing lines are UTF-8.
+// as separator; ZipListLine hands it the name in lower case. Listing lines are UTF-8.
 std::string ZipDisplayName(std::string_view name);
 // "%s  %s  %s" of the member's date, time and display name.
 std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl);

@@ -17,13 +17,9 @@ inline std::string OemZipName(std::span<const uint8_t> bytes) {
     // With UTF-8 as the OEM code page, well-formed UTF-8 names were taken already; the
     // rest come from DOS-era archivers, whose code page is 437.
     if (codePage == CP_UTF8 || bytes.empty()) return Cp437Name(bytes);
-    const char* text = reinterpret_cast<const char*>(bytes.data());
-    const int size = static_cast<int>(bytes.size());
-    const int n = MultiByteToWideChar(codePage, 0, text, size, nullptr, 0);
-    if (n <= 0) return Cp437Name(bytes);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, 0, text, size, wide.data(), n);
-    return Narrow(wide);
+    const std::wstring wide =
+        UnitsFromCodePage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), codePage);
+    return wide.empty() ? Cp437Name(bytes) : Narrow(wide);
 }
 
 #endif

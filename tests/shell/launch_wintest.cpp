@@ -12,6 +12,7 @@
 #include "shell/mainwnd_win.h"
 #include "statusline/statusline_win.h"
 #include "wintest_support.h"
+#include "base/wintext_win.h"
 
 using namespace wintest;
 
@@ -277,7 +278,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_DELETEFAILED));
     EXPECT_EQ(rec.messages[0].text,
-              "Deletion request failed. The file may be write protected or on a read-only device.");
+              "Deletion request failed. The file may be write protected or on a read-only device.\n\n" +
+                  SystemErrorText(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(Exists(only));
     EXPECT_TRUE(Session.open);
     EXPECT_TRUE(FileHandleOpen(Session.doc));

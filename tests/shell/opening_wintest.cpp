@@ -11,6 +11,7 @@
 #include "statusline/statusline_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
+#include "base/wintext_win.h"
 
 using namespace wintest;
 
@@ -132,7 +133,10 @@ TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
     HWND hwnd = StartApp(TempRoot() + "\\does-not-exist.txt");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
-    EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\ndoes-not-exist.txt");
+    // The system's reason follows the program's own text.
+    EXPECT_EQ(rec.messages[0].text,
+              "Unable to open the file\n\ndoes-not-exist.txt\n\n" + SystemErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(SystemErrorText(ERROR_FILE_NOT_FOUND).empty());
     EXPECT_FALSE(Session.open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
 

@@ -6,6 +6,9 @@
 #include "app/appcontext_win.h"
 #include "shell/mainwnd_win.h"
 #include "base/ids.h"
+#include "base/handles_win.h"
+#include "base/wide_win.h"
+#include "base/wintext_win.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -102,6 +105,40 @@ TEST_F(StartupTest, SaveSettingsWritesTheTableInOrderWithFontSizePositive) {
 // one by one through the profile API would: every other section as it was, and in its own
 // section the comments and the keys it holds for others (the bar, the printing) with
 // their values as written. An ANSI file stays ANSI.
+// A settings file that refuses the write (here another program holds it open without
+// sharing) is reported with the system's reason, and the file stays as it was; once it
+// can be written again, saving says nothing.
+TEST_F(StartupTest, SaveSettingsIntoAFileThatRefusesSaysWhy) {
+    // A section with a comment is written key by key, one without in one write.
+    for (const bool keyByKey : {false, true}) {
+        SCOPED_TRACE(keyByKey ? "a section with a comment, written key by key" : "one section write");
+        SetIni(keyByKey ? "[Lectorix]\r\nFcolour=3\r\n; kept\r\n" : "[Lectorix]\r\nFcolour=3\r\n");
+        const std::string original = IniText();
+        MessageRecorder rec;
+        HWND hwnd = StartApp("");
+        ASSERT_TRUE(hwnd);
+        Options.Fcolour = 4;
+        {
+            const OwnedHandle held(CreateFileW(Wide(IniPath()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held.valid());
+            SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+        }
+        ASSERT_EQ(rec.Count(IDS_SETTINGSNOTSAVED), 1);
+        const std::string& text = rec.messages.back().text;
+        const std::string head = "The settings could not be saved in " + IniPath() + "\n\n";
+        EXPECT_EQ(text.substr(0, head.size()), head) << text;
+        EXPECT_EQ(text.substr(std::min(head.size(), text.size())), SystemErrorText(ERROR_SHARING_VIOLATION)) << text;
+        EXPECT_EQ(IniText(), original);
+
+        SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
+        EXPECT_EQ(rec.Count(IDS_SETTINGSNOTSAVED), 1) << "a file that takes the write is saved without a word";
+        StopApp();
+        char value[32];
+        GetPrivateProfileStringA("Lectorix", "Fcolour", "", value, sizeof value, IniPath().c_str());
+        EXPECT_STREQ(value, "4");
+    }
+}
+
 TEST_F(StartupTest, SaveSettingsLeavesTheFileAsKeyByKeyWrites) {
     const std::string head = "; my settings\r\n[Other]\r\nFontSize=16\r\n\r\n[Lectorix]\r\nButtons=0102\r\n";
     const std::string tail = "header=\"  padded  \"\r\ntabsize=4\r\n\r\n[Last]\r\nA=1\r\n";

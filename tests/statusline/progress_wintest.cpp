@@ -7,7 +7,7 @@
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "statusline/progress_win.h"
+#include "app/progress_win.h"
 #include "statusline/statusline_win.h"
 #include "wintest_support.h"
 

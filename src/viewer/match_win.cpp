@@ -1,16 +1,15 @@
-// UM_SHOWMATCH and UM_CLEARMATCH: the main window shows a search match in the view,
-// scrolling so it is seen, and takes the highlight away again.
-#include "shell/match_win.h"
+// UM_SHOWMATCH and UM_CLEARMATCH: the view shows a search match, scrolling so it is seen,
+// and takes the highlight away again. The view's state changes here, in its own layer.
+#include "viewer/match_win.h"
 
 #include <algorithm>
 
-#include "search/search_win.h"
-#include "shell/commands_win.h"
+#include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "shell/mainwnd_win.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
+#include "base/translate.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ RECT MatchRect(int64_t line, int32_t column, int32_t length) {
     r.right = View.clientWidth;
     const int64_t top = (line - View.topLine - 1) * static_cast<int64_t>(View.lineHeight);
     int64_t bottom = top + View.lineHeight;
-    if (Commands.hexMode && column + length > 16)
-        bottom += (static_cast<int64_t>(length - (16 - column) + 15) * View.lineHeight) / 16;
+    if (Commands.hexMode && column + length > HexRowBytes)
+        bottom += ((length - (HexRowBytes - column) + HexRowBytes - 1) * View.lineHeight) / HexRowBytes;
     r.top = static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2));
     r.bottom = static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN / 2, INT32_MAX / 2));
     return r;
@@ -31,8 +30,8 @@ RECT MatchRect(int64_t line, int32_t column, int32_t length) {
 
 }  // namespace
 
-void ShowMatch(int64_t column, int64_t line) {
-    const int32_t n = LastMatch.length;
+void ShowMatch(int64_t column, int64_t line, int32_t length, bool scrollTo, bool middle) {
+    const int32_t n = length;
     View.highlightLine = line;
     View.highlightColumn = static_cast<int32_t>(column);
     View.highlightLength = n;
@@ -55,8 +54,8 @@ void ShowMatch(int64_t column, int64_t line) {
     const int64_t h = View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0;
     const int64_t locked = View.lockedRows;
     const int64_t maxTop = View.maxTopLine;
-    if (Find.scrollTo) {
-        int64_t target = Find.middle ? line - h / 2 : line - 1 - locked;
+    if (scrollTo) {
+        int64_t target = middle ? line - h / 2 : line - 1 - locked;
         target = std::clamp<int64_t>(target, 0, std::max<int64_t>(maxTop, 0));
         if (target != t) SendMessageW(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(target));
     } else if (!(t < line && line <= t + h)) {

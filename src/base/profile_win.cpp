@@ -95,32 +95,38 @@ bool AnsiHolds(const std::wstring& text)
 {
     if (text.empty()) return true;
     BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, &lost);
-    return n > 0 && !lost;
+    return !BytesInCodePage(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &lost).empty() && !lost;
 }
 
 // The UTF-16 form of the file: a new file is made with only the byte-order mark; an ANSI
-// file is carried over line for line in the code page it was written in.
-void MakeUtf16(const std::wstring& path, bool exists)
+// file is carried over line for line in the code page it was written in. False when the
+// file could not be written.
+bool MakeUtf16(const std::wstring& path, bool exists)
 {
     std::string out = "\xFF\xFE";
     if (exists) {
         const std::string ansi = ReadWholeFile(path);
-        if (IsUtf16File(ansi)) return;
-        const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n), L'\0');
-        if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+        if (IsUtf16File(ansi)) return true;
+        const std::wstring wide = UnitsFromCodePage(ansi, CP_ACP);
         out.append(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
     }
     // The API keeps the file it read last in memory: flush it before the file changes.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
-    WriteWholeFile(path, out);
+    return WriteWholeFile(path, out);
 }
 
 struct WinProfileStore final : ProfileStore {
     std::wstring folder = ProfileFolder();
     std::wstring path = folder + L"\\LECTORIX.INI";
+
+    // Keeps the first refusal and the system's reason for it; ok is the call's result.
+    void Note(bool ok)
+    {
+        if (ok || writeFailure.failed) return;
+        writeFailure.failed = true;
+        writeFailure.error = GetLastError();
+        writeFailure.file = Narrow(path);
+    }
 
     // The section's lines as the file holds them, comments included (the API's
     // GetPrivateProfileSection leaves them out, so writing back what it gives would lose
@@ -136,10 +142,8 @@ struct WinProfileStore final : ProfileStore {
                 wide.resize((bytes.size() - 2) / sizeof(wchar_t));
                 std::memcpy(wide.data(), bytes.data() + 2, wide.size() * sizeof(wchar_t));
             } else if (!bytes.empty()) {
-                const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-                if (n <= 0) return false;
-                wide.resize(static_cast<size_t>(n));
-                MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+                wide = UnitsFromCodePage(bytes, CP_ACP);
+                if (wide.empty()) return false;
             }
             text = Narrow(wide);
         }
@@ -160,9 +164,9 @@ struct WinProfileStore final : ProfileStore {
         const std::wstring s = Wide(section), k = Wide(key), v = Wide(value);
         const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
         if (!exists || !(AnsiHolds(s) && AnsiHolds(k) && AnsiHolds(v))) {
-            if (!exists || !IsUtf16File(ReadWholeFile(path))) MakeUtf16(path, exists);
+            if (!exists || !IsUtf16File(ReadWholeFile(path))) Note(MakeUtf16(path, exists));
         }
-        WritePrivateProfileStringW(s.c_str(), k.c_str(), v.c_str(), path.c_str());
+        Note(WritePrivateProfileStringW(s.c_str(), k.c_str(), v.c_str(), path.c_str()));
     }
     // The section is read, changed and written back whole: the API rewrites the file
     // with every write, which a large file makes slow.
@@ -175,7 +179,7 @@ struct WinProfileStore final : ProfileStore {
         bool ansi = AnsiHolds(s);
         for (const ProfileEntry& e : entries) ansi = ansi && AnsiHolds(Wide(e.key)) && AnsiHolds(Wide(e.value));
         if (!exists || !ansi) {
-            if (!exists || !IsUtf16File(ReadWholeFile(path))) MakeUtf16(path, exists);
+            if (!exists || !IsUtf16File(ReadWholeFile(path))) Note(MakeUtf16(path, exists));
         }
         std::vector<std::string> lines;
         // The API writes back only key lines: a section holding anything else (a comment)
@@ -198,12 +202,12 @@ struct WinProfileStore final : ProfileStore {
             block += L'\0';
         }
         block += L'\0';
-        WritePrivateProfileSectionW(s.c_str(), block.c_str(), path.c_str());
+        Note(WritePrivateProfileSectionW(s.c_str(), block.c_str(), path.c_str()));
     }
     void DeleteKey(std::string_view section, std::string_view key) override
     {
         const std::wstring s = Wide(section), k = Wide(key);
-        WritePrivateProfileStringW(s.c_str(), k.c_str(), nullptr, path.c_str());
+        Note(WritePrivateProfileStringW(s.c_str(), k.c_str(), nullptr, path.c_str()));
     }
     std::string GetWinIniString(std::string_view section, std::string_view key, std::string_view def) override
     {

@@ -1,5 +1,5 @@
 // Progress and Esc for long jobs, between slices of the job.
-#include "statusline/progress_win.h"
+#include "app/progress_win.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "base/ids.h"
 #include "base/trace_win.h"
 #include "base/wide_win.h"
-#include "statusline/statusline_win.h"
+#include "base/wintext_win.h"
 
 namespace {
 
@@ -46,10 +46,8 @@ bool JobStep(JobProgress& job, int64_t done, int64_t total) {
     if (percent != job.shown && Frame.status && GetTickCount() - job.lastShown >= ShowEvery) {
         job.shown = percent;
         job.lastShown = GetTickCount();
-        wchar_t format[80] = {}, text[100] = {};
-        LoadStringW(App.instance, static_cast<UINT>(job.textId), format, 80);
-        wsprintfW(text, format, percent);
-        SetStatusLineText(Frame.status, Narrow(text).c_str());
+        const std::string format = LoadText(App.instance, static_cast<UINT>(job.textId), 79);
+        SetStatusText(FormatText(format.c_str(), percent).c_str());
     }
     if (GetTickCount() - job.lastLook >= LookEvery) {
         LookAtMessages(job);

@@ -1,8 +1,8 @@
 // A long job (a search, counting a large file's lines) run on the window's own thread:
 // between its slices the windows paint, the status line shows how far it has come, and
 // Esc asks it to stop. Input meant for the program is not acted on meanwhile.
-#ifndef LECTORIX_STATUSLINE_PROGRESS_WIN_H
-#define LECTORIX_STATUSLINE_PROGRESS_WIN_H
+#ifndef LECTORIX_APP_PROGRESS_WIN_H
+#define LECTORIX_APP_PROGRESS_WIN_H
 
 #include <windows.h>
 #include <cstdint>
