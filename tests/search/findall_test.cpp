@@ -16,6 +16,7 @@
 #include "base/translate.h"
 #include "base/unicode.h"
 #include "command_output.h"
+#include "search/grep_testutil.h"
 #include "search/memdoc_testutil.h"
 #include "search/searchengine.h"
 
@@ -37,19 +38,6 @@ struct TempFile {
     }
     ~TempFile() { std::filesystem::remove_all(dir); }
 };
-
-// The line numbers a grep command prints (grep -n ... | cut -d: -f1).
-std::vector<int64_t> GrepLines(const std::string& args, const std::string& path) {
-    const std::string out = CommandOutput("LC_ALL=C grep -na " + args + " " + path + " | cut -d: -f1");
-    std::vector<int64_t> lines;
-    size_t start = 0;
-    while (start < out.size()) {
-        const size_t end = out.find('\n', start);
-        lines.push_back(std::stoll(out.substr(start, end - start)));
-        start = end == std::string::npos ? out.size() : end + 1;
-    }
-    return lines;
-}
 
 SearchRequest Request(const Document& doc, std::string_view text, bool regex, bool matchCase, bool backwards,
                       bool invert = false) {

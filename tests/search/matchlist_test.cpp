@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_output.h"
+#include "search/grep_testutil.h"
 #include "search/memdoc_testutil.h"
 #include "search/searchengine.h"
 
@@ -51,16 +52,7 @@ std::vector<int64_t> Fill(MemDoc& d, const std::string& text, bool regex, bool e
 
 // The line numbers grep prints for the file.
 std::vector<int64_t> Grep(const std::string& options, const std::string& pattern, const std::string& path) {
-    const std::string out =
-        CommandOutput("LC_ALL=C grep -na " + options + " '" + pattern + "' " + path + " | cut -d: -f1");
-    std::vector<int64_t> lines;
-    size_t at = 0;
-    while (at < out.size()) {
-        const size_t end = out.find('\n', at);
-        lines.push_back(std::stoll(out.substr(at, end - at)));
-        at = end == std::string::npos ? out.size() : end + 1;
-    }
-    return lines;
+    return GrepLines(options + " '" + pattern + "'", path);
 }
 
 struct TempFile {
