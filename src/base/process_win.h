@@ -34,7 +34,7 @@ inline StartedProcess StartProcess(const std::wstring& program, std::wstring com
         started.error = GetLastError();
         return started;
     }
-    CloseHandle(pi.hThread);
+    const OwnedHandle thread(pi.hThread);   // not needed: closed on return
     started.process.reset(pi.hProcess);
     return started;
 }

@@ -4,6 +4,7 @@
 #define LECTORIX_BASE_WINTEXT_WIN_H
 
 #include <windows.h>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -30,6 +31,25 @@ inline void SetItemText(HWND dialog, int id, std::string_view text) {
 
 inline std::string GetItemText(HWND dialog, int id) {
     return GetText(GetDlgItem(dialog, id));
+}
+
+// The text of menu item (by command), whole.
+inline std::wstring MenuItemText(HMENU menu, UINT item) {
+    const int n = GetMenuStringW(menu, item, nullptr, 0, MF_BYCOMMAND);
+    if (n <= 0) return {};
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    text.resize(static_cast<size_t>(std::max(GetMenuStringW(menu, item, text.data(), n + 1, MF_BYCOMMAND), 0)));
+    return text;
+}
+
+// The Windows folder, whatever its length; empty when the system does not say.
+inline std::wstring WindowsFolder() {
+    const UINT n = GetWindowsDirectoryW(nullptr, 0);
+    if (n == 0) return {};
+    std::wstring folder(n, L'\0');
+    const UINT got = GetWindowsDirectoryW(folder.data(), n);
+    folder.resize(got < n ? got : 0);
+    return folder;
 }
 
 // At most maxChars UTF-16 units of text, never half a pair: what a fixed buffer of

@@ -21,9 +21,12 @@ EXT_BUTTON BrowseButton = {IDM_FMX_BROWSE, IDS_FMX_HELPBROWSE, 0};
 constexpr DWORD StartWaitMs = 10000;   // for the started program's main window
 constexpr UINT HandOverTimeoutMs = 30000;
 
-void Tell(HWND owner, UINT textId, UINT icon) {
-    MessageBoxW(owner, Wide(LoadText(Instance, textId)).c_str(), Wide(LoadText(Instance, IDS_FMX_CAPTION)).c_str(),
-                MB_OK | icon);
+// With an error number, what the system says of it follows the text.
+void Tell(HWND owner, UINT textId, UINT icon, DWORD error = 0) {
+    std::string text = LoadText(Instance, textId);
+    const std::string reason = error ? SystemErrorText(error) : std::string();
+    if (!reason.empty()) text += "\n\n" + reason;
+    MessageBoxW(owner, Wide(text).c_str(), Wide(LoadText(Instance, IDS_FMX_CAPTION)).c_str(), MB_OK | icon);
 }
 
 HWND FindLectorix() { return FindWindowW(L"Lectorix", nullptr); }
@@ -36,14 +39,18 @@ std::wstring OwnDirectory() {
 }
 
 // Starts LECTORIX.EXE from this library's directory and waits a while for its window.
-// False when it could not be started.
-bool StartLectorix(HWND& main) {
+// False when it could not be started, with the system's reason in error where it gave one.
+bool StartLectorix(HWND& main, DWORD& error) {
+    error = 0;
     const std::wstring dir = OwnDirectory();
     if (dir.empty()) return false;
     const std::wstring path = dir + L"LECTORIX.EXE";
     // A folder's name holds no quote.
     const StartedProcess started = StartProcess(path, L"\"" + path + L"\"", SW_SHOW);
-    if (!started) return false;
+    if (!started) {
+        error = started.error;
+        return false;
+    }
     HANDLE process = started.process.handle;
     WaitForInputIdle(process, StartWaitMs);
     // Input-idle can come before the main window exists: look for it a little longer.
@@ -74,8 +81,9 @@ bool SelectedItem(HWND fileManager, LRESULT i, bool wideHost, std::u16string& na
 void Browse(HWND fileManager, bool wideHost) {
     HWND main = FindLectorix();
     if (!main) {
-        if (!StartLectorix(main)) {
-            Tell(fileManager, IDS_FMX_CANTSTART, MB_ICONSTOP);
+        DWORD error = 0;
+        if (!StartLectorix(main, error)) {
+            Tell(fileManager, IDS_FMX_CANTSTART, MB_ICONSTOP, error);
             return;
         }
         if (!main) {

@@ -42,9 +42,7 @@ void AppendSystemItems(HWND hwnd) {
 // The item that Esc stands for shows "Esc" as its key.
 void MarkEscapeItem() {
     const UINT item = Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE;
-    wchar_t text[128];
-    GetMenuStringW(Frame.mainMenu, item, text, 120, MF_BYCOMMAND);
-    const std::wstring marked = std::wstring(text) + L"\tEsc";
+    const std::wstring marked = CutUnits(MenuItemText(Frame.mainMenu, item), 119) + L"\tEsc";
     ModifyMenuW(Frame.mainMenu, item, MF_BYCOMMAND | MF_STRING | (Options.ExitOnEsc ? MF_ENABLED : MF_GRAYED),
                 item, marked.c_str());
 }

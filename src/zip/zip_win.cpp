@@ -54,8 +54,8 @@ std::string TempDirectory() {
     std::wstring temp(32768, L'\0');
     const DWORD n = GetEnvironmentVariableW(L"TEMP", temp.data(), static_cast<DWORD>(temp.size()));
     temp.resize(n < temp.size() ? n : 0);
-    wchar_t windows[MAX_PATH] = L"C:\\";
-    GetWindowsDirectoryW(windows, MAX_PATH);
+    std::wstring windows = WindowsFolder();
+    if (windows.empty()) windows = L"C:\\";
     // An empty TEMP counts as unset.
     const std::string tempText = Narrow(temp);
     return UnzipTempDirectory(temp.empty() ? nullptr : tempText.c_str(), Narrow(windows));
