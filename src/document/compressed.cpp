@@ -7,9 +7,14 @@
 // gzip: a checkpoint sits at a deflate block boundary and holds the bit position there
 // and the 32 KB window the next block may refer back into; the decoder restarts as a raw
 // inflate primed with the bits left in the byte before and the window as its dictionary.
-// zstd: the decoder's state cannot be copied, so checkpoints sit at frame starts only; a
-// file that is one big frame is decompressed from its start for a read far from the
-// cursor.
+// zstd: the cursor is zstd's buffer-less decoder, which keeps no history of its own: it
+// decodes each block into a ring of ours that holds the frame's window (the output the
+// next blocks may refer back into). A checkpoint sits between two blocks and holds a copy
+// of the decoder (its entropy tables, repeat offsets, checksum state) and the last
+// window-size bytes of output, packed at zstd's fastest level. The copy's pointers name
+// places in the cursor's own decoder and ring, which live as long as the source: a copy
+// restored into that decoder, and the window put back where it was in the ring, decode
+// on as if they had never stopped. Frame starts are checkpoints too, with nothing to keep.
 #include "document/compressed.h"
 
 #include <algorithm>
@@ -20,6 +25,9 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
+#define ZSTD_STATIC_LINKING_ONLY
+// ZSTD_copyDCtx is marked for removal upstream; we build against Debian's version, which has it.
+#define ZSTD_DISABLE_DEPRECATE_WARNINGS
 #include <zstd.h>
 
 namespace {
@@ -28,8 +36,41 @@ constexpr int64_t RunBytes = 256 * 1024;
 constexpr int RunSlots = 16;
 constexpr int64_t InputBytes = 128 * 1024;
 constexpr int64_t DefaultSpacing = 1 << 20;
-constexpr int DefaultMaxCheckpoints = 1024;   // 32 MB of windows at most
+constexpr int DefaultMaxCheckpoints = 1024;
+constexpr int64_t DefaultCheckpointMemory = 32 << 20;
 constexpr int64_t UnknownEnd = INT64_MAX / 4;
+// zstd: a checkpoint keeps a whole window (2 MB for `zstd -3` on a big file, up to 128 MB
+// for --long), packed, and packing it costs about as much as decoding three windows. So
+// they are at least this many windows apart: for a 2 MB window one every 16 MB of output,
+// a tenth more work at open; frames with huge windows get them further apart still.
+constexpr int64_t ZstdWindowsApart = 8;
+// As zstd's own tools: a frame asking for a larger window is refused (--long=31 needs it).
+constexpr uint64_t ZstdMaxWindow = uint64_t{1} << ZSTD_WINDOWLOG_LIMIT_DEFAULT;
+constexpr int ZstdPackLevel = 1;
+
+struct DCtxFree {
+    void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+};
+
+// The zstd frame the cursor is in.
+struct ZstdFrame {
+    uint64_t window = 0;      // its window size
+    uint64_t content = 0;     // its size when it says, else ZSTD_CONTENTSIZE_UNKNOWN
+    size_t blockMax = 0;
+    size_t ring = 0;          // the bytes of the ring it uses, as zstd's own stream would
+    int64_t startOut = 0;     // its first byte in the output
+};
+
+// A zstd decoder between two blocks, and the window it refers back into.
+struct ZstdPoint {
+    std::unique_ptr<ZSTD_DCtx, DCtxFree> dctx;
+    ZstdFrame frame;
+    size_t writeAt = 0, prevEnd = 0;   // the ring as it stood (see State)
+    uint32_t ringGen = 0;
+    size_t tailLen = 0, headLen = 0;   // the window: before prevEnd, then before writeAt
+    size_t packedTail = 0;             // packed: the tail's bytes, then the head's
+    std::vector<uint8_t> packed;
+};
 
 struct Checkpoint {
     int64_t out = 0;          // offset in the output
@@ -38,6 +79,13 @@ struct Checkpoint {
     uint8_t lastByte = 0;     // that byte
     bool fresh = false;       // a gzip member or zstd frame starts at `in`
     std::vector<uint8_t> window;
+    std::unique_ptr<ZstdPoint> zstd;   // zstd, inside a frame
+
+    int64_t Memory() const {
+        int64_t m = static_cast<int64_t>(window.capacity());
+        if (zstd) m += static_cast<int64_t>(zstd->packed.capacity() + ZSTD_sizeof_DCtx(zstd->dctx.get()));
+        return m;
+    }
 };
 
 struct Run {
@@ -108,7 +156,9 @@ struct CompressedSource::State {
     std::vector<Checkpoint> points;
     int64_t firstSpacing = DefaultSpacing;
     int maxPoints = DefaultMaxCheckpoints;
+    int64_t maxMemory = DefaultCheckpointMemory;
     int64_t spacing = DefaultSpacing;
+    int64_t memory = 0;            // held by the checkpoints
 
     // The cursor.
     int64_t pos = -1;              // its offset in the output; -1: none
@@ -116,8 +166,23 @@ struct CompressedSource::State {
     bool gzipHeader = false;       // gzip: the member is read with its header and trailer
     z_stream z{};
     bool zReady = false;
-    ZSTD_DStream* zs = nullptr;
-    bool frameOpen = false;        // zstd: the last call left a frame unfinished
+    // zstd. The decoder and the rings stay where they are while the source lives: the
+    // checkpoints' copies point into them. A frame that needs a larger ring than the
+    // last gets a new one; the older ones stay for the checkpoints made in them (each is
+    // larger than the one before, so together they take less than twice the largest).
+    ZSTD_DCtx* zd = nullptr;
+    ZSTD_DCtx* unpack = nullptr;   // unpacks checkpoints' windows
+    ZSTD_CCtx* pack = nullptr;     // packs them
+    std::vector<std::unique_ptr<uint8_t[]>> rings;
+    std::vector<size_t> ringSizes;
+    uint8_t* ring = nullptr;       // the one the cursor decodes into
+    uint32_t ringGen = 0;          // its place in rings
+    ZstdFrame frame;
+    bool inFrame = false;          // between a frame's header and its end
+    size_t writeAt = 0;            // where the next block goes in the ring
+    size_t prevEnd = 0;            // where the stretch before the last wrap ended
+    size_t pendAt = 0, pendLen = 0;   // decoded into the ring, not yet handed out
+    std::vector<uint8_t> packing;
     std::unique_ptr<uint8_t[]> input;
     int64_t inPos = 0;             // file offset of the byte after those in input
     size_t inHave = 0, inUsed = 0; // bytes in input, bytes of them used (zstd)
@@ -129,7 +194,10 @@ struct CompressedSource::State {
 
     ~State() {
         if (zReady) inflateEnd(&z);
-        if (zs) ZSTD_freeDStream(zs);
+        points.clear();   // their decoders first
+        ZSTD_freeDCtx(zd);
+        ZSTD_freeDCtx(unpack);
+        ZSTD_freeCCtx(pack);
     }
 
     bool Decompressing() const { return kind != Compression::None; }
@@ -180,16 +248,32 @@ struct CompressedSource::State {
 
     // ---- checkpoints -------------------------------------------------------------
 
-    int64_t NextDue() const { return points.back().out + spacing; }
+    // The output between checkpoints now.
+    int64_t Spacing() const {
+        if (kind != Compression::Zstd || !inFrame) return spacing;
+        const uint64_t apart = frame.window * ZstdWindowsApart;
+        return std::max<int64_t>(spacing, static_cast<int64_t>(std::min<uint64_t>(apart, UnknownEnd)));
+    }
+
+    int64_t NextDue() const { return points.back().out + Spacing(); }
 
     void AddPoint(Checkpoint&& cp) {
-        if (static_cast<int>(points.size()) >= maxPoints) {
+        const int64_t cost = cp.Memory();
+        while (points.size() > 1 &&
+               (static_cast<int>(points.size()) >= maxPoints || memory + cost > maxMemory)) {
             // Every other one goes: the spacing doubles and the memory stays put.
             size_t keep = 0;
             for (size_t i = 0; i < points.size(); i += 2) points[keep++] = std::move(points[i]);
             points.resize(keep);
-            spacing *= 2;
+            spacing = Spacing() * 2;
+            memory = 0;
+            for (const Checkpoint& p : points) memory += p.Memory();
         }
+        if (memory + cost > maxMemory && !points.empty()) {
+            spacing = Spacing() * 2;   // one window more than all there may be
+            return;
+        }
+        memory += cost;
         points.push_back(std::move(cp));
     }
 
@@ -233,11 +317,71 @@ struct CompressedSource::State {
                     return Fail();
             }
         } else {
-            if (!zs) zs = ZSTD_createDStream();
-            if (!zs || ZSTD_isError(ZSTD_DCtx_reset(zs, ZSTD_reset_session_only))) return Fail();
             inHave = inUsed = 0;
+            pendLen = 0;
+            inFrame = false;
+            if (!zd) zd = ZSTD_createDCtx();
+            if (!zd) return Fail();
+            if (cp.zstd && !RestoreZstd(*cp.zstd)) return Fail();
         }
         return true;
+    }
+
+    // zstd: the decoder as it was at a checkpoint, its window back in the ring.
+    bool RestoreZstd(const ZstdPoint& z) {
+        if (z.ringGen >= rings.size()) return false;
+        ringGen = z.ringGen;
+        ring = rings[ringGen].get();
+        if (!unpack) unpack = ZSTD_createDCtx();
+        if (!unpack) return false;
+        const size_t packedHead = z.packed.size() - z.packedTail;
+        if (z.tailLen && ZSTD_decompressDCtx(unpack, ring + z.prevEnd - z.tailLen, z.tailLen, z.packed.data(),
+                                             z.packedTail) != z.tailLen)
+            return false;
+        if (z.headLen && ZSTD_decompressDCtx(unpack, ring + z.writeAt - z.headLen, z.headLen,
+                                             z.packed.data() + z.packedTail, packedHead) != z.headLen)
+            return false;
+        ZSTD_copyDCtx(zd, z.dctx.get());
+        frame = z.frame;
+        writeAt = z.writeAt;
+        prevEnd = z.prevEnd;
+        inFrame = true;
+        return true;
+    }
+
+    // zstd, between two blocks with all they made handed out: a checkpoint at out.
+    void ZstdCheckpoint(int64_t out) {
+        auto z = std::make_unique<ZstdPoint>();
+        z->dctx.reset(ZSTD_createDCtx());
+        if (!pack) pack = ZSTD_createCCtx();
+        if (!z->dctx || !pack) return;
+        ZSTD_copyDCtx(z->dctx.get(), zd);
+        z->frame = frame;
+        z->writeAt = writeAt;
+        z->prevEnd = prevEnd;
+        z->ringGen = ringGen;
+        // The window: the frame's last window-size bytes, the older of them before the
+        // ring's last wrap (the ring is a window and two blocks larger than the window, so
+        // the stretch before a wrap is always longer than what is wanted of it).
+        const uint64_t want = std::min<uint64_t>(frame.window, static_cast<uint64_t>(out - frame.startOut));
+        z->headLen = static_cast<size_t>(std::min<uint64_t>(want, writeAt));
+        z->tailLen = static_cast<size_t>(want) - z->headLen;
+        if (z->tailLen > prevEnd) return;
+        packing.resize(ZSTD_compressBound(z->tailLen) + ZSTD_compressBound(z->headLen));
+        size_t tail = 0, head = 0;
+        if (z->tailLen) tail = ZSTD_compressCCtx(pack, packing.data(), packing.size(), ring + prevEnd - z->tailLen,
+                                                 z->tailLen, ZstdPackLevel);
+        if (ZSTD_isError(tail)) return;
+        if (z->headLen) head = ZSTD_compressCCtx(pack, packing.data() + tail, packing.size() - tail,
+                                                 ring + writeAt - z->headLen, z->headLen, ZstdPackLevel);
+        if (ZSTD_isError(head)) return;
+        z->packed.assign(packing.begin(), packing.begin() + static_cast<std::ptrdiff_t>(tail + head));
+        z->packedTail = tail;
+        Checkpoint cp;
+        cp.out = out;
+        cp.in = InOffset();
+        cp.zstd = std::move(z);
+        AddPoint(std::move(cp));
     }
 
     bool Fail() {
@@ -332,35 +476,122 @@ struct CompressedSource::State {
     int64_t ProduceZstd(uint8_t* out, int64_t want) {
         int64_t done = 0;
         while (done < want && !ended) {
-            const bool noInput = inUsed == inHave && !MoreInput();
-            ZSTD_outBuffer ob{out + done, static_cast<size_t>(want - done), 0};
-            ZSTD_inBuffer ib{input.get(), inHave, inUsed};
-            const size_t rc = ZSTD_decompressStream(zs, &ob, &ib);
-            inUsed = ib.pos;
-            done += static_cast<int64_t>(ob.pos);
-            if (ZSTD_isError(rc)) {
+            if (pendLen > 0) {
+                const size_t take = static_cast<size_t>(std::min<int64_t>(want - done, static_cast<int64_t>(pendLen)));
+                std::memcpy(out + done, ring + pendAt, take);
+                pendAt += take;
+                pendLen -= take;
+                done += static_cast<int64_t>(take);
+                continue;
+            }
+            if (!inFrame) {
+                const int begun = BeginFrame(pos + done);
+                if (begun <= 0) {
+                    pos += done;
+                    EndHere(begun < 0);
+                    return done;
+                }
+                continue;
+            }
+            const size_t n = ZSTD_nextSrcSizeToDecompress(zd);
+            if (n == 0) {   // the frame is over, its checksum checked
+                inFrame = false;
+                continue;
+            }
+            if (!settled && ZSTD_nextInputType(zd) == ZSTDnit_blockHeader && pos + done >= NextDue())
+                ZstdCheckpoint(pos + done);
+            if (!Need(n)) {   // cut off inside the frame
                 pos += done;
                 EndHere(true);
                 return done;
             }
-            if (noInput && ob.pos == 0) {
-                // Nothing more to read or to flush: a frame left open was cut off.
+            const size_t got = ZSTD_decompressContinue(zd, ring + writeAt, frame.ring - writeAt,
+                                                       input.get() + inUsed, n);
+            if (ZSTD_isError(got)) {
                 pos += done;
-                EndHere(frameOpen);
+                EndHere(true);
                 return done;
             }
-            frameOpen = rc != 0;
-            if (rc == 0 && !settled && pos + done >= NextDue()) {
-                // A frame ended: the next starts here, where a fresh decoder can begin.
-                Checkpoint cp;
-                cp.out = pos + done;
-                cp.in = InOffset();
-                cp.fresh = true;
-                AddPoint(std::move(cp));
+            inUsed += n;
+            if (got > 0) {
+                pendAt = writeAt;
+                pendLen = got;
+                writeAt += got;
+                // Back to the ring's start where a largest block no longer fits, as zstd's
+                // own stream does: the decoder then reads the older bytes before prevEnd.
+                if (frame.ring < frame.content && writeAt + frame.blockMax > frame.ring) {
+                    prevEnd = writeAt;
+                    writeAt = 0;
+                }
             }
         }
         pos += done;
         return done;
+    }
+
+    // At least n bytes of input in hand; false where the file ends first.
+    bool Need(size_t n) {
+        if (n > static_cast<size_t>(InputBytes)) return false;
+        while (inHave - inUsed < n)
+            if (!MoreInput()) return false;
+        return true;
+    }
+
+    // zstd: what follows a frame (or the file's start) at output offset out. 1: a frame
+    // has begun (or a skippable one was passed); 0: the data ends cleanly here; -1: what
+    // follows is no frame, or one cut off or asking more than may be given.
+    int BeginFrame(int64_t out) {
+        if (inHave - inUsed < ZSTD_FRAMEHEADERSIZE_MAX) MoreInput();
+        const size_t have = inHave - inUsed;
+        if (have == 0) return 0;
+        if (!settled && out >= points.back().out + spacing && out > points.back().out) {
+            // A frame starts here, where a fresh decoder can begin.
+            Checkpoint cp;
+            cp.out = out;
+            cp.in = InOffset();
+            cp.fresh = true;
+            AddPoint(std::move(cp));
+        }
+        ZSTD_frameHeader h{};
+        const size_t rc = ZSTD_getFrameHeader(&h, input.get() + inUsed, have);
+        if (ZSTD_isError(rc) || rc > 0) return -1;
+        if (h.frameType == ZSTD_skippableFrame) {
+            // Its bytes are passed over (headerSize is not filled in for one).
+            uint64_t skip = ZSTD_SKIPPABLEHEADERSIZE + h.frameContentSize;
+            const size_t here = static_cast<size_t>(std::min<uint64_t>(skip, have));
+            inUsed += here;
+            skip -= here;
+            if (skip > 0) {
+                inPos += static_cast<int64_t>(skip);
+                inHave = inUsed = 0;
+                if (inPos > storedSize) return -1;
+            }
+            return 1;
+        }
+        if (h.windowSize > ZstdMaxWindow) return -1;
+        const size_t ringBytes = ZSTD_decodingBufferSize_min(h.windowSize, h.frameContentSize);
+        if (ZSTD_isError(ringBytes)) return -1;
+        if (rings.empty() || ringBytes > ringSizes.back()) {
+            const size_t cap = std::max<size_t>(ringBytes, 1);
+            rings.emplace_back(new (std::nothrow) uint8_t[cap]);
+            ringSizes.push_back(cap);
+            if (!rings.back()) {
+                rings.pop_back();
+                ringSizes.pop_back();
+                return -1;
+            }
+        }
+        ringGen = static_cast<uint32_t>(rings.size() - 1);
+        ring = rings.back().get();
+        frame.window = h.windowSize;
+        frame.content = h.frameContentSize;
+        frame.blockMax = h.blockSizeMax;
+        frame.ring = ringBytes;
+        frame.startOut = out;
+        writeAt = prevEnd = 0;
+        if (ZSTD_isError(ZSTD_decompressBegin(zd))) return -1;
+        inFrame = true;
+        return 1;
     }
 
     // ---- runs --------------------------------------------------------------------
@@ -427,7 +658,9 @@ struct CompressedSource::State {
         madeFrom = 0;
         damaged = false;
         settled = true;
-        frameOpen = false;
+        memory = 0;
+        inFrame = false;
+        pendLen = 0;
     }
 };
 
@@ -545,10 +778,11 @@ CompressionFacts CompressedSource::Facts() const {
     return f;
 }
 
-void CompressedSource::SetCheckpointSpacing(int64_t spacing, int maxCount) {
+void CompressedSource::SetCheckpointSpacing(int64_t spacing, int maxCount, int64_t maxMemory) {
     std::lock_guard<std::mutex> g(s_->lock);
     s_->firstSpacing = std::max<int64_t>(1, spacing);
     s_->maxPoints = std::max(2, maxCount);
+    s_->maxMemory = std::max<int64_t>(0, maxMemory);
 }
 
 std::vector<int64_t> CompressedSource::CheckpointOffsets() const {
@@ -561,6 +795,6 @@ std::vector<int64_t> CompressedSource::CheckpointOffsets() const {
 int64_t CompressedSource::CheckpointMemory() const {
     std::lock_guard<std::mutex> g(s_->lock);
     int64_t sum = 0;
-    for (const Checkpoint& cp : s_->points) sum += static_cast<int64_t>(cp.window.capacity());
+    for (const Checkpoint& cp : s_->points) sum += cp.Memory();
     return sum;
 }

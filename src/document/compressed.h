@@ -62,11 +62,12 @@ public:
     bool ShowingStoredBytes() const;
     CompressionFacts Facts() const;
 
-    // The first spacing of checkpoints (in bytes of output) and how many there may be:
-    // when they are all taken, every other one goes and the spacing doubles.
-    void SetCheckpointSpacing(int64_t spacing, int maxCount);
+    // The first spacing of checkpoints (in bytes of output), how many there may be and
+    // the memory they may hold: when they are all taken, or a new one would hold more,
+    // every other one goes and the spacing doubles.
+    void SetCheckpointSpacing(int64_t spacing, int maxCount, int64_t maxMemory = 32 << 20);
     std::vector<int64_t> CheckpointOffsets() const;   // where they are in the output
-    int64_t CheckpointMemory() const;   // bytes held by the checkpoints' windows
+    int64_t CheckpointMemory() const;   // bytes held by the checkpoints (windows, decoders)
 
 private:
     struct State;

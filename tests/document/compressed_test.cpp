@@ -79,9 +79,9 @@ protected:
         return Path(name) + suffix;
     }
 
-    static std::unique_ptr<CompressedSource> Source(int64_t spacing = 0, int maxCount = 0) {
+    static std::unique_ptr<CompressedSource> Source(int64_t spacing = 0, int maxCount = 0, int64_t memory = 32 << 20) {
         auto s = std::make_unique<CompressedSource>(MakeFileSource());
-        if (spacing) s->SetCheckpointSpacing(spacing, maxCount);
+        if (spacing) s->SetCheckpointSpacing(spacing, maxCount, memory);
         return s;
     }
 };
@@ -198,6 +198,67 @@ TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
         const int64_t seam1 = static_cast<int64_t>(a.size()), seam2 = seam1 + static_cast<int64_t>(b.size());
         ExpectReads(*s, ref, {seam2 + 5, seam2 - 7, seam1 + 1, seam1 - 9, 0, seam2 + 400000}, 20000);
     }
+}
+
+// zstd inside one frame: checkpoints between blocks hold a copy of the decoder and the
+// window, and a read far from the cursor starts there. Small windows make the ring wrap
+// often and the checkpoints come close together; frames of different windows, a
+// skippable frame and a frame without checksum are joined, as `cat` joins them.
+TEST_F(Compressed, ZstdReadsFromCheckpointsInsideFramesMatchTheTool) {
+    const std::string a = LogText(9 << 20, 21), b = LogText(3 << 20, 22), c = LogText(5 << 20, 23);
+    const std::string fa = Make("a.log", a, "zstd -q --rm -3 --zstd=wlog=17", ".zst");
+    const std::string fb = Make("b.log", b, "zstd -q --rm -1 --no-check --zstd=wlog=19", ".zst");
+    const std::string fc = Make("c.log", c, "zstd -q --rm -19 --zstd=wlog=12", ".zst");
+    // A skippable frame: magic 0x184D2A5? and 16 bytes of its own.
+    const std::string skip = std::string("\x53\x2a\x4d\x18\x10\0\0\0", 8) + std::string(16, 'x');
+    WriteWhole(Path("skip.bin"), skip);
+    const std::string joined = Path("joined.zst");
+    ASSERT_EQ(std::system(("cat '" + fa + "' '" + Path("skip.bin") + "' '" + fb + "' '" + fc + "' > '" + joined + "'").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string file;
+        int64_t memory;
+    } cases[] = {
+        {"one frame", fa, 32 << 20},
+        {"joined frames", joined, 32 << 20},
+        {"little memory", fa, 1 << 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string ref = Output("zstdcat '" + k.file + "'");
+        ASSERT_GT(ref.size(), a.size() - 1);
+        auto s = Source(64 << 10, 1024, k.memory);
+        ASSERT_TRUE(s->Open(k.file.c_str()));
+        ASSERT_TRUE(ReadAll(*s) == ref);
+        EXPECT_FALSE(s->Facts().Damaged);
+        const std::vector<int64_t> points = s->CheckpointOffsets();
+        EXPECT_LE(s->CheckpointMemory(), k.memory);
+        // 128 KB windows: one checkpoint every 1 MB inside the first frame, fewer where
+        // the memory is short.
+        int inFirst = 0;
+        for (int64_t p : points) inFirst += p > 0 && p < static_cast<int64_t>(a.size());
+        EXPECT_GE(inFirst, k.memory < (4 << 20) ? 2 : 7);
+        std::vector<int64_t> around;
+        for (auto it = points.rbegin(); it != points.rend(); ++it)
+            for (int64_t d : {-3, -1, 0, 1, 200000})
+                around.push_back(std::clamp<int64_t>(*it + d, 0, static_cast<int64_t>(ref.size())));
+        ExpectReads(*s, ref, around, 5);
+        ExpectReads(*s, ref, around, 70000);
+        std::mt19937 rng(31);
+        std::vector<int64_t> offsets;
+        for (int i = 0; i < 200; ++i) offsets.push_back(static_cast<int64_t>(rng() % (ref.size() + 1)));
+        ExpectReads(*s, ref, offsets, 30000);
+    }
+    // Cut inside the frame: what was made stays readable from its checkpoints.
+    const std::string whole = ReadWhole(fa);
+    WriteWhole(Path("cut.zst"), whole.substr(0, whole.size() * 3 / 4));
+    auto s = Source(64 << 10, 1024);
+    ASSERT_TRUE(s->Open(Path("cut.zst").c_str()));
+    const std::string got = ReadAll(*s);
+    EXPECT_TRUE(s->Facts().Damaged);
+    ASSERT_GT(got.size(), a.size() / 2);
+    EXPECT_TRUE(got == a.substr(0, got.size()));
+    ExpectReads(*s, got, {static_cast<int64_t>(got.size()) - 10, 100, static_cast<int64_t>(got.size()) / 2}, 30000);
 }
 
 TEST_F(Compressed, CutOrDamagedFileShowsWhatTheToolShowsAndSaysSo) {
