@@ -19,10 +19,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 #define ZSTD_STATIC_LINKING_ONLY
@@ -34,6 +37,9 @@ namespace {
 
 constexpr int64_t RunBytes = 256 * 1024;
 constexpr int RunSlots = 16;
+// Read on in order (a search, the view scrolling down), the next runs are decompressed by
+// a thread of the source's own while the caller works on the last: this many bytes ahead.
+constexpr int64_t AheadBytes = 2 << 20;
 constexpr int64_t InputBytes = 128 * 1024;
 constexpr int64_t DefaultSpacing = 1 << 20;
 constexpr int DefaultMaxCheckpoints = 1024;
@@ -192,7 +198,28 @@ struct CompressedSource::State {
     std::unique_ptr<uint8_t[]> scratch;
     mutable std::mutex lock;
 
+    // The read-ahead. While busy its thread has the cursor to itself and works without
+    // the lock; whoever else needs the cursor (or what it changes) waits for !busy. It
+    // makes runs from the cursor on while the cursor is short of aheadUntil and no read
+    // is waiting for it.
+    std::thread ahead;
+    mutable std::condition_variable changed;
+    bool busy = false;
+    bool quit = false;
+    mutable int waiting = 0;
+    int64_t aheadUntil = 0;
+    int64_t lastEnd = -1;          // where the last read ended
+    std::unique_ptr<uint8_t[]> aheadRun;
+
     ~State() {
+        if (ahead.joinable()) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                quit = true;
+            }
+            changed.notify_all();
+            ahead.join();
+        }
         if (zReady) inflateEnd(&z);
         points.clear();   // their decoders first
         ZSTD_freeDCtx(zd);
@@ -648,6 +675,66 @@ struct CompressedSource::State {
         return nullptr;
     }
 
+    // ---- the read-ahead ----------------------------------------------------------
+
+    // With the lock held: waits until the read-ahead has given the cursor back.
+    void WaitIdle(std::unique_lock<std::mutex>& held) const {
+        ++waiting;
+        changed.wait(held, [&] { return !busy; });
+        --waiting;
+    }
+
+    bool AheadWanted() const {
+        if (waiting || !Decompressing() || pos < 0 || ended || pos >= aheadUntil || pos % RunBytes ||
+            !file->IsOpen())
+            return false;
+        for (const Run& r : runs)
+            if (r.start == pos) return false;
+        return true;
+    }
+
+    // With the lock held: a read of [start, end) is done. Read in order, the runs after
+    // it are made ahead.
+    void ReadOn(int64_t start, int64_t end) {
+        const bool inOrder = start == lastEnd;
+        lastEnd = end;
+        // Only once the size is known: while the count runs, its own reader reads ahead.
+        if (!inOrder || !settled || end >= made) return;
+        aheadUntil = std::max(aheadUntil, end + AheadBytes);
+        if (!ahead.joinable()) {
+            if (!aheadRun) aheadRun.reset(new (std::nothrow) uint8_t[RunBytes]);
+            if (!aheadRun) return;
+            try {
+                ahead = std::thread([this] { AheadLoop(); });
+            } catch (const std::system_error&) {
+                return;   // no thread: everything is made as it is read
+            }
+        }
+        changed.notify_all();
+    }
+
+    void AheadLoop() {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return quit || AheadWanted(); });
+            if (quit) return;
+            const int64_t at = pos;
+            busy = true;
+            held.unlock();
+            const int64_t got = Produce(aheadRun.get(), RunBytes);
+            held.lock();
+            busy = false;
+            if (got > 0) {
+                Run& r = OldestRun();
+                r.data.swap(aheadRun);
+                r.start = at;
+                r.bytes = got;
+                r.used = ++tick;
+            }
+            changed.notify_all();
+        }
+    }
+
     void Reset() {
         for (Run& r : runs) r.start = -1;
         points.clear();
@@ -659,6 +746,8 @@ struct CompressedSource::State {
         damaged = false;
         settled = true;
         memory = 0;
+        aheadUntil = 0;
+        lastEnd = -1;
         inFrame = false;
         pendLen = 0;
     }
@@ -672,7 +761,9 @@ CompressedSource::~CompressedSource() = default;
 
 bool CompressedSource::Open(const char* path) {
     State& s = *s_;
-    std::lock_guard<std::mutex> g(s.lock);
+    std::unique_lock<std::mutex> g(s.lock);
+    s.aheadUntil = 0;
+    s.WaitIdle(g);
     FileStat st;
     const bool known = path && s.file->Stat(path, st);
     if (known && s.Decompressing() && s.path == path && st.size == s.stat.size && st.time == s.stat.time &&
@@ -715,7 +806,9 @@ bool CompressedSource::Open(const char* path) {
 }
 
 void CompressedSource::Close() {
-    std::lock_guard<std::mutex> g(s_->lock);
+    std::unique_lock<std::mutex> g(s_->lock);
+    s_->aheadUntil = 0;
+    s_->WaitIdle(g);
     s_->file->Close();
 }
 
@@ -730,7 +823,7 @@ int64_t CompressedSource::Size() const {
 
 int64_t CompressedSource::ReadAt(int64_t offset, void* dst, int64_t n) {
     State& s = *s_;
-    std::lock_guard<std::mutex> g(s.lock);
+    std::unique_lock<std::mutex> g(s.lock);
     if (!s.Decompressing()) return s.file->ReadAt(offset, dst, n);
     if (offset < 0 || n < 0 || !s.file->IsOpen()) return -1;
     auto* to = static_cast<uint8_t*>(dst);
@@ -740,12 +833,18 @@ int64_t CompressedSource::ReadAt(int64_t offset, void* dst, int64_t n) {
         if (s.settled && at >= s.made) break;
         const int64_t start = at - at % RunBytes;
         Run* r = s.FindRun(start);
+        if (!r && s.busy) {
+            // Perhaps the very run being made ahead.
+            s.WaitIdle(g);
+            continue;
+        }
         if (!r) r = s.MakeRun(start);
         if (!r || at >= r->start + r->bytes) break;
         const int64_t take = std::min(n - done, r->start + r->bytes - at);
         std::memcpy(to + done, r->data.get() + (at - r->start), static_cast<size_t>(take));
         done += take;
     }
+    s.ReadOn(offset, offset + done);
     return done;
 }
 
@@ -767,7 +866,8 @@ bool CompressedSource::ShowingStoredBytes() const { return s_->stored; }
 
 CompressionFacts CompressedSource::Facts() const {
     const State& s = *s_;
-    std::lock_guard<std::mutex> g(s.lock);
+    std::unique_lock<std::mutex> g(s.lock);
+    s.WaitIdle(g);
     CompressionFacts f;
     f.Kind = s.detected;
     f.Stored = s.detected != Compression::None && !s.Decompressing();
@@ -779,21 +879,24 @@ CompressionFacts CompressedSource::Facts() const {
 }
 
 void CompressedSource::SetCheckpointSpacing(int64_t spacing, int maxCount, int64_t maxMemory) {
-    std::lock_guard<std::mutex> g(s_->lock);
+    std::unique_lock<std::mutex> g(s_->lock);
+    s_->WaitIdle(g);
     s_->firstSpacing = std::max<int64_t>(1, spacing);
     s_->maxPoints = std::max(2, maxCount);
     s_->maxMemory = std::max<int64_t>(0, maxMemory);
 }
 
 std::vector<int64_t> CompressedSource::CheckpointOffsets() const {
-    std::lock_guard<std::mutex> g(s_->lock);
+    std::unique_lock<std::mutex> g(s_->lock);
+    s_->WaitIdle(g);
     std::vector<int64_t> at;
     for (const Checkpoint& cp : s_->points) at.push_back(cp.out);
     return at;
 }
 
 int64_t CompressedSource::CheckpointMemory() const {
-    std::lock_guard<std::mutex> g(s_->lock);
+    std::unique_lock<std::mutex> g(s_->lock);
+    s_->WaitIdle(g);
     int64_t sum = 0;
     for (const Checkpoint& cp : s_->points) sum += cp.Memory();
     return sum;

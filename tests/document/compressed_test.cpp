@@ -144,6 +144,18 @@ TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
         for (int i = 0; i < 300; ++i) offsets.push_back(static_cast<int64_t>(rng() % (ref.size() + 100)));
         ExpectReads(*s, ref, offsets, 30000);
         ExpectReads(*s, ref, {static_cast<int64_t>(ref.size()) - 1, static_cast<int64_t>(ref.size()), 0}, 4096);
+        // In order again, as a search reads: the runs ahead are made by the read-ahead while
+        // these are read, and reads elsewhere cut in between them.
+        std::string again;
+        std::vector<char> buf(30000);
+        for (int64_t at = 0, k = 0;; ++k) {
+            const int64_t got = s->ReadAt(at, buf.data(), static_cast<int64_t>(buf.size()));
+            if (got <= 0) break;
+            again.append(buf.data(), static_cast<size_t>(got));
+            at += got;
+            if (k % 37 == 36) ExpectReads(*s, ref, {offsets[static_cast<size_t>(k) % offsets.size()]}, 5000);
+        }
+        EXPECT_TRUE(again == ref);
         fs::remove(file);
     }
 }
