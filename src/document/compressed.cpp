@@ -15,18 +15,24 @@
 // places in the cursor's own decoder and ring, which live as long as the source: a copy
 // restored into that decoder, and the window put back where it was in the ring, decode
 // on as if they had never stopped. Frame starts are checkpoints too, with nothing to keep.
+// xz: a stream is a run of blocks, each decoded on its own, so a checkpoint is a block's
+// start and keeps nothing. `xz -T0` writes blocks of three dictionaries (24 MB at -6);
+// plain `xz` writes one block, which is then decoded from its start for a read far from
+// the cursor.
 #include "document/compressed.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
+#include <lzma.h>
 #include <zlib.h>
 #define ZSTD_STATIC_LINKING_ONLY
 // ZSTD_copyDCtx is marked for removal upstream; we build against Debian's version, which has it.
@@ -81,9 +87,9 @@ struct ZstdPoint {
 struct Checkpoint {
     int64_t out = 0;          // offset in the output
     int64_t in = 0;           // offset in the file of the first whole byte to read
-    int bits = 0;             // gzip: bits of the byte before `in` not used yet
+    int bits = 0;             // gzip: bits of the byte before `in` not used yet; xz: the check
     uint8_t lastByte = 0;     // that byte
-    bool fresh = false;       // a gzip member or zstd frame starts at `in`
+    bool fresh = false;       // a gzip member, zstd frame or xz stream starts at `in`
     std::vector<uint8_t> window;
     std::unique_ptr<ZstdPoint> zstd;   // zstd, inside a frame
 
@@ -106,6 +112,7 @@ struct Run {
 Compression DetectCompression(const uint8_t* head, size_t n) {
     if (n >= 3 && head[0] == 0x1F && head[1] == 0x8B && head[2] == 8) return Compression::Gzip;
     if (n >= 4 && head[0] == 0x28 && head[1] == 0xB5 && head[2] == 0x2F && head[3] == 0xFD) return Compression::Zstd;
+    if (n >= 6 && std::memcmp(head, "\xFD" "7zXZ\0", 6) == 0) return Compression::Xz;
     return Compression::None;
 }
 
@@ -113,6 +120,7 @@ const char* CompressionName(Compression kind) {
     switch (kind) {
     case Compression::Gzip: return "gzip";
     case Compression::Zstd: return "zstd";
+    case Compression::Xz: return "xz";
     case Compression::None: break;
     }
     return "";
@@ -189,6 +197,12 @@ struct CompressedSource::State {
     size_t prevEnd = 0;            // where the stretch before the last wrap ended
     size_t pendAt = 0, pendLen = 0;   // decoded into the ring, not yet handed out
     std::vector<uint8_t> packing;
+    // xz: where the cursor is in the stream's layout, and the stream's check.
+    enum class XzAt : uint8_t { StreamHeader, BlockOrIndex, Block, AfterStream };
+    lzma_stream xs = LZMA_STREAM_INIT;
+    XzAt xzAt = XzAt::StreamHeader;
+    lzma_check xzCheck = LZMA_CHECK_NONE;
+    lzma_block xzBlock{};          // the block decoder writes its sizes here at the block's end
     std::unique_ptr<uint8_t[]> input;
     int64_t inPos = 0;             // file offset of the byte after those in input
     size_t inHave = 0, inUsed = 0; // bytes in input, bytes of them used (zstd)
@@ -221,6 +235,7 @@ struct CompressedSource::State {
             ahead.join();
         }
         if (zReady) inflateEnd(&z);
+        lzma_end(&xs);
         points.clear();   // their decoders first
         ZSTD_freeDCtx(zd);
         ZSTD_freeDCtx(unpack);
@@ -343,6 +358,10 @@ struct CompressedSource::State {
                     inflateSetDictionary(&z, cp.window.data(), static_cast<uInt>(cp.window.size())) != Z_OK)
                     return Fail();
             }
+        } else if (kind == Compression::Xz) {
+            inHave = inUsed = 0;
+            xzAt = cp.fresh ? XzAt::StreamHeader : XzAt::BlockOrIndex;
+            xzCheck = static_cast<lzma_check>(cp.bits);
         } else {
             inHave = inUsed = 0;
             pendLen = 0;
@@ -458,6 +477,7 @@ struct CompressedSource::State {
     // Makes up to want bytes at pos into out; fewer only where the data ends.
     int64_t Produce(uint8_t* out, int64_t want) {
         if (kind == Compression::Gzip) return ProduceGzip(out, want);
+        if (kind == Compression::Xz) return ProduceXz(out, want);
         return ProduceZstd(out, want);
     }
 
@@ -554,6 +574,129 @@ struct CompressedSource::State {
         }
         pos += done;
         return done;
+    }
+
+    int64_t ProduceXz(uint8_t* out, int64_t want) {
+        int64_t done = 0;
+        bool damage = false;
+        while (done < want && !ended) {
+            if (xzAt == XzAt::StreamHeader) {
+                lzma_stream_flags flags{};
+                if (!Need(LZMA_STREAM_HEADER_SIZE) ||
+                    lzma_stream_header_decode(&flags, input.get() + inUsed) != LZMA_OK) {
+                    damage = true;
+                    break;
+                }
+                inUsed += LZMA_STREAM_HEADER_SIZE;
+                xzCheck = flags.check;
+                xzAt = XzAt::BlockOrIndex;
+            } else if (xzAt == XzAt::BlockOrIndex) {
+                if (!Need(1)) {
+                    damage = true;
+                    break;
+                }
+                if (input[inUsed] == 0) {   // the index: the stream's blocks are over
+                    if (!XzIndexAndFooter()) {
+                        damage = true;
+                        break;
+                    }
+                    xzAt = XzAt::AfterStream;
+                    continue;
+                }
+                if (!settled && pos + done >= NextDue() && pos + done > points.back().out) {
+                    Checkpoint cp;
+                    cp.out = pos + done;
+                    cp.in = InOffset();
+                    cp.bits = static_cast<int>(xzCheck);
+                    AddPoint(std::move(cp));
+                }
+                if (!XzBlockStart()) {
+                    damage = true;
+                    break;
+                }
+                xzAt = XzAt::Block;
+            } else if (xzAt == XzAt::Block) {
+                if (inUsed == inHave && !MoreInput()) {
+                    damage = true;   // cut off inside the block
+                    break;
+                }
+                xs.next_in = input.get() + inUsed;
+                xs.avail_in = inHave - inUsed;
+                xs.next_out = out + done;
+                xs.avail_out = static_cast<size_t>(want - done);
+                const lzma_ret rc = lzma_code(&xs, LZMA_RUN);
+                inUsed = inHave - xs.avail_in;
+                done = want - static_cast<int64_t>(xs.avail_out);
+                if (rc == LZMA_STREAM_END) xzAt = XzAt::BlockOrIndex;
+                else if (rc != LZMA_OK) {
+                    damage = true;
+                    break;
+                }
+            } else {
+                // Padding in fours of zero bytes, then another stream or the end.
+                if (inHave - inUsed < 4) MoreInput();
+                const size_t have = inHave - inUsed;
+                const uint8_t* p = input.get() + inUsed;
+                if (have == 0) {
+                    pos += done;
+                    EndHere(false);
+                    return done;
+                }
+                if (have >= 4 && std::memcmp(p, "\0\0\0\0", 4) == 0) {
+                    inUsed += 4;
+                    continue;
+                }
+                if (inHave - inUsed < 6) MoreInput();
+                if (DetectCompression(input.get() + inUsed, inHave - inUsed) != Compression::Xz) {
+                    damage = true;   // what xz calls unexpected data after the stream
+                    break;
+                }
+                xzAt = XzAt::StreamHeader;
+            }
+        }
+        pos += done;
+        if (damage) EndHere(true);
+        return done;
+    }
+
+    // xz: the block header at the input, read; the decoder set up for the block after it.
+    bool XzBlockStart() {
+        const uint32_t size = lzma_block_header_size_decode(input[inUsed]);
+        if (!Need(size)) return false;
+        // The filters' options are the header's, copied by the decoder as it starts.
+        lzma_filter filters[LZMA_FILTERS_MAX + 1];
+        xzBlock = lzma_block{};
+        xzBlock.version = 1;
+        xzBlock.check = xzCheck;
+        xzBlock.filters = filters;
+        xzBlock.header_size = size;
+        if (lzma_block_header_decode(&xzBlock, nullptr, input.get() + inUsed) != LZMA_OK) return false;
+        inUsed += size;
+        const lzma_ret rc = lzma_block_decoder(&xs, &xzBlock);
+        for (lzma_filter* f = filters; f->id != LZMA_VLI_UNKNOWN; ++f) free(f->options);
+        xzBlock.filters = nullptr;
+        return rc == LZMA_OK;
+    }
+
+    // xz: the index and the stream footer after it, passed over once they decode.
+    bool XzIndexAndFooter() {
+        lzma_index* index = nullptr;
+        if (lzma_index_decoder(&xs, &index, UINT64_MAX) != LZMA_OK) return false;
+        for (;;) {
+            if (inUsed == inHave && !MoreInput()) return false;
+            xs.next_in = input.get() + inUsed;
+            xs.avail_in = inHave - inUsed;
+            const lzma_ret rc = lzma_code(&xs, LZMA_RUN);
+            inUsed = inHave - xs.avail_in;
+            if (rc == LZMA_STREAM_END) break;
+            if (rc != LZMA_OK) return false;
+        }
+        lzma_index_end(index, nullptr);
+        lzma_stream_flags flags{};
+        if (!Need(LZMA_STREAM_HEADER_SIZE) || lzma_stream_footer_decode(&flags, input.get() + inUsed) != LZMA_OK)
+            return false;
+        inUsed += LZMA_STREAM_HEADER_SIZE;
+        return true;
     }
 
     // At least n bytes of input in hand; false where the file ends first.
@@ -779,7 +922,7 @@ bool CompressedSource::Open(const char* path) {
     s.statStored = s.stored;
     if (!s.file->Open(path)) return false;
     s.storedSize = s.file->Size();
-    uint8_t head[4] = {};
+    uint8_t head[6] = {};
     const int64_t got = s.file->ReadAt(0, head, sizeof head);
     const Compression kind = got > 0 ? DetectCompression(head, static_cast<size_t>(got)) : Compression::None;
     s.detected = kind;

@@ -1,4 +1,4 @@
-// Compressed logs read in place, checked against what gzip's and zstd's own tools make
+// Compressed logs read in place, checked against what gzip's, zstd's and xz's own tools make
 // of the same files: every byte read in order, a sample of offsets read at random, reads
 // across the checkpoints, joined members and frames, cut and damaged files, and the
 // document's lines.
@@ -118,10 +118,12 @@ struct Tool {
 };
 const Tool Gzip{"gzip -6", ".gz", "zcat", Compression::Gzip};
 const Tool Zstd{"zstd -q --rm", ".zst", "zstdcat", Compression::Zstd};
+// Blocks of 1 MB, as `xz -T0` writes them (of 24 MB there): a checkpoint at each.
+const Tool Xz{"xz -q -T2 --block-size=1000000", ".xz", "xzcat", Compression::Xz};
 
 TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
     const std::string text = LogText(6 << 20, 1);
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("app.log", text, t.compress, t.suffix);
         const std::string ref = Output(std::string(t.cat) + " '" + file + "'");
@@ -193,7 +195,7 @@ TEST_F(Compressed, CheckpointsStayWithinTheirMemory) {
 
 TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
     const std::string a = LogText(700000, 4), b = LogText(1300000, 5);
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string fa = Make("a.log", a, t.compress, t.suffix);
         const std::string fb = Make("b.log", b, t.compress, t.suffix);
@@ -275,7 +277,7 @@ TEST_F(Compressed, ZstdReadsFromCheckpointsInsideFramesMatchTheTool) {
 
 TEST_F(Compressed, CutOrDamagedFileShowsWhatTheToolShowsAndSaysSo) {
     const std::string text = LogText(2 << 20, 6);
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("c.log", text, t.compress, t.suffix);
         const std::string whole = ReadWhole(file);
@@ -351,6 +353,8 @@ TEST(CompressionKinds, MagicBytes) {
         {std::string("\x1f\x8b\x07\x00", 4), Compression::None},   // no deflate: not ours to read
         {std::string("\x28\xb5\x2f\xfd", 4), Compression::Zstd},
         {std::string("\x28\xb5\x2f", 3), Compression::None},
+        {std::string("\xfd" "7zXZ\0\0\x04", 8), Compression::Xz},
+        {std::string("\xfd" "7zXZ", 5), Compression::None},
         {"PK\x03\x04", Compression::None},
         {"", Compression::None},
     };
@@ -380,7 +384,7 @@ protected:
 TEST_F(CompressedDocument, EveryLineIsTheToolsLine) {
     std::string text = LogText(5 << 20, 9);
     text += "last line without an end";
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("doc.log", text, t.compress, t.suffix);
         OpenDoc(file);
