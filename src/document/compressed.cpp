@@ -48,7 +48,10 @@ constexpr int RunSlots = 16;
 constexpr int64_t AheadBytes = 2 << 20;
 constexpr int64_t InputBytes = 128 * 1024;
 constexpr int64_t DefaultSpacing = 1 << 20;
-constexpr int DefaultMaxCheckpoints = 1024;
+// gzip windows are packed too (32 KB of a log to about 8 KB): four times as many
+// checkpoints in the same memory, a quarter of the inflating for a jump, for a tenth of a
+// millisecond a checkpoint at open.
+constexpr int DefaultMaxCheckpoints = 4096;
 constexpr int64_t DefaultCheckpointMemory = 32 << 20;
 constexpr int64_t UnknownEnd = INT64_MAX / 4;
 // zstd: a checkpoint keeps a whole window (2 MB for `zstd -3` on a big file, up to 128 MB
@@ -90,7 +93,8 @@ struct Checkpoint {
     int bits = 0;             // gzip: bits of the byte before `in` not used yet; xz: the check
     uint8_t lastByte = 0;     // that byte
     bool fresh = false;       // a gzip member, zstd frame or xz stream starts at `in`
-    std::vector<uint8_t> window;
+    std::vector<uint8_t> window;       // gzip: the window, packed when windowBytes > 0
+    uint32_t windowBytes = 0;          // its size unpacked
     std::unique_ptr<ZstdPoint> zstd;   // zstd, inside a frame
 
     int64_t Memory() const {
@@ -335,7 +339,16 @@ struct CompressedSource::State {
         uint8_t window[32768];
         uInt have = sizeof window;
         if (inflateGetDictionary(&z, window, &have) != Z_OK) return;
-        cp.window.assign(window, window + have);
+        if (!pack) pack = ZSTD_createCCtx();
+        packing.resize(ZSTD_compressBound(have));
+        const size_t packed = pack ? ZSTD_compressCCtx(pack, packing.data(), packing.size(), window, have, ZstdPackLevel)
+                                   : 0;
+        if (pack && !ZSTD_isError(packed)) {
+            cp.window.assign(packing.begin(), packing.begin() + static_cast<std::ptrdiff_t>(packed));
+            cp.windowBytes = have;
+        } else {
+            cp.window.assign(window, window + have);
+        }
         AddPoint(std::move(cp));
     }
 
@@ -354,9 +367,18 @@ struct CompressedSource::State {
             gzipHeader = cp.fresh;
             if (!cp.fresh) {
                 if (cp.bits && inflatePrime(&z, cp.bits, cp.lastByte >> (8 - cp.bits)) != Z_OK) return Fail();
-                if (!cp.window.empty() &&
-                    inflateSetDictionary(&z, cp.window.data(), static_cast<uInt>(cp.window.size())) != Z_OK)
-                    return Fail();
+                const uint8_t* window = cp.window.data();
+                size_t have = cp.window.size();
+                uint8_t unpacked[32768];
+                if (cp.windowBytes) {
+                    if (!unpack) unpack = ZSTD_createDCtx();
+                    if (!unpack || cp.windowBytes > sizeof unpacked ||
+                        ZSTD_decompressDCtx(unpack, unpacked, cp.windowBytes, window, have) != cp.windowBytes)
+                        return Fail();
+                    window = unpacked;
+                    have = cp.windowBytes;
+                }
+                if (have && inflateSetDictionary(&z, window, static_cast<uInt>(have)) != Z_OK) return Fail();
             }
         } else if (kind == Compression::Xz) {
             inHave = inUsed = 0;
