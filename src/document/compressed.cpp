@@ -1,12 +1,13 @@
-// Decompressing a gzip or zstd file in place. One decoder, the cursor, goes forward
+// Decompressing a gzip, zstd or xz file in place. One decoder, the cursor, goes forward
 // through the data; a read behind it, or far ahead of it, starts it again from the last
 // checkpoint at or before the read. Output is made in runs of RunBytes at multiples of
 // RunBytes and the latest runs are kept, so reading on from where the last read ended,
 // or a little back, decompresses nothing again.
 //
 // gzip: a checkpoint sits at a deflate block boundary and holds the bit position there
-// and the 32 KB window the next block may refer back into; the decoder restarts as a raw
-// inflate primed with the bits left in the byte before and the window as its dictionary.
+// and the 32 KB window the next block may refer back into (packed, as zstd's are); the
+// decoder restarts as a raw inflate primed with the bits left in the byte before and the
+// window as its dictionary.
 // zstd: the cursor is zstd's buffer-less decoder, which keeps no history of its own: it
 // decodes each block into a ring of ours that holds the frame's window (the output the
 // next blocks may refer back into). A checkpoint sits between two blocks and holds a copy
