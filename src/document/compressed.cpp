@@ -84,9 +84,27 @@ struct ZstdPoint {
     size_t writeAt = 0, prevEnd = 0;   // the ring as it stood (see State)
     uint32_t ringGen = 0;
     size_t tailLen = 0, headLen = 0;   // the window: before prevEnd, then before writeAt
+    // The window as it was copied (the tail's bytes, then the head's) until the packer has
+    // packed it; then packed. Both under the state's packLock.
+    std::vector<uint8_t> raw;
     size_t packedTail = 0;             // packed: the tail's bytes, then the head's
     std::vector<uint8_t> packed;
+    std::atomic<int64_t> held{0};      // the memory it will hold once packed (guessed until then)
 };
+
+// Packs a window's two pieces one after the other into packed.
+bool PackWindow(ZSTD_CCtx* c, const uint8_t* tail, size_t tailLen, const uint8_t* head, size_t headLen,
+                std::vector<uint8_t>& scratch, std::vector<uint8_t>& packed, size_t& packedTail) {
+    scratch.resize(ZSTD_compressBound(tailLen) + ZSTD_compressBound(headLen));
+    size_t a = 0, b = 0;
+    if (tailLen) a = ZSTD_compressCCtx(c, scratch.data(), scratch.size(), tail, tailLen, ZstdPackLevel);
+    if (ZSTD_isError(a)) return false;
+    if (headLen) b = ZSTD_compressCCtx(c, scratch.data() + a, scratch.size() - a, head, headLen, ZstdPackLevel);
+    if (ZSTD_isError(b)) return false;
+    packed.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(a + b));
+    packedTail = a;
+    return true;
+}
 
 struct Checkpoint {
     int64_t out = 0;          // offset in the output
@@ -96,11 +114,11 @@ struct Checkpoint {
     bool fresh = false;       // a gzip member, zstd frame or xz stream starts at `in`
     std::vector<uint8_t> window;       // gzip: the window, packed when windowBytes > 0
     uint32_t windowBytes = 0;          // its size unpacked
-    std::unique_ptr<ZstdPoint> zstd;   // zstd, inside a frame
+    std::shared_ptr<ZstdPoint> zstd;   // zstd, inside a frame (shared with the packer)
 
     int64_t Memory() const {
         int64_t m = static_cast<int64_t>(window.capacity());
-        if (zstd) m += static_cast<int64_t>(zstd->packed.capacity() + ZSTD_sizeof_DCtx(zstd->dctx.get()));
+        if (zstd) m += zstd->held + static_cast<int64_t>(ZSTD_sizeof_DCtx(zstd->dctx.get()));
         return m;
     }
 };
@@ -202,6 +220,16 @@ struct CompressedSource::State {
     size_t prevEnd = 0;            // where the stretch before the last wrap ended
     size_t pendAt = 0, pendLen = 0;   // decoded into the ring, not yet handed out
     std::vector<uint8_t> packing;
+    // Packing zstd windows costs about a third of decoding them: it is done by a thread of
+    // its own while the decoder goes on, a few windows behind at most (past that the
+    // decoder packs them itself). It touches only the queued points' windows.
+    std::thread packer;
+    std::mutex packLock;
+    std::condition_variable packWake;
+    std::vector<std::shared_ptr<ZstdPoint>> packQueue;
+    bool packBusy = false;         // packing one taken off the queue
+    bool packQuit = false;
+    bool packerFailed = false;
     // xz: where the cursor is in the stream's layout, and the stream's check.
     enum class XzAt : uint8_t { StreamHeader, BlockOrIndex, Block, AfterStream };
     lzma_stream xs = LZMA_STREAM_INIT;
@@ -231,6 +259,14 @@ struct CompressedSource::State {
     std::unique_ptr<uint8_t[]> aheadRun;
 
     ~State() {
+        if (packer.joinable()) {
+            {
+                std::lock_guard<std::mutex> g(packLock);
+                packQuit = true;
+            }
+            packWake.notify_all();
+            packer.join();
+        }
         if (ahead.joinable()) {
             {
                 std::lock_guard<std::mutex> g(lock);
@@ -304,18 +340,26 @@ struct CompressedSource::State {
 
     int64_t NextDue() const { return points.back().out + Spacing(); }
 
+    // Every other checkpoint goes: the spacing doubles and the memory stays put.
+    void Thin() {
+        size_t keep = 0;
+        for (size_t i = 0; i < points.size(); i += 2) points[keep++] = std::move(points[i]);
+        points.resize(keep);
+        spacing = Spacing() * 2;
+        CountMemory();
+    }
+
+    // Counted again: windows the packer has packed since hold what they hold now.
+    void CountMemory() {
+        memory = 0;
+        for (const Checkpoint& p : points) memory += p.Memory();
+    }
+
     void AddPoint(Checkpoint&& cp) {
         const int64_t cost = cp.Memory();
-        while (points.size() > 1 &&
-               (static_cast<int>(points.size()) >= maxPoints || memory + cost > maxMemory)) {
-            // Every other one goes: the spacing doubles and the memory stays put.
-            size_t keep = 0;
-            for (size_t i = 0; i < points.size(); i += 2) points[keep++] = std::move(points[i]);
-            points.resize(keep);
-            spacing = Spacing() * 2;
-            memory = 0;
-            for (const Checkpoint& p : points) memory += p.Memory();
-        }
+        CountMemory();
+        while (points.size() > 1 && (static_cast<int>(points.size()) >= maxPoints || memory + cost > maxMemory))
+            Thin();
         if (memory + cost > maxMemory && !points.empty()) {
             spacing = Spacing() * 2;   // one window more than all there may be
             return;
@@ -401,15 +445,21 @@ struct CompressedSource::State {
         if (z.ringGen >= rings.size()) return false;
         ringGen = z.ringGen;
         ring = rings[ringGen].get();
-        if (!unpack) unpack = ZSTD_createDCtx();
-        if (!unpack) return false;
-        const size_t packedHead = z.packed.size() - z.packedTail;
-        if (z.tailLen && ZSTD_decompressDCtx(unpack, ring + z.prevEnd - z.tailLen, z.tailLen, z.packed.data(),
-                                             z.packedTail) != z.tailLen)
-            return false;
-        if (z.headLen && ZSTD_decompressDCtx(unpack, ring + z.writeAt - z.headLen, z.headLen,
-                                             z.packed.data() + z.packedTail, packedHead) != z.headLen)
-            return false;
+        std::lock_guard<std::mutex> g(packLock);
+        if (!z.raw.empty()) {   // not packed yet
+            std::memcpy(ring + z.prevEnd - z.tailLen, z.raw.data(), z.tailLen);
+            std::memcpy(ring + z.writeAt - z.headLen, z.raw.data() + z.tailLen, z.headLen);
+        } else {
+            if (!unpack) unpack = ZSTD_createDCtx();
+            if (!unpack) return false;
+            const size_t packedHead = z.packed.size() - z.packedTail;
+            if (z.tailLen && ZSTD_decompressDCtx(unpack, ring + z.prevEnd - z.tailLen, z.tailLen, z.packed.data(),
+                                                 z.packedTail) != z.tailLen)
+                return false;
+            if (z.headLen && ZSTD_decompressDCtx(unpack, ring + z.writeAt - z.headLen, z.headLen,
+                                                 z.packed.data() + z.packedTail, packedHead) != z.headLen)
+                return false;
+        }
         ZSTD_copyDCtx(zd, z.dctx.get());
         frame = z.frame;
         writeAt = z.writeAt;
@@ -420,7 +470,7 @@ struct CompressedSource::State {
 
     // zstd, between two blocks with all they made handed out: a checkpoint at out.
     void ZstdCheckpoint(int64_t out) {
-        auto z = std::make_unique<ZstdPoint>();
+        auto z = std::make_shared<ZstdPoint>();
         z->dctx.reset(ZSTD_createDCtx());
         if (!pack) pack = ZSTD_createCCtx();
         if (!z->dctx || !pack) return;
@@ -436,16 +486,26 @@ struct CompressedSource::State {
         z->headLen = static_cast<size_t>(std::min<uint64_t>(want, writeAt));
         z->tailLen = static_cast<size_t>(want) - z->headLen;
         if (z->tailLen > prevEnd) return;
-        packing.resize(ZSTD_compressBound(z->tailLen) + ZSTD_compressBound(z->headLen));
-        size_t tail = 0, head = 0;
-        if (z->tailLen) tail = ZSTD_compressCCtx(pack, packing.data(), packing.size(), ring + prevEnd - z->tailLen,
-                                                 z->tailLen, ZstdPackLevel);
-        if (ZSTD_isError(tail)) return;
-        if (z->headLen) head = ZSTD_compressCCtx(pack, packing.data() + tail, packing.size() - tail,
-                                                 ring + writeAt - z->headLen, z->headLen, ZstdPackLevel);
-        if (ZSTD_isError(head)) return;
-        z->packed.assign(packing.begin(), packing.begin() + static_cast<std::ptrdiff_t>(tail + head));
-        z->packedTail = tail;
+        const uint8_t* tail = ring + prevEnd - z->tailLen;
+        const uint8_t* head = ring + writeAt - z->headLen;
+        bool queued = false;
+        if (StartPacker()) {
+            std::lock_guard<std::mutex> g(packLock);
+            if (packQueue.size() < 2) {
+                z->raw.resize(z->tailLen + z->headLen);
+                std::memcpy(z->raw.data(), tail, z->tailLen);
+                std::memcpy(z->raw.data() + z->tailLen, head, z->headLen);
+                z->held = static_cast<int64_t>(z->raw.size() / 5);   // about what a log packs to
+                packQueue.push_back(z);
+                queued = true;
+            }
+        }
+        if (queued) {
+            packWake.notify_all();
+        } else {
+            if (!PackWindow(pack, tail, z->tailLen, head, z->headLen, packing, z->packed, z->packedTail)) return;
+            z->held = static_cast<int64_t>(z->packed.capacity());
+        }
         Checkpoint cp;
         cp.out = out;
         cp.in = InOffset();
@@ -467,6 +527,10 @@ struct CompressedSource::State {
             madeFrom = storedSize;
             damaged = damage;
             settled = true;
+            // The windows still being packed were counted at a guess: now as they are.
+            DrainPacker();
+            CountMemory();
+            while (points.size() > 1 && memory > maxMemory) Thin();
         }
     }
 
@@ -839,6 +903,54 @@ struct CompressedSource::State {
             if (at > start) break;
         }
         return nullptr;
+    }
+
+    // ---- the packer --------------------------------------------------------------
+
+    bool StartPacker() {
+        if (packer.joinable()) return true;
+        if (packerFailed) return false;
+        try {
+            packer = std::thread([this] { PackLoop(); });
+        } catch (const std::system_error&) {
+            packerFailed = true;   // the decoder packs them all itself
+        }
+        return !packerFailed;
+    }
+
+    void PackLoop() {
+        ZSTD_CCtx* c = ZSTD_createCCtx();
+        std::vector<uint8_t> scratch, packed;
+        std::unique_lock<std::mutex> held(packLock);
+        for (;;) {
+            packWake.wait(held, [&] { return packQuit || !packQueue.empty(); });
+            if (packQuit) break;
+            std::shared_ptr<ZstdPoint> z = packQueue.front();
+            packQueue.erase(packQueue.begin());
+            packBusy = true;
+            // Nobody changes a queued window: it is read without the lock.
+            held.unlock();
+            size_t packedTail = 0;
+            const bool ok = c && PackWindow(c, z->raw.data(), z->tailLen, z->raw.data() + z->tailLen, z->headLen,
+                                            scratch, packed, packedTail);
+            held.lock();
+            if (ok) {
+                z->packed.swap(packed);
+                z->packedTail = packedTail;
+                std::vector<uint8_t>().swap(z->raw);
+                z->held = static_cast<int64_t>(z->packed.capacity());
+            }
+            // A window that cannot be packed stays as it was copied.
+            packBusy = false;
+            packWake.notify_all();
+        }
+        ZSTD_freeCCtx(c);
+    }
+
+    // Waits until every window queued has been packed.
+    void DrainPacker() {
+        std::unique_lock<std::mutex> held(packLock);
+        packWake.wait(held, [&] { return packQueue.empty() && !packBusy; });
     }
 
     // ---- the read-ahead ----------------------------------------------------------
