@@ -63,6 +63,7 @@ constexpr int64_t ZstdWindowsApart = 8;
 // As zstd's own tools: a frame asking for a larger window is refused (--long=31 needs it).
 constexpr uint64_t ZstdMaxWindow = uint64_t{1} << ZSTD_WINDOWLOG_LIMIT_DEFAULT;
 constexpr int ZstdPackLevel = 1;
+constexpr uint64_t XzIndexMemory = 64 << 20;
 
 struct DCtxFree {
     void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
@@ -767,8 +768,10 @@ struct CompressedSource::State {
 
     // xz: the index and the stream footer after it, passed over once they decode.
     bool XzIndexAndFooter() {
+        // Its record count is the file's word: a limit keeps a damaged one from asking for
+        // gigabytes (64 MB is a few million blocks).
         lzma_index* index = nullptr;
-        if (lzma_index_decoder(&xs, &index, UINT64_MAX) != LZMA_OK) return false;
+        if (lzma_index_decoder(&xs, &index, XzIndexMemory) != LZMA_OK) return false;
         for (;;) {
             if (inUsed == inHave && !MoreInput()) return false;
             xs.next_in = input.get() + inUsed;
