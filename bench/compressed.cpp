@@ -1,13 +1,14 @@
 // A compressed log read in place, beside the tools that decompress it, on the same file in
 // the same run:
-//   open (every line counted) against `zcat file | wc -l` (or zstdcat);
+//   open (every line counted) against `zcat file | wc -l` (or zstdcat, xzcat);
 //   Goto a random line after the open, and Ctrl+End, in milliseconds (p50, p99, max);
 //   Find of an absent word against `zcat file | grep -c word`;
 //   the process's peak resident memory.
-// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd, or both one after the other]
-//                         [runs=3] [level=6 for gzip, 3 for zstd]
-// The log is written, compressed with `gzip -6` or `zstd -3` (or the level given), and the
-// plain copy removed.
+// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd|xz, or gzip and zstd one after
+//                         the other] [runs=3] [level=6 for gzip, 3 for zstd, 1 for xz]
+// The log is written, compressed with `gzip -6`, `zstd -3` or `xz -T0 -1` (or the level
+// given; xz's own default, -6, takes minutes a gigabyte on two cores), and the plain copy
+// removed.
 #include <cinttypes>
 #include <random>
 #include <sys/resource.h>
@@ -104,14 +105,16 @@ void Report(const char* what, const Timed& ours, const std::string& refName, con
 
 // One file made with tool at level (0: the default), measured.
 int Measure(int64_t mb, const std::string& tool, int runs, int64_t levelNumber) {
-    const bool zstd = tool == "zstd";
-    const std::string cat = zstd ? "zstdcat" : "zcat";
+    const bool zstd = tool == "zstd", xz = tool == "xz";
+    const std::string cat = zstd ? "zstdcat" : xz ? "xzcat" : "zcat";
     bench::TempDir dir;
     const std::string plain = (dir.path / "app.log").string();
-    const std::string path = plain + (zstd ? ".zst" : ".gz");
+    const std::string path = plain + (zstd ? ".zst" : xz ? ".xz" : ".gz");
     bench::WriteLogFile(plain, mb * 1048576);
-    const std::string level = std::to_string(levelNumber ? levelNumber : zstd ? 3 : 6);
-    const std::string compress = zstd ? "zstd -q -" + level + " --rm '" + plain + "'" : "gzip -" + level + " '" + plain + "'";
+    const std::string level = std::to_string(levelNumber ? levelNumber : zstd ? 3 : xz ? 1 : 6);
+    const std::string compress = zstd ? "zstd -q -" + level + " --rm '" + plain + "'"
+                                 : xz ? "xz -q -T0 -" + level + " '" + plain + "'"
+                                      : "gzip -" + level + " '" + plain + "'";
     if (std::system(compress.c_str()) != 0) return 1;
     const double stored = static_cast<double>(std::filesystem::file_size(path));
     bench::TimeCommand("cat '" + path + "'", 1);

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto file = std::make_unique<MemorySource>();
     file->bytes.assign(reinterpret_cast<const char*>(data), size);
     CompressedSource src(std::move(file));
-    // Checkpoints close together and few: jumps restart the decoder often, and thinning runs.
-    src.SetCheckpointSpacing(4096, 4);
+    // Checkpoints close together, few and in little memory: jumps restart the decoder
+    // often, and thinning runs (a zstd checkpoint's copy of the decoder alone takes 96 KB).
+    constexpr int64_t Memory = 512 << 10;
+    src.SetCheckpointSpacing(4096, 4, Memory);
     if (!src.Open("fuzz")) return 0;
     std::string all;
     std::string buf(20011, '\0');
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(all == std::string(reinterpret_cast<const char*>(data), size));
         return 0;
     }
-    Check(src.CheckpointMemory() <= 4 * 32768);
+    Check(src.CheckpointMemory() <= Memory);
     // Jumps back and forth, at offsets taken from the input itself.
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;

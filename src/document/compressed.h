@@ -1,4 +1,4 @@
-// A compressed log read in place: the file source that gives what a gzip or zstd file
+// A compressed log read in place: the file source that gives what a gzip, zstd or xz file
 // decompresses to, at any offset, without a temporary file. One pass at open (the line
 // count's) decompresses the whole file and keeps a checkpoint every few megabytes of
 // output; a later read decompresses from the nearest checkpoint before it. The rest of
@@ -13,11 +13,11 @@
 #include <vector>
 #include "document/filesource.h"
 
-enum class Compression : uint8_t { None, Gzip, Zstd };
+enum class Compression : uint8_t { None, Gzip, Zstd, Xz };
 
 // What the first bytes of a file say it is compressed with.
 Compression DetectCompression(const uint8_t* head, size_t n);
-// "gzip", "zstd"; "" for None.
+// "gzip", "zstd", "xz"; "" for None.
 const char* CompressionName(Compression kind);
 
 struct CompressionFacts {
@@ -62,11 +62,12 @@ public:
     bool ShowingStoredBytes() const;
     CompressionFacts Facts() const;
 
-    // The first spacing of checkpoints (in bytes of output) and how many there may be:
-    // when they are all taken, every other one goes and the spacing doubles.
-    void SetCheckpointSpacing(int64_t spacing, int maxCount);
+    // The first spacing of checkpoints (in bytes of output), how many there may be and
+    // the memory they may hold: when they are all taken, or a new one would hold more,
+    // every other one goes and the spacing doubles.
+    void SetCheckpointSpacing(int64_t spacing, int maxCount, int64_t maxMemory = 32 << 20);
     std::vector<int64_t> CheckpointOffsets() const;   // where they are in the output
-    int64_t CheckpointMemory() const;   // bytes held by the checkpoints' windows
+    int64_t CheckpointMemory() const;   // bytes held by the checkpoints (windows, decoders)
 
 private:
     struct State;

@@ -1,4 +1,4 @@
-// Compressed logs read in place, checked against what gzip's and zstd's own tools make
+// Compressed logs read in place, checked against what gzip's, zstd's and xz's own tools make
 // of the same files: every byte read in order, a sample of offsets read at random, reads
 // across the checkpoints, joined members and frames, cut and damaged files, and the
 // document's lines.
@@ -79,9 +79,9 @@ protected:
         return Path(name) + suffix;
     }
 
-    static std::unique_ptr<CompressedSource> Source(int64_t spacing = 0, int maxCount = 0) {
+    static std::unique_ptr<CompressedSource> Source(int64_t spacing = 0, int maxCount = 0, int64_t memory = 32 << 20) {
         auto s = std::make_unique<CompressedSource>(MakeFileSource());
-        if (spacing) s->SetCheckpointSpacing(spacing, maxCount);
+        if (spacing) s->SetCheckpointSpacing(spacing, maxCount, memory);
         return s;
     }
 };
@@ -118,10 +118,12 @@ struct Tool {
 };
 const Tool Gzip{"gzip -6", ".gz", "zcat", Compression::Gzip};
 const Tool Zstd{"zstd -q --rm", ".zst", "zstdcat", Compression::Zstd};
+// Blocks of 1 MB, as `xz -T0` writes them (of 24 MB there): a checkpoint at each.
+const Tool Xz{"xz -q -T2 --block-size=1000000", ".xz", "xzcat", Compression::Xz};
 
 TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
     const std::string text = LogText(6 << 20, 1);
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("app.log", text, t.compress, t.suffix);
         const std::string ref = Output(std::string(t.cat) + " '" + file + "'");
@@ -144,6 +146,18 @@ TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
         for (int i = 0; i < 300; ++i) offsets.push_back(static_cast<int64_t>(rng() % (ref.size() + 100)));
         ExpectReads(*s, ref, offsets, 30000);
         ExpectReads(*s, ref, {static_cast<int64_t>(ref.size()) - 1, static_cast<int64_t>(ref.size()), 0}, 4096);
+        // In order again, as a search reads: the runs ahead are made by the read-ahead while
+        // these are read, and reads elsewhere cut in between them.
+        std::string again;
+        std::vector<char> buf(30000);
+        for (int64_t at = 0, k = 0;; ++k) {
+            const int64_t got = s->ReadAt(at, buf.data(), static_cast<int64_t>(buf.size()));
+            if (got <= 0) break;
+            again.append(buf.data(), static_cast<size_t>(got));
+            at += got;
+            if (k % 37 == 36) ExpectReads(*s, ref, {offsets[static_cast<size_t>(k) % offsets.size()]}, 5000);
+        }
+        EXPECT_TRUE(again == ref);
         fs::remove(file);
     }
 }
@@ -181,7 +195,7 @@ TEST_F(Compressed, CheckpointsStayWithinTheirMemory) {
 
 TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
     const std::string a = LogText(700000, 4), b = LogText(1300000, 5);
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string fa = Make("a.log", a, t.compress, t.suffix);
         const std::string fb = Make("b.log", b, t.compress, t.suffix);
@@ -200,9 +214,70 @@ TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
     }
 }
 
+// zstd inside one frame: checkpoints between blocks hold a copy of the decoder and the
+// window, and a read far from the cursor starts there. Small windows make the ring wrap
+// often and the checkpoints come close together; frames of different windows, a
+// skippable frame and a frame without checksum are joined, as `cat` joins them.
+TEST_F(Compressed, ZstdReadsFromCheckpointsInsideFramesMatchTheTool) {
+    const std::string a = LogText(9 << 20, 21), b = LogText(3 << 20, 22), c = LogText(5 << 20, 23);
+    const std::string fa = Make("a.log", a, "zstd -q --rm -3 --zstd=wlog=17", ".zst");
+    const std::string fb = Make("b.log", b, "zstd -q --rm -1 --no-check --zstd=wlog=19", ".zst");
+    const std::string fc = Make("c.log", c, "zstd -q --rm -19 --zstd=wlog=12", ".zst");
+    // A skippable frame: magic 0x184D2A5? and 16 bytes of its own.
+    const std::string skip = std::string("\x53\x2a\x4d\x18\x10\0\0\0", 8) + std::string(16, 'x');
+    WriteWhole(Path("skip.bin"), skip);
+    const std::string joined = Path("joined.zst");
+    ASSERT_EQ(std::system(("cat '" + fa + "' '" + Path("skip.bin") + "' '" + fb + "' '" + fc + "' > '" + joined + "'").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string file;
+        int64_t memory;
+    } cases[] = {
+        {"one frame", fa, 32 << 20},
+        {"joined frames", joined, 32 << 20},
+        {"little memory", fa, 1 << 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string ref = Output("zstdcat '" + k.file + "'");
+        ASSERT_GT(ref.size(), a.size() - 1);
+        auto s = Source(64 << 10, 1024, k.memory);
+        ASSERT_TRUE(s->Open(k.file.c_str()));
+        ASSERT_TRUE(ReadAll(*s) == ref);
+        EXPECT_FALSE(s->Facts().Damaged);
+        const std::vector<int64_t> points = s->CheckpointOffsets();
+        EXPECT_LE(s->CheckpointMemory(), k.memory);
+        // 128 KB windows: one checkpoint every 1 MB inside the first frame, fewer where
+        // the memory is short.
+        int inFirst = 0;
+        for (int64_t p : points) inFirst += p > 0 && p < static_cast<int64_t>(a.size());
+        EXPECT_GE(inFirst, k.memory < (4 << 20) ? 2 : 7);
+        std::vector<int64_t> around;
+        for (auto it = points.rbegin(); it != points.rend(); ++it)
+            for (int64_t d : {-3, -1, 0, 1, 200000})
+                around.push_back(std::clamp<int64_t>(*it + d, 0, static_cast<int64_t>(ref.size())));
+        ExpectReads(*s, ref, around, 5);
+        ExpectReads(*s, ref, around, 70000);
+        std::mt19937 rng(31);
+        std::vector<int64_t> offsets;
+        for (int i = 0; i < 200; ++i) offsets.push_back(static_cast<int64_t>(rng() % (ref.size() + 1)));
+        ExpectReads(*s, ref, offsets, 30000);
+    }
+    // Cut inside the frame: what was made stays readable from its checkpoints.
+    const std::string whole = ReadWhole(fa);
+    WriteWhole(Path("cut.zst"), whole.substr(0, whole.size() * 3 / 4));
+    auto s = Source(64 << 10, 1024);
+    ASSERT_TRUE(s->Open(Path("cut.zst").c_str()));
+    const std::string got = ReadAll(*s);
+    EXPECT_TRUE(s->Facts().Damaged);
+    ASSERT_GT(got.size(), a.size() / 2);
+    EXPECT_TRUE(got == a.substr(0, got.size()));
+    ExpectReads(*s, got, {static_cast<int64_t>(got.size()) - 10, 100, static_cast<int64_t>(got.size()) / 2}, 30000);
+}
+
 TEST_F(Compressed, CutOrDamagedFileShowsWhatTheToolShowsAndSaysSo) {
     const std::string text = LogText(2 << 20, 6);
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("c.log", text, t.compress, t.suffix);
         const std::string whole = ReadWhole(file);
@@ -278,6 +353,8 @@ TEST(CompressionKinds, MagicBytes) {
         {std::string("\x1f\x8b\x07\x00", 4), Compression::None},   // no deflate: not ours to read
         {std::string("\x28\xb5\x2f\xfd", 4), Compression::Zstd},
         {std::string("\x28\xb5\x2f", 3), Compression::None},
+        {std::string("\xfd" "7zXZ\0\0\x04", 8), Compression::Xz},
+        {std::string("\xfd" "7zXZ", 5), Compression::None},
         {"PK\x03\x04", Compression::None},
         {"", Compression::None},
     };
@@ -307,7 +384,7 @@ protected:
 TEST_F(CompressedDocument, EveryLineIsTheToolsLine) {
     std::string text = LogText(5 << 20, 9);
     text += "last line without an end";
-    for (const Tool& t : {Gzip, Zstd}) {
+    for (const Tool& t : {Gzip, Zstd, Xz}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("doc.log", text, t.compress, t.suffix);
         OpenDoc(file);

@@ -1,9 +1,13 @@
 // A gzip log opened in the real main window: shown as the text it holds, with both sizes
 // in the title and the status line, View > Compressed bytes to its own bytes and back, and
-// a cut file shown up to the cut with the message that says where. The gzip files are
-// written by zlib's own gzip writer.
+// a cut file shown up to the cut with the message that says where; a zstd log of one frame
+// read at random lines from the checkpoints inside the frame. The gzip files are written
+// by zlib's own gzip writer, the zstd file by zstd's compressor.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
+#include <random>
+#include <vector>
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
@@ -102,6 +106,38 @@ TEST_F(CompressedWinTest, GzipLogShowsItsTextAndTogglesToItsOwnBytes) {
     EXPECT_FALSE(Commands.hexMode);
     EXPECT_EQ(Session.doc.Index.LineCount, 50000);
     EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_COMPRESSEDBYTES));
+}
+
+TEST_F(CompressedWinTest, ZstdFrameIsReadAtRandomLinesFromItsCheckpoints) {
+    const std::string text = LogLines(1, 150000);
+    // One frame with a 128 KB window: a checkpoint inside it about every megabyte.
+    std::string packed(ZSTD_compressBound(text.size()), '\0');
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ASSERT_NE(c, nullptr);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, 3);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_windowLog, 17);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
+    const size_t n = ZSTD_compress2(c, packed.data(), packed.size(), text.data(), text.size());
+    ZSTD_freeCCtx(c);
+    ASSERT_FALSE(ZSTD_isError(n));
+    packed.resize(n);
+    const std::string path = TempFile("one-frame.log.zst", packed);
+
+    StartApp("\"" + path + "\"");
+    ASSERT_TRUE(Session.open);
+    EXPECT_EQ(Session.compression.Kind, Compression::Zstd);
+    EXPECT_FALSE(Session.compression.Damaged);
+    ASSERT_EQ(Session.doc.Cache.FileSize, static_cast<int64_t>(text.size()));
+    ASSERT_EQ(Session.doc.Index.LineCount, 150000);
+    std::vector<size_t> starts{0};
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) starts.push_back(at + 1);
+    // Far jumps back and forth, each started again from a checkpoint inside the frame.
+    std::mt19937 rng(5);
+    for (int k = 0; k < 300; ++k) {
+        const int64_t i = 1 + static_cast<int64_t>(rng() % 150000);
+        const size_t from = starts[static_cast<size_t>(i - 1)];
+        ASSERT_EQ(Line(i), text.substr(from, text.find('\r', from) - from)) << "line " << i;
+    }
 }
 
 TEST_F(CompressedWinTest, CutFileShowsWhatComesBeforeTheCutAndSaysWhere) {

@@ -2,7 +2,8 @@
 # The real LECTORIX.EXE on a 100 MB log compressed with gzip: it opens as its text with
 # both sizes in the title, Ctrl+End goes to the last line, Goto to a line in the middle,
 # Find to a word near the end, and a selection dragged with the mouse copies the text the
-# file holds. View > Compressed bytes shows the file's own bytes. Screenshots go to
+# file holds. View > Compressed bytes shows the file's own bytes. The same log as one
+# zstd frame and as xz blocks: Ctrl+End, Goto and Find again. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -118,4 +119,36 @@ probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 kill -0 $prog 2>/dev/null && fail "Exit did not end the program"
 wait $prog || fail "the program exited with an error"
+
+# The same log as one zstd frame and as xz blocks: far jumps start from checkpoints
+# inside the frame or at a block, and land on the lines gzip's copy has there.
+zcat "$log" | zstd -q -3 > "$dir/app.log.zst"
+zcat "$log" | xz -q -1 -T2 --block-size=8MiB > "$dir/app.log.xz"
+for kind in zstd xz; do
+    file="$dir/app.log.$([ $kind = zstd ] && echo zst || echo xz)"
+    timeout 280 "$LCX_WINE" "$exe" "$(winepath_w "$file")" &
+    prog=$!
+    probe wait 60000 >/dev/null || fail "$kind: no main window"
+    for _ in $(seq 300); do probe title | grep -q "($kind, [0-9.]* MB -> [0-9.]* MB)$" && break; sleep 0.2; done
+    probe title | grep -q "($kind, [0-9.]* MB -> [0-9.]* MB)$" || fail "$kind: title '$(probe title)'"
+    xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) click 1
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+End
+    status_shows "^Line 1,69[0-9],[0-9]*" || fail "$kind: Ctrl+End: status line '$(status)'"
+    probe command 263 >/dev/null
+    for _ in $(seq 50); do probe dialog "Goto Line/Offset" >/dev/null 2>&1 && break; sleep 0.2; done
+    probe dlgtext "Goto Line/Offset" 381 850000 >/dev/null
+    probe dlgclick "Goto Line/Offset" 1 >/dev/null
+    status_shows "^Line 8[45][0-9],[0-9]*" || fail "$kind: Goto: status line '$(status)'"
+    probe command 260 >/dev/null
+    for _ in $(seq 50); do probe dialog Find >/dev/null 2>&1 && break; sleep 0.2; done
+    probe dlgtext Find 350 NEEDLE4242 >/dev/null
+    probe dlgclick Find 1 >/dev/null
+    status_shows "^Line 1,[56][0-9][0-9],[0-9]*" || fail "$kind: Find: status line '$(status)', box '$(box_text)'"
+    shot "compressed-$kind-find.png"
+    probe command 233 >/dev/null
+    for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+    kill -0 $prog 2>/dev/null && fail "$kind: Exit did not end the program"
+    wait $prog || fail "$kind: the program exited with an error"
+done
 echo "compressed: ok"
