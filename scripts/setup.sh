@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           imagemagick x11-utils ghostscript poppler-utils fp-utils zip unzip p7zip-full mscompress procps nsis
           fonts-dejavu-core fonts-droid-fallback
           locales python3-fusepy golang-1.19-src python3-pefile
-          zlib1g-dev libzstd-dev zstd)
+          zlib1g-dev libzstd-dev zstd liblzma-dev xz-utils)
 # PCRE2 runs Find's regular expressions (the MinGW build compiles the same version from
 # Debian's source package); ripgrep is the regular-expression benchmark's reference.
 packages+=(libpcre2-dev ripgrep)
