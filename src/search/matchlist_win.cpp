@@ -112,10 +112,7 @@ MatcherMarks Marks;
 // A string-table format with one argument.
 template <typename T>
 std::string Formatted(int id, T value) {
-    const std::string format = LoadText(App.instance, static_cast<UINT>(id));
-    char text[300];
-    std::snprintf(text, sizeof text, format.c_str(), value);
-    return text;
+    return FormatText(LoadText(App.instance, static_cast<UINT>(id)).c_str(), value);
 }
 
 std::string CountText() {
@@ -315,10 +312,6 @@ void ShowRow(HWND main, int64_t idx) {
 
 // ---- painting the rows --------------------------------------------------------------
 
-int UnicodeCell() {
-    return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
-}
-
 void PaintRows(HWND hwnd) {
     PaintDC paint(hwnd);
     RECT client{};
@@ -372,19 +365,7 @@ void PaintRows(HWND hwnd) {
             if (!chosen && !L.excluding) {
                 spans.clear();
                 Marks.Marks(line, spans);
-                const int64_t n = run.count;
-                for (const ColumnSpan& s : spans) {
-                    const int64_t start = std::clamp<int64_t>(s.start, 0, n);
-                    const int64_t count = std::clamp<int64_t>(std::max<int64_t>(s.count, 1), 0, n - start);
-                    if (count <= 0) continue;
-                    PaintRun piece;
-                    piece.planRow = textRow;
-                    piece.start = start;
-                    piece.count = count;
-                    piece.origin = origin;
-                    piece.region = PaintRegion::Found;
-                    plan.runs.push_back(piece);
-                }
+                AddFoundMarks(plan, textRow, origin, spans);
             }
             // The number last: it covers whatever scrolled under it.
             PlanRow& number = plan.rows.emplace_back();

@@ -121,12 +121,7 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     fill.region = t.rest;
     plan.runs.push_back(fill);
 
-    if (t.found && t.base == PaintRegion::Normal)
-        for (const ColumnSpan& span : *t.found) {
-            int64_t start = 0, count = 0;
-            if (FoundPiece(span, t.n, start, count))
-                AddMarkedPiece(plan, t.planRow, x0, start, count, kMeasuredOrZero, PaintRegion::Found);
-        }
+    if (t.found && t.base == PaintRegion::Normal) AddFoundMarks(plan, t.planRow, x0, *t.found, kMeasuredOrZero);
     if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
     if (t.matched) {
         int64_t start = vs.highlightColumn, count = std::max<int64_t>(vs.highlightLength, 0);
@@ -218,6 +213,15 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
 }
 
 }  // namespace
+
+void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<ColumnSpan>& spans,
+                   int64_t left) {
+    const auto n = static_cast<int64_t>(plan.rows[planRow].text.size());
+    for (const ColumnSpan& span : spans) {
+        int64_t start = 0, count = 0;
+        if (FoundPiece(span, n, start, count)) AddMarkedPiece(plan, planRow, origin, start, count, left, PaintRegion::Found);
+    }
+}
 
 void BytesToChars(std::string_view bytes, std::u32string& out) {
     out.resize(bytes.size());

@@ -89,6 +89,12 @@ struct MarkSource {
     virtual void Marks(int64_t n, std::vector<ColumnSpan>& spans) = 0;
 };
 
+// The spans of a plan row's text in Found colours, over what the plan draws before them:
+// each at least one column wide, cut to the text, drawn from origin; left is the pieces'
+// left edge (kMeasured, or kMeasuredOrZero to cover the margin from column 0).
+void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<ColumnSpan>& spans,
+                   int64_t left = kMeasured);
+
 // Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount. marks,
 // when given, adds every match in Found colours under the selection and the highlight.
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,

@@ -162,12 +162,6 @@ void OnRightClickTimer(HWND hwnd) {
     }
 }
 
-// Unicode text in a fixed-pitch font is laid out in columns of display width; a
-// proportional font keeps its own advances.
-int UnicodeCell() {
-    return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
-}
-
 // The matches the view marks while the match list is open.
 MarkSource* foundMarks = nullptr;
 
@@ -221,6 +215,12 @@ void PaintView(HWND hwnd) {
 }  // namespace
 
 const PaintPlan& LastViewPaint() { return plan; }
+
+// Unicode text in a fixed-pitch font is laid out in columns of display width; a
+// proportional font keeps its own advances.
+int UnicodeCell() {
+    return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
+}
 
 void SetRegionColours(HDC dc, PaintRegion region) {
     int r = RegionOutputWindow;

@@ -18,6 +18,9 @@ void ClearSelection(int64_t a, int64_t b);
 // view shows).
 const PaintPlan& LastViewPaint();
 
+// The pixels of one column for a Unicode document in a fixed-pitch font (each character
+// then takes its display width in columns); 0: the font's own advances.
+int UnicodeCell();
 // The text and background colours of a paint region, as the colour options set them.
 void SetRegionColours(HDC dc, PaintRegion region);
 // One opaque text output per run of the plan, placed by ResolveRun with vs's geometry, in
