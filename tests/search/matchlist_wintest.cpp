@@ -122,13 +122,15 @@ TEST_F(MatchListTest, FindAllListsJumpsAndExcludes) {
 }
 
 TEST_F(MatchListTest, EscStopsAFillAndKeepsWhatWasFound) {
-    // Enough lines that the fill takes many turns of the queue.
-    HWND main = StartApp(TempFile("big.log", Log(400000)));
+    // Enough lines that the fill takes several turns of the queue; Esc comes after the
+    // first turn that listed something.
+    HWND main = StartApp(TempFile("big.log", Log(3000000)));
     ASSERT_TRUE(main);
     Find.lastSearch = "hay";
     SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
-    Pump(30);
-    ASSERT_TRUE(MatchListFilling());
+    const DWORD end = GetTickCount() + 20000;
+    while (MatchListLines().Size() == 0 && MatchListFilling() && GetTickCount() < end) Pump(1);
+    ASSERT_TRUE(MatchListFilling()) << "the fill ended in its first turn";
     PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
     Pump(100);
     EXPECT_FALSE(MatchListFilling());
@@ -137,7 +139,8 @@ TEST_F(MatchListTest, EscStopsAFillAndKeepsWhatWasFound) {
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_NE(Heading().find("(stopped)"), std::string::npos) << Heading();
     const std::vector<int64_t> got = Listed();
-    ASSERT_LT(got.size(), 360000u);
+    ASSERT_GT(got.size(), 0u);
+    ASSERT_LT(got.size(), 2700000u);
     for (size_t i = 0; i < got.size(); ++i) {
         // Every line listed is one of the hay lines, in order, none missing.
         const int64_t want = static_cast<int64_t>(i) + 1 + static_cast<int64_t>(i) / 9;
