@@ -8,6 +8,7 @@
 //        bench_gui_reference  (a generated 100 MB log, its last line as the text)
 #include <cinttypes>
 #include <fstream>
+#include "benchdoc.h"
 #include "benchutil.h"
 #include "document/lineindex.h"
 #include "search/searchengine.h"
@@ -15,19 +16,6 @@
 namespace {
 
 constexpr int PageRows = 50;
-
-struct Opened {
-    std::unique_ptr<FileSource> source = MakeFileSource();
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    Opened(const std::string& path, int64_t maxTextSize) {
-        doc.Settings.MaxTextSize = maxTextSize;
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0;
-    }
-    ~Opened() { ReleaseCache(doc); }
-};
 
 int64_t Rows(Document& doc) {
     return doc.Index.IsText ? doc.Index.LineCount : (doc.Cache.FileSize + 15) / 16;
@@ -53,7 +41,7 @@ int Run(const std::string& path, const std::string& text, int64_t maxTextSize) {
     bool found = false, isText = false;
     for (int run = 0; run < 3; ++run) {
         double t0 = bench::Now();
-        Opened o(path, maxTextSize);
+        bench::OpenedDoc o(path, bench::WithLimit(maxTextSize));
         if (!o.ok) return 1;
         open = std::min(open, bench::Now() - t0);
         isText = o.doc.Index.IsText;

@@ -9,24 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "benchdoc.h"
 #include "benchutil.h"
 #include "document/lineindex.h"
 #include "search/matchlist.h"
 #include "search/searchengine.h"
 
 namespace {
-
-struct Open {
-    std::unique_ptr<FileSource> source = MakeFileSource();
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    explicit Open(const std::string& path) {
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0;
-    }
-    ~Open() { ReleaseCache(doc); }
-};
 
 // Fills lines as the pane does: slices of `slice` lines from the filler's next line.
 // Returns the seconds to the first line listed (firstAt) and to the end.
@@ -56,7 +45,7 @@ double Fill(Document& doc, const std::string& text, bool regex, LineNumbers& lin
 }
 
 void ListBesideRg(const std::string& path, const std::string& text, bool regex) {
-    Open o(path);
+    bench::OpenedDoc o(path);
     if (!o.ok) {
         std::printf("bench matchlist: %s does not open\n", path.c_str());
         return;
@@ -125,7 +114,7 @@ int main(int argc, char** argv) {
             if (::pipe(fds) != 0) return g;
             const pid_t pid = ::fork();
             if (pid == 0) {
-                Open o(every);
+                bench::OpenedDoc o(every);
                 LineNumbers lines;
                 const int64_t before = bench::StatusKb("VmRSS:");
                 g.seconds = Fill(o.doc, "hit", false, lines, nullptr, 1 << 18, last);
@@ -167,7 +156,7 @@ int main(int argc, char** argv) {
     }
     {
         const double t0 = bench::Now();
-        Open o(sparse);
+        bench::OpenedDoc o(sparse);
         const double opened = bench::Now() - t0;
         LineNumbers lines;
         double first = -1;

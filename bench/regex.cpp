@@ -8,6 +8,7 @@
 // holds it.
 #include <cinttypes>
 #include <cstring>
+#include "benchdoc.h"
 #include "benchutil.h"
 #include "document/lineindex.h"
 #include "search/searchengine.h"
@@ -55,19 +56,6 @@ void WriteLog(const std::string& path, int64_t size, bool utf8) {
     }
     out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
 }
-
-struct Open {
-    std::unique_ptr<FileSource> source = MakeFileSource();
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    explicit Open(const std::string& path) {
-        doc.Settings.MaxTextSize = 1 << 20;
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0 && doc.Index.IsText;
-    }
-    ~Open() { ReleaseCache(doc); }
-};
 
 // Seconds to report every matching line, best of runs, and how many there were.
 double TimeAll(Document& doc, const std::string& pattern, bool backwards, int runs, int64_t& lines,
@@ -146,7 +134,7 @@ int main(int argc, char** argv) {
     // Memory first on a file a tenth the size, then on the large one.
     WriteLog(small, mb * 100000, false);
     {
-        Open o(small);
+        bench::OpenedDoc o(small, bench::WithLimit(1 << 20));
         int64_t n = 0;
         TimeAll(o.doc, "\\d{3}\\.\\d{3}\\.\\d+", false, 1, n);
         TimeAll(o.doc, "\\d{3}\\.\\d{3}\\.\\d+", true, 1, n);
@@ -155,8 +143,8 @@ int main(int argc, char** argv) {
     WriteLog(ascii, mb * 1000000, false);
     WriteLog(utf8, mb * 1000000, true);
     {
-        Open o(ascii);
-        if (!o.ok) {
+        bench::OpenedDoc o(ascii, bench::WithLimit(1 << 20));
+        if (!o.ok || !o.doc.Index.IsText) {
             std::printf("bench regex: the log does not open as text\n");
             return 1;
         }
@@ -172,7 +160,7 @@ int main(int argc, char** argv) {
     }
     const int64_t peakLarge = bench::StatusKb("VmHWM:");
     {
-        Open o(utf8);
+        bench::OpenedDoc o(utf8, bench::WithLimit(1 << 20));
         std::printf("bench regex: %s opens as %s\n", utf8.c_str(), IsUnicode(o.doc.Encoding) ? "UTF-8" : "8-bit");
         Compare(o.doc, utf8, "Unicode class", "\\p{Cyrillic}+ \\d+", 0.5);
         Compare(o.doc, utf8, "required literal, UTF-8", "took [0-9]{4,} ms", 1.0);

@@ -7,6 +7,7 @@
 //   document), beside `tail -n 1`.
 // Usage: bench_search [text MB=100] [hex MB=1024] [goto MB=114]
 #include <cinttypes>
+#include "benchdoc.h"
 #include "benchutil.h"
 #include "base/bytescan.h"
 #include "document/lineindex.h"
@@ -18,25 +19,12 @@ namespace {
 constexpr const char* TextPattern = "timeout";     // absent from the log lines
 constexpr const char* HexPattern = "7374617475733D35";   // "status=5": statuses are 200 and 404
 
-struct Open {
-    std::unique_ptr<FileSource> source = MakeFileSource();
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    explicit Open(const std::string& path) {
-        doc.Settings.MaxTextSize = 114;
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0;
-    }
-    ~Open() { ReleaseCache(doc); }
-};
-
 // Seconds for one whole search from the file's start (or end), best of runs, each on a
 // freshly opened document so that no run profits from what an earlier one learnt.
 double TimeSearch(const std::string& path, SearchRequest r, int runs, bool& found) {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
-        Open o(path);
+        bench::OpenedDoc o(path, bench::WithLimit(114));
         if (!o.ok) return -1;
         if (r.backwards) {
             const SearchStart at = FindCommandStart(o.doc, r.hexMode, false, true, 0, 0, 0);
@@ -119,7 +107,7 @@ void GotoLastLine(const std::string& path) {
     double best = 1e30;
     int64_t lines = 0;
     for (int i = 0; i < 3; ++i) {
-        Open o(path);
+        bench::OpenedDoc o(path, bench::WithLimit(114));
         if (!o.ok || !o.doc.Index.IsText) {
             std::printf("goto: the file does not open as text\n");
             return;

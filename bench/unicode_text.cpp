@@ -4,6 +4,7 @@
 //   file read as ANSI (an absent ASCII pattern, and an absent Cyrillic one).
 // Usage: bench_unicode_text [UTF-16 MB=100] [UTF-8 MB=100] [runs=5]
 #include <cinttypes>
+#include "benchdoc.h"
 #include "benchutil.h"
 #include "base/bytescan.h"
 #include "base/textcodec.h"
@@ -30,20 +31,6 @@ void WriteUnicodeLog(const std::string& path, int64_t size, TextEncoding encodin
     std::filesystem::remove(ascii);
 }
 
-struct Open {
-    std::unique_ptr<FileSource> source = MakeFileSource();
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    Open(const std::string& path, EncodingChoice choice) {
-        doc.Settings.MaxTextSize = 114;
-        doc.Settings.Encoding = choice;
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0 && doc.Index.IsText;
-    }
-    ~Open() { ReleaseCache(doc); }
-};
-
 int Utf16Open(int64_t mb, int runs, const std::string& path) {
     WriteUnicodeLog(path, mb * 1048576, TextEncoding::Utf16Le);
     const double size = static_cast<double>(std::filesystem::file_size(path));
@@ -54,9 +41,9 @@ int Utf16Open(int64_t mb, int runs, const std::string& path) {
     int64_t lines = 0;
     for (int i = 0; i < runs; ++i) {
         const double t0 = bench::Now();
-        Open o(path, EncodingChoice::Automatic);
+        bench::OpenedDoc o(path, bench::WithLimit(114, EncodingChoice::Automatic));
         const double t = bench::Now() - t0;
-        if (!o.ok || o.doc.Encoding != TextEncoding::Utf16Le) {
+        if (!o.ok || !o.doc.Index.IsText || o.doc.Encoding != TextEncoding::Utf16Le) {
             std::printf("utf-16: not opened as UTF-16 text\n");
             return 1;
         }
@@ -77,8 +64,8 @@ int Utf16Open(int64_t mb, int runs, const std::string& path) {
 double TimeFind(const std::string& path, EncodingChoice choice, const std::string& pattern, int runs) {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
-        Open o(path, choice);
-        if (!o.ok) return -1;
+        bench::OpenedDoc o(path, bench::WithLimit(114, choice));
+        if (!o.ok || !o.doc.Index.IsText) return -1;
         SearchRequest r;
         r.text = pattern;
         r.encoding = o.doc.Encoding;

@@ -1,0 +1,40 @@
+// A document opened from a file for a benchmark, as the program opens one (its file
+// source, block cache and line count), and released at the end of its scope.
+#ifndef LECTORIX_BENCH_BENCHDOC_H
+#define LECTORIX_BENCH_BENCHDOC_H
+
+#include <memory>
+#include <string>
+
+#include "document/blockcache.h"
+#include "document/filesource.h"
+#include "document/lineindex.h"
+
+namespace bench {
+
+struct OpenedDoc {
+    std::unique_ptr<FileSource> source = MakeFileSource();
+    Document doc;
+    FileKindInfo info;
+    bool ok = false;   // the file opened
+    explicit OpenedDoc(const std::string& path, const DocumentSettings& settings = {}) {
+        doc.Settings = settings;
+        doc.Cache.Source = source.get();
+        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0;
+    }
+    ~OpenedDoc() { ReleaseCache(doc); }
+    OpenedDoc(const OpenedDoc&) = delete;
+    OpenedDoc& operator=(const OpenedDoc&) = delete;
+};
+
+// Settings with a MaxTextSize (megabytes), and an encoding choice.
+inline DocumentSettings WithLimit(int64_t maxTextSize, EncodingChoice choice = EncodingChoice::Automatic) {
+    DocumentSettings s;
+    s.MaxTextSize = maxTextSize;
+    s.Encoding = choice;
+    return s;
+}
+
+}  // namespace bench
+
+#endif
