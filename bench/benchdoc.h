@@ -20,7 +20,7 @@ struct OpenedDoc {
     explicit OpenedDoc(const std::string& path, const DocumentSettings& settings = {}) {
         doc.Settings = settings;
         doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0;
+        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == OpenResult::Opened;
     }
     ~OpenedDoc() { ReleaseCache(doc); }
     OpenedDoc(const OpenedDoc&) = delete;

@@ -31,7 +31,7 @@ struct Opened {
     bool ok = false;
     explicit Opened(const std::string& path) {
         doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == 0 && doc.Index.IsText;
+        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == OpenResult::Opened && doc.Index.IsText;
     }
     ~Opened() { ReleaseCache(doc); }
 };

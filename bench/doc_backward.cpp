@@ -29,7 +29,7 @@ void Run(const char* name, const std::string& path) {
     doc.Settings.MaxTextSize = 114;
     doc.Cache.Source = source.get();
     FileKindInfo info;
-    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != 0 || !doc.Index.IsText) {
+    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != OpenResult::Opened || !doc.Index.IsText) {
         std::printf("%s: cannot open as text\n", name);
         return;
     }

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     doc.Settings.MaxTextSize = 114;
     doc.Cache.Source = source.get();
     FileKindInfo info;
-    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != 0 || !doc.Index.IsText) return 1;
+    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != OpenResult::Opened || !doc.Index.IsText) return 1;
     const int64_t n = doc.Index.LineCount;
 
     const int fd = open(path.c_str(), O_RDONLY);

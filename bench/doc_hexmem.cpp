@@ -21,7 +21,7 @@ bool MakeSparse(const std::string& path, int64_t size) {
 int64_t Page(Document& doc, const std::string& path, int64_t baseline, int64_t& rows, double& secs) {
     FileKindInfo info;
     ReleaseCache(doc);
-    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != 0) return -1;
+    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != OpenResult::Opened) return -1;
     const double t0 = bench::Now();
     rows = 0;
     const int64_t size = doc.Cache.FileSize;

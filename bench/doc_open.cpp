@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         const double t0 = bench::Now();
         if (!PrepareCache(doc)) return 1;
         FileKindInfo info;
-        if (OpenDocument(doc, path.c_str(), info) != 0) return 1;
+        if (OpenDocument(doc, path.c_str(), info) != OpenResult::Opened) return 1;
         best = std::min(best, bench::Now() - t0);
         lines = doc.Index.LineCount;
         if (!doc.Index.IsText) {

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         if (!PrepareCache(doc)) return -1;
         // Counted far beyond the program's text limit, to measure the counting itself.
         doc.Cache.SizeLimit = INT64_MAX;
-        if (OpenDocument(doc, path.c_str(), info) != 0) return -1;
+        if (OpenDocument(doc, path.c_str(), info) != OpenResult::Opened) return -1;
         source->Close();
         if (!grow) std::filesystem::rename(whole, path);
         double spent = 0;

@@ -115,7 +115,7 @@ int RunSize(const fs::path& dir, int64_t size) {
     if (!PrepareCache(doc)) return 1;
     FileKindInfo info;
     auto t0 = Clock::now();
-    if (OpenDocument(doc, file.string().c_str(), info) != 0 || !doc.Index.IsText) {
+    if (OpenDocument(doc, file.string().c_str(), info) != OpenResult::Opened || !doc.Index.IsText) {
         std::fprintf(stderr, "cannot open %s as text\n", file.string().c_str());
         return 1;
     }

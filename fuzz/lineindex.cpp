@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!PrepareCache(doc)) return 0;
     FileKindInfo info;
-    if (OpenDocument(doc, "mem", info) != 0) return 0;
+    if (OpenDocument(doc, "mem", info) != OpenResult::Opened) return 0;
     const int64_t n = doc.Index.LineCount;
     Check(n >= 1);
     const std::vector<std::string_view> ref = Split(file);

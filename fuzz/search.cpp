@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.Settings.FixedLineLen = 16 + data[5] % 64;
     doc.Cache.Source = &src;
     FileKindInfo info;
-    if (!PrepareCache(doc) || OpenDocument(doc, "mem", info) != 0) return 0;
+    if (!PrepareCache(doc) || OpenDocument(doc, "mem", info) != OpenResult::Opened) return 0;
     // Text mode over a non-text document shows fixed-length lines.
     const int fixed = doc.Index.IsText ? 0 : doc.Settings.FixedLineLen;
     if (!r.hexMode && pattern.find_first_of("\r\n") != std::string::npos && fixed == 0) {

@@ -50,7 +50,7 @@ struct Opened {
         doc.Cache.Source = &src;
         doc.Settings.Encoding = choice;
         doc.Settings.MaxLineLen = maxLineLen;
-        ok = PrepareCache(doc) && OpenDocument(doc, "mem", info) == 0;
+        ok = PrepareCache(doc) && OpenDocument(doc, "mem", info) == OpenResult::Opened;
     }
     ~Opened() { ReleaseCache(doc); }
 };

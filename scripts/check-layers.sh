@@ -8,7 +8,8 @@
 #  - an object file of the program calls (or reads) a function or variable defined in a
 #    higher layer, as the linker sees it: the MinGW objects' undefined symbols, each
 #    matched with the object that defines it. A header can declare a function anywhere;
-#    the call is where a layer really reaches up.
+#    the call is where a layer really reaches up;
+#  - a structure of the program's state is assigned outside its owner's files.
 # Usage: check-layers.sh [source root [MinGW build folder]]; exit status 0 when the
 # layers hold. Without MinGW objects the calls are reported as not checked.
 set -uo pipefail
@@ -131,6 +132,47 @@ else
     rm -f "$edges.calls"
     echo "calls checked: $(wc -l < "$objects") objects of the program"
 fi
+
+# Owners. Each structure of the program's state is assigned only in its owner's files
+# (paths under src/, as a regular expression); the others read it or ask the owner's verbs.
+# app/appcontext_win.cpp defines most of them. A WalkPosition changes only through its
+# moves and the file list through its functions: no file assigns their fields (-).
+declare -A writers=(
+    [App]='shell/(app|mainwnd)_win\.cpp'
+    [Frame]='shell/|app/help_win\.cpp'
+    [Session]='shell/(document|filedialogs|preferences|app)_win\.cpp|viewer/encoding_win\.cpp'
+    [Commands]='shell/(commands|document)_win\.cpp'
+    [View]='viewer/'
+    [Sel]='viewer/(view|selection)_win\.cpp'
+    [Walk]=-
+    [Files]=-
+    [Find]='search/'
+    [LastMatch]='search/'
+    [PrintOptions]='print/'
+    [Buttons]='buttonbar/'
+    [Palette]='viewer/palette_win\.cpp'
+    [Startup]='shell/app_win\.cpp'
+    [EbcdicToAscii]='viewer/encoding_win\.cpp|shell/preferences_win\.cpp'
+    [FollowOn]='shell/follow_win\.cpp'
+    [FollowWaiting]='shell/follow_win\.cpp'
+    [StatusLineFont]='statusline/'
+)
+assigned=0
+for state in "${!writers[@]}"; do
+    while IFS=: read -r file line _; do
+        rel=${file#"$src"/}
+        owner=${writers[$state]}
+        [[ $rel == app/appcontext_win.cpp || ( $owner != - && $rel =~ ^($owner) ) ]] && continue
+        if [ "$owner" = - ]; then
+            fail "$rel:$line assigns a field of $state, which changes only through its functions"
+        else
+            fail "$rel:$line assigns $state, which only $owner may change"
+        fi
+    done < <(grep -rnE "(^|[^A-Za-z0-9_.>])$state(\.[A-Za-z_]+(\[[^]]*\])?)* *([-+*/|&]?=[^=]|\+\+|--)|(\+\+|--)$state\." \
+                 "$src" --include='*.cpp' --include='*.h')
+    assigned=$((assigned + 1))
+done
+echo "owners checked: $assigned structures"
 
 if [ $errors -ne 0 ]; then
     echo "check-layers: $errors problem(s)"

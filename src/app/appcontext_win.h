@@ -30,6 +30,7 @@ struct AppState {
     HCURSOR ibeamCursor = nullptr;
     bool ctl3dRegistered = false;
     int showCommand = SW_SHOWNORMAL;   // how the frame is first shown
+    bool printAndExit = false;         // -P: print the document opened at start, then end
     std::string ProgramDirectory;   // with its trailing backslash
     std::string HelpFilePath;
 };
@@ -66,8 +67,8 @@ struct DocumentSession {
     bool open = false;
     std::string path;              // the file to open; after an open its full path, as spelt
     std::string displayName;       // file-name part of the open document; empty when none
-    std::string previousZipPath;   // the archive the shown member came from
-    bool viewingZipMember = false;
+    std::string archivePath;   // the archive the shown member came from
+    bool viewingArchiveMember = false;
     bool openedFromDialog = false; // the file being opened was chosen in the Open dialog
     CompressionFacts compression;  // a compressed file's sizes, as the open left them
 };
@@ -127,10 +128,6 @@ struct ProgramServices {
     void (*relayout)(HWND main) = nullptr;
     void (*setSelectionMenuState)(bool on) = nullptr;
     void (*setMatchMenuState)(bool exists) = nullptr;
-    void (*setZipMemberMenuState)(bool shown) = nullptr;
-    void (*browseFile)(HWND owner, const char* name) = nullptr;
-    void (*closeDocument)() = nullptr;
-    void (*runSelectFileDialog)(HWND owner) = nullptr;
     HDC (*currentPrinterDC)() = nullptr;
     void (*setStatusText)(const char* text) = nullptr;
 };
@@ -144,26 +141,12 @@ inline void RefreshStatus() {
 inline void Relayout(HWND main) {
     if (Services.relayout) Services.relayout(main);
 }
-// Menu items and buttons that follow a selection, a search match, a shown ZIP member.
+// Menu items and buttons that follow a selection, a search match.
 inline void SetSelectionMenuState(bool on) {
     if (Services.setSelectionMenuState) Services.setSelectionMenuState(on);
 }
 inline void SetMatchMenuState(bool exists) {
     if (Services.setMatchMenuState) Services.setMatchMenuState(exists);
-}
-inline void SetZipMemberMenuState(bool shown) {
-    if (Services.setZipMemberMenuState) Services.setZipMemberMenuState(shown);
-}
-// Opens name for viewing, or asks for a file with the Open dialog when name is null.
-inline void BrowseFile(HWND owner, const char* name) {
-    if (Services.browseFile) Services.browseFile(owner, name);
-}
-inline void CloseDocument() {
-    if (Services.closeDocument) Services.closeDocument();
-}
-// "Select a file" over the main window; opens the entry chosen.
-inline void RunSelectFileDialog(HWND owner) {
-    if (Services.runSelectFileDialog) Services.runSelectFileDialog(owner);
 }
 // A new DC of the current printer (the system's default until one is chosen), or 0 when
 // there is no printer; the caller deletes it. Made by print/ (CurrentPrinterDC).

@@ -4,6 +4,8 @@
 #define LECTORIX_BASE_HANDLES_WIN_H
 
 #include <windows.h>
+#include <string>
+#include <string_view>
 
 struct PaintDC {
     HWND hwnd;
@@ -113,6 +115,35 @@ struct OwnedHandle {
         handle = nullptr;
         return h;
     }
+};
+
+// A new file (CREATE_ALWAYS, readable by others meanwhile) written piece by piece, the one
+// way Save As writes one. Finish closes it and, after a failure, leaves the system's reason
+// as the thread's last error (a short write is a full disk).
+class NewFile {
+public:
+    explicit NewFile(const std::wstring& path)
+        : file_(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)),
+          error_(file_.valid() ? 0 : GetLastError()) {}
+    bool valid() const { return file_.valid(); }
+    bool Write(std::string_view piece) {
+        DWORD written = 0;
+        const DWORD wanted = static_cast<DWORD>(piece.size());
+        if (!WriteFile(file_.handle, piece.data(), wanted, &written, nullptr)) error_ = GetLastError();
+        else if (written != wanted) error_ = ERROR_HANDLE_DISK_FULL;
+        else return true;
+        return false;
+    }
+    bool Finish(bool ok) {
+        file_.reset();
+        if (!ok && error_ != 0) SetLastError(error_);
+        return ok;
+    }
+
+private:
+    OwnedHandle file_;
+    DWORD error_;
 };
 
 #endif

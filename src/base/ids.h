@@ -67,6 +67,7 @@
 
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
 #define IDM_INTERNALREOPEN  301   // open Session.path again
+#define IDM_SELECTFILE      302   // "Select a file" from the walked list (a right double click)
 
 // ---- Child windows of the main frame ----
 #define ID_VIEW             1
@@ -93,7 +94,7 @@
 #define UM_ADDFILE          (0x0400 + 10)
 #define UM_ENDFILES         (0x0400 + 11)
 #define UM_SCROLLTO         (0x0400 + 12)
-#define UM_ZIPDONE          (0x0400 + 13)
+#define UM_MEMBERREADY          (0x0400 + 13)
 // Ours, outside the catalogue: the check of the file after a restore from an icon is
 // posted rather than done inside WM_QUERYOPEN, where no dialog may be shown.
 #define UM_REOPENCHECK      (0x0400 + 20)

@@ -58,6 +58,22 @@ struct BlockCache {
     std::function<bool()> SpareAllocFails;
 };
 
+// Holds a cache's block notices back for a scope: a long job shows its own progress, and
+// a notice for every block read would only repaint the status line each time.
+class MutedNotices {
+public:
+    explicit MutedNotices(BlockCache& cache) : cache_(cache), kept_(std::move(cache.StatusText)) {
+        cache_.StatusText = nullptr;
+    }
+    ~MutedNotices() { cache_.StatusText = std::move(kept_); }
+    MutedNotices(const MutedNotices&) = delete;
+    MutedNotices& operator=(const MutedNotices&) = delete;
+
+private:
+    BlockCache& cache_;
+    std::function<void(int)> kept_;
+};
+
 // maxTextSize megabytes, computed in 64 bits; 0 is no limit (NoSizeLimit).
 int64_t ComputeSizeLimit(int64_t maxTextSize);
 

@@ -6,17 +6,17 @@
 
 #include "base/numtext.h"
 
-int CheckFileChanged(Document& doc, const char* path) {
+FileCheck CheckFileChanged(Document& doc, const char* path) {
     BlockCache& c = doc.Cache;
-    if (!c.Source || !c.Source->Open(path)) return 2;
+    if (!c.Source || !c.Source->Open(path)) return FileCheck::Gone;
     FileStat st;
     if (!c.Source->Stat(path, st)) {
         c.Source->Close();
-        return 2;
+        return FileCheck::Gone;
     }
     if (st.time != doc.Index.FileTime) {
         c.Source->Close();
-        return 1;
+        return FileCheck::Changed;
     }
     // A block that had to be taken while the handle was closed came back empty or
     // short: read it again now that the file can be read.
@@ -30,7 +30,7 @@ int CheckFileChanged(Document& doc, const char* path) {
             doc.Index.CurrentLine = 0;
         }
     }
-    return 0;
+    return FileCheck::Unchanged;
 }
 
 bool ParseLineLength(std::string_view field, int& value) {

@@ -99,15 +99,17 @@ void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
                   ProgramDetails* details) {
     if (info.WantDetails && details) ClearProgramDetails(*details);
     info.Kind = NotIdentified;
-    info.ZipEndOffset = 0;
+    info.Archive = ArchiveFormat::None;
+    info.ArchiveOffset = 0;
     if (!st) return;
     info.Size = st->size;
     info.Time = st->time < 0 ? 0 : st->time;
     info.Attributes = st->attributes;
-    info.ZipEndOffset = FindZipEndRecord(file, info.Size);
+    info.ArchiveOffset = FindZipEndRecord(file, info.Size);
+    if (info.ArchiveOffset != 0) info.Archive = ArchiveFormat::Zip;
     IdentifyExecutable(file, info, details);
     // An archive behind a DOS or Windows program is one that unpacks itself.
-    if (info.ZipEndOffset != 0) {
+    if (info.ArchiveOffset != 0) {
         const bool stub = info.Kind == DosProgram || info.Kind == Win32Program || info.Kind == Win64Program;
         info.Kind = stub ? SelfExtractingZip : ZipArchive;
     }

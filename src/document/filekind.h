@@ -24,11 +24,18 @@ enum FileKind : uint16_t {
     Win64Program = 12,          // PE32+, libraries too
 };
 
+// The archive formats whose members the program lists and expands.
+enum class ArchiveFormat : uint8_t {
+    None,
+    Zip,   // ArchiveOffset: the end-of-central-directory record
+};
+
 struct FileKindInfo {
     uint16_t WantDetails = 0;   // 1: also gather the ProgramDetails of an NE program
     int64_t Size = 0;
     int64_t Time = 0;           // seconds since 1970, 0 when negative
-    int64_t ZipEndOffset = 0;   // offset of the ZIP end-of-central-directory record; 0 = none
+    ArchiveFormat Archive = ArchiveFormat::None;   // an archive of this format
+    int64_t ArchiveOffset = 0;  // where its format finds its directory; 0 with None
     uint16_t Kind = NotIdentified;
     uint16_t Attributes = 0;    // DOS attribute bits
 };

@@ -170,8 +170,7 @@ WildcardResult ExpandWildcardMatches(FileList& list, std::string& wildcard, Walk
     if (result.matched > 0) {
         FileListGet(list, 1, wildcard);
         if (result.matched == 1) FileListClear(list);   // a single file needs no list
-        walk.entry = 1;
-        walk.count = FileListCount(list);
+        walk.Start(FileListCount(list));
     } else {
         wildcard.clear();
     }

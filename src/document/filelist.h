@@ -3,6 +3,7 @@
 #ifndef LECTORIX_DOCUMENT_FILELIST_H
 #define LECTORIX_DOCUMENT_FILELIST_H
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,10 +54,46 @@ bool FileListFull(const FileList& list);
 
 // Where Previous and Next stand in the list. The Windows program keeps one, `Walk`,
 // owned by the shell (defined in app/appcontext_win.cpp).
+// It changes only through its moves.
 struct WalkPosition {
     int entry = 0;          // 1-based entry shown
     int count = 0;          // entries Previous and Next walk; 0 when no list is walked
     bool deleted = false;   // the shown entry was deleted; entry is the one before
+
+    // No list is walked (a single file, a recent file, a closed list).
+    void Stop() { count = 0; deleted = false; }
+    // A list of n entries is walked from entry `at` (n below 2 is no walk).
+    void Start(int n, int at = 1) {
+        count = n;
+        entry = at;
+        deleted = false;
+    }
+    // Shows entry `at` of the list walked now.
+    void MoveTo(int at) {
+        entry = at;
+        deleted = false;
+    }
+    // The shown entry went from the list (Delete): Next goes to the entry that took its
+    // place, Previous to the one before it.
+    void RemoveShown() {
+        --count;
+        --entry;
+        deleted = count != 0;
+    }
+    // Previous and Next: the entry to show; the caller opens it.
+    void StepBack() {
+        entry = std::min(entry + (deleted ? 1 : 0) - 1, count);
+        deleted = false;
+    }
+    void StepForward() {
+        entry = entry + 1;
+        deleted = false;
+    }
+    // An archive member shows: Previous and Next wait until the archive is back.
+    void Suspend() { count = 0; }
+    void Resume(int n) { count = n; }
+    bool CanStepBack() const { return count != 0 && entry + (deleted ? 1 : 0) > 1; }
+    bool CanStepForward() const { return count != 0 && entry < count; }
 };
 
 // The portable half of expanding a start-file wild-card. wildcard is the fully qualified

@@ -314,14 +314,14 @@ TextEncoding ChooseEncoding(EncodingChoice choice, std::string_view head) {
     return TextEncoding::Ansi;
 }
 
-int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
+OpenResult OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
-    if (!c.Main || !c.Source || !c.Source->Open(path)) return 1;
+    if (!c.Main || !c.Source || !c.Source->Open(path)) return OpenResult::CannotOpen;
     FileStat st;
     if (!c.Source->Stat(path, st)) {
         c.Source->Close();
-        return 2;
+        return OpenResult::CannotStat;
     }
     c.FileSize = st.size < 0 ? 0 : st.size;
     // A compressed file: the bytes made so far, all of them once the count has read on.
@@ -338,16 +338,17 @@ int OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     if (IsUtf16(doc.Encoding)) {
         // UTF-16 text is text, whatever bytes happen to stand where headers would.
         info.Kind = NotIdentified;
-        info.ZipEndOffset = 0;
+        info.Archive = ArchiveFormat::None;
+        info.ArchiveOffset = 0;
         ClearProgramDetails(doc.Details);
     }
-    x.KindNotText = info.ZipEndOffset != 0 || info.Kind > 0;
+    x.KindNotText = info.Archive != ArchiveFormat::None || info.Kind > 0;
     x.IsText = TextSizeAllowed(doc);
     BuildIndex(doc);
     ToFirstLine(doc);
     RememberEndBytes(doc);
     if (c.BlockCount == 1) c.Source->Close();   // the whole file is in memory
-    return 0;
+    return OpenResult::Opened;
 }
 
 void SetDocumentEncoding(Document& doc, TextEncoding encoding) {

@@ -117,9 +117,10 @@ struct Document {
     TextEncoding Encoding = TextEncoding::Ansi;
 };
 
-// 0 opened, 1 the file cannot be opened, 2 its status cannot be read. info is filled by
-// identification (its WantDetails is the caller's).
-int OpenDocument(Document& doc, const char* path, FileKindInfo& info);
+// What an open came to: the file cannot be opened, or its status cannot be read.
+enum class OpenResult { Opened, CannotOpen, CannotStat };
+// Opens path into doc. info is filled by identification (its WantDetails is the caller's).
+OpenResult OpenDocument(Document& doc, const char* path, FileKindInfo& info);
 // Reads the open document in another encoding from now on (Document::Encoding); the
 // lines are counted again when the way they end changes (8-bit or UTF-8 against UTF-16
 // LE or BE) or a byte-order mark comes into line 1 or leaves it. The position goes to line 1.
@@ -161,9 +162,10 @@ char* GetLine(Document& doc, int64_t line, int& len);
 // Hex row (16 bytes) that holds the first byte of line.
 int64_t HexRowOfLine(Document& doc, int64_t line);
 void SetFixedLineLength(Document& doc, int n);
-// After the file handle was released: 0 unchanged (handle open again), 1 changed since
-// it was opened (handle closed), 2 gone or unreadable (handle closed).
-int CheckFileChanged(Document& doc, const char* path);
+// After the file handle was released: the file is unchanged (the handle open again),
+// changed since it was opened, or gone or unreadable (the handle closed in both).
+enum class FileCheck { Unchanged, Changed, Gone };
+FileCheck CheckFileChanged(Document& doc, const char* path);
 
 // The Set Line Length field: at most 4 characters, leading blanks and a sign allowed,
 // digits up to the first other character. False when the value is not 1..255.

@@ -208,15 +208,15 @@ bool FillSlice() {
         return !escape;
     };
     SearchOutcome outcome;
-    auto notices = std::move(Session.doc.Cache.StatusText);
-    Session.doc.Cache.StatusText = nullptr;
-    ForEachMatch(Session.doc, r,
-                 [](const SearchMatch& m) {
-                     L.filler->Reported(m.line);
-                     return true;
-                 },
-                 &outcome);
-    Session.doc.Cache.StatusText = std::move(notices);
+    {
+        const MutedNotices muted(Session.doc.Cache);
+        ForEachMatch(Session.doc, r,
+                     [](const SearchMatch& m) {
+                         L.filler->Reported(m.line);
+                         return true;
+                     },
+                     &outcome);
+    }
     L.skipped += outcome.skippedLines;
     if (outcome.badPattern) return false;
     if (escape || outcome.cancelled) {
@@ -725,15 +725,14 @@ bool MatchListHasKeyboard() { return L.shown && L.rows && GetFocus() == L.rows; 
 void CopyMatchList(HWND main) { CopyRows(main); }
 
 bool SaveMatchList(const char* path) {
-    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(path)) return false;
-    OwnedHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.handle == INVALID_HANDLE_VALUE) return false;
-    return WriteListedLines(Session.doc, L.lines, 0, L.lines.Size() - 1, [&file](std::string_view piece) {
-        DWORD written = 0;
-        const DWORD wanted = static_cast<DWORD>(piece.size());
-        return WriteFile(file.handle, piece.data(), wanted, &written, nullptr) && written == wanted;
-    });
+    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(path)) {
+        SetLastError(0);   // no reason of the system's to give
+        return false;
+    }
+    NewFile file(Wide(path));
+    if (!file.valid()) return file.Finish(false);
+    return file.Finish(WriteListedLines(Session.doc, L.lines, 0, L.lines.Size() - 1,
+                                        [&file](std::string_view piece) { return file.Write(piece); }));
 }
 
 LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

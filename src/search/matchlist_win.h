@@ -50,6 +50,7 @@ void CopyMatchList(HWND main);
 // Every listed line to path, byte for byte as the file holds it (line ends included);
 // false when the file could not be made or written in full. The file being viewed is
 // never written.
+// After a failure the thread's last error is the system's reason (0: none).
 bool SaveMatchList(const char* path);
 
 #endif

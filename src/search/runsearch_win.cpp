@@ -61,14 +61,11 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         JobProgress job;
         BeginJob(job, IDS_SEARCHING);
         r.progress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
-        // The percentage says what is going on; a notice for every block read would only
-        // cost a repaint of the status line each time.
-        auto notices = std::move(Session.doc.Cache.StatusText);
-        Session.doc.Cache.StatusText = nullptr;
+        // The percentage says what is going on.
+        const MutedNotices muted(Session.doc.Cache);
         const double t0 = TraceClock();
         ok = SearchDocument(Session.doc, r, found, &outcome);
         TraceSearch(outcome.bytes, TraceClock() - t0, ok, outcome.cancelled);
-        Session.doc.Cache.StatusText = std::move(notices);
         EndJob(job);
     }
     if (outcome.badPattern) {

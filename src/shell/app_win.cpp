@@ -77,6 +77,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     Startup = ParseCommandLine(commandLine ? commandLine : "");
     Section.store = &WindowsProfile();
     Section.name = Startup.SectionName;   // empty after an error: defaults, no writes
+    App.printAndExit = Startup.PrintAndExit;
 
     PlacementInput in;
     in.screenWidth = GetSystemMetrics(SM_CXSCREEN);

@@ -74,7 +74,7 @@ void SetFileMenuState(bool open, const char* path) {
     MenuInputs.selectionExists = false;
     MenuInputs.matchExists = false;
     MenuInputs.launchable = false;
-    MenuInputs.zipMemberShown = open && Session.viewingZipMember;
+    MenuInputs.zipMemberShown = open && Session.viewingArchiveMember;
     MenuInputs.compressed = open && Session.compression.Kind != Compression::None;
     MenuInputs.storedBytesShown = Session.compression.Stored;
     Commands.matchExists = false;
@@ -106,20 +106,11 @@ void SetFileMenuState(bool open, const char* path) {
 }
 
 void SetListMenuState() {
-    if (Walk.count == 0) {
-        Commands.prevAvailable = Commands.nextAvailable = false;
-    } else {
-        Commands.nextAvailable = Walk.entry < Walk.count;
-        Commands.prevAvailable = Walk.entry + (Walk.deleted ? 1 : 0) > 1;
-    }
+    Commands.nextAvailable = Walk.CanStepForward();
+    Commands.prevAvailable = Walk.CanStepBack();
     MenuInputs.prevAvailable = Commands.prevAvailable;
     MenuInputs.nextAvailable = Commands.nextAvailable;
-    MenuInputs.isZip = Session.open && Session.kind.ZipEndOffset != 0;
-    ApplyMenuState();
-}
-
-void shell::SetZipMemberMenuState(bool shown) {
-    MenuInputs.zipMemberShown = shown;
+    MenuInputs.isZip = Session.open && Session.kind.Archive != ArchiveFormat::None;
     ApplyMenuState();
 }
 
@@ -141,10 +132,6 @@ void shell::SetMatchMenuState(bool exists) {
 
 void shell::SetSelectionMenuState(bool on) {
     MenuInputs.selectionExists = on;
-    if (!on) {
-        Sel.startLine = 0;
-        Sel.endLine = 0;
-    }
     ApplyMenuState();
 }
 

@@ -1,4 +1,4 @@
-// Dialogs the dispatcher and BrowseFile open, each owned by its subsystem.
+// Dialogs the dispatcher and the document session open, each owned by its subsystem.
 #ifndef LECTORIX_SHELL_DIALOGS_WIN_H
 #define LECTORIX_SHELL_DIALOGS_WIN_H
 
@@ -8,6 +8,8 @@
 // The Open dialog: sets Session.path, Session.displayName, the FileList and Walk.entry; false
 // when cancelled.
 bool RunOpenDialog(HWND owner);
+// "Select a file" from the list walked (IDM_SELECTFILE); opens the entry chosen.
+void RunSelectFileDialog(HWND owner);
 // Save As: path gets the chosen full path. False when cancelled, and when the name is the
 // file being viewed (message 125: the program never writes that file).
 bool ChooseSaveFile(HWND owner, std::string& path);

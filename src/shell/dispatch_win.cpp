@@ -35,19 +35,13 @@ void SwitchMode(HWND hwnd, bool toHex) {
         return;
     }
     ClearGotoText();
-    View.lockedFirstLine = 0;
-    View.lockedFirstColumn = 0;
-    View.lockedRows = 0;
-    View.lockedColumns = 0;
-    View.highlightLine = 0;
-    View.highlightLength = 0;
-    if (Sel.startLine) SetSelectionMenuState(false);
+    if (Sel.startLine) DropSelection();
     SetModeMenuState(toHex);
-    if (Commands.hexMode)
-        View.topLine = Session.doc.Index.IsText ? HexRowOfLine(Session.doc, View.topLine + 1) : 0;
-    else
-        View.topLine = View.lockedFirstLine;
-    View.leftColumn = View.lockedFirstColumn;
+    // The headings go, and the view starts at the text's first line or at the hex row
+    // that holds the line at the top.
+    const int64_t top = toHex && Session.doc.Index.IsText ? HexRowOfLine(Session.doc, View.topLine + 1) : 0;
+    ApplyLock(HeadingLock{});
+    StartViewAt(top);
     Relayout(hwnd);
     FitViewFontToMode(hwnd, Commands.hexMode);
     InvalidateRect(Frame.view, nullptr, TRUE);
@@ -56,18 +50,16 @@ void SwitchMode(HWND hwnd, bool toHex) {
 }
 
 void OpenListEntry(HWND hwnd) {
-    Walk.deleted = false;
     std::string path;
-    if (FileListGet(Files, Walk.entry, path)) BrowseFile(hwnd, path.c_str());
+    if (FileListGet(Files, Walk.entry, path)) OpenSession(hwnd, OpenRequest{path});
     RefreshStatus();
 }
 
 void CloseAndIconize(HWND hwnd) {
-    CloseDocument();
+    CloseSession(hwnd);
     MatchListDocumentChanged(hwnd);
     FileListClear(Files);
-    Walk.count = 0;
-    Walk.deleted = false;
+    Walk.Stop();
     SetListMenuState();
     InvalidateRect(Frame.view, nullptr, TRUE);
     ShowWindow(hwnd, SW_MINIMIZE);
@@ -134,17 +126,17 @@ INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // ---- Handlers: one per command, each given the window and the command number ----
 
 void OnOpen(HWND hwnd, UINT) {
-    BrowseFile(hwnd, nullptr);
+    OpenSession(hwnd, OpenRequest{{}, OpenOrigin::Dialog});
     RefreshStatus();
 }
 
 void OnPrevious(HWND hwnd, UINT) {
-    Walk.entry = std::min(Walk.entry + (Walk.deleted ? 1 : 0) - 1, Walk.count);
+    Walk.StepBack();
     OpenListEntry(hwnd);
 }
 
 void OnNext(HWND hwnd, UINT) {
-    Walk.entry = Walk.entry + 1;
+    Walk.StepForward();
     OpenListEntry(hwnd);
 }
 
@@ -162,7 +154,7 @@ void OnNextKey(HWND hwnd, UINT) {
 void OnSaveAs(HWND hwnd, UINT) {
     if (!Session.open || Sel.startLine == 0) return;
     std::string path;
-    if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
+    if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
 }
 
 // Copy and Save As while the match list has the keyboard: its lines, not the selection.
@@ -173,14 +165,14 @@ bool ToMatchList(HWND hwnd, UINT id) {
         return true;
     }
     std::string path;
-    if (ChooseSaveFile(hwnd, path) && !SaveMatchList(path.c_str())) ShowMessage(hwnd, IDS_SAVEFAILED);
+    if (ChooseSaveFile(hwnd, path) && !SaveMatchList(path.c_str())) ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
     return true;
 }
 
 void OnPrint(HWND hwnd, UINT) {
     if (Session.open)
         PrintDocument(hwnd, Session.displayName, ViewFont.viewFont, Commands.hexMode, Sel.startLine, Sel.endLine);
-    if (Startup.PrintAndExit) {
+    if (App.printAndExit) {
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
     } else if (PrintInProgress) {
         PrintInProgress = false;
@@ -192,25 +184,14 @@ void OnPrinterSetup(HWND hwnd, UINT) {
     if (PrinterSetup(hwnd)) CreateViewFont(hwnd, HexFontSubstituted);
 }
 
-void OnViewZip(HWND hwnd, UINT) {
-    if (Session.open && Session.kind.ZipEndOffset != 0) ExtractZipMember(hwnd, Session.kind);
-}
-
-void OnRedisplayZip(HWND hwnd, UINT) {
-    if (Session.viewingZipMember) RedisplayZipFile(hwnd);
-}
-
 void OnLock(HWND, UINT) {
     if (Session.open && !Commands.hexMode) ToggleLock(Frame.view);
 }
 
 void OnSetLineLength(HWND hwnd, UINT) {
     if (!RunSetLineLengthDialog(hwnd) || !Session.open || Session.doc.Index.IsText || Commands.hexMode) return;
-    View.highlightLine = 0;
-    View.highlightLength = 0;
-    View.topLine = 0;
-    View.leftColumn = View.lockedFirstColumn;
-    SetSelectionMenuState(false);
+    StartViewAt(0);
+    DropSelection();
     SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
     InvalidateRect(Frame.view, nullptr, TRUE);
 }
@@ -225,26 +206,20 @@ void OnHelp(HWND hwnd, UINT id) {
     RefreshStatus();
 }
 
-void OnInternalClose(HWND, UINT) {
-    CloseDocument();
+void OnInternalClose(HWND hwnd, UINT) {
+    CloseSession(hwnd);
     SetListMenuState();
     InvalidateRect(Frame.view, nullptr, TRUE);
 }
 
-void OnInternalReopen(HWND hwnd, UINT) {
-    const std::string path = Session.path;
-    BrowseFile(hwnd, path.c_str());
-    RefreshStatus();
-}
+void OnInternalReopen(HWND hwnd, UINT) { ReopenDocument(hwnd); }
 
 void OnRecentFile(HWND hwnd, UINT id) {
     const int k = static_cast<int>(id - IDM_RECENT1);
     if (k >= Options.Recent.count) return;
     FileListClear(Files);
-    Walk.count = 0;
-    Walk.deleted = false;
-    const std::string path = Options.Recent.path[k];
-    BrowseFile(hwnd, path.c_str());
+    Walk.Stop();
+    OpenSession(hwnd, OpenRequest{Options.Recent.path[k]});
     RefreshStatus();
 }
 
@@ -284,8 +259,8 @@ constexpr CommandRow CommandTable[] = {
     {IDM_FINDPREV, IDM_FINDPREV, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_GOTO, IDM_GOTO, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
     {IDM_FINDALL, IDM_FINDALL, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
-    {IDM_VIEWZIP, IDM_VIEWZIP, OnViewZip, Applies::Menu},
-    {IDM_REDISPLAYZIP, IDM_REDISPLAYZIP, OnRedisplayZip, Applies::Menu},
+    {IDM_VIEWZIP, IDM_VIEWZIP, [](HWND h, UINT) { ListArchive(h); }, Applies::Menu},
+    {IDM_REDISPLAYZIP, IDM_REDISPLAYZIP, [](HWND h, UINT) { RedisplayArchive(h); }, Applies::Menu},
     {IDM_COPY, IDM_COPY, [](HWND h, UINT) { CopySelection(h); }, Applies::Menu},
     {IDM_SELECTALL, IDM_SELECTALL, [](HWND, UINT) { SelectAll(Frame.view); }, Applies::Menu},
     {IDM_LOCK, IDM_LOCK, OnLock, Applies::Menu},
@@ -314,6 +289,7 @@ constexpr CommandRow CommandTable[] = {
      [](HWND h, UINT) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ABOUT), h, ABOUTPROC, 0); }, Applies::Menu},
     {IDM_INTERNALCLOSE, IDM_INTERNALCLOSE, OnInternalClose, Applies::Always},
     {IDM_INTERNALREOPEN, IDM_INTERNALREOPEN, OnInternalReopen, Applies::Always},
+    {IDM_SELECTFILE, IDM_SELECTFILE, [](HWND h, UINT) { RunSelectFileDialog(h); }, Applies::Always},
     {IDM_RECENT1, IDM_RECENT9, OnRecentFile, Applies::Always},
 };
 

@@ -1,4 +1,5 @@
-// BrowseFile and CloseDocument, and the file lists that drops and hand-overs make.
+// The document session (OpenSession, CloseSession, the archive member shown), and the
+// file lists that drops and hand-overs make.
 #include "shell/document_win.h"
 
 #include <shellapi.h>
@@ -29,7 +30,7 @@
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
-#include "zip/zip_win.h"
+#include "shell/archives_win.h"
 #include "shell/services_win.h"
 
 UINT HandOverTimeLimitMs = 10000;
@@ -38,31 +39,25 @@ namespace {
 
 // Every file is read through it: a compressed one is shown as what it holds.
 std::unique_ptr<CompressedSource> DocumentSource;
-// The next open shows a compressed file's own bytes (View > Compressed bytes).
-bool OpenStoredBytes = false;
 IncomingFiles Incoming;
 
 void StatusText(int id) {
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
 
-void RepaintView() {
-    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
-}
+// The format of the archive whose member is being expanded or shown.
+const ArchiveHandler* ShownArchive = nullptr;
+// The expanded copy of the member shown: ours, deleted when it is closed. Kept apart from
+// Session.path, which already names the next file while the old one closes.
+std::string ShownMemberCopy;
 
-void FailOpen(HWND owner) {
-    SendMessageW(owner, UM_READY, 0, 0);
-    RepaintView();
-    View.highlightLine = 0;
-    View.highlightLength = 0;
-    Session.displayName.clear();
-    SetListMenuState();
-    MatchListDocumentChanged(owner);
-}
+// The headings the next document opens with when its request names none: -L, for the
+// first document only.
+HeadingLock FirstDocumentLock;
 
 // Opens the document; counting a large file's lines shows its progress, and Esc stops it
 // so that the file shows in hex mode at once.
-int OpenWithProgress(const std::string& path) {
+OpenResult OpenWithProgress(const std::string& path) {
     JobProgress job;
     BeginJob(job, IDS_COUNTING);
     Session.doc.CountProgress = [&job](int64_t done, int64_t total) {
@@ -73,15 +68,52 @@ int OpenWithProgress(const std::string& path) {
         if (job.shown >= 0) ShowFrameNow(App.mainWindow);
         return goOn;
     };
-    // The percentage stands for the notices of every block read.
-    Session.doc.Cache.StatusText = nullptr;
-    const double t0 = TraceClock();
-    const int result = OpenDocument(Session.doc, path.c_str(), Session.kind);
-    if (result == 0) TraceOpen(Session.doc.Cache.FileSize, TraceClock() - t0, job.cancelled);
-    Session.doc.Cache.StatusText = StatusText;
+    OpenResult result;
+    {
+        // The percentage stands for the notices of every block read.
+        const MutedNotices muted(Session.doc.Cache);
+        const double t0 = TraceClock();
+        result = OpenDocument(Session.doc, path.c_str(), Session.kind);
+        if (result == OpenResult::Opened) TraceOpen(Session.doc.Cache.FileSize, TraceClock() - t0, job.cancelled);
+    }
     Session.doc.CountProgress = nullptr;
     EndJob(job);
     return result;
+}
+
+// Where the request's name leads: the first match of a wild-card (which becomes the list
+// walked), else the name itself; empty when there is nothing to open.
+std::string ResolveName(HWND owner, const std::string& name) {
+    if (!IsWildcardPath(name)) return name;
+    std::string wildcard = FullPath(name);
+    if (wildcard.empty()) wildcard = name;
+    const WildcardResult r = ExpandWildcard(Files, wildcard, Walk);
+    if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
+    if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
+    return wildcard;
+}
+
+std::string FileNamePart(const std::string& path) {
+    const std::string full = FullPath(path);
+    const std::string& name = full.empty() ? path : full;
+    const size_t slash = name.find_last_of("\\/:");
+    return name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The open failed: nothing is shown, and everything that shows the document says so.
+OpenOutcome FailOpen(HWND owner, OpenOutcome outcome) {
+    SendMessageW(owner, UM_READY, 0, 0);
+    ClearHighlight();
+    Session.displayName.clear();
+    DocumentChanged(owner);
+    return outcome;
+}
+
+// The shown copy of an archive member is ours: it goes when it is closed.
+void DeleteShownMember(HWND owner) {
+    if (!DeleteFileW(FileCallPath(ShownMemberCopy).c_str()))
+        ShowMessageWithReason(owner, GetLastError(), IDS_ZIPDELETEFAILED, ShownMemberCopy.c_str());
+    ShownMemberCopy.clear();
 }
 
 }  // namespace
@@ -98,99 +130,109 @@ DocumentSettings CurrentDocumentSettings() {
     return s;
 }
 
-void shell::BrowseFile(HWND owner, const char* name) {
-    Session.openedFromDialog = false;
-    if (name) {
+void SetFirstDocumentLock(const HeadingLock& lock) { FirstDocumentLock = lock; }
+
+OpenOutcome OpenSession(HWND owner, const OpenRequest& request) {
+    Session.openedFromDialog = request.origin == OpenOrigin::Dialog;
+    if (request.origin == OpenOrigin::Dialog) {
+        if (!RunOpenDialog(owner)) return OpenOutcome::NothingToOpen;
+        Walk.Start(FileListCount(Files), Walk.entry);
+    } else {
         // The path shown stays until there is another to open: a wild-card that matches
         // nothing, or an empty name, leaves the open document with its own path, so no
         // command ever runs on an empty one.
-        std::string target = name;
-        if (IsWildcardPath(target)) {
-            std::string wildcard = FullPath(target);
-            if (wildcard.empty()) wildcard = target;
-            const WildcardResult r = ExpandWildcard(Files, wildcard, Walk);
-            if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
-            if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
-            target = wildcard;
-        }
-        if (target.empty()) return;
+        const std::string target = ResolveName(owner, request.path);
+        if (target.empty()) return OpenOutcome::NothingToOpen;
         Session.path = target;
-        std::string full = FullPath(Session.path);
-        const size_t slash = (full.empty() ? Session.path : full).find_last_of("\\/:");
-        Session.displayName = (full.empty() ? Session.path : full).substr(slash == std::string::npos ? 0 : slash + 1);
-    } else {
-        if (!RunOpenDialog(owner)) return;
-        Walk.count = FileListCount(Files);
-        Walk.deleted = false;
-        Session.openedFromDialog = true;
+        Session.displayName = FileNamePart(target);
     }
 
     SendMessageW(owner, UM_BUSY, 0, 0);
-    View.bookmarkLine = View.returnLine = View.toggleLine = 0;
-    SetSelectionMenuState(false);
+    DropSelection();
     const std::string keepName = Session.displayName;
-    CloseDocument();
+    CloseSession(owner);
     Session.displayName = keepName;
+    ApplyLock(request.lock ? *request.lock : FirstDocumentLock);
+    FirstDocumentLock = HeadingLock{};
 
     Session.doc.Settings = CurrentDocumentSettings();
     if (!DocumentSource) DocumentSource = std::make_unique<CompressedSource>(MakeFileSource());
-    DocumentSource->ShowStoredBytes(OpenStoredBytes);
-    OpenStoredBytes = false;
+    DocumentSource->ShowStoredBytes(request.storedBytes);
     Session.doc.Cache.Source = DocumentSource.get();
     Session.doc.Cache.StatusText = StatusText;
     if (!PrepareCache(Session.doc)) {
         ShowMessage(owner, IDS_NOBUFFERS);
-        FailOpen(owner);
-        return;
+        return FailOpen(owner, OpenOutcome::NoBuffers);
     }
     // A name the system would cut short is refused: it would open another file.
     const std::string full = LosesTrailingDotOrBlank(Session.path) ? std::string() : FullPath(Session.path);
-    const int result = full.empty() ? 1 : OpenWithProgress(full);
+    const OpenResult result = full.empty() ? OpenResult::CannotOpen : OpenWithProgress(full);
     // The system's reason, when it was the file that could not be opened.
-    const DWORD error = !full.empty() && result == 1 ? LastFileOpenError() : 0;
-    Session.compression = result == 0 ? DocumentSource->Facts() : CompressionFacts{};
-    if (result != 0) {
-        ShowMessageWithReason(owner, error, result == 2 ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
-        FailOpen(owner);
-        return;
+    const DWORD error = !full.empty() && result == OpenResult::CannotOpen ? LastFileOpenError() : 0;
+    Session.compression = result == OpenResult::Opened ? DocumentSource->Facts() : CompressionFacts{};
+    if (result != OpenResult::Opened) {
+        const bool stat = result == OpenResult::CannotStat;
+        ShowMessageWithReason(owner, error, stat ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
+        return FailOpen(owner, stat ? OpenOutcome::CannotStat : OpenOutcome::CannotOpen);
     }
 
-    View.topLine = View.lockedFirstLine;
-    View.leftColumn = View.lockedFirstColumn;
+    ResetForDocument();
     if (!Session.doc.Index.IsText) FitViewFontToMode(owner, true);
     Session.open = true;
+    Session.viewingArchiveMember = request.origin == OpenOrigin::ArchiveMember;
     MatchViewFontToText(owner);
     // Kept as the system qualified it: a path re-cased by other rules than the file
     // system's could name another file.
     Session.path = full;
+    if (Session.viewingArchiveMember) ShownMemberCopy = full;
     SetFileMenuState(true, Session.path.c_str());
-    View.highlightLine = 0;
-    View.highlightLength = 0;
-    SendMessageW(owner, WM_COMMAND, Session.doc.Index.IsText ? IDM_TEXTMODE : IDM_HEXMODE, 0);
-    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
-    RepaintView();
+    const bool hex = request.hexMode || !Session.doc.Index.IsText;
+    SendMessageW(owner, WM_COMMAND, hex ? IDM_HEXMODE : IDM_TEXTMODE, 0);
     SendMessageW(owner, UM_READY, 0, 0);
     if (Session.openedFromDialog) AddRecentFile(owner);
-    SetWindowTitle(owner);
-    SetListMenuState();
+    DocumentChanged(owner);
     StartFileWatch(owner);
-    MatchListDocumentChanged(owner);
+    if (request.topLine > View.topLine)
+        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(std::min(request.topLine, View.maxTopLine)));
     // What comes before the damage is shown; the rest cannot be.
     if (Session.compression.Damaged)
         ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(Session.compression.Size).c_str());
+    return OpenOutcome::Opened;
+}
+
+bool ReloadDocument(HWND owner) {
+    const bool hex = Commands.hexMode;
+    OpenRequest request{Session.path, OpenOrigin::Reload};
+    request.lock = HeadingLock{View.lockedFirstColumn, View.lockedFirstLine, View.lockedColumns, View.lockedRows};
+    request.topLine = View.topLine;
+    request.hexMode = hex;
+    request.storedBytes = Session.compression.Stored;
+    if (OpenSession(owner, request) == OpenOutcome::Opened) return true;
+    ShowNoDocument();
+    return false;
+}
+
+void DocumentChanged(HWND owner) {
+    if (Frame.view) {
+        SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+        InvalidateRect(Frame.view, nullptr, TRUE);
+    }
+    SetWindowTitle(owner);
+    SetListMenuState();
+    RefreshStatus();
+    MatchListDocumentChanged(owner);
 }
 
 void ToggleCompressedBytes(HWND owner) {
     if (!Session.open || Session.compression.Kind == Compression::None) return;
-    OpenStoredBytes = !Session.compression.Stored;
-    const std::string path = Session.path;
-    BrowseFile(owner, path.c_str());
-    if (!Session.open) ShowNoDocument();
+    OpenRequest request{Session.path};
+    request.storedBytes = !Session.compression.Stored;
+    if (OpenSession(owner, request) != OpenOutcome::Opened) ShowNoDocument();
 }
 
-void shell::CloseDocument() {
+void CloseSession(HWND owner) {
     MatchListDocumentClosing();
-    StopFileWatch(App.mainWindow);
+    StopFileWatch(owner);
     ReleaseCache(Session.doc);
     Session.open = false;
     Commands.launchInEditor = false;
@@ -198,66 +240,83 @@ void shell::CloseDocument() {
     Frame.ReopenPending = false;
     SetFileMenuState(false, nullptr);
     Session.displayName.clear();
-    Session.kind.ZipEndOffset = 0;
+    Session.kind.Archive = ArchiveFormat::None;
+    Session.kind.ArchiveOffset = 0;
     Session.doc.Index.LongestLine = 0;
     Session.compression = CompressionFacts{};
-
-    PendingLock& lock = Startup.Lock;
-    View.lockedFirstColumn = static_cast<int32_t>(lock.firstColumn);
-    View.lockedFirstLine = lock.firstLine;
-    View.lockedColumns = lock.columns;
-    View.lockedRows = lock.rows;
-    lock = PendingLock{};
-    if (App.mainWindow) SetWindowTitle(App.mainWindow);
-    // The expanded copy of a ZIP member is ours: it goes when it is closed.
-    if (Session.viewingZipMember) {
-        DeleteExtractedFile(App.mainWindow);
-        Session.viewingZipMember = false;
-        SetZipMemberMenuState(false);
+    ApplyLock(HeadingLock{});
+    if (owner) SetWindowTitle(owner);
+    if (Session.viewingArchiveMember) {
+        DeleteShownMember(owner);
+        Session.viewingArchiveMember = false;
     }
 }
 
 void ShowNoDocument() {
     // Nothing of the closed file stays on screen: no rows, no position, no thumb.
-    View.topLine = View.lockedFirstLine;
-    View.leftColumn = View.lockedFirstColumn;
-    View.highlightLine = 0;
-    View.highlightLength = 0;
-    if (Frame.view) {
-        RECT r;
-        GetClientRect(Frame.view, &r);
-        SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+    ResetForDocument();
+    if (App.mainWindow) DocumentChanged(App.mainWindow);
+}
+
+void ListArchive(HWND owner) {
+    const ArchiveHandler* handler = Session.open ? FindArchiveHandler(Session.kind.Archive) : nullptr;
+    if (!handler) return;
+    ShownArchive = handler;
+    handler->chooseMember(owner, Session.kind);
+}
+
+void OnArchiveMemberReady(HWND owner) {
+    if (!ShownArchive) return;
+    const std::string member = ShownArchive->takeMember(owner);
+    if (member.empty()) {
+        // Nothing to show: the archive comes back as it was.
+        ReopenDocument(owner);
+        return;
     }
-    RepaintView();
+    Session.archivePath = Session.path;
+    Walk.Suspend();
+    // A copy that cannot be shown is not left behind.
+    if (OpenSession(owner, OpenRequest{member, OpenOrigin::ArchiveMember}) != OpenOutcome::Opened)
+        DeleteFileW(FileCallPath(member).c_str());
+}
+
+void ReopenDocument(HWND owner) {
+    OpenSession(owner, OpenRequest{Session.path});
     RefreshStatus();
-    if (App.mainWindow) MatchListDocumentChanged(App.mainWindow);
+}
+
+void RedisplayArchive(HWND owner) {
+    if (!Session.viewingArchiveMember) return;
+    CloseSession(owner);
+    Walk.Resume(FileListCount(Files));
+    std::string path = Session.archivePath;
+    if (Walk.count != 0) FileListGet(Files, Walk.entry, path);
+    if (OpenSession(owner, OpenRequest{path}) != OpenOutcome::Opened || !ShownArchive) return;
+    RefreshStatus();
+    ShownArchive->listAgain(owner);
 }
 
 void CheckReopen(HWND owner) {
     if (!Session.open || !Frame.ReopenPending) return;
     Frame.ReopenPending = false;
     switch (CheckFileChanged(Session.doc, Session.path.c_str())) {
-    case 0:
+    case FileCheck::Unchanged:
         break;
-    case 1: {
+    case FileCheck::Changed:
         if (TakeGrowthAfterRestore()) break;
         ShowMessage(owner, IDS_FILECHANGED);
-        const std::string path = Session.path;
-        BrowseFile(owner, path.c_str());
-        RefreshStatus();
+        ReopenDocument(owner);
         break;
-    }
-    default:
-        CloseVanishedDocument(owner);
+    case FileCheck::Gone:
+        CloseVanishedDocument(owner, LastFileOpenError());
         break;
     }
 }
 
-void CloseVanishedDocument(HWND owner) {
-    CloseDocument();
-    SetListMenuState();
+void CloseVanishedDocument(HWND owner, DWORD error) {
+    CloseSession(owner);
     ShowNoDocument();
-    ShowMessage(owner, IDS_CANTREOPEN);
+    ShowMessageWithReason(owner, error, IDS_CANTREOPEN);
 }
 
 void OnDropFiles(HWND owner, HDROP drop) {
@@ -330,7 +389,6 @@ void ApplyIncomingFiles(HWND owner) {
     if (names.unusableCount > 0) ShowMessage(owner, IDS_CANTOPEN, names.firstUnusable.c_str());
     if (names.usable.empty()) return;
     FileListClear(Files);
-    Walk.deleted = false;
     for (const std::string& name : names.usable) {
         if (FileListAdd(Files, name)) {
             ShowMessage(owner, IDS_LISTTRUNCATED);
@@ -340,13 +398,10 @@ void ApplyIncomingFiles(HWND owner) {
     FileListShrink(Files);
     std::string open;
     if (!FileListGet(Files, 1, open)) open = names.usable.front();
-    Walk.count = FileListCount(Files);
-    if (Walk.count == 1) {
-        FileListClear(Files);
-        Walk.count = 0;
-    }
-    Walk.entry = 1;
-    BrowseFile(owner, open.c_str());
+    // A single file needs no list.
+    if (FileListCount(Files) == 1) FileListClear(Files);
+    Walk.Start(FileListCount(Files));
+    OpenSession(owner, OpenRequest{open});
     SetListMenuState();
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
     if (IsIconic(owner)) {

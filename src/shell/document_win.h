@@ -6,9 +6,56 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <optional>
 #include <string>
 
 #include "app/appcontext_win.h"
+#include "viewer/viewstate.h"
+
+// Where a request to open comes from.
+enum class OpenOrigin {
+    Name,            // a name or a wild-card: the command line, a drop, the lists, a reopen
+    Dialog,          // the Open dialog asks for the file (the request's path is not used)
+    Reload,          // the file changed under the document
+    ArchiveMember,   // an expanded archive member, deleted again when it is closed
+};
+
+// One request to show a file. Whatever asks, the same steps run: the old document
+// closes, the new one opens, and everything that shows it follows (DocumentChanged).
+struct OpenRequest {
+    std::string path;
+    OpenOrigin origin = OpenOrigin::Name;
+    std::optional<HeadingLock> lock;   // none asked: unlocked (after -L, the first document)
+    int64_t topLine = 0;               // the line or hex row to show at the top, where it can
+    bool hexMode = false;              // hex whatever the file holds
+    bool storedBytes = false;          // a compressed file's own bytes, not what it holds
+};
+
+enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotStat };
+
+// The document session: the only way a document is opened. A failure has been shown to
+// the user when this returns.
+OpenOutcome OpenSession(HWND owner, const OpenRequest& request);
+// The file changed under the document: it is read again at the same place, in the same
+// mode, with the same headings locked. False (and nothing shown) when it cannot be.
+bool ReloadDocument(HWND owner);
+// Closes the document (its watch, its cache, an archive member's expanded copy).
+void CloseSession(HWND owner);
+// The view, the menus and buttons, the title, the status line and the match list show the
+// session as it is now.
+void DocumentChanged(HWND owner);
+// The headings -L asks for, taken by the first document opened.
+void SetFirstDocumentLock(const HeadingLock& lock);
+
+// The archive's list (View > Zip contents): the member chosen is expanded and shown.
+void ListArchive(HWND owner);
+// The expanded archive member is ready (UM_MEMBERREADY): it is shown, and the walk waits.
+void OnArchiveMemberReady(HWND owner);
+// The document's file opened again from its start (IDM_INTERNALREOPEN: after an expansion
+// that showed nothing, or Automatic encoding).
+void ReopenDocument(HWND owner);
+// Redisplay: the member closes (and its copy goes), the archive opens and is listed again.
+void RedisplayArchive(HWND owner);
 
 // The document settings as the options hold them now.
 DocumentSettings CurrentDocumentSettings();
@@ -22,8 +69,9 @@ void ToggleCompressedBytes(HWND owner);
 // The file check after a restore from an icon (posted from WM_QUERYOPEN).
 void CheckReopen(HWND owner);
 // The file went away under the document: it is closed, the view, scroll bars, status
-// line and title are cleared, and message 140 says why.
-void CloseVanishedDocument(HWND owner);
+// line and title are cleared, and message 140 says so, with the system's reason (error)
+// when there is one.
+void CloseVanishedDocument(HWND owner, DWORD error = 0);
 // Drops and hand-overs gather their names first; the list is replaced when they are
 // complete, and not before a modal loop of ours has ended (UM_APPLYINCOMING).
 void OnDropFiles(HWND owner, HDROP drop);

@@ -87,7 +87,7 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
         listing = ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
     const DirectoryListResult r = FillListFromDirectory(Files, chosen, listing);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
-    Walk.entry = r.entry;
+    Walk.MoveTo(r.entry);
 }
 
 // The long, fully qualified form of path, for comparing two names of one file.
@@ -183,8 +183,7 @@ bool RunOpenDialog(HWND owner) {
         if (HookMadeList) {
             // The old list was already replaced: leave no half-made one behind.
             FileListClear(Files);
-            Walk.count = 0;
-            Walk.deleted = false;
+            Walk.Stop();
         }
         return false;
     }
@@ -258,8 +257,7 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 MessageBeep(0);
                 return TRUE;
             }
-            Walk.entry = item + 1;
-            Walk.deleted = false;
+            Walk.MoveTo(item + 1);
             SelectedPath.clear();
             FileListGet(Files, Walk.entry, SelectedPath);
             EndDialog(dialog, 1);
@@ -274,10 +272,9 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void shell::RunSelectFileDialog(HWND owner) {
-    HWND main = App.mainWindow ? App.mainWindow : owner;
-    if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SELECTLIST), main, SELECTPROC, 0) != 1) return;
+void RunSelectFileDialog(HWND owner) {
+    if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SELECTLIST), owner, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
-    shell::BrowseFile(main, SelectedPath.c_str());
+    OpenSession(owner, OpenRequest{SelectedPath});
     RefreshStatus();
 }

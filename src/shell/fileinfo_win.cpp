@@ -83,7 +83,7 @@ void FileInfoInit(HWND dialog) {
     in.Kind = Session.kind.Kind;
     in.DocumentTypeText = Commands.typeText;
     in.IsText = Session.doc.Index.IsText;
-    in.ViewingZipMember = Session.viewingZipMember;
+    in.ViewingZipMember = Session.viewingArchiveMember;
     in.FileSize = Session.doc.Cache.FileSize;
     in.LineCount = Session.doc.Index.LineCount;
     in.FileTime = Session.doc.Index.FileTime;

@@ -58,25 +58,8 @@ void ShowGrowth(bool wasAtEnd) {
 // The shown bytes are no longer the file's: open it again where the view was, in the same
 // mode and with the same headings locked, and say so on the status line.
 void Reload(HWND owner) {
-    const bool wasAtEnd = ViewAtEnd();
-    const int64_t top = View.topLine;
-    const bool hex = Commands.hexMode;
-    Startup.Lock = PendingLock{View.lockedFirstColumn, View.lockedFirstLine, View.lockedColumns,
-                                   View.lockedRows};
-    const std::string path = Session.path;
-    BrowseFile(owner, path.c_str());
-    if (!Session.open) {
-        ShowNoDocument();
-        return;
-    }
-    if (hex && !Commands.hexMode) SendMessageW(owner, WM_COMMAND, IDM_HEXMODE, 0);
-    const int64_t keep = std::min(top, View.maxTopLine);
-    if (FollowOn && wasAtEnd)
-        GoToEnd();
-    else if (keep > View.topLine)
-        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(keep));
     // Posted: the position text that the reading posted comes first, the note after it.
-    PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
+    if (ReloadDocument(owner)) PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
 }
 
 // What a compressed file holds is not followed: any change to the file reads it again.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-// A name a list entry can hold and BrowseFile can open as one file: not empty, at most
+// A name a list entry can hold and OpenSession can open as one file: not empty, at most
 // MaxPathChars, with a file name after its last separator, not a device (\\.\), and no
 // wild-card character outside the \\?\ prefix of a long path.
 bool UsableFileName(std::string_view path);

@@ -58,12 +58,13 @@ void GiveUpFileHandle() {
 void TakeBackFileHandle(HWND owner) {
     if (!Frame.ReopenPending) return;
     Frame.ReopenPending = false;
-    if (CheckFileChanged(Session.doc, Session.path.c_str()) == 0) return;
-    ShowMessage(owner, IDS_CANTREOPEN);
-    CloseDocument();
+    const FileCheck check = CheckFileChanged(Session.doc, Session.path.c_str());
+    if (check == FileCheck::Unchanged) return;
+    // Gone: why the file could not be opened again; changed: nothing of the system's to say.
+    ShowMessageWithReason(owner, check == FileCheck::Gone ? LastFileOpenError() : 0, IDS_CANTREOPEN);
+    CloseSession(owner);
     FileListClear(Files);
-    Walk.count = 0;
-    Walk.deleted = false;
+    Walk.Stop();
     SetListMenuState();
     ShowNoDocument();
 }
@@ -116,17 +117,14 @@ void DeleteDocument(HWND owner) {
         ShowMessageWithReason(owner, error, IDS_DELETEFAILED);
         return;
     }
-    CloseDocument();
+    CloseSession(owner);
     SetListMenuState();
     if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
     if (Walk.count == 0) return;   // no list: the view stays empty
     FileListRemove(Files, Walk.entry);
-    --Walk.count;
-    --Walk.entry;
+    Walk.RemoveShown();
     if (Walk.count != 0) {
-        // Next shows the entry that followed the deleted one, Previous the one before it.
-        Walk.deleted = true;
         if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, Walk.entry < Walk.count ? IDM_NEXT : IDM_PREVIOUS, 0);
     } else {
         FileListClear(Files);

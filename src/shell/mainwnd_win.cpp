@@ -90,8 +90,9 @@ bool OnCreate(HWND hwnd) {
     }
 
     SetFollow(hwnd, Startup.Follow);
-    if (!Startup.StartFileSpec.empty()) BrowseFile(hwnd, Startup.StartFileSpec.c_str());
-    if (Startup.PrintAndExit) {
+    SetFirstDocumentLock(Startup.Lock);
+    if (!Startup.StartFileSpec.empty()) OpenSession(hwnd, OpenRequest{Startup.StartFileSpec});
+    if (App.printAndExit) {
         if (Session.open)
             PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
         else
@@ -176,12 +177,12 @@ void OnDpiChanged(HWND hwnd, int dpi, const RECT& suggested) {
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void OnDestroy() {
+void OnDestroy(HWND hwnd) {
     DeleteColourObjects();
     DeleteViewFont();
     if (Options.SuppressMenu && Frame.mainMenu) DestroyMenu(Frame.mainMenu);
     if (Frame.helpUsed) CloseHelp();
-    CloseDocument();
+    CloseSession(hwnd);
     ReleasePrinter();
     WriteRecentFiles(Section, Options.Recent);
     App.mainWindow = nullptr;
@@ -191,7 +192,7 @@ void OnDestroy() {
 }  // namespace
 
 void ShowFrameNow(HWND hwnd) {
-    if (!hwnd || IsWindowVisible(hwnd) || Startup.PrintAndExit) return;
+    if (!hwnd || IsWindowVisible(hwnd) || App.printAndExit) return;
     // Still inside WM_CREATE: the children get their places before WM_SIZE would come.
     RECT r{};
     GetClientRect(hwnd, &r);
@@ -264,8 +265,8 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case UM_APPLYINCOMING:
         ApplyIncomingFiles(hwnd);
         return 0;
-    case UM_ZIPDONE:
-        OnZipDone(hwnd);
+    case UM_MEMBERREADY:
+        OnArchiveMemberReady(hwnd);
         return 0;
     case UM_SHOWMATCH:
         ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam), LastMatch.length, Find.scrollTo, Find.middle);
@@ -274,7 +275,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ClearMatch(static_cast<int64_t>(lParam));
         return 0;
     case WM_DESTROY:
-        OnDestroy();
+        OnDestroy(hwnd);
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -12,6 +12,7 @@
 #include "base/ids.h"
 #include "base/wintext_win.h"
 #include "shell/mainwnd_win.h"
+#include "viewer/view_win.h"
 #include "app/message_win.h"
 #include "base/numtext.h"
 #include "base/translate.h"
@@ -78,7 +79,7 @@ bool OnOK(HWND dialog) {
     HWND main = App.mainWindow;
     Relayout(main);
     if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
-    if (Options.TabSize != startTabSize || Options.Ptabs != startPtabs) SetSelectionMenuState(false);
+    if (Options.TabSize != startTabSize || Options.Ptabs != startPtabs) DropSelection();
     return true;
 }
 

@@ -10,10 +10,6 @@ void InstallServices() {
     Services.relayout = shell::Relayout;
     Services.setSelectionMenuState = shell::SetSelectionMenuState;
     Services.setMatchMenuState = shell::SetMatchMenuState;
-    Services.setZipMemberMenuState = shell::SetZipMemberMenuState;
-    Services.browseFile = shell::BrowseFile;
-    Services.closeDocument = shell::CloseDocument;
-    Services.runSelectFileDialog = shell::RunSelectFileDialog;
     Services.currentPrinterDC = CurrentPrinterDC;
     Services.setStatusText = [](const char* text) { SetStatusLineText(Frame.status, text); };
 }

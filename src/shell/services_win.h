@@ -10,10 +10,6 @@ namespace shell {
 void Relayout(HWND main);                        // mainwnd_win.cpp
 void SetSelectionMenuState(bool on);             // commands_win.cpp
 void SetMatchMenuState(bool exists);
-void SetZipMemberMenuState(bool shown);
-void BrowseFile(HWND owner, const char* name);   // document_win.cpp
-void CloseDocument();
-void RunSelectFileDialog(HWND owner);            // filedialogs_win.cpp
 }  // namespace shell
 
 // Fills in the table; RegisterClasses does it, before any window exists.

@@ -8,18 +8,11 @@
 #include <string_view>
 
 #include "base/pathtext.h"
+#include "viewer/viewstate.h"
 
 constexpr size_t MaxSectionChars = 19;
 constexpr const char* DefaultSectionName = "Lectorix";
 
-// The locked area asked for by -L, already in view terms: zero-based origin, never
-// negative, and counts within 0..32767.
-struct PendingLock {
-    int64_t firstColumn = 0;
-    int64_t firstLine = 0;
-    int32_t columns = 0;
-    int32_t rows = 0;
-};
 
 struct CommandLine {
     std::string StartFileSpec;       // empty when none (and after an error)
@@ -28,7 +21,8 @@ struct CommandLine {
     bool PrintAndExit = false;
     bool Follow = false;             // -F: follow the file as it grows
     bool CommandLineError = false;
-    PendingLock Lock;                // values read before an error stay in force
+    HeadingLock Lock;                // -L, in view terms (zero-based origin, counts 0..32767);
+                                     // values read before an error stay in force
 };
 
 // Splits the line into tokens at spaces (double quotes group a token and are removed)

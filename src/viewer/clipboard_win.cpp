@@ -119,12 +119,13 @@ void CopySelection(HWND owner) {
 }
 
 bool SaveSelection(const char* path) {
-    if (!path || !Session.open || Sel.startLine == 0 || Sel.endLine == 0) return false;
     // Never a single byte into the file being viewed, whatever the name looks like.
-    if (IsViewedFile(path)) return false;
-    OwnedHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!path || !Session.open || Sel.startLine == 0 || Sel.endLine == 0 || IsViewedFile(path)) {
+        SetLastError(0);   // no reason of the system's to give
+        return false;
+    }
+    NewFile file(Wide(path));
+    if (!file.valid()) return file.Finish(false);
     DocumentLines lines(Session.doc, ShownTranslation());
     DocumentRows rows(Session.doc);
     // A Unicode document's selection is written as the file's own bytes.
@@ -141,12 +142,7 @@ bool SaveSelection(const char* path) {
         return end;
     };
     const bool unicode = IsUnicode(Session.doc.Encoding);
-    return WriteSelectionText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
-                              [&](std::string_view piece) {
-                                  DWORD written = 0;
-                                  const DWORD wanted = static_cast<DWORD>(piece.size());
-                                  return WriteFile(file.handle, piece.data(), wanted, &written, nullptr) &&
-                                         written == wanted;
-                              },
-                              kSaveChunk, unicode ? &own : nullptr);
+    return file.Finish(WriteSelectionText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
+                                          [&file](std::string_view piece) { return file.Write(piece); }, kSaveChunk,
+                                          unicode ? &own : nullptr));
 }

@@ -71,8 +71,7 @@ void RunEncodingCommand(HWND main, UINT id) {
     // Columns of the selection and of a match count characters of the old reading.
     if (Sel.startLine != 0) ClearSelection(Sel.startLine, Sel.endLine);
     SetSelectionMenuState(false);
-    View.highlightLine = 0;
-    View.highlightLength = 0;
+    ClearHighlight();
     ForgetMeasuredLine();
     // The lines may have been counted anew: the scroll ranges follow.
     Relayout(main);

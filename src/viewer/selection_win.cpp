@@ -101,8 +101,7 @@ void SelectionButtonDown(HWND view, int x, int y) {
 
 void SelectionMouseMove(HWND view, int x, int y) {
     if (!Sel.dragging) return;
-    View.highlightLine = 0;
-    View.highlightLength = 0;
+    ClearHighlight();
     if (Sel.endLine == 0) Sel.startLine = Sel.endLine = Sel.anchorLine;
     Sel.lastMouseX = x;
 

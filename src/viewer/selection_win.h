@@ -32,6 +32,7 @@ void CopySelection(HWND owner);
 // volume and file index tell. Save As never writes there.
 bool IsViewedFile(const char* path);
 // File > Save As: false when the file could not be created or written in full.
+// After a failure the thread's last error is the system's reason (0: none).
 bool SaveSelection(const char* path);
 
 #endif

@@ -154,7 +154,7 @@ void OnRightClickTimer(HWND hwnd) {
     case RightClickAction::None:
         break;
     case RightClickAction::SelectFile:
-        RunSelectFileDialog(GetParent(hwnd));
+        PostMessageW(GetParent(hwnd), WM_COMMAND, IDM_SELECTFILE, 0);
         break;
     case RightClickAction::Beep:
         MessageBeep(0);
@@ -273,6 +273,35 @@ int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
 }
 
 void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
+
+void ResetForDocument() {
+    StartViewAt(View.lockedFirstLine);
+    View.bookmarkLine = View.returnLine = View.toggleLine = 0;
+}
+
+void StartViewAt(int64_t top) {
+    View.topLine = top;
+    View.leftColumn = View.lockedFirstColumn;
+    ClearHighlight();
+}
+
+void ClearHighlight() {
+    View.highlightLine = 0;
+    View.highlightLength = 0;
+}
+
+void ApplyLock(const HeadingLock& lock) {
+    View.lockedFirstColumn = static_cast<int32_t>(lock.firstColumn);
+    View.lockedFirstLine = lock.firstLine;
+    View.lockedColumns = lock.columns;
+    View.lockedRows = lock.rows;
+}
+
+void DropSelection() {
+    Sel.startLine = 0;
+    Sel.endLine = 0;
+    SetSelectionMenuState(false);
+}
 
 void ClearSelection(int64_t a, int64_t b) {
     Sel.startLine = 0;

@@ -14,6 +14,20 @@ extern ViewState View;
 // Takes the selection away and repaints the visible rows between lines a and b.
 void ClearSelection(int64_t a, int64_t b);
 
+// What the rest of the program asks of the view's state; the view alone writes it.
+// A document opened, or read again: the view starts at the locked first line and column,
+// with no match highlighted and no line remembered for the bookmark keys.
+void ResetForDocument();
+// The document shown afresh from line (or hex row) top, at the locked first column, with no
+// match highlighted; the caller lays the view out again.
+void StartViewAt(int64_t top);
+// No match highlighted any more (the caller repaints).
+void ClearHighlight();
+// Locks the headings asked for (an empty lock unlocks), from the next start of a document.
+void ApplyLock(const HeadingLock& lock);
+// The selection is dropped without a repaint, and the commands that need one are grayed.
+void DropSelection();
+
 // The rows and runs the last WM_PAINT drew (for tests and tools that check what the
 // view shows).
 const PaintPlan& LastViewPaint();

@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <functional>
 
+// Headings locked: the first line and column shown, and how many rows and columns stay
+// on screen from there. All zero: nothing locked.
+struct HeadingLock {
+    int64_t firstColumn = 0;
+    int64_t firstLine = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+};
+
 struct ViewState {
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;

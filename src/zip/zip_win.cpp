@@ -137,7 +137,7 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
     DocumentReader reader(Session.doc);
     ZipEndRecord end;
     ZipDirectory dir;
-    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir, OemZipName)) {
+    if (!LoadZipDirectory(reader, info.ArchiveOffset, end, dir, OemZipName)) {
         ShowMessage(dialog, IDS_ZIPNOMEMORY);
         return;
     }
@@ -171,7 +171,7 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
         ListZipDirectory(dialog, *reinterpret_cast<const FileKindInfo*>(lParam));
         // A member of an archive that is itself an expanded member is listed, not expanded.
-        if (Session.viewingZipMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
+        if (Session.viewingArchiveMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -181,7 +181,7 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         case IDC_ZIP_LIST:
             if (HIWORD(wParam) == LBN_DBLCLK) {
-                if (Session.viewingZipMember)
+                if (Session.viewingArchiveMember)
                     MessageBeep(0);
                 else
                     SendMessageW(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
@@ -189,7 +189,7 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         case IDC_ZIP_VIEW: {
             // Grayed for an archive inside an expanded member; refused whoever sends it.
-            if (Session.viewingZipMember) {
+            if (Session.viewingArchiveMember) {
                 MessageBeep(0);
                 return TRUE;
             }
@@ -254,20 +254,20 @@ bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& t
 void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     DocumentReader reader(Session.doc);
     ZipEndRecord end;
-    ReadZipEndRecord(reader, info.ZipEndOffset, end);
+    ReadZipEndRecord(reader, info.ArchiveOffset, end);
     // After Redisplay, an archive of one member is shown as the archive itself.
     if (KeepZipSelection && Options.AutoZip && end.totalEntries == 1) {
         KeepZipSelection = false;
         return;
     }
     ZipChoice = 0;
-    const bool takeOnlyMember = Options.AutoZip && !Session.viewingZipMember && end.totalEntries == 1;
+    const bool takeOnlyMember = Options.AutoZip && !Session.viewingArchiveMember && end.totalEntries == 1;
     if (!takeOnlyMember &&
         DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&info)) != 1)
         return;
 
     ZipDirectory dir;
-    if (!LoadZipDirectory(reader, info.ZipEndOffset, end, dir, OemZipName)) {
+    if (!LoadZipDirectory(reader, info.ArchiveOffset, end, dir, OemZipName)) {
         ShowMessage(owner, IDS_ZIPNOMEMORY);
         return;
     }
@@ -309,7 +309,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
 }
 
 void WaitForUnzip(HWND owner) {
-    // Files handed over meanwhile are applied after UM_ZIPDONE, so the member shown and
+    // Files handed over meanwhile are applied after UM_MEMBERREADY, so the member shown and
     // the archive it came from stay a pair.
     ModalLoop modal;
     SendMessageW(owner, UM_BUSY, 0, 0);
@@ -318,7 +318,7 @@ void WaitForUnzip(HWND owner) {
     // Given up or not: the handle is ours to close; the tool may run on.
     CloseUnzipProcess();
     if (result == 1)
-        PostMessageW(owner, UM_ZIPDONE, 0, 0);
+        PostMessageW(owner, UM_MEMBERREADY, 0, 0);
     else
         SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
     SendMessageW(owner, UM_READY, 0, 0);
@@ -350,44 +350,19 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return FALSE;
 }
 
-void OnZipDone(HWND owner) {
+std::string TakeExpandedMember(HWND owner) {
     // A tool that failed may have left an older file of that name: its exit code counts.
     if (!FileExists(ExtractedFilePath) || Unzip.exitCode != 0) {
         if (Unzip.exitCode == UnzipDataError)
             ShowMessage(owner, IDS_ZIPDAMAGED, Unzip.member.c_str());
         else
             ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
-        SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
-        return;
+        return {};
     }
-    Session.previousZipPath = Session.path;
-    Walk.count = 0;
-    const std::string path = ExtractedFilePath;
-    BrowseFile(owner, path.c_str());
-    Session.viewingZipMember = true;
-    SetZipMemberMenuState(true);
+    return ExtractedFilePath;
 }
 
-void RedisplayZipFile(HWND owner) {
-    CloseDocument();
-    SetZipMemberMenuState(false);
-    Walk.count = FileListCount(Files);
-    if (Walk.count != 0) {
-        std::string path;
-        if (FileListGet(Files, Walk.entry, path)) Session.path = path;
-    } else {
-        Session.path = Session.previousZipPath;
-    }
-    const std::string path = Session.path;
-    BrowseFile(owner, path.c_str());
-    if (Session.open) {
-        RefreshStatus();
-        KeepZipSelection = true;
-        PostMessageW(owner, WM_COMMAND, IDM_VIEWZIP, 0);
-    }
-}
-
-void DeleteExtractedFile(HWND owner) {
-    if (!DeleteFileW(FileCallPath(ExtractedFilePath).c_str()))
-        ShowMessageWithReason(owner, GetLastError(), IDS_ZIPDELETEFAILED, ExtractedFilePath.c_str());
+void ListArchiveAgain(HWND owner) {
+    KeepZipSelection = true;
+    PostMessageW(owner, WM_COMMAND, IDM_VIEWZIP, 0);
 }

@@ -1,5 +1,5 @@
 // The ZIP contents dialog, the expansion of a member through LCXZIP.EXE, and the expanded
-// copy's life: shown after UM_ZIPDONE, deleted when closed, the archive redisplayed.
+// copy's life: shown after UM_MEMBERREADY, deleted when closed, the archive redisplayed.
 #ifndef LECTORIX_ZIP_ZIP_WIN_H
 #define LECTORIX_ZIP_ZIP_WIN_H
 
@@ -24,13 +24,11 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info);
 
 // Command 272: choose a member (or take the only one) and expand it.
 void ExtractZipMember(HWND owner, const FileKindInfo& info);
-// The modal wait for LCXZIP.EXE; ends with UM_ZIPDONE posted or command 301 sent.
+// The modal wait for LCXZIP.EXE; ends with UM_MEMBERREADY posted or command 301 sent.
 void WaitForUnzip(HWND owner);
-// UM_ZIPDONE: show the expanded member, or say it is missing and reopen the archive.
-void OnZipDone(HWND owner);
-// Command 273: close (and delete) the member, reopen the archive and list it again.
-void RedisplayZipFile(HWND owner);
-// Called when the document showing an expanded member is closed.
-void DeleteExtractedFile(HWND owner);
+// UM_MEMBERREADY: the expanded member's path, or empty after saying why there is none.
+std::string TakeExpandedMember(HWND owner);
+// After the archive was opened again: its list shows with the member chosen before.
+void ListArchiveAgain(HWND owner);
 
 #endif

@@ -201,7 +201,7 @@ TEST_F(ButtonBarTest, ButtonsFollowTheMenu) {
     EXPECT_EQ(Buttons.table[16].enabled, 1);
     EXPECT_TRUE(MenuGrayed(menu, IDM_CLOSE));
 
-    BrowseFile(main, TempFile("follow.txt", Lines(5)).c_str());
+    OpenSession(main, OpenRequest{TempFile("follow.txt", Lines(5))});
     for (int b = 0; b < ButtonCount; ++b) {
         if (b == 16 || b == 7) continue;   // Repeat find follows the last search, not an item
         EXPECT_EQ(Buttons.table[b].enabled != 0, !MenuGrayed(menu, Buttons.table[b].command)) << "button " << b << " with a document";

@@ -373,7 +373,7 @@ protected:
         doc.Settings.MaxTextSize = 1;   // 1 MB: a plain file this size would not be text
         doc.Cache.Source = src.get();
         ASSERT_TRUE(PrepareCache(doc));
-        ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+        ASSERT_EQ(OpenDocument(doc, path.c_str(), info), OpenResult::Opened);
     }
     void TearDown() override {
         ReleaseCache(doc);

@@ -49,7 +49,7 @@ FakeDoc::FakeDoc(DocumentSettings s) {
 int FakeDoc::Open(const std::string& bytes) {
     src.files["doc.txt"].bytes = bytes;
     if (!PrepareCache(doc)) return -1;
-    return OpenDocument(doc, "doc.txt", info);
+    return static_cast<int>(OpenDocument(doc, "doc.txt", info));
 }
 
 int FakeDoc::Readings() const {

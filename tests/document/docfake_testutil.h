@@ -42,7 +42,8 @@ struct FakeDoc {
     FakeDoc(const FakeDoc&) = delete;
     FakeDoc& operator=(const FakeDoc&) = delete;
 
-    // Puts bytes under "doc.txt", prepares the cache and opens it; the result of OpenDocument.
+    // Puts bytes under "doc.txt", prepares the cache and opens it: -1 when the cache could
+    // not be prepared, else OpenDocument's result as a number (0 opened).
     int Open(const std::string& bytes);
     int Readings() const;
     std::string Line(int64_t line);   // GetLine as a string

@@ -90,7 +90,7 @@ Seen LookAtFileInfo(HWND main) {
 struct FileInfoTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
     void TearDown() override {
-        Session.viewingZipMember = false;
+        Session.viewingArchiveMember = false;
         StopApp();
     }
     HWND Open(const std::string& path) {
@@ -257,7 +257,7 @@ TEST_F(FileInfoTest, ZipArchiveAndZippedMember) {
 
     const std::string member = TempFile("member.qqt", "expanded text\r\n");
     HWND main = Open(member);
-    Session.viewingZipMember = true;
+    Session.viewingArchiveMember = true;
     s = LookAtFileInfo(main);
     EXPECT_EQ(s.type, "Text (Zipped)");
     EXPECT_EQ(s.lines, "1");

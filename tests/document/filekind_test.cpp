@@ -94,7 +94,7 @@ TEST(IdentifyFile, FillsStatFieldsAndClampsNegativeTime) {
     FileStat st{1234, -5, 0x07};
     FileKindInfo info;
     info.Kind = ZipArchive;
-    info.ZipEndOffset = 99;
+    info.ArchiveOffset = 99;
     IdentifyFile(reader, &st, info, nullptr);
     EXPECT_EQ(info.Size, 1234);
     EXPECT_EQ(info.Time, 0);
@@ -110,10 +110,10 @@ TEST(IdentifyFile, FailedStatClearsKindOnly) {
     info.Time = 88;
     info.Attributes = 0x20;
     info.Kind = DosProgram;
-    info.ZipEndOffset = 5;
+    info.ArchiveOffset = 5;
     IdentifyFile(reader, nullptr, info, nullptr);
     EXPECT_EQ(info.Kind, NotIdentified);
-    EXPECT_EQ(info.ZipEndOffset, 0);
+    EXPECT_EQ(info.ArchiveOffset, 0);
     EXPECT_EQ(info.Size, 77);
     EXPECT_EQ(info.Time, 88);
     EXPECT_EQ(info.Attributes, 0x20);
@@ -127,7 +127,7 @@ TEST(IdentifyFile, FileShorterThanItsStatHasNoZipRecord) {
     FileKindInfo info;
     IdentifyFile(reader, &st, info, nullptr);
     EXPECT_EQ(info.Kind, NotIdentified);
-    EXPECT_EQ(info.ZipEndOffset, 0);
+    EXPECT_EQ(info.ArchiveOffset, 0);
 }
 
 TEST(FindZipEndRecord, Window) {
@@ -136,7 +136,7 @@ TEST(FindZipEndRecord, Window) {
         size_t before;        // bytes in front of the record
         std::string comment;  // the record's comment
         size_t after;         // bytes after the comment
-        int64_t offset;       // expected ZipEndOffset, 0 = none
+        int64_t offset;       // expected ArchiveOffset, 0 = none
     };
     const std::vector<Case> cases = {
         {"record is the whole file", 0, "", 0, 0},
@@ -154,7 +154,7 @@ TEST(FindZipEndRecord, Window) {
         Bytes b(c.before, 'x');
         Append(b, MakeZipEnd(0, 0, c.comment));
         Append(b, Bytes(c.after, 'y'));
-        EXPECT_EQ(Identify(b).ZipEndOffset, c.offset);
+        EXPECT_EQ(Identify(b).ArchiveOffset, c.offset);
     }
 }
 
@@ -166,36 +166,36 @@ TEST(FindZipEndRecord, SignatureInsideACommentIsPassedOver) {
     fake[21] = 0x10;   // a 4 KB comment that is not there
     Bytes b(200, 'x');
     Append(b, MakeZipEnd(0, 0, std::string(fake.begin(), fake.end()) + "tail"));
-    EXPECT_EQ(Identify(b).ZipEndOffset, 200);
+    EXPECT_EQ(Identify(b).ArchiveOffset, 200);
 
     // A record whose comment is cut off is still the nearest one when no other fits.
     Bytes cut(300, 'x');
     Append(cut, MakeZipEnd(0, 0, std::string(100, 'c')));
     cut.resize(cut.size() - 40);
-    EXPECT_EQ(Identify(cut).ZipEndOffset, 300);
+    EXPECT_EQ(Identify(cut).ArchiveOffset, 300);
 }
 
 TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
     Bytes tiny = MakeZipEnd();
     tiny.resize(21);
-    EXPECT_EQ(Identify(tiny).ZipEndOffset, 0);
+    EXPECT_EQ(Identify(tiny).ArchiveOffset, 0);
 
     // Two records: the one nearest the end is taken; if it is spanned the earlier one is
     // not examined.
     Bytes two(50, 'x');
     Append(two, MakeZipEnd());
     Append(two, MakeZipEnd());
-    EXPECT_EQ(Identify(two).ZipEndOffset, 72);
+    EXPECT_EQ(Identify(two).ArchiveOffset, 72);
     Bytes spannedLast(50, 'x');
     Append(spannedLast, MakeZipEnd());
     Append(spannedLast, MakeZipEnd(3, 3));
-    EXPECT_EQ(Identify(spannedLast).ZipEndOffset, 0);
+    EXPECT_EQ(Identify(spannedLast).ArchiveOffset, 0);
 
     // A signature closer than 22 bytes to the end is not a record.
     Bytes late(100, 'x');
     AppendText(late, "PK\x05\x06");
     Append(late, Bytes(10, 0));
-    EXPECT_EQ(Identify(late).ZipEndOffset, 0);
+    EXPECT_EQ(Identify(late).ArchiveOffset, 0);
 }
 
 }  // namespace

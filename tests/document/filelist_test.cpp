@@ -276,4 +276,41 @@ TEST(ShortenPath, Table)
     }
 }
 
+// Previous and Next over a list of five, through a Delete: each step leaves the entry shown
+// and what Previous and Next may do, as the menu shows them.
+TEST(WalkPosition, MovesThroughADelete)
+{
+    struct Step { const char* what; void (*move)(WalkPosition&); int entry, count; bool back, forward; };
+    const Step steps[] = {
+        {"start", [](WalkPosition& w) { w.Start(5); }, 1, 5, false, true},
+        {"next", [](WalkPosition& w) { w.StepForward(); }, 2, 5, true, true},
+        {"next", [](WalkPosition& w) { w.StepForward(); }, 3, 5, true, true},
+        // Entry 3 goes: Next shows the entry that took its place (3 again), Previous entry 2.
+        {"delete", [](WalkPosition& w) { w.RemoveShown(); }, 2, 4, true, true},
+        {"previous", [](WalkPosition& w) { w.StepBack(); }, 2, 4, true, true},
+        {"delete", [](WalkPosition& w) { w.RemoveShown(); }, 1, 3, true, true},
+        {"next", [](WalkPosition& w) { w.StepForward(); }, 2, 3, true, true},
+        {"select", [](WalkPosition& w) { w.MoveTo(3); }, 3, 3, true, false},
+        // The last entry deleted: Previous shows the one before, Next has nothing left.
+        {"delete", [](WalkPosition& w) { w.RemoveShown(); }, 2, 2, true, false},
+        {"previous", [](WalkPosition& w) { w.StepBack(); }, 2, 2, true, false},
+        {"member", [](WalkPosition& w) { w.Suspend(); }, 2, 0, false, false},
+        {"archive", [](WalkPosition& w) { w.Resume(2); }, 2, 2, true, false},
+        // One entry left, not shown: Previous shows it.
+        {"delete", [](WalkPosition& w) { w.RemoveShown(); }, 1, 1, true, false},
+        {"delete", [](WalkPosition& w) { w.RemoveShown(); }, 0, 0, false, false},
+        {"stop", [](WalkPosition& w) { w.Stop(); }, 0, 0, false, false},
+    };
+    WalkPosition walk;
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(++n) + " " + s.what);
+        s.move(walk);
+        EXPECT_EQ(walk.entry, s.entry);
+        EXPECT_EQ(walk.count, s.count);
+        EXPECT_EQ(walk.CanStepBack(), s.back);
+        EXPECT_EQ(walk.CanStepForward(), s.forward);
+    }
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ TEST(KindsOnWindows, OurOwnProgramsArePortableExecutables) {
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         const FileKindInfo info = Identify(path);
         EXPECT_EQ(info.Kind, Win64Program) << name;   // every PE32+, libraries too
-        EXPECT_EQ(info.ZipEndOffset, 0) << name;
+        EXPECT_EQ(info.ArchiveOffset, 0) << name;
         EXPECT_GT(info.Size, 0) << name;
     }
 }
@@ -45,7 +45,7 @@ TEST(KindsOnWindows, OpenedProgramIsNonTextInFixedLines) {
     doc.Cache.Source = source.get();
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;
-    ASSERT_EQ(OpenDocument(doc, BesideMe("LECTORIX.EXE").c_str(), info), 0);
+    ASSERT_EQ(OpenDocument(doc, BesideMe("LECTORIX.EXE").c_str(), info), OpenResult::Opened);
     EXPECT_FALSE(doc.Index.IsText);
     EXPECT_EQ(info.Kind, Win64Program);
     EXPECT_EQ(doc.Index.LineCount, (doc.Cache.FileSize + 74) / 75);

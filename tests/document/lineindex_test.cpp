@@ -200,10 +200,10 @@ TEST(OpenDocument, BlockCountAndHandleAtTheOneBlockEdge) {
 TEST(OpenDocument, FailuresAndIdentifiedKinds) {
     FakeDoc f;
     f.src.failOpen = true;
-    EXPECT_EQ(f.Open("text\n"), 1);
+    EXPECT_EQ(f.Open("text\n"), static_cast<int>(OpenResult::CannotOpen));
     f.src.failOpen = false;
     f.src.failStat = true;
-    EXPECT_EQ(f.Open("text\n"), 2);
+    EXPECT_EQ(f.Open("text\n"), static_cast<int>(OpenResult::CannotStat));
     EXPECT_FALSE(FileHandleOpen(f.doc));
     f.src.failStat = false;
 
@@ -211,7 +211,7 @@ TEST(OpenDocument, FailuresAndIdentifiedKinds) {
     std::string zip = "line\n";
     zip += std::string("PK\x05\x06", 4) + std::string(18, '\0');
     ASSERT_EQ(f.Open(zip), 0);
-    EXPECT_NE(f.info.ZipEndOffset, 0);
+    EXPECT_NE(f.info.ArchiveOffset, 0);
     EXPECT_FALSE(f.doc.Index.IsText);
     EXPECT_EQ(f.doc.Index.LineCount, 1);
     EXPECT_EQ(f.doc.Index.LineCounts.size(), 0u);
@@ -374,7 +374,7 @@ TEST(CountLines, StopsAtTheBlocksOfTheSizeTakenAtOpen) {
     f.src.files["doc.txt"].statSize = 30000;
     f.src.files["doc.txt"].bytes = bytes + Lines(90000, 9);   // it grew meanwhile
     ASSERT_TRUE(PrepareCache(f.doc));
-    ASSERT_EQ(OpenDocument(f.doc, "doc.txt", f.info), 0);
+    ASSERT_EQ(OpenDocument(f.doc, "doc.txt", f.info), OpenResult::Opened);
     EXPECT_EQ(f.doc.Cache.BlockCount, 1);
     EXPECT_EQ(f.doc.Index.LineCount, 3000);
     EXPECT_EQ(f.Readings(), 1);
@@ -388,7 +388,7 @@ TEST(CountLines, AFileThatShrankWhileCountedStaysConsistent) {
     f.src.files["doc.txt"].statSize = 90000;
     f.src.files["doc.txt"].bytes = bytes;
     ASSERT_TRUE(PrepareCache(f.doc));
-    ASSERT_EQ(OpenDocument(f.doc, "doc.txt", f.info), 0);
+    ASSERT_EQ(OpenDocument(f.doc, "doc.txt", f.info), OpenResult::Opened);
     EXPECT_TRUE(f.doc.Index.IsText);
     EXPECT_EQ(f.doc.Cache.BlockCount, 2);
     EXPECT_EQ(f.AllLines(), ReferenceLines(bytes));
@@ -418,20 +418,20 @@ TEST(CheckFileChanged, TimeDecidesWithTheFakeSource) {
     FakeDoc f;
     ASSERT_EQ(f.Open(Lines(70000, 20)), 0);
     ReleaseFileHandle(f.doc);
-    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), 0);
+    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), FileCheck::Unchanged);
     EXPECT_TRUE(FileHandleOpen(f.doc));
     f.src.files["doc.txt"].bytes.resize(10);   // same time: counted as unchanged
     ReleaseFileHandle(f.doc);
-    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), 0);
+    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), FileCheck::Unchanged);
     f.src.files["doc.txt"].time += 2;
-    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), 1);
+    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), FileCheck::Changed);
     EXPECT_FALSE(FileHandleOpen(f.doc));
     f.src.failStat = true;
-    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), 2);
+    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), FileCheck::Gone);
     EXPECT_FALSE(FileHandleOpen(f.doc));
     f.src.failStat = false;
     f.src.files.erase("doc.txt");
-    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), 2);
+    EXPECT_EQ(CheckFileChanged(f.doc, "doc.txt"), FileCheck::Gone);
 }
 
 TEST(CheckFileChanged, ABlockTakenWhileClosedIsReadAgainOnReopen) {
@@ -442,7 +442,7 @@ TEST(CheckFileChanged, ABlockTakenWhileClosedIsReadAgainOnReopen) {
     ASSERT_EQ(f.Open(bytes), 0);
     ReleaseFileHandle(f.doc);
     EXPECT_EQ(f.Line(3000), "") << "block 3 cannot be read while closed";
-    ASSERT_EQ(CheckFileChanged(f.doc, "doc.txt"), 0);
+    ASSERT_EQ(CheckFileChanged(f.doc, "doc.txt"), FileCheck::Unchanged);
     EXPECT_EQ(f.Line(3000), std::string(20, 'x'));
 }
 
@@ -475,7 +475,7 @@ TEST_F(RealFile, OpensCountsAndNoticesAChange) {
     ASSERT_EQ(utime(path.c_str(), &t), 0);
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;
-    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), OpenResult::Opened);
     EXPECT_EQ(doc.Index.LineCount, 1000);
     EXPECT_EQ(doc.Index.FileTime, 1700000000);
     EXPECT_EQ(info.Size, 100000);
@@ -484,16 +484,16 @@ TEST_F(RealFile, OpensCountsAndNoticesAChange) {
     EXPECT_EQ(std::string(GetLine(doc, 1000, len)), std::string(99, 'x'));
 
     ReleaseFileHandle(doc);
-    EXPECT_EQ(CheckFileChanged(doc, path.c_str()), 0);
+    EXPECT_EQ(CheckFileChanged(doc, path.c_str()), FileCheck::Unchanged);
     EXPECT_TRUE(FileHandleOpen(doc));
     ReleaseFileHandle(doc);
     t.modtime += 60;
     ASSERT_EQ(utime(path.c_str(), &t), 0);
-    EXPECT_EQ(CheckFileChanged(doc, path.c_str()), 1);
+    EXPECT_EQ(CheckFileChanged(doc, path.c_str()), FileCheck::Changed);
     EXPECT_FALSE(FileHandleOpen(doc));
     std::filesystem::remove(path);
-    EXPECT_EQ(CheckFileChanged(doc, path.c_str()), 2);
-    EXPECT_EQ(OpenDocument(doc, path.c_str(), info), 1);
+    EXPECT_EQ(CheckFileChanged(doc, path.c_str()), FileCheck::Gone);
+    EXPECT_EQ(OpenDocument(doc, path.c_str(), info), OpenResult::CannotOpen);
 }
 
 TEST_F(RealFile, StatFileGivesDosAttributes) {
@@ -528,7 +528,7 @@ TEST_F(RealFile, BeyondFourGigabytesEveryOffsetIsSixtyFourBit) {
     doc.Settings.FixedLineLen = 75;
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;
-    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), OpenResult::Opened);
     EXPECT_FALSE(doc.Index.IsText);
     EXPECT_EQ(doc.Cache.FileSize, size);
     EXPECT_EQ(doc.Cache.BlockCount, (size + BlockSize - 1) / BlockSize);

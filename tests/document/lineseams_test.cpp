@@ -64,7 +64,7 @@ TEST(CountLines, TooLongLineOrShortReadFarIntoTheFile) {
     g.src.files["doc.txt"].bytes = shorter;
     g.src.files["doc.txt"].statSize = 100 * BlockSize;
     ASSERT_TRUE(PrepareCache(g.doc));
-    ASSERT_EQ(OpenDocument(g.doc, "doc.txt", g.info), 0);
+    ASSERT_EQ(OpenDocument(g.doc, "doc.txt", g.info), OpenResult::Opened);
     ASSERT_TRUE(g.doc.Index.IsText);
     EXPECT_EQ(g.doc.Cache.BlockCount, 41);
     EXPECT_EQ(g.doc.Index.LineCount, static_cast<int64_t>(ReferenceLines(shorter).size()));

@@ -86,7 +86,7 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
     const Bytes plain = ReadFile(dir_ / "plain.zip");
     FileKindInfo info = IdentifyBytes(plain);
     EXPECT_EQ(info.Kind, ZipArchive);
-    EXPECT_EQ(info.ZipEndOffset, static_cast<int64_t>(plain.size()) - 22);
+    EXPECT_EQ(info.ArchiveOffset, static_cast<int64_t>(plain.size()) - 22);
 
     // Comments of 1 KB, 4 KB and the longest a record holds, and 4 KB of bytes after an
     // archive: each is found. zip stores a comment read from standard input with CR LF
@@ -104,13 +104,13 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
         ASSERT_EQ(Le16Of(b, b.size() - 2 - static_cast<size_t>(len)), len);  // stored length
         FileKindInfo c = IdentifyBytes(b);
         EXPECT_EQ(c.Kind, ZipArchive) << len;
-        EXPECT_EQ(c.ZipEndOffset, size - 22 - len) << len;
+        EXPECT_EQ(c.ArchiveOffset, size - 22 - len) << len;
     }
     Bytes trailing = plain;
     Append(trailing, Bytes(4096, 0x5A));
     WriteFile(dir_ / "trailing.zip", trailing);
     ASSERT_EQ(Run("unzip -tqq trailing.zip"), 0) << "unzip reads it";
-    EXPECT_EQ(IdentifyBytes(trailing).ZipEndOffset, static_cast<int64_t>(plain.size()) - 22);
+    EXPECT_EQ(IdentifyBytes(trailing).ArchiveOffset, static_cast<int64_t>(plain.size()) - 22);
 
     // A DOS or Windows program with the archive appended is self-extracting.
     Bytes sfx = MakeMz(0x1C, 0, 512);
@@ -137,7 +137,7 @@ TEST_F(TempDir, SpannedArchiveIsNoArchive) {
     ASSERT_TRUE(fs::exists(dir_ / "split.z01"));
     FileKindInfo info = IdentifyPath(dir_ / "split.zip");
     EXPECT_EQ(info.Kind, NotIdentified);
-    EXPECT_EQ(info.ZipEndOffset, 0);
+    EXPECT_EQ(info.ArchiveOffset, 0);
 }
 
 TEST_F(TempDir, SzddMadeByMscompress) {

@@ -85,7 +85,7 @@ TEST_F(SetLengthTest, CancelKeepsTheLength) {
     SendMessageA(main, WM_COMMAND, IDM_SETLINELEN, 0);
     EXPECT_EQ(Options.FixedLineLen, 40);
     const std::string path = TempFile("later.qqb", std::string(600, 'y'));
-    BrowseFile(main, path.c_str());
+    OpenSession(main, OpenRequest{path});
     ASSERT_TRUE(Session.open);
     EXPECT_EQ(Session.doc.Index.LineCount, 15);
 }

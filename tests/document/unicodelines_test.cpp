@@ -124,7 +124,7 @@ TEST(OpenDocument, Utf16IsNeverTakenForAProgram) {
     FakeDoc f;
     ASSERT_EQ(f.Open(bytes), 0);
     EXPECT_EQ(f.info.Kind, NotIdentified);
-    EXPECT_EQ(f.info.ZipEndOffset, 0);
+    EXPECT_EQ(f.info.ArchiveOffset, 0);
     EXPECT_TRUE(f.doc.Index.IsText);
 }
 
@@ -351,7 +351,7 @@ TEST(Utf16Lines, TwoGigabyteSparseFileOpensAsHexByteExact) {
     doc.Cache.SizeLimit = ComputeSizeLimit(doc.Settings.MaxTextSize);
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;
-    ASSERT_EQ(OpenDocument(doc, path.string().c_str(), info), 0);
+    ASSERT_EQ(OpenDocument(doc, path.string().c_str(), info), OpenResult::Opened);
     EXPECT_EQ(doc.Encoding, TextEncoding::Utf16Le);
     EXPECT_FALSE(doc.Index.IsText);   // beyond the size counted for lines
     SeekOffset(doc, size - 16);

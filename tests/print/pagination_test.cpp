@@ -93,7 +93,7 @@ struct PrintDoc {
         doc.Settings = s;
         doc.Cache.Source = source.get();
         EXPECT_TRUE(PrepareCache(doc));
-        EXPECT_EQ(OpenDocument(doc, path.string().c_str(), info), 0);
+        EXPECT_EQ(OpenDocument(doc, path.string().c_str(), info), OpenResult::Opened);
     }
     ~PrintDoc() {
         ReleaseCache(doc);

@@ -72,7 +72,7 @@ struct PrintTest : ::testing::Test {
     HWND Open(const std::string& name, const std::string& text, const std::string& ini = BaseIni) {
         SetIni(ini);
         HWND hwnd = StartApp("");
-        BrowseFile(hwnd, TempFile(name, text).c_str());
+        OpenSession(hwnd, OpenRequest{TempFile(name, text)});
         EXPECT_TRUE(Session.open);
         return hwnd;
     }

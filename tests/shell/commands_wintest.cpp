@@ -66,13 +66,13 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
 
     const std::set<UINT> open = With(AlwaysEnabled, {222, 229, 232, 251, 260, 263, 275, 276, 224, 252});
-    BrowseFile(hwnd, TempFile("plain.txt", Lines(20)).c_str());
+    OpenSession(hwnd, OpenRequest{TempFile("plain.txt", Lines(20))});
     ExpectEnabledExactly(hwnd, With(open, {274, 223}), "with a text file");
 
     std::string binary(5000, '\0');
     binary[0] = 'M';
     binary[1] = 'Z';
-    BrowseFile(hwnd, TempFile("prog.exe", binary).c_str());
+    OpenSession(hwnd, OpenRequest{TempFile("prog.exe", binary)});
     // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
     // This DOS program is none but the first, and a binary file is not for the editor.
     ExpectEnabledExactly(hwnd, SystemAssociates("exe") ? With(open, {223}) : open, "with a program");
@@ -82,7 +82,7 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     // A ZIP archive: the end record alone makes one.
     std::string zip(22, '\0');
     zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
-    BrowseFile(hwnd, TempFile("tiny.zip", std::string(10, 'x') + zip).c_str());
+    OpenSession(hwnd, OpenRequest{TempFile("tiny.zip", std::string(10, 'x') + zip)});
     EXPECT_EQ(Session.kind.Kind, ZipArchive);
     ExpectEnabledExactly(hwnd, SystemAssociates("zip") ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
 
@@ -114,7 +114,7 @@ TEST_F(CommandsTest, ModeSwitchKeepsTheTopLineInHexAndStartsTextAtLineOne) {
     EXPECT_EQ(View.topLine, 0);
 
     // Without a document the mode commands do nothing.
-    CloseDocument();
+    CloseSession(hwnd);
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
     EXPECT_FALSE(Commands.hexMode);
     EXPECT_TRUE(rec.messages.empty());
@@ -126,7 +126,7 @@ TEST_F(CommandsTest, RecentFilesKeepTheNineNewestInTheMenuAndTheIni) {
     std::vector<std::string> paths;
     for (int i = 0; i < 10; ++i) {
         paths.push_back(TempFile("recent" + std::to_string(i) + ".txt", "r\r\n"));
-        BrowseFile(hwnd, paths.back().c_str());
+        OpenSession(hwnd, OpenRequest{paths.back()});
         AddRecentFile(hwnd);   // what an open through the Open dialog does
     }
     AddRecentFile(hwnd);   // the same file again changes nothing

@@ -142,7 +142,7 @@ TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
 
     rec.messages.clear();
     const std::string longPath = TempRoot() + "\\" + std::string(250, 'x') + ".txt";
-    BrowseFile(hwnd, longPath.c_str());
+    OpenSession(hwnd, OpenRequest{longPath});
     EXPECT_EQ(rec.Count(IDS_CANTOPEN), 1);
     EXPECT_FALSE(Session.open);
 }
@@ -423,13 +423,13 @@ TEST_F(OpeningTest, UnmatchedWildcardKeepsThePathAndLongPathPrefixIsNoWildcard) 
     const ListShown s = StartWithTwoFileList("wildnone");
     const std::string shown = Session.path;
     ASSERT_FALSE(shown.empty());
-    BrowseFile(s.hwnd, (TempRoot() + "\\wildnone\\*.nothing").c_str());
+    OpenSession(s.hwnd, OpenRequest{(TempRoot() + "\\wildnone\\*.nothing")});
     EXPECT_EQ(rec.Count(IDS_NOMATCHINGFILES), 1);
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Session.path, shown);
 
     rec.messages.clear();
-    BrowseFile(s.hwnd, ("\\\\?\\" + s.paths[2]).c_str());
+    OpenSession(s.hwnd, OpenRequest{("\\\\?\\" + s.paths[2])});
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
     EXPECT_TRUE(Session.open);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");

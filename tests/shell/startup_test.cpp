@@ -10,7 +10,7 @@ struct GrammarCase {
     const char* section;
     bool print;
     bool error;
-    PendingLock lock;
+    HeadingLock lock;
     const char* placement;
 };
 

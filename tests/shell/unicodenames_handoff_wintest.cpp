@@ -314,7 +314,7 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
         const std::string expanded = temp + "\\" + c.file;
         EXPECT_EQ(ReadFile(expanded), c.member.data) << "LCXZIP.EXE wrote the member under its name";
         EXPECT_FALSE(Exists(expanded + ".lcxpart"));
-        ASSERT_TRUE(Session.viewingZipMember);
+        ASSERT_TRUE(Session.viewingArchiveMember);
         EXPECT_EQ(Session.path, expanded);
         EXPECT_EQ(GetText(main), "Lectorix-" + c.file);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front().text;

@@ -221,7 +221,7 @@ TEST_F(StatusTest, DoubleClickAsksForGotoOnlyWithADocument) {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrame)));
     SendMessageA(Frame.status, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 5));
     EXPECT_TRUE(commands.empty());
-    BrowseFile(hwnd, TempFile("goto.txt", Lines(3)).c_str());
+    OpenSession(hwnd, OpenRequest{TempFile("goto.txt", Lines(3))});
     commands.clear();
     SendMessageA(Frame.status, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 5));
     EXPECT_EQ(commands, std::vector<WPARAM>{IDM_GOTO});

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shell/document_win.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/translate.h"
@@ -132,7 +133,7 @@ TEST_F(EncodingTest, AForcedChoiceHoldsForTheNextDocument) {
     Open("first.txt", "plain\r\n");
     Choose(IDM_ENC_UTF16LE);
     const std::string next = TempFile("next.txt", std::string("h\0i\0\r\0\n\0", 8));
-    BrowseFile(App.mainWindow, next.c_str());
+    OpenSession(App.mainWindow, OpenRequest{next});
     Pump();
     EXPECT_EQ(Session.doc.Encoding, TextEncoding::Utf16Le);
     EXPECT_EQ(FirstRow(), U"hi");

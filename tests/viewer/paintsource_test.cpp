@@ -39,7 +39,7 @@ struct OpenFile {
         doc.Cache.Source = source.get();
         EXPECT_TRUE(PrepareCache(doc));
         FileKindInfo info;
-        EXPECT_EQ(OpenDocument(doc, file.string().c_str(), info), 0);
+        EXPECT_EQ(OpenDocument(doc, file.string().c_str(), info), OpenResult::Opened);
     }
     ~OpenFile() {
         ReleaseCache(doc);
