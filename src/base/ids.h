@@ -455,7 +455,7 @@
 #define LCX_ICON            "LECTORIX"
 #define LCX_MENU            "LECTORIX"
 #define LCX_ACCEL           "LECTORIX"
-#define LCX_BUTTONBITMAP    1           // the button strip: 24 pictures of 26 x 21
+#define LCX_BUTTONBITMAP    1           // the button strip: a picture of 26 x 21 per button
 #define LCX_DLG_ABOUT       "ABOUTBOX"
 #define LCX_DLG_BTNBAR      "BTNBAR"
 #define LCX_DLG_COLOURS     "COLOURS"

@@ -363,7 +363,7 @@ const std::string& BubbleText() { return Bubble.text; }
 void ShowBubble(int button) {
     if (Bubble.hwnd) HideBubble(true);
     if (button < 0 || button >= ButtonCount || !Bar.hwnd) return;
-    Bubble.wideText = Wide(LoadText(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button))).substr(0, BubbleTextMax);
+    Bubble.wideText = Wide(LoadText(App.instance, Buttons.table[button].bubbleText)).substr(0, BubbleTextMax);
     Bubble.text = Narrow(Bubble.wideText);
 
     Bubble.hwnd = CreateWindowW(L"LctxBb", nullptr, WS_CHILD, 0, 0, 0, 0, Bar.hwnd,

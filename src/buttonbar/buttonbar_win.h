@@ -28,7 +28,7 @@ void HideBubble(bool restore);
 HWND BubbleWindow();
 const std::string& BubbleText();
 
-// The strip of 24 button pictures the bar loaded; null before the bar exists.
+// The strip of button pictures the bar loaded; null before the bar exists.
 HBITMAP ButtonStrip();
 
 // Customize Button Bar: true when the layout was changed (the caller repaints the bar).

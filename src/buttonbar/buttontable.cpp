@@ -10,34 +10,19 @@ namespace {
 
 constexpr int DefaultBarButtons = 17;   // buttons 0..16
 
-const std::array<BarButton, ButtonCount> InitialTable = {{
-    {0, IDM_OPEN, IDS_HELP_OPEN, 1, 0},
-    {0, IDM_PREVIOUS, IDS_HELP_PREVIOUS, 0, 0},
-    {0, IDM_NEXT, IDS_HELP_NEXT, 0, 0},
-    {0, IDM_PRINT, IDS_HELP_PRINT, 0, 0},
-    {0, IDM_FILEINFO, IDS_HELP_FILEINFO, 0, 0},
-    {0, IDM_COPY, IDS_HELP_COPY, 0, 0},
-    {0, IDM_FIND, IDS_HELP_FIND, 0, 0},
-    {0, IDM_FINDNEXT, IDS_HELP_FINDNEXT, 0, 1},
-    {0, IDM_TEXTMODE, IDS_HELP_TEXTMODE, 1, 0},
-    {0, IDM_HEXMODE, IDS_HELP_HEXMODE, 1, 0},
-    {0, IDM_VIEWZIP, IDS_HELP_VIEWZIP, 0, 0},
-    {0, IDM_SELECTFONT, IDS_HELP_SELECTFONT, 1, 0},
-    {0, IDM_COLOURS, IDS_HELP_COLOURS, 1, 0},
-    {0, IDM_HELPINDEX, IDS_HELP_HELPINDEX, 1, 0},
-    {0, IDM_LAUNCH, IDS_HELP_LAUNCH, 0, 0},
-    {0, IDM_REDISPLAYZIP, IDS_HELP_REDISPLAYZIP, 0, 0},
-    {0, IDM_CLOSE, IDS_HELP_CLOSE, 1, 0},
-    {0, IDM_EXIT, IDS_HELP_EXIT, 1, 0},
-    {0, IDM_GOTO, IDS_HELP_GOTO, 0, 0},
-    {0, IDM_EDITFILE, IDS_HELP_EDITFILE, 0, 0},
-    {0, IDM_DELETE, IDS_HELP_DELETE, 0, 0},
-    {0, IDM_LOCK, IDS_HELP_LOCK, 0, 0},
-    {0, IDM_FONTBIGGER, IDS_HELP_FONTBIGGER, 0, 0},
-    {0, IDM_FONTSMALLER, IDS_HELP_FONTSMALLER, 0, 0},
-    {0, IDM_FOLLOW, IDS_HELP_FOLLOW, 1, 0},
-    {0, IDM_FINDALL, IDS_HELP_FINDALL, 0, 0},
-}};
+constexpr std::array<BarButton, ButtonCount> InitialTable = [] {
+    std::array<BarButton, ButtonCount> table{};
+    for (const CommandRow& row : CommandTable) {
+        if (row.button == NoButton) continue;
+        table[row.button] = {0,
+                             static_cast<uint16_t>(row.id),
+                             static_cast<uint16_t>(row.statusHelp),
+                             static_cast<uint16_t>(row.applies == CommandRule::Always),
+                             static_cast<uint16_t>(row.shiftPostsNext),
+                             static_cast<uint16_t>(row.bubble)};
+    }
+    return table;
+}();
 
 }  // namespace
 
@@ -69,7 +54,7 @@ void LoadButtonLayout(ButtonTableState& buttons, std::string_view text) {
     } else {
         for (size_t j = 0; j < groups; ++j) {
             const int hi = DigitValue(text[2 * j]), lo = DigitValue(text[2 * j + 1]);
-            // A group that is not two digits is dropped; SetButtonLayout drops one past 24.
+            // A group that is not two digits is dropped; SetButtonLayout drops one that is no button.
             if (hi < 0 || lo < 0) continue;
             order.push_back(hi * 10 + lo);
         }

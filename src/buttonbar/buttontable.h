@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/commandtable.h"
 #include "base/profile.h"
 
-constexpr int ButtonCount = 26;   // button numbers 0..25
+// Button numbers 0..ButtonCount-1: the command table's rows that have a button.
+constexpr int ButtonCount = CommandButtonCount;
 
 struct BarButton {
     uint16_t slot;          // 1-based place on the bar; 0 when the button is not on it
@@ -19,10 +21,12 @@ struct BarButton {
     uint16_t statusText;    // string shown on the status line while pressed
     uint16_t enabled;       // 1: usable; 0: drawn grey and posts nothing
     uint16_t shiftCommand;  // 1: a Shift-click posts command + 1
+    uint16_t bubbleText;    // string of its bubble, and its name in the Customize dialog
 };
 
-// The table as the program starts: every button off the bar, enabled as the menu is at
-// start-up.
+// The table as the program starts, from the command table: every button off the bar,
+// enabled when its command applies whatever the state (the shell sets the others as
+// soon as the frame exists).
 const std::array<BarButton, ButtonCount>& InitialButtonTable();
 
 // The bar's layout: count buttons, slot s showing button[s].

@@ -74,7 +74,7 @@ void DrawItem(const DRAWITEMSTRUCT& d) {
                        ButtonImageWidth * button, 0, ButtonImageWidth, ButtonImageHeight, SRCCOPY);
         }
     }
-    const std::wstring label = Wide(LoadText(App.instance, static_cast<UINT>(IDS_BUBBLE_BASE + button))).substr(0, ItemTextMax);
+    const std::wstring label = Wide(LoadText(App.instance, Buttons.table[button].bubbleText)).substr(0, ItemTextMax);
     const bool selected = (d.itemState & ODS_SELECTED) != 0;
     SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     SetBkColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

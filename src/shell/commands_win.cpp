@@ -43,29 +43,21 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
+// Every command of the table: its menu item grayed or enabled and checked by its rules,
+// its button enabled when the command applies.
 void ApplyMenuState() {
-    const MenuState state = ComputeMenuState(MenuInputs);
-    for (const MenuItemState& item : state.items) EnableCommand(static_cast<UINT>(item.id), item.enabled);
-    // Buttons follow their items, except where they differ (Close & Iconize is always usable).
-    for (int b = 0; b < BarButtonCount; ++b)
-        EnableBarButton(b, state.buttons[b]);
     HMENU menu = MainMenu();
-    if (menu) {
-        CheckMenuItem(menu, IDM_TEXTMODE, MF_BYCOMMAND | (state.textModeChecked ? MF_CHECKED : MF_UNCHECKED));
-        CheckMenuItem(menu, IDM_HEXMODE, MF_BYCOMMAND | (state.hexModeChecked ? MF_CHECKED : MF_UNCHECKED));
-        CheckMenuItem(menu, IDM_COMPRESSEDBYTES,
-                      MF_BYCOMMAND | (state.compressedBytesChecked ? MF_CHECKED : MF_UNCHECKED));
+    for (const CommandRow& row : CommandTable) {
+        if (row.button != NoButton) EnableBarButton(row.button, RuleHolds(row.applies, MenuInputs));
+        if (!menu || row.source != CommandSource::MainMenu) continue;
+        const UINT item = static_cast<UINT>(row.id);
+        EnableMenuItem(menu, item, MF_BYCOMMAND | (ItemEnabled(row, MenuInputs) ? MF_ENABLED : MF_GRAYED));
+        if (row.checked != CommandRule::None)
+            CheckMenuItem(menu, item, MF_BYCOMMAND | (RuleHolds(row.checked, MenuInputs) ? MF_CHECKED : MF_UNCHECKED));
     }
 }
 
 }  // namespace
-
-void EnableCommand(UINT item, bool enabled) {
-    EnableBarButton(ButtonForCommand(Buttons, static_cast<int>(item)), enabled);
-    HMENU menu = MainMenu();
-    if (!menu) return;
-    EnableMenuItem(menu, item, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
 
 void SetFileMenuState(bool open, const char* path) {
     MenuInputs.documentOpen = open;
@@ -122,7 +114,10 @@ void SetModeMenuState(bool hex) {
     ApplyMenuState();
 }
 
-bool CommandEnabled(UINT id) { return ItemEnabled(ComputeMenuState(MenuInputs), static_cast<int>(id)); }
+bool CommandEnabled(UINT id) {
+    const CommandRow* row = FindCommandRow(static_cast<int>(id));
+    return row && RuleHolds(row->applies, MenuInputs);
+}
 
 void shell::SetMatchMenuState(bool exists) {
     Commands.matchExists = exists;

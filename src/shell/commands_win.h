@@ -9,14 +9,11 @@ void SetFileMenuState(bool open, const char* path);
 void SetListMenuState();
 // The view mode changed: Text/Hex checks follow it, and no match is current any more.
 void SetModeMenuState(bool hex);
-// Whether the menu enables item id now (the rule Dispatch applies to every menu command).
+// Whether command id applies now: the rule of its row in the command table, which
+// Dispatch holds every command to. False for a number no command has.
 bool CommandEnabled(UINT id);
 void SetWindowTitle(HWND window);
 void BuildRecentFilesMenu(HWND window);
 void AddRecentFile(HWND window);
-
-
-// Enables or grays a main-menu item and the bar button that does the same.
-void EnableCommand(UINT item, bool enabled);
 
 #endif

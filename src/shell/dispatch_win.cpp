@@ -1,9 +1,13 @@
 // Dispatch: every command number of menus, accelerators, buttons and internal requests,
-// through one table of commands. Each row names its handler and when the command applies;
-// a command that does not apply does nothing, whoever sent it (a posted message, a key,
-// a button), so the state can never run ahead of what the menu offers.
+// through the command table (base/commandtable.h), whose rows this file binds to their
+// handlers. A command that does not apply by its row's rule does nothing, whoever sent
+// it (a posted message, a key, a button), so the state can never run ahead of what the
+// menu offers.
 #include "shell/mainwnd_win.h"
 
+#include <array>
+
+#include "base/commandtable.h"
 #include "buttonbar/buttonbar_win.h"
 #include "document/filelist.h"
 #include "print/print_win.h"
@@ -200,9 +204,10 @@ void OnCustomizeBar(HWND hwnd, UINT) {
     if (RunCustomizeBarDialog(hwnd)) InvalidateRect(Frame.buttonBar, nullptr, TRUE);
 }
 
+// The index, the keyboard and help on help: the topic of the command's row.
 void OnHelp(HWND hwnd, UINT id) {
     const UINT command = id == IDM_HELPINDEX ? HELP_INDEX : id == IDM_HELPKEYBOARD ? HELP_CONTEXT : HELP_HELPONHELP;
-    ShowHelp(hwnd, command, id);
+    ShowHelp(hwnd, command, static_cast<DWORD>(FindCommandRow(static_cast<int>(id))->helpContext));
     RefreshStatus();
 }
 
@@ -223,80 +228,84 @@ void OnRecentFile(HWND hwnd, UINT id) {
     RefreshStatus();
 }
 
-// When a command applies. Menu: the rule that enables its menu item (and button).
-// Always: commands the menu never grays, and those it does not hold (the system menu's,
-// the keys', the internal requests); their handlers check what they need themselves.
-enum class Applies { Always, Menu };
+void OnEncoding(HWND hwnd, UINT id) {
+    RunEncodingCommand(hwnd, id);
+    MatchListDocumentChanged(hwnd);
+}
 
-struct CommandRow {
-    UINT first, last;              // a range of command numbers sharing a handler
+// The handler of each row of the command table, by the row's (first) command number.
+struct CommandHandler {
+    int id;
     void (*run)(HWND hwnd, UINT id);
-    Applies applies;
 };
 
-// Close & Iconize is always usable from its button and from Esc, though the menu grays
-// its item without a document, so it is Always here.
-constexpr CommandRow CommandTable[] = {
-    {IDM_TOGGLEMENU, IDM_TOGGLEMENU, [](HWND h, UINT) { ToggleMenuBar(h); }, Applies::Always},
-    {IDM_ICONONTOP, IDM_ICONONTOP, [](HWND h, UINT) { ToggleIconOnTop(h); }, Applies::Always},
-    {IDM_OPEN, IDM_OPEN, OnOpen, Applies::Menu},
-    {IDM_CLOSE, IDM_CLOSE, [](HWND h, UINT) { CloseAndIconize(h); }, Applies::Always},
-    {IDM_LAUNCH, IDM_LAUNCH, [](HWND h, UINT id) { LaunchOrEdit(h, id); }, Applies::Menu},
-    {IDM_EDITFILE, IDM_EDITFILE, [](HWND h, UINT id) { LaunchOrEdit(h, id); }, Applies::Menu},
-    {IDM_DELETE, IDM_DELETE, [](HWND h, UINT) { DeleteDocument(h); }, Applies::Menu},
-    {IDM_PREVIOUS, IDM_PREVIOUS, OnPrevious, Applies::Menu},
-    {IDM_NEXT, IDM_NEXT, OnNext, Applies::Menu},
-    {IDM_PREVKEY, IDM_PREVKEY, OnPreviousKey, Applies::Always},
-    {IDM_NEXTKEY, IDM_NEXTKEY, OnNextKey, Applies::Always},
-    {IDM_SAVEAS, IDM_SAVEAS, OnSaveAs, Applies::Menu},
-    {IDM_PRINT, IDM_PRINT, OnPrint, Applies::Menu},
-    {IDM_PRINTERSETUP, IDM_PRINTERSETUP, OnPrinterSetup, Applies::Menu},
-    {IDM_PAGESETUP, IDM_PAGESETUP, [](HWND h, UINT) { PageSetup(h, nullptr); }, Applies::Menu},
-    {IDM_FILEINFO, IDM_FILEINFO, [](HWND h, UINT) { RunFileInfoDialog(h); }, Applies::Menu},
-    {IDM_EXIT, IDM_EXIT, [](HWND h, UINT) { SendMessageW(h, WM_CLOSE, 0, 0); }, Applies::Menu},
-    {IDM_FIND, IDM_FIND, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
-    {IDM_FINDNEXT, IDM_FINDNEXT, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
-    {IDM_FINDPREV, IDM_FINDPREV, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
-    {IDM_GOTO, IDM_GOTO, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
-    {IDM_FINDALL, IDM_FINDALL, [](HWND h, UINT id) { RunSearchCommand(h, id); }, Applies::Menu},
-    {IDM_VIEWZIP, IDM_VIEWZIP, [](HWND h, UINT) { ListArchive(h); }, Applies::Menu},
-    {IDM_REDISPLAYZIP, IDM_REDISPLAYZIP, [](HWND h, UINT) { RedisplayArchive(h); }, Applies::Menu},
-    {IDM_COPY, IDM_COPY, [](HWND h, UINT) { CopySelection(h); }, Applies::Menu},
-    {IDM_SELECTALL, IDM_SELECTALL, [](HWND, UINT) { SelectAll(Frame.view); }, Applies::Menu},
-    {IDM_LOCK, IDM_LOCK, OnLock, Applies::Menu},
-    {IDM_FOLLOW, IDM_FOLLOW, [](HWND h, UINT) { ToggleFollow(h); }, Applies::Menu},
-    {IDM_COMPRESSEDBYTES, IDM_COMPRESSEDBYTES, [](HWND h, UINT) { ToggleCompressedBytes(h); }, Applies::Menu},
-    {IDM_ENC_AUTO, IDM_ENC_UTF16BE,
-     [](HWND h, UINT id) {
-         RunEncodingCommand(h, id);
-         MatchListDocumentChanged(h);
-     },
-     Applies::Always},
-    {IDM_TEXTMODE, IDM_TEXTMODE, [](HWND h, UINT) { SwitchMode(h, false); }, Applies::Menu},
-    {IDM_HEXMODE, IDM_HEXMODE, [](HWND h, UINT) { SwitchMode(h, true); }, Applies::Menu},
-    {IDM_SETLINELEN, IDM_SETLINELEN, OnSetLineLength, Applies::Menu},
-    {IDM_SAVESETTINGS, IDM_SAVESETTINGS, [](HWND h, UINT) { SaveAllSettings(h); }, Applies::Menu},
-    {IDM_FONTBIGGER, IDM_FONTBIGGER, [](HWND h, UINT id) { StepFontSize(h, id); }, Applies::Menu},
-    {IDM_FONTSMALLER, IDM_FONTSMALLER, [](HWND h, UINT id) { StepFontSize(h, id); }, Applies::Menu},
-    {IDM_SELECTFONT, IDM_SELECTFONT, [](HWND h, UINT) { SelectViewFont(h); RefreshStatus(); }, Applies::Menu},
-    {IDM_COLOURS, IDM_COLOURS, [](HWND h, UINT) { RunColoursDialog(h); }, Applies::Menu},
-    {IDM_PREFERENCES, IDM_PREFERENCES, [](HWND h, UINT) { RunPreferencesDialog(h); }, Applies::Menu},
-    {IDM_CUSTOMIZEBAR, IDM_CUSTOMIZEBAR, OnCustomizeBar, Applies::Menu},
-    {IDM_HELPINDEX, IDM_HELPINDEX, OnHelp, Applies::Menu},
-    {IDM_HELPKEYBOARD, IDM_HELPKEYBOARD, OnHelp, Applies::Menu},
-    {IDM_HELPONHELP, IDM_HELPONHELP, OnHelp, Applies::Menu},
-    {IDM_ABOUT, IDM_ABOUT,
-     [](HWND h, UINT) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ABOUT), h, ABOUTPROC, 0); }, Applies::Menu},
-    {IDM_INTERNALCLOSE, IDM_INTERNALCLOSE, OnInternalClose, Applies::Always},
-    {IDM_INTERNALREOPEN, IDM_INTERNALREOPEN, OnInternalReopen, Applies::Always},
-    {IDM_SELECTFILE, IDM_SELECTFILE, [](HWND h, UINT) { RunSelectFileDialog(h); }, Applies::Always},
-    {IDM_RECENT1, IDM_RECENT9, OnRecentFile, Applies::Always},
+constexpr CommandHandler Handlers[] = {
+    {IDM_TOGGLEMENU, [](HWND h, UINT) { ToggleMenuBar(h); }},
+    {IDM_ICONONTOP, [](HWND h, UINT) { ToggleIconOnTop(h); }},
+    {IDM_OPEN, OnOpen},
+    {IDM_SAVEAS, OnSaveAs},
+    {IDM_CLOSE, [](HWND h, UINT) { CloseAndIconize(h); }},
+    {IDM_LAUNCH, [](HWND h, UINT id) { LaunchOrEdit(h, id); }},
+    {IDM_DELETE, [](HWND h, UINT) { DeleteDocument(h); }},
+    {IDM_PREVIOUS, OnPrevious},
+    {IDM_NEXT, OnNext},
+    {IDM_PREVKEY, OnPreviousKey},
+    {IDM_NEXTKEY, OnNextKey},
+    {IDM_PRINT, OnPrint},
+    {IDM_PAGESETUP, [](HWND h, UINT) { PageSetup(h, nullptr); }},
+    {IDM_PRINTERSETUP, OnPrinterSetup},
+    {IDM_FILEINFO, [](HWND h, UINT) { RunFileInfoDialog(h); }},
+    {IDM_EXIT, [](HWND h, UINT) { SendMessageW(h, WM_CLOSE, 0, 0); }},
+    {IDM_RECENT1, OnRecentFile},
+    {IDM_COPY, [](HWND h, UINT) { CopySelection(h); }},
+    {IDM_SELECTALL, [](HWND, UINT) { SelectAll(Frame.view); }},
+    {IDM_EDITFILE, [](HWND h, UINT id) { LaunchOrEdit(h, id); }},
+    {IDM_FIND, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
+    {IDM_FINDNEXT, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
+    {IDM_FINDPREV, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
+    {IDM_FINDALL, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
+    {IDM_GOTO, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
+    {IDM_TEXTMODE, [](HWND h, UINT) { SwitchMode(h, false); }},
+    {IDM_HEXMODE, [](HWND h, UINT) { SwitchMode(h, true); }},
+    {IDM_VIEWZIP, [](HWND h, UINT) { ListArchive(h); }},
+    {IDM_REDISPLAYZIP, [](HWND h, UINT) { RedisplayArchive(h); }},
+    {IDM_LOCK, OnLock},
+    {IDM_FONTBIGGER, [](HWND h, UINT id) { StepFontSize(h, id); }},
+    {IDM_FONTSMALLER, [](HWND h, UINT id) { StepFontSize(h, id); }},
+    {IDM_FOLLOW, [](HWND h, UINT) { ToggleFollow(h); }},
+    {IDM_COMPRESSEDBYTES, [](HWND h, UINT) { ToggleCompressedBytes(h); }},
+    {IDM_ENC_AUTO, OnEncoding},
+    {IDM_ENC_ANSI, OnEncoding},
+    {IDM_ENC_OEM, OnEncoding},
+    {IDM_ENC_EBCDIC, OnEncoding},
+    {IDM_ENC_UTF8, OnEncoding},
+    {IDM_ENC_UTF16LE, OnEncoding},
+    {IDM_ENC_UTF16BE, OnEncoding},
+    {IDM_SELECTFONT, [](HWND h, UINT) { SelectViewFont(h); RefreshStatus(); }},
+    {IDM_PREFERENCES, [](HWND h, UINT) { RunPreferencesDialog(h); }},
+    {IDM_CUSTOMIZEBAR, OnCustomizeBar},
+    {IDM_COLOURS, [](HWND h, UINT) { RunColoursDialog(h); }},
+    {IDM_SETLINELEN, OnSetLineLength},
+    {IDM_SAVESETTINGS, [](HWND h, UINT) { SaveAllSettings(h); }},
+    {IDM_HELPINDEX, OnHelp},
+    {IDM_HELPKEYBOARD, OnHelp},
+    {IDM_HELPONHELP, OnHelp},
+    {IDM_ABOUT, [](HWND h, UINT) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ABOUT), h, ABOUTPROC, 0); }},
+    {IDM_INTERNALCLOSE, OnInternalClose},
+    {IDM_INTERNALREOPEN, OnInternalReopen},
+    {IDM_SELECTFILE, [](HWND h, UINT) { RunSelectFileDialog(h); }},
 };
 
-const CommandRow* FindCommand(UINT id) {
-    for (const CommandRow& row : CommandTable)
-        if (id >= row.first && id <= row.last) return &row;
-    return nullptr;
+constexpr std::array<int, std::size(Handlers)> HandlerIds = [] {
+    std::array<int, std::size(Handlers)> ids{};
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = Handlers[i].id;
+    return ids;
+}();
+static_assert(CoversEveryRowOnce(HandlerIds), "every row of the command table needs one handler here, and only they");
+
+void RunHandler(const CommandRow& row, HWND hwnd, UINT id) {
+    for (const CommandHandler& h : Handlers)
+        if (h.id == row.id) return h.run(hwnd, id);
 }
 
 }  // namespace
@@ -304,9 +313,9 @@ const CommandRow* FindCommand(UINT id) {
 LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The system menu's two items arrive as WM_SYSCOMMAND with the whole wParam.
     const UINT id = message == WM_SYSCOMMAND ? static_cast<UINT>(wParam) : LOWORD(wParam);
-    const CommandRow* row = FindCommand(id);
+    const CommandRow* row = FindCommandRow(static_cast<int>(id));
     if (!row) return DefWindowProcW(hwnd, message, wParam, lParam);
     if (ToMatchList(hwnd, id)) return 0;
-    if (row->applies == Applies::Always || CommandEnabled(id)) row->run(hwnd, id);
+    if (CommandEnabled(id)) RunHandler(*row, hwnd, id);
     return 0;
 }

@@ -1,8 +1,9 @@
-// Which menu items and bar buttons are enabled, as one function of the document state.
+// Which menu items and bar buttons are enabled, and which items checked: the rules of the
+// command table (base/commandtable.h) as functions of the document state.
 #ifndef LECTORIX_SHELL_MENUSTATE_H
 #define LECTORIX_SHELL_MENUSTATE_H
 
-#include <array>
+#include "base/commandtable.h"
 
 struct DocumentMenuInputs {
     bool documentOpen = false;
@@ -20,25 +21,10 @@ struct DocumentMenuInputs {
     bool storedBytesShown = false;
 };
 
-struct MenuItemState {
-    int id;
-    bool enabled;
-};
+// Whether rule holds in the state in; None never does.
+bool RuleHolds(CommandRule rule, const DocumentMenuInputs& in);
 
-constexpr int MenuItemCount = 39;   // every item of the main menu but the recent files
-constexpr int BarButtonCount = 26;  // button numbers 0..25
-
-struct MenuState {
-    std::array<MenuItemState, MenuItemCount> items;
-    std::array<bool, BarButtonCount> buttons;   // by button number
-    bool textModeChecked;                       // item 270
-    bool hexModeChecked;                        // item 271
-    bool compressedBytesChecked;                // item 278
-};
-
-MenuState ComputeMenuState(const DocumentMenuInputs& in);
-
-// Enabled state of item id; false for an id the menu does not hold.
-bool ItemEnabled(const MenuState& state, int id);
+// The menu item of row: its own rule where it has one, else the command's.
+bool ItemEnabled(const CommandRow& row, const DocumentMenuInputs& in);
 
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/commandtable.h"
 #include "base/ids.h"
 #include "document/format.h"
 #include "base/translate.h"
@@ -161,8 +162,6 @@ MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool l
         return help;
     }
 
-    // The recent files share one text.
-    if (itemId >= IDM_RECENT1 && itemId <= IDM_RECENT9) itemId = IDM_RECENT1;
     switch (itemId) {
     case SysRestore: help.stringId = IDS_HELP_SC_RESTORE; break;
     case SysMove: help.stringId = IDS_HELP_SC_MOVE; break;
@@ -171,11 +170,9 @@ MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool l
     case SysMaximize: help.stringId = IDS_HELP_SC_MAXIMIZE; break;
     case SysClose: help.stringId = IDS_HELP_SC_CLOSE; break;
     case SysTaskList: help.stringId = IDS_HELP_SC_TASKLIST; break;
-    case IDM_TOGGLEMENU: help.stringId = IDS_HELP_HIDEMENU; break;
-    case IDM_ICONONTOP: help.stringId = IDS_HELP_ICONONTOP; break;
     default:
-        // Other system commands have no text of ours.
-        if (itemId >= IDS_HELP_CMDBASE && itemId < SysSize) help.stringId = static_cast<int>(itemId - IDS_HELP_CMDBASE);
+        // Our commands' texts are in the command table; other system commands have none.
+        if (const CommandRow* row = FindCommandRow(static_cast<int>(itemId))) help.stringId = row->statusHelp;
         break;
     }
     if (help.stringId == IDS_HELP_LAUNCH) {

@@ -4,7 +4,6 @@
 
 #include "buttonbar/buttonbar_win.h"
 #include "dialog_driver.h"
-#include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
@@ -208,12 +207,13 @@ TEST_F(ButtonBarTest, ButtonsFollowTheMenu) {
     }
     EXPECT_EQ(Buttons.table[4].enabled, 1);   // Show file info
 
-    // EnableCommand keeps a button in step with its item.
-    EnableCommand(IDM_FILEINFO, false);
+    // A disabled button posts nothing; enabled again, it posts its command.
+    EnableBarButton(4, false);
     EXPECT_EQ(Buttons.table[4].enabled, 0);
     EXPECT_EQ(Click(Frame.buttonBar, SlotX(4)), 0u);
-    EnableCommand(IDM_FILEINFO, true);
+    EnableBarButton(4, true);
     EXPECT_EQ(Buttons.table[4].enabled, 1);
+    EXPECT_EQ(Click(Frame.buttonBar, SlotX(4)), static_cast<UINT>(IDM_FILEINFO));
 
     // A button off the bar records its state and shows it once it is added.
     EnableBarButton(21, true);

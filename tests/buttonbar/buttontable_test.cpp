@@ -78,8 +78,9 @@ TEST_F(ButtonTableTest, InitialTable) {
         if (b != 7) {
             EXPECT_EQ(buttons.table[b].shiftCommand, 0) << b;
         }
-        // The status text of a command is its menu help: command - 200.
+        // The status text of a command is its menu help: command - 200; the bubble is 500 + b.
         EXPECT_EQ(buttons.table[b].statusText, buttons.table[b].command - IDS_HELP_CMDBASE) << b;
+        EXPECT_EQ(buttons.table[b].bubbleText, IDS_BUBBLE_BASE + b) << b;
         EXPECT_EQ(ButtonForCommand(buttons, buttons.table[b].command), b);
     }
     EXPECT_EQ(ButtonForCommand(buttons, IDM_FINDPREV), -1);

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <set>
 
+#include "base/commandtable.h"
+#include "base/helpmap.h"
 #include "buttonbar/buttontable.h"
 #include "resources/rcparse_testutil.h"
+#include "shell/menustate.h"
 
 using namespace rctest;
 
@@ -168,12 +171,16 @@ TEST(StringTable, BubbleTextsFollowTheButtonOrder) {
     EXPECT_EQ(R().Str(500 + ButtonCount), nullptr);
 }
 
-// The status line finds a command's help at command - 200 and a pop-up's by its
-// position (0..5 -> 2..6, 8); a missing one leaves the pane empty.
+// The status line finds a command's help in its row of the command table, numbered
+// command - 200, and a pop-up's by its position (0..5 -> 2..6, 8); a missing one leaves
+// the pane empty.
 TEST(StringTable, EveryMenuCommandAndPopupHasStatusLineHelp) {
     for (auto& e : R().script.menus.at("LECTORIX")) {
         if (e.id == 0) continue;
-        auto* s = R().Str(e.id - 200);
+        const CommandRow* row = FindCommandRow(e.id);
+        ASSERT_NE(row, nullptr) << e.text;
+        EXPECT_EQ(row->statusHelp, e.id - 200) << e.text;
+        auto* s = R().Str(row->statusHelp);
         ASSERT_NE(s, nullptr) << "no help for " << e.text;
         EXPECT_FALSE(s->text.empty());
     }
@@ -312,6 +319,92 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
     }
 }
 
+// The menu template and the command table agree: every item is a command of the main
+// menu, every such command is one item, and the template grays and checks what the
+// rules do before any document is open. The recent files are added at run time.
+TEST(CommandTable, EveryMenuItemHasItsRowAndEveryMenuCommandItsItem) {
+    std::multiset<long> items;
+    for (auto& e : R().script.menus.at("LECTORIX")) {
+        if (e.id == 0) continue;
+        items.insert(e.id);
+        const CommandRow* row = FindCommandRow(e.id);
+        ASSERT_NE(row, nullptr) << "menu item " << e.text << " (" << e.id << ") has no row";
+        EXPECT_EQ(row->source, CommandSource::MainMenu) << e.text;
+        EXPECT_EQ(e.grayed, !ItemEnabled(*row, DocumentMenuInputs{})) << e.text;
+        if (row->checked != CommandRule::None) {
+            EXPECT_EQ(e.checked, RuleHolds(row->checked, DocumentMenuInputs{})) << e.text;
+        }
+    }
+    for (const CommandRow& row : CommandTable)
+        if (row.source == CommandSource::MainMenu) {
+            EXPECT_EQ(items.count(row.id), 1u) << "command " << row.id << " is not one item of the menu";
+        }
+    for (long id = IDM_RECENT1; id <= IDM_RECENT9; ++id) EXPECT_EQ(items.count(id), 0u) << id;
+}
+
+// A key reaches a command of the table; a command that only a key sends has its key.
+TEST(CommandTable, EveryKeyHasItsRowAndEveryKeyCommandItsKey) {
+    std::set<long> keyed;
+    for (auto& a : R().script.accels.at("LECTORIX")) {
+        keyed.insert(a.id);
+        const CommandRow* row = FindCommandRow(a.id);
+        ASSERT_NE(row, nullptr) << "key " << a.key << " sends " << a.id;
+        EXPECT_NE(row->source, CommandSource::Internal) << a.key;
+        EXPECT_NE(row->source, CommandSource::RecentFiles) << a.key;
+    }
+    for (const CommandRow& row : CommandTable)
+        if (row.source == CommandSource::Key) {
+            EXPECT_TRUE(keyed.count(row.id)) << "command " << row.id << " has no key";
+        }
+}
+
+// Every text and picture a row names exists: the status line's text, the button's bubble
+// (button n's is 500 + n, in the strip's order) and picture, the help topic.
+TEST(CommandTable, EveryRowsTextsPictureAndTopicExist) {
+    for (const CommandRow& row : CommandTable) {
+        SCOPED_TRACE("command " + std::to_string(row.id));
+        if (row.statusHelp) {
+            auto* s = R().Str(row.statusHelp);
+            ASSERT_NE(s, nullptr);
+            EXPECT_FALSE(s->text.empty());
+            EXPECT_LE(s->text.size(), 80u);
+        } else {
+            EXPECT_TRUE(row.source == CommandSource::Key || row.source == CommandSource::Internal);
+        }
+        if (row.button != NoButton) {
+            EXPECT_EQ(row.bubble, 500 + row.button);
+            auto* s = R().Str(row.bubble);
+            ASSERT_NE(s, nullptr);
+            EXPECT_FALSE(s->text.empty());
+            EXPECT_LE(s->text.size(), 39u);   // the bubble's buffer
+        } else {
+            EXPECT_EQ(row.bubble, 0);
+        }
+        if (row.helpContext) {
+            bool mapped = false;
+            for (auto& t : HelpTopics) mapped |= t.context == row.helpContext;
+            EXPECT_TRUE(mapped) << "help context " << row.helpContext;
+        }
+    }
+    // And every topic the help map offers belongs to a command.
+    for (auto& t : HelpTopics) {
+        bool used = false;
+        for (const CommandRow& row : CommandTable) used |= row.helpContext == t.context;
+        EXPECT_TRUE(used) << t.file;
+    }
+    // The strip holds one picture per button, as a 16-colour bitmap of one row.
+    const std::string bmp = ReadFile(kSrc + "/resources/buttons.bmp");
+    ASSERT_GE(bmp.size(), 30u);
+    ASSERT_EQ(bmp.substr(0, 2), "BM");
+    auto le = [&](size_t at, int bytes) {
+        long v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(bmp[at + i]);
+        return v;
+    };
+    EXPECT_EQ(le(18, 4), static_cast<long>(ButtonImageWidth) * ButtonCount);
+    EXPECT_EQ(le(22, 4), ButtonImageHeight);
+}
+
 // Each template: its caption and the controls the dialog procedures address, with
 // the text a control starts with where it has one.
 TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
@@ -412,12 +505,6 @@ TEST(Version, DescribesTheProgramInUkEnglish) {
     EXPECT_EQ(v.at("FileVersion"), "3.8");
     EXPECT_EQ(v.at("ProductVersion"), "3.8");
 }
-
-}  // namespace
-
-#include "base/helpmap.h"
-
-namespace {
 
 // Every context a dialog or menu asks for opens a topic that exists, is compiled into
 // the help file and is reachable by its number from the project's map.

@@ -2,11 +2,15 @@
 // key, a button. The program's state after it is the state before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/appcontext_win.h"
+#include "base/commandtable.h"
 #include "base/ids.h"
 #include "shell/document_win.h"
+#include "shell/menustate.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
@@ -67,7 +71,7 @@ struct GrayedCommandsTest : ::testing::Test {
 
 // Sends each command both ways (posted, as another program or a stale button would, and
 // sent) and expects nothing to change.
-void ExpectIgnored(HWND main, const MessageRecorder& rec, std::initializer_list<UINT> commands, const char* state) {
+void ExpectIgnored(HWND main, const MessageRecorder& rec, const std::vector<UINT>& commands, const char* state) {
     ASSERT_TRUE(main);
     Pump();
     for (UINT id : commands) {
@@ -103,14 +107,21 @@ TEST_F(GrayedCommandsTest, NextAtTheLastFileAndPreviousAtTheFirstKeepTheFile) {
     EXPECT_NE(WindowText(Frame.status).find("[File 3 of 3]"), std::string::npos) << WindowText(Frame.status);
 }
 
+// Every command of the menu whose rule in the command table needs more than the program
+// has without a document: those below at least, and whatever a new row adds.
 TEST_F(GrayedCommandsTest, CommandsThatNeedADocumentDoNothingWithoutOne) {
+    std::vector<UINT> needing;
+    for (const CommandRow& row : CommandTable)
+        if (row.source == CommandSource::MainMenu && !RuleHolds(row.applies, DocumentMenuInputs{}))
+            needing.push_back(static_cast<UINT>(row.id));
+    for (UINT id : {IDM_FONTBIGGER, IDM_FONTSMALLER, IDM_SELECTALL, IDM_DELETE, IDM_LOCK, IDM_NEXT, IDM_PREVIOUS,
+                    IDM_FINDNEXT, IDM_FINDPREV, IDM_COPY, IDM_SAVEAS, IDM_VIEWZIP, IDM_REDISPLAYZIP, IDM_PRINT,
+                    IDM_FIND, IDM_FINDALL, IDM_GOTO, IDM_FILEINFO, IDM_LAUNCH, IDM_EDITFILE, IDM_COMPRESSEDBYTES})
+        EXPECT_NE(std::find(needing.begin(), needing.end(), id), needing.end()) << "command " << id;
     MessageRecorder rec;
     HWND main = StartApp("");
     ASSERT_FALSE(Session.open);
-    ExpectIgnored(main, rec,
-                  {IDM_FONTBIGGER, IDM_FONTSMALLER, IDM_SELECTALL, IDM_DELETE, IDM_LOCK, IDM_NEXT, IDM_PREVIOUS,
-                   IDM_FINDNEXT, IDM_FINDPREV, IDM_COPY, IDM_SAVEAS, IDM_VIEWZIP, IDM_REDISPLAYZIP},
-                  "with no document");
+    ExpectIgnored(main, rec, needing, "with no document");
 }
 
 TEST_F(GrayedCommandsTest, CommandsThatNeedASelectionAMatchOrAnArchiveDoNothingWithout) {

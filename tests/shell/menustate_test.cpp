@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <vector>
 
 namespace {
 
 // Enabled whatever the state.
-const std::set<int> AlwaysItems = {220, 230, 231, 233, 270, 271, 277, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
+const std::set<int> AlwaysItems = {220, 230, 231, 233, 253, 254, 255, 256, 257, 258, 259, 270, 271, 277,
+                                   280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24};
 const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233,
-                                250, 251, 252, 260, 261, 262, 263, 264, 270, 271, 272, 273, 274,
+                                250, 251, 252, 253, 254, 255, 256, 257, 258, 259,
+                                260, 261, 262, 263, 264, 270, 271, 272, 273, 274,
                                 275, 276, 277, 278, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 
 DocumentMenuInputs OpenText()
@@ -102,34 +103,71 @@ std::vector<Case> Cases()
     return cases;
 }
 
+bool Checked(int id, const DocumentMenuInputs& in) { return RuleHolds(FindCommandRow(id)->checked, in); }
+
+// Each item as the menu shows it and each button as the bar does, from the command table.
 TEST(MenuState, EnablingRules)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const MenuState s = ComputeMenuState(c.in);
-        std::set<int> seen;
-        for (const MenuItemState& item : s.items) {
-            seen.insert(item.id);
-            const bool expect = AlwaysItems.count(item.id) || c.items.count(item.id);
-            EXPECT_EQ(item.enabled, expect) << "item " << item.id;
+        std::set<int> seen, seenButtons;
+        for (const CommandRow& row : CommandTable) {
+            if (row.source == CommandSource::MainMenu) {
+                seen.insert(row.id);
+                const bool expect = AlwaysItems.count(row.id) || c.items.count(row.id);
+                EXPECT_EQ(ItemEnabled(row, c.in), expect) << "item " << row.id;
+            }
+            if (row.button != NoButton) {
+                seenButtons.insert(row.button);
+                const bool expect = AlwaysButtons.count(row.button) || c.buttons.count(row.button);
+                EXPECT_EQ(RuleHolds(row.applies, c.in), expect) << "button " << row.button;
+            }
         }
         EXPECT_EQ(seen, AllItems);
-        for (int b = 0; b < BarButtonCount; ++b) {
-            const bool expect = AlwaysButtons.count(b) || c.buttons.count(b);
-            EXPECT_EQ(s.buttons[static_cast<size_t>(b)], expect) << "button " << b;
-        }
-        EXPECT_EQ(s.textModeChecked, !c.in.hexMode);
-        EXPECT_EQ(s.hexModeChecked, c.in.hexMode);
-        EXPECT_EQ(s.compressedBytesChecked, c.in.documentOpen && c.in.storedBytesShown);
+        for (int b : AlwaysButtons) EXPECT_TRUE(seenButtons.count(b)) << "button " << b;
+        for (int b : c.buttons) EXPECT_TRUE(seenButtons.count(b)) << "button " << b;
+        EXPECT_EQ(Checked(IDM_TEXTMODE, c.in), !c.in.hexMode);
+        EXPECT_EQ(Checked(IDM_HEXMODE, c.in), c.in.hexMode);
+        EXPECT_EQ(Checked(IDM_COMPRESSEDBYTES, c.in), c.in.documentOpen && c.in.storedBytesShown);
     }
 }
 
-TEST(MenuState, ItemLookup)
+// A command runs when its rule holds (Dispatch asks CommandEnabled): each one must run in
+// some state, and what the menu and the bar do not offer always runs, its handler
+// checking what it needs. Close & Iconize runs from its button and Esc though its item
+// grays without a document.
+TEST(MenuState, EveryCommandRunsInSomeState)
 {
-    const MenuState s = ComputeMenuState(OpenText());
-    EXPECT_TRUE(ItemEnabled(s, 222));
-    EXPECT_FALSE(ItemEnabled(s, 250));
-    EXPECT_FALSE(ItemEnabled(s, 240));   // recent files are not in the table
+    const std::vector<Case> cases = Cases();
+    for (const CommandRow& row : CommandTable) {
+        SCOPED_TRACE("command " + std::to_string(row.id));
+        bool runs = false, itemEnabled = false;
+        for (const Case& c : cases) {
+            runs |= RuleHolds(row.applies, c.in);
+            itemEnabled |= ItemEnabled(row, c.in);
+            if (row.source != CommandSource::MainMenu) {
+                EXPECT_TRUE(RuleHolds(row.applies, c.in)) << c.name;
+            }
+        }
+        EXPECT_TRUE(runs);
+        if (row.source == CommandSource::MainMenu) {
+            EXPECT_TRUE(itemEnabled);
+        }
+    }
+    const CommandRow& close = *FindCommandRow(IDM_CLOSE);
+    EXPECT_TRUE(RuleHolds(close.applies, DocumentMenuInputs{}));
+    EXPECT_FALSE(ItemEnabled(close, DocumentMenuInputs{}));
+}
+
+// Only Text Mode, Hex Mode and Compressed bytes take their check from the state; Follow
+// file and the encodings keep theirs elsewhere.
+TEST(MenuState, ChecksKeptByTheMenuState)
+{
+    std::set<int> checked;
+    for (const CommandRow& row : CommandTable)
+        if (row.checked != CommandRule::None) checked.insert(row.id);
+    EXPECT_EQ(checked, (std::set<int>{IDM_TEXTMODE, IDM_HEXMODE, IDM_COMPRESSEDBYTES}));
+    EXPECT_FALSE(RuleHolds(CommandRule::None, OpenText()));
 }
 
 }  // namespace
