@@ -81,8 +81,7 @@ struct CommandState {
     bool launchAsProgram = false;
     bool launchInEditor = false;
     std::string typeText;          // the registry's description of the document's extension
-    bool prevAvailable = false;
-    bool nextAvailable = false;
+    bool launchByType = false;     // the registry says how to open the extension
     bool matchExists = false;      // the last search since the open or mode switch found a match
 };
 extern CommandState Commands;

@@ -30,14 +30,14 @@ enum class CommandRule : uint8_t {
     Document,      // a document is open
     Selection,     // text is selected
     Launchable,    // open, and a way to launch it was found
-    Deletable,     // open, and not our own extracted copy of a ZIP member
+    Deletable,     // open, and not our own expanded copy of an archive member
     Editable,      // open, and an editor is named
     PreviousFile,
     NextFile,
     Match,         // the last search since the open or the mode switch found a match
     ListsLines,    // open in text mode: the match list lists lines
-    ZipArchive,
-    ZipMember,     // an extracted ZIP member is shown
+    Archive,       // an archive whose members can be listed
+    ArchiveMember, // an expanded archive member is shown
     Lockable,      // a text document open in text mode
     Compressed,    // open, and a compressed file
     TextMode,
@@ -113,9 +113,9 @@ inline constexpr CommandRow Rows[] = {
      .bubble = IDS_BUBBLE_TEXTMODE},
     {.id = IDM_HEXMODE, .applies = Always, .checked = HexMode, .button = 9, .statusHelp = IDS_HELP_HEXMODE,
      .bubble = IDS_BUBBLE_HEXMODE},
-    {.id = IDM_VIEWZIP, .applies = ZipArchive, .button = 10, .statusHelp = IDS_HELP_VIEWZIP,
+    {.id = IDM_VIEWZIP, .applies = Archive, .button = 10, .statusHelp = IDS_HELP_VIEWZIP,
      .bubble = IDS_BUBBLE_VIEWZIP},
-    {.id = IDM_REDISPLAYZIP, .applies = ZipMember, .button = 15, .statusHelp = IDS_HELP_REDISPLAYZIP,
+    {.id = IDM_REDISPLAYZIP, .applies = ArchiveMember, .button = 15, .statusHelp = IDS_HELP_REDISPLAYZIP,
      .bubble = IDS_BUBBLE_REDISPLAYZIP},
     {.id = IDM_LOCK, .applies = Lockable, .button = 21, .statusHelp = IDS_HELP_LOCK, .bubble = IDS_BUBBLE_LOCK},
     {.id = IDM_FONTBIGGER, .applies = Document, .button = 22, .statusHelp = IDS_HELP_FONTBIGGER,

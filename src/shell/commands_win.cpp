@@ -31,7 +31,8 @@
 
 namespace {
 
-DocumentMenuInputs MenuInputs;
+// The view's last announcement: text is selected.
+bool SelectionShown = false;
 
 HMENU MainMenu() { return Frame.mainMenu; }
 
@@ -43,9 +44,29 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
+// The menu's inputs, all read from the program's state now.
+DocumentMenuInputs CurrentMenuInputs() {
+    DocumentMenuInputs in;
+    in.documentOpen = Session.open;
+    in.isText = Session.open && Session.doc.Index.IsText;
+    in.hexMode = Commands.hexMode;
+    in.isArchive = Session.open && Session.kind.Archive != ArchiveFormat::None;
+    in.archiveMemberShown = Session.open && Session.viewingArchiveMember;
+    in.editorNameEmpty = Options.EditorName.empty();
+    in.launchable = Session.open && (Commands.launchAsProgram || Commands.launchByType || Commands.launchInEditor);
+    in.prevAvailable = Walk.CanStepBack();
+    in.nextAvailable = Walk.CanStepForward();
+    in.selectionExists = SelectionShown;
+    in.matchExists = Commands.matchExists;
+    in.compressed = Session.open && Session.compression.Kind != Compression::None;
+    in.storedBytesShown = Session.compression.Stored;
+    return in;
+}
+
 // Every command of the table: its menu item grayed or enabled and checked by its rules,
 // its button enabled when the command applies.
 void ApplyMenuState() {
+    const DocumentMenuInputs MenuInputs = CurrentMenuInputs();
     HMENU menu = MainMenu();
     for (const CommandRow& row : CommandTable) {
         if (row.button != NoButton) EnableBarButton(row.button, RuleHolds(row.applies, MenuInputs));
@@ -60,73 +81,48 @@ void ApplyMenuState() {
 }  // namespace
 
 void SetFileMenuState(bool open, const char* path) {
-    MenuInputs.documentOpen = open;
-    MenuInputs.isText = open && Session.doc.Index.IsText;
-    MenuInputs.editorNameEmpty = Options.EditorName.empty();
-    MenuInputs.selectionExists = false;
-    MenuInputs.matchExists = false;
-    MenuInputs.launchable = false;
-    MenuInputs.zipMemberShown = open && Session.viewingArchiveMember;
-    MenuInputs.compressed = open && Session.compression.Kind != Compression::None;
-    MenuInputs.storedBytesShown = Session.compression.Stored;
+    SelectionShown = false;
     Commands.matchExists = false;
+    Commands.launchInEditor = false;
+    Commands.launchAsProgram = false;
+    Commands.launchByType = false;
+    Commands.typeText.clear();
     if (open) {
-        Commands.launchInEditor = false;
-        Commands.launchAsProgram = false;
-        Commands.typeText.clear();
         const std::string ext = ExtensionOf(path ? path : "");
         const bool editable = Session.doc.Index.IsText && !Options.EditorName.empty();
-        if (ext.size() > 1) {
-            std::string bare = ext.substr(1);
-            std::string description;
-            if (Session.kind.Kind == Win16Program) {
-                Commands.launchAsProgram = true;
-                MenuInputs.launchable = true;
-            } else if (DescribeExtension(FileAssociations(), bare, description)) {
-                Commands.typeText = description;
-                MenuInputs.launchable = true;
-            } else if (editable) {
-                Commands.launchInEditor = true;
-                MenuInputs.launchable = true;
-            }
+        std::string description;
+        if (ext.size() > 1 && Session.kind.Kind == Win16Program) {
+            Commands.launchAsProgram = true;
+        } else if (ext.size() > 1 && DescribeExtension(FileAssociations(), ext.substr(1), description)) {
+            Commands.typeText = description;
+            Commands.launchByType = true;
         } else if (editable) {
             Commands.launchInEditor = true;
-            MenuInputs.launchable = true;
         }
     }
     ApplyMenuState();
 }
 
-void SetListMenuState() {
-    Commands.nextAvailable = Walk.CanStepForward();
-    Commands.prevAvailable = Walk.CanStepBack();
-    MenuInputs.prevAvailable = Commands.prevAvailable;
-    MenuInputs.nextAvailable = Commands.nextAvailable;
-    MenuInputs.isZip = Session.open && Session.kind.Archive != ArchiveFormat::None;
-    ApplyMenuState();
-}
+void SetListMenuState() { ApplyMenuState(); }
 
 void SetModeMenuState(bool hex) {
     Commands.hexMode = hex;
     Commands.matchExists = false;
-    MenuInputs.hexMode = hex;
-    MenuInputs.matchExists = false;
     ApplyMenuState();
 }
 
 bool CommandEnabled(UINT id) {
     const CommandRow* row = FindCommandRow(static_cast<int>(id));
-    return row && RuleHolds(row->applies, MenuInputs);
+    return row && RuleHolds(row->applies, CurrentMenuInputs());
 }
 
 void shell::SetMatchMenuState(bool exists) {
     Commands.matchExists = exists;
-    MenuInputs.matchExists = exists;
     ApplyMenuState();
 }
 
 void shell::SetSelectionMenuState(bool on) {
-    MenuInputs.selectionExists = on;
+    SelectionShown = on;
     ApplyMenuState();
 }
 

@@ -9,14 +9,14 @@ bool RuleHolds(CommandRule rule, const DocumentMenuInputs& in)
     case CommandRule::Document: return open;
     case CommandRule::Selection: return in.selectionExists;
     case CommandRule::Launchable: return open && in.launchable;
-    case CommandRule::Deletable: return open && !in.zipMemberShown;   // never delete our own extracted copy
+    case CommandRule::Deletable: return open && !in.archiveMemberShown;   // never delete our own extracted copy
     case CommandRule::Editable: return open && !in.editorNameEmpty;
     case CommandRule::PreviousFile: return in.prevAvailable;
     case CommandRule::NextFile: return in.nextAvailable;
     case CommandRule::Match: return in.matchExists;
     case CommandRule::ListsLines: return open && !in.hexMode;
-    case CommandRule::ZipArchive: return in.isZip;
-    case CommandRule::ZipMember: return in.zipMemberShown;
+    case CommandRule::Archive: return in.isArchive;
+    case CommandRule::ArchiveMember: return in.archiveMemberShown;
     case CommandRule::Lockable: return open && in.isText && !in.hexMode;
     case CommandRule::Compressed: return open && in.compressed;
     case CommandRule::TextMode: return !in.hexMode;

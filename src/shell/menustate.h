@@ -9,8 +9,8 @@ struct DocumentMenuInputs {
     bool documentOpen = false;
     bool isText = false;          // IsText of the open document
     bool hexMode = false;
-    bool isZip = false;           // the document is a ZIP archive
-    bool zipMemberShown = false;  // an extracted ZIP member is shown
+    bool isArchive = false;           // the document is an archive of a format listed
+    bool archiveMemberShown = false;  // an expanded archive member is shown
     bool editorNameEmpty = false;
     bool launchable = false;      // a way to launch the document was found
     bool prevAvailable = false;

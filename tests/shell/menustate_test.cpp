@@ -64,12 +64,12 @@ std::vector<Case> Cases()
     DocumentMenuInputs zip = OpenText();
     zip.isText = false;
     zip.hexMode = true;
-    zip.isZip = true;
+    zip.isArchive = true;
     cases.push_back({"ZIP archive", zip, hexOnly(plus(openItems, {224, 252, 223, 272}), 264),
                      hexOnly(plus(openButtons, {20, 19, 14, 10}), 25)});
 
     DocumentMenuInputs member = OpenText();
-    member.zipMemberShown = true;
+    member.archiveMemberShown = true;
     cases.push_back({"extracted ZIP member", member, plus(openItems, {252, 223, 274, 273}),
                      plus(openButtons, {19, 14, 21, 15})});
 
