@@ -90,10 +90,11 @@ void SetFileMenuState(bool open, const char* path) {
     if (open) {
         const std::string ext = ExtensionOf(path ? path : "");
         const bool editable = Session.doc.Index.IsText && !Options.EditorName.empty();
+        std::string bare = ext.size() > 1 ? ext.substr(1) : std::string();
         std::string description;
-        if (ext.size() > 1 && Session.kind.Kind == Win16Program) {
+        if (!bare.empty() && Session.kind.Kind == Win16Program) {
             Commands.launchAsProgram = true;
-        } else if (ext.size() > 1 && DescribeExtension(FileAssociations(), ext.substr(1), description)) {
+        } else if (!bare.empty() && DescribeExtension(FileAssociations(), bare, description)) {
             Commands.typeText = description;
             Commands.launchByType = true;
         } else if (editable) {

@@ -23,7 +23,7 @@ TEST(CommandTable, EveryNumberOfARangeFindsItsRow)
     ASSERT_NE(FindCommandRow(IDM_FOLLOW), nullptr);
     EXPECT_EQ(FindCommandRow(IDM_FOLLOW)->id, IDM_FOLLOW);
     // The numbers between the commands, and the system's own commands.
-    for (int id : {0, 99, 102, 219, 234, 239, 249, 265, 269, 279, 286, 289, 294, 299, 302, 0xF060})
+    for (int id : {0, 99, 102, 219, 234, 239, 249, 265, 269, 279, 286, 289, 294, 299, 303, 0xF060})
         EXPECT_EQ(FindCommandRow(id), nullptr) << id;
 }
 

@@ -84,8 +84,8 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     EXPECT_EQ(entry, dir + "\\a.txt");
     ASSERT_TRUE(FileListGet(Files, 3, entry));
     EXPECT_EQ(entry, dir + "\\c.txt");
-    EXPECT_TRUE(Commands.prevAvailable);
-    EXPECT_TRUE(Commands.nextAvailable);
+    EXPECT_TRUE(CommandEnabled(IDM_PREVIOUS));
+    EXPECT_TRUE(CommandEnabled(IDM_NEXT));
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
     char title[128];
@@ -135,8 +135,8 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
     EXPECT_EQ(Session.path, single + "\\alone.txt");
     EXPECT_EQ(Walk.count, 0);
     EXPECT_EQ(FileListCount(Files), 0) << "the old list is replaced, not kept";
-    EXPECT_FALSE(Commands.prevAvailable);
-    EXPECT_FALSE(Commands.nextAvailable);
+    EXPECT_FALSE(CommandEnabled(IDM_PREVIOUS));
+    EXPECT_FALSE(CommandEnabled(IDM_NEXT));
 }
 
 TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
