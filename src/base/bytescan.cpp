@@ -14,6 +14,32 @@
 
 namespace {
 
+static_assert(MaxAnyPatterns == 8, "FindAnyPatternImpl has a case for each count");
+
+// A pattern's two places as the one-pass scan of several patterns compares them in the
+// vector registers: a byte x stands there when (x | fold) == want. That holds a set of one
+// byte (fold 0), or of two that differ in one bit: a letter's two cases, a blank and the
+// zero shown as one.
+struct AnyPlaces {
+    uint8_t fold1 = 0, want1 = 0, fold2 = 0, want2 = 0;
+    // False when a set is neither.
+    bool From(const PairPattern& p) { return Of(p.s1, fold1, want1) && Of(p.s2, fold2, want2); }
+    bool Has(const uint8_t* t, const PairPattern& p) const {
+        return (t[p.k1] | fold1) == want1 && (t[p.k2] | fold2) == want2;
+    }
+    static bool Of(ByteSet s, uint8_t& fold, uint8_t& want) {
+        uint8_t other = s.a;
+        for (const uint8_t x : {s.b, s.c}) {
+            if (x == s.a || x == other) continue;
+            if (other != s.a) return false;   // three bytes
+            other = x;
+        }
+        fold = static_cast<uint8_t>(s.a ^ other);
+        want = static_cast<uint8_t>(s.a | fold);
+        return (fold & (fold - 1)) == 0;
+    }
+};
+
 // Portable fallback, also the reference the vector forms must agree with.
 namespace plain {
 #define LCX_TARGET
@@ -64,7 +90,19 @@ LCX_TARGET inline uint64_t Folded16(const uint8_t* p, uint8_t x) {
 LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
     return Folded16(p, x) | Folded16(p + 16, x) << 16 | Folded16(p + 32, x) << 32 | Folded16(p + 48, x) << 48;
 }
+#define LCX_ANY_VECTORS
+using Vec = __m128i;
+using HitMask = __m128i;
+constexpr int VecBytes = 16;
+LCX_TARGET inline Vec Splat(uint8_t x) { return _mm_set1_epi8(static_cast<char>(x)); }
+template <bool Fold>
+LCX_TARGET inline HitMask Hits(const uint8_t* p, Vec fold, Vec want) {
+    if (!Fold) return _mm_cmpeq_epi8(Load(p), want);
+    return _mm_cmpeq_epi8(_mm_or_si128(Load(p), fold), want);
+}
+LCX_TARGET inline uint64_t Bits(HitMask m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
 #include "base/bytescan_kernels.inc"
+#undef LCX_ANY_VECTORS
 #undef LCX_TARGET
 }  // namespace sse2
 
@@ -88,7 +126,19 @@ LCX_TARGET inline uint64_t Folded32(const uint8_t* p, uint8_t x) {
     return Mask32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(x))));
 }
 LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) { return Folded32(p, x) | Folded32(p + 32, x) << 32; }
+#define LCX_ANY_VECTORS
+using Vec = __m256i;
+using HitMask = __m256i;
+constexpr int VecBytes = 32;
+LCX_TARGET inline Vec Splat(uint8_t x) { return _mm256_set1_epi8(static_cast<char>(x)); }
+template <bool Fold>
+LCX_TARGET inline HitMask Hits(const uint8_t* p, Vec fold, Vec want) {
+    if (!Fold) return _mm256_cmpeq_epi8(Load(p), want);
+    return _mm256_cmpeq_epi8(_mm256_or_si256(Load(p), fold), want);
+}
+LCX_TARGET inline uint64_t Bits(HitMask m) { return Mask32(m); }
 #include "base/bytescan_kernels.inc"
+#undef LCX_ANY_VECTORS
 #undef LCX_TARGET
 }  // namespace avx2
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 #include "base/textcodec.h"
@@ -342,6 +344,75 @@ TEST(RegexSearch, RequiredLiteralsAreOnlyWhatEveryMatchHolds) {
         std::string got = l.caseless && !l.any.empty() ? "i:" : "";
         for (size_t i = 0; i < l.any.size(); ++i) got += (i ? "," : "") + l.any[i];
         EXPECT_EQ(got, c.literals) << c.pattern;
+    }
+}
+
+// Alternations of literals, whose lines one pass over all their literals picks: the same
+// lines, columns and lengths as the engine run on every line, both ways, in an 8-bit and
+// a UTF-8 document, and as PCRE2 on each decoded line. The literals overlap, share a
+// beginning, differ only in case, stand at the starts and ends of lines, across 64-byte
+// steps and across the seams of blocks and of the pieces a search reads.
+TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
+    static const char* const words[] = {"ERROR", "error", "Error", "FATAL", "panic", "pan", "abc", "abd", "ab",
+                                        "aaa", "x y", "foo", "oof", "timeout", "TIMEOUT", "word", "caf\u00e9"};
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < 250000) {
+        std::string line;
+        const int n = static_cast<int>(rng() % 12);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && rng() % 2) line += ' ';
+            line += rng() % 3 ? std::string(rng() % 30, static_cast<char>('c' + rng() % 3)) : words[rng() % std::size(words)];
+        }
+        text += line + ends[rng() % 3];
+    }
+    // A copy across each block seam, and at the very end without a line end.
+    for (int64_t seam = BlockSize; seam + 8 < static_cast<int64_t>(text.size()); seam += BlockSize)
+        text.replace(static_cast<size_t>(seam - 2 - seam / BlockSize % 4), 5, seam / BlockSize % 2 ? "FATAL" : "panic");
+    text += "foo ERROR";
+    // An 8-bit line shows a zero as a blank: "x y" stands there too.
+    for (size_t i = text.find("x y"); i != std::string::npos; i = text.find("x y", i + 3))
+        if (i % 3 == 0) text[i + 1] = '\0';
+    const char* const patterns[] = {
+        "ERROR|FATAL|panic", "abc|abd|ab", "ab|abd|abc", "aaa|aa", "foo|oof", "x y|FATAL", "(?i)error|fatal",
+        "(?i)timeout|panic|AB", "(?i)ERROR|Error", "^ERROR|panic$", "ERROR$|^abc", "\\bpan\\b|word", "E|F|x",
+        "caf\u00e9|word",
+        // As many literals as one pass takes, and one more.
+        "ERROR|FATAL|panic|pan|abc|abd|foo|oof", "ERROR|FATAL|panic|pan|abc|abd|foo|oof|word",
+    };
+    for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8}) {
+        DocumentSettings s;
+        s.Encoding = e == TextEncoding::Ansi ? EncodingChoice::Ansi : EncodingChoice::Utf8;
+        s.MaxTextSize = 100;
+        MemDoc d(Encode(text, e), s);
+        ASSERT_TRUE(d.doc.Index.IsText);
+        ASSERT_EQ(d.doc.Encoding, e);
+        for (const char* p : patterns)
+            for (const bool matchCase : {true, false}) {
+                const std::string pattern = e == TextEncoding::Utf8 ? p : Encode(p, TextEncoding::Ansi);
+                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " + std::to_string(static_cast<int>(e)));
+                const auto fwd = Lines(d, pattern, matchCase, false);
+                const auto back = Lines(d, pattern, matchCase, true);
+                SetRegexLiteralFilter(false);
+                const auto plainFwd = Lines(d, pattern, matchCase, false);
+                const auto plainBack = Lines(d, pattern, matchCase, true);
+                SetRegexLiteralFilter(true);
+                EXPECT_FALSE(fwd.empty());
+                EXPECT_EQ(fwd, plainFwd);
+                EXPECT_EQ(back, plainBack);
+                std::vector<std::string> lines, backLines;
+                for (const std::string& m : fwd) lines.push_back(m.substr(0, m.find(':')));
+                for (const std::string& m : Reversed(back)) backLines.push_back(m.substr(0, m.find(':')));
+                EXPECT_EQ(backLines, lines);
+                // A CR alone ends a line for the document, not for the reference.
+                if (e == TextEncoding::Utf8) {
+                    std::string lf = text;
+                    for (size_t i = 0; i < lf.size(); ++i)
+                        if (lf[i] == '\r' && (i + 1 == lf.size() || lf[i + 1] != '\n')) lf[i] = '\n';
+                    EXPECT_EQ(fwd, Reference(lf, p, matchCase));
+                }
+            }
     }
 }
 
