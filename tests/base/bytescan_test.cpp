@@ -77,9 +77,10 @@ TEST(ByteScan, LineEndsCountAndLongestLineAgreeWithAPlainWalk) {
             // Mostly short lines of every ending, a CR or LF at the step seams, and runs
             // shorter and longer than a step.
             // Every fifth round: lines up to a few steps long and a longest already near
-            // a step, where only the line reaching into a step can beat it.
+            // a step, where only the line reaching into a step can beat it; every tenth,
+            // lines that run through whole steps without an end.
             const bool longLines = round % 5 == 0;
-            const std::string d = longLines ? RandomLines(rng, rng() % 1200, 20 + rng() % 60)
+            const std::string d = longLines ? RandomLines(rng, rng() % 1200, 20 + rng() % (round % 10 ? 60 : 240))
                                             : RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
             LineEndScan in;
             in.lineStart = -static_cast<int64_t>(rng() % 20);
