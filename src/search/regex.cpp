@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -449,19 +450,34 @@ Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, si
     }
 }
 
+// Where the pattern's matches do not depend on where a try starts (ManyLines: no \G, \K
+// or verbs), the matches are walked from the end of the line back in growing windows: from
+// a window's start every match the engine finds counts, and the last found is the answer
+// once there is one. A match near the end (where a line's last match mostly is) so costs
+// a few tries, not one for each character of each match before it (a pattern like
+// \p{L}+ \d+ matches again at every letter of a word). Otherwise the walk is from the
+// line's start.
 Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
-    bool found = false;
-    for (size_t p = 0; p <= line.size();) {
-        size_t b = 0, e = 0;
-        const Result r = Find(line, p, b, e);
-        if (r == Result::Limit) return r;
-        if (r == Result::NoMatch || b > last) break;
-        begin = b;
-        end = e;
-        found = true;
-        p = b + 1;
+    const size_t top = std::min(last, line.size());
+    for (size_t span = 64;; span *= 4) {
+        size_t p = manyLines_ && top > span ? top - span : 0;
         if (text_ == RegexText::Utf8)
-            while (p < line.size() && IsContinuation(static_cast<uint8_t>(line[p]))) ++p;
+            while (p > 0 && IsContinuation(static_cast<uint8_t>(line[p]))) --p;
+        bool found = false;
+        for (size_t q = p; q <= line.size();) {
+            size_t b = 0, e = 0;
+            const Result r = Find(line, q, b, e);
+            if (r == Result::Limit) return r;
+            // Past last: a window further right found none at or before last already.
+            if (r == Result::NoMatch || b > last) break;
+            begin = b;
+            end = e;
+            found = true;
+            q = b + 1;
+            if (text_ == RegexText::Utf8)
+                while (q < line.size() && IsContinuation(static_cast<uint8_t>(line[q]))) ++q;
+        }
+        if (found) return Result::Match;
+        if (p == 0) return Result::NoMatch;
     }
-    return found ? Result::Match : Result::NoMatch;
 }

@@ -416,6 +416,37 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
     }
 }
 
+// Backwards, a line's match is the one that begins furthest right, found from the end of
+// the line back in growing windows where the pattern allows it: the same as walking every
+// match from the line's start (the engine alone, without the filter). Matches end lines or
+// stand hundreds of bytes before their ends, between and inside letters of two bytes, so
+// that windows begin inside characters and inside matches.
+TEST(RegexSearch, FindPreviousTakesTheMatchThatBeginsFurthestRight) {
+    std::string text;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 400; ++i) {
+        auto filler = [&](size_t n) {
+            std::string f;
+            while (f.size() < n) f += rng() % 3 ? "\u0436" : rng() % 2 ? " " : "q";
+            return f;
+        };
+        text += filler(rng() % 300) + (rng() % 2 ? "\u041f\u0440\u0438\u0432\u0435\u0442 42" : "aab 7 ab") +
+                filler(rng() % 4 ? rng() % 40 : rng() % 900) + (rng() % 3 ? "" : " 12 \u0436\u0436 3") + "\n";
+    }
+    DocumentSettings s;
+    s.Encoding = EncodingChoice::Utf8;
+    MemDoc d(text, s);
+    for (const char* p : {"\\p{Cyrillic}+ \\d+", "a+b", "\\d+", "(?i)Q|\\d \\w", "\\w+$"}) {
+        SCOPED_TRACE(p);
+        const auto back = Lines(d, p, true, true);
+        SetRegexLiteralFilter(false);
+        const auto plain = Lines(d, p, true, true);
+        SetRegexLiteralFilter(true);
+        EXPECT_FALSE(back.empty());
+        EXPECT_EQ(back, plain);
+    }
+}
+
 // The same file through grep -P: every matching line number, forwards and backwards,
 // with the literal filter and without (the pattern in a group has no literal taken).
 TEST(RegexSearch, LineNumbersAgreeWithGrepOnALargeFile) {
