@@ -144,9 +144,9 @@ int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLin
 // while the loop reads and scans the runs between on its: each run is scanned where it
 // was just read, from that core's cache, and the loop only adds the line in progress to
 // the runs the reader scanned. (Scanned by the loop instead, a run the other core read
-// must first come across from that core's cache: that cost as much as the read.) A run
-// is about as long as the cache next to a core keeps well. The reader reads ahead of the
-// loop by itself, so that neither waits to be woken. UTF-16 blocks, and the blocks of a
+// must first come across from that core's cache: that cost as much as the read.) Each
+// thread scans a read before its next one, while the cache next to its core still holds
+// it. The reader reads ahead of the loop by itself, so that neither waits to be woken. UTF-16 blocks, and the blocks of a
 // compressed file (made in turn, one run after another), are all read by the reader and
 // scanned by the loop. The buffers and the thread live only while counting; the thread
 // only reads the file and scans its own buffers. Each block read from the file still
