@@ -1,6 +1,6 @@
 // The byte scans, compiled for SSE2, AVX2 and AVX-512 (the code is bytescan_kernels.inc,
 // included once per instruction set) and picked by what the processor reports; the
-// pattern scans stop at AVX2.
+// scans for one pattern stop at AVX2.
 #include "base/bytescan.h"
 
 #include <algorithm>
@@ -142,27 +142,45 @@ LCX_TARGET inline uint64_t Bits(HitMask m) { return Mask32(m); }
 #undef LCX_TARGET
 }  // namespace avx2
 
-// AVX-512 counts lines faster than AVX2, but its pattern scans were slower than AVX2's
-// (bench_search prints both scans at each level): the AVX-512 set borrows AVX2's.
+// AVX-512 counts lines faster than AVX2, and scans for several patterns at once faster
+// (its compares give masks that combine without leaving their registers), but its scans
+// for one pattern were slower than AVX2's (bench_search prints both scans at each level):
+// the AVX-512 set borrows those.
 namespace avx512 {
 #define LCX_TARGET __attribute__((target("avx512f,avx512bw")))
-#define LCX_LINE_SCANS_ONLY
+#define LCX_BORROWED_PAIR_SCANS
 using avx2::FindPairImpl;
 using avx2::FindPairBackImpl;
 using avx2::FindPatternImpl;
 using avx2::FindPatternBackImpl;
-using avx2::FindAnyPatternImpl;
+LCX_TARGET inline __m512i Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
 LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
-    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(static_cast<char>(x)));
+    return _mm512_cmpeq_epi8_mask(Load(p), _mm512_set1_epi8(static_cast<char>(x)));
 }
 LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) {
-    const __m512i v = _mm512_loadu_si512(p);
+    const __m512i v = Load(p);
     return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.a))) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.b))) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.c)));
 }
+LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
+    return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(p), _mm512_set1_epi8(0x20)),
+                                  _mm512_set1_epi8(static_cast<char>(x)));
+}
+#define LCX_ANY_VECTORS
+using Vec = __m512i;
+using HitMask = __mmask64;
+constexpr int VecBytes = 64;
+LCX_TARGET inline Vec Splat(uint8_t x) { return _mm512_set1_epi8(static_cast<char>(x)); }
+template <bool Fold>
+LCX_TARGET inline HitMask Hits(const uint8_t* p, Vec fold, Vec want) {
+    if (!Fold) return _mm512_cmpeq_epi8_mask(Load(p), want);
+    return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(p), fold), want);
+}
+LCX_TARGET inline uint64_t Bits(HitMask m) { return m; }
 #include "base/bytescan_kernels.inc"
-#undef LCX_LINE_SCANS_ONLY
+#undef LCX_ANY_VECTORS
+#undef LCX_BORROWED_PAIR_SCANS
 #undef LCX_TARGET
 }  // namespace avx512
 #endif
