@@ -380,6 +380,7 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
     code_.reset();
     literals_ = {};
     manyLines_ = false;
+    startFree_ = false;
     text_ = text;
     uint32_t options = matchCase ? 0 : PCRE2_CASELESS;
     if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
@@ -424,7 +425,8 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
             literals_.nonAscii = true;
         }
     }
-    manyLines_ = LiteralFilter && StaysInLine(pattern);
+    startFree_ = StaysInLine(pattern);
+    manyLines_ = LiteralFilter && startFree_;
     return true;
 }
 
@@ -450,34 +452,57 @@ Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, si
     }
 }
 
-// Where the pattern's matches do not depend on where a try starts (ManyLines: no \G, \K
-// or verbs), the matches are walked from the end of the line back in growing windows: from
-// a window's start every match the engine finds counts, and the last found is the answer
-// once there is one. A match near the end (where a line's last match mostly is) so costs
-// a few tries, not one for each character of each match before it (a pattern like
-// \p{L}+ \d+ matches again at every letter of a word). Otherwise the walk is from the
-// line's start.
+// Where the pattern's matches do not depend on where a try starts (no \G, \K or verbs),
+// the first match at or after q begins no earlier for a later q: the match beginning
+// furthest right at or before last is found by halving, in windows that grow from the end
+// of the line back (where a line's last match mostly is), not by trying again at each
+// character after each match (a pattern like \p{L}+ \d+ matches again at every letter of
+// a word). Otherwise every match is walked from the line's start.
 Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
-    const size_t top = std::min(last, line.size());
-    for (size_t span = 64;; span *= 4) {
-        size_t p = manyLines_ && top > span ? top - span : 0;
+    // The start of the first character at or after q.
+    auto charAt = [&](size_t q) {
         if (text_ == RegexText::Utf8)
-            while (p > 0 && IsContinuation(static_cast<uint8_t>(line[p]))) --p;
+            while (q < line.size() && IsContinuation(static_cast<uint8_t>(line[q]))) ++q;
+        return q;
+    };
+    size_t b = 0, e = 0;
+    if (!startFree_) {
         bool found = false;
-        for (size_t q = p; q <= line.size();) {
-            size_t b = 0, e = 0;
+        for (size_t q = 0; q <= line.size(); q = charAt(begin + 1)) {
             const Result r = Find(line, q, b, e);
             if (r == Result::Limit) return r;
-            // Past last: a window further right found none at or before last already.
             if (r == Result::NoMatch || b > last) break;
             begin = b;
             end = e;
             found = true;
-            q = b + 1;
-            if (text_ == RegexText::Utf8)
-                while (q < line.size() && IsContinuation(static_cast<uint8_t>(line[q]))) ++q;
         }
-        if (found) return Result::Match;
+        return found ? Result::Match : Result::NoMatch;
+    }
+    const size_t top = std::min(last, line.size());
+    for (size_t span = 64;; span *= 4) {
+        size_t p = top > span ? top - span : 0;
+        if (text_ == RegexText::Utf8)
+            while (p > 0 && IsContinuation(static_cast<uint8_t>(line[p]))) --p;
+        Result r = Find(line, p, b, e);
+        if (r == Result::Limit) return r;
+        if (r == Result::Match && b <= last) {
+            // A match begins at begin, none at or after hi before last.
+            begin = b;
+            end = e;
+            for (size_t hi = top + 1;;) {
+                size_t mid = charAt(begin + std::max<size_t>(1, (hi - begin) / 2));
+                if (mid >= hi) mid = charAt(begin + 1);
+                if (mid >= hi) return Result::Match;
+                r = Find(line, mid, b, e);
+                if (r == Result::Limit) return r;
+                if (r == Result::Match && b <= last) {
+                    begin = b;
+                    end = e;
+                } else {
+                    hi = mid;
+                }
+            }
+        }
         if (p == 0) return Result::NoMatch;
     }
 }

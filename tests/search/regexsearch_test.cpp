@@ -44,8 +44,11 @@ std::vector<std::string> Lines(MemDoc& d, const std::string& pattern, bool match
 }
 
 // The reference: PCRE2 itself, in UTF mode, on each whole line decoded to UTF-8; the
-// first match of each line, columns in characters.
-std::vector<std::string> Reference(const std::string& utf8Text, const std::string& pattern, bool matchCase) {
+// first match of each line, columns in characters. last: the match Find Previous takes
+// instead, the last of those found from the line's start, each try one character right of
+// the previous match's beginning.
+std::vector<std::string> Reference(const std::string& utf8Text, const std::string& pattern, bool matchCase,
+                                   bool last = false) {
     int err = 0;
     PCRE2_SIZE off = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
@@ -61,8 +64,18 @@ std::vector<std::string> Reference(const std::string& utf8Text, const std::strin
         if (end == std::string::npos) end = utf8Text.size();
         std::string text = utf8Text.substr(start, end - start);
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr) > 0) {
+        PCRE2_SIZE found[2] = {PCRE2_UNSET, 0};
+        for (size_t from = 0; from <= text.size();) {
+            if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0, md, nullptr) <= 0) break;
             const PCRE2_SIZE* v = pcre2_get_ovector_pointer(md);
+            found[0] = v[0];
+            found[1] = v[1];
+            if (!last) break;
+            from = v[0] + 1;
+            while (from < text.size() && (static_cast<uint8_t>(text[from]) & 0xC0) == 0x80) ++from;
+        }
+        if (found[0] != PCRE2_UNSET) {
+            const PCRE2_SIZE* v = found;
             auto chars = [&](size_t n) {
                 size_t k = 0;
                 for (size_t i = 0; i < n; ++i) k += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80;
@@ -416,34 +429,39 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
     }
 }
 
-// Backwards, a line's match is the one that begins furthest right, found from the end of
-// the line back in growing windows where the pattern allows it: the same as walking every
-// match from the line's start (the engine alone, without the filter). Matches end lines or
-// stand hundreds of bytes before their ends, between and inside letters of two bytes, so
-// that windows begin inside characters and inside matches.
+// Backwards, a line's match is the one that begins furthest right, found by halving in
+// windows from the end of the line back where the pattern allows it: the same as PCRE2
+// walking every match from the line's start. Matches end lines or stand hundreds of bytes
+// before their ends, between and inside characters of two and three bytes, so that
+// windows and halves begin inside characters and inside matches; an empty match may end
+// the line.
 TEST(RegexSearch, FindPreviousTakesTheMatchThatBeginsFurthestRight) {
     std::string text;
     std::mt19937 rng(3);
     for (int i = 0; i < 400; ++i) {
         auto filler = [&](size_t n) {
             std::string f;
-            while (f.size() < n) f += rng() % 3 ? "\u0436" : rng() % 2 ? " " : "q";
+            while (f.size() < n) f += rng() % 3 ? "\u0436" : rng() % 2 ? " " : rng() % 2 ? "q" : "\u20ac";
             return f;
         };
         text += filler(rng() % 300) + (rng() % 2 ? "\u041f\u0440\u0438\u0432\u0435\u0442 42" : "aab 7 ab") +
-                filler(rng() % 4 ? rng() % 40 : rng() % 900) + (rng() % 3 ? "" : " 12 \u0436\u0436 3") + "\n";
+                filler(rng() % 4 ? rng() % 40 : rng() % 600) + (rng() % 3 ? "" : " 12 \u0436\u0436 3") + "\n";
     }
+    // The line a search back from the end starts in takes only the matches that begin at
+    // its last character or before: a last line of its own, left out below.
+    text += "-";
     DocumentSettings s;
     s.Encoding = EncodingChoice::Utf8;
+    s.MaxLineLen = MaxLineChars;   // no line is cut into rows
     MemDoc d(text, s);
-    for (const char* p : {"\\p{Cyrillic}+ \\d+", "a+b", "\\d+", "(?i)Q|\\d \\w", "\\w+$"}) {
+    ASSERT_EQ(d.doc.Index.LineCount, 401);
+    for (const char* p : {"\\p{Cyrillic}+ \\d+", "a+b", "\\d+", "(?i)Q|\\d \\w", "\\w+$", "\\w*", "\\S"}) {
         SCOPED_TRACE(p);
-        const auto back = Lines(d, p, true, true);
-        SetRegexLiteralFilter(false);
-        const auto plain = Lines(d, p, true, true);
-        SetRegexLiteralFilter(true);
+        auto back = Lines(d, p, true, true), want = Reversed(Reference(text, p, true, true));
+        for (auto* v : {&back, &want})
+            if (!v->empty() && v->front().rfind("401:", 0) == 0) v->erase(v->begin());
         EXPECT_FALSE(back.empty());
-        EXPECT_EQ(back, plain);
+        EXPECT_EQ(back, want);
     }
 }
 
