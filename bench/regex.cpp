@@ -1,9 +1,9 @@
 // Regular-expression and literal search beside ripgrep and grep on the same generated log,
 // in the same run: every matching line of the file counted through ForEachMatch, forwards
 // and backwards, against `rg -c` and `grep -c -P` (a literal: `rg -c -F`, `grep -c -F`,
-// with -i when case does not matter). The counts must agree; the figure is the
-// ratio of the times (best of several passes each). Peak memory after a small and after a
-// large file shows that a search's memory does not grow with the file.
+// with -i when case does not matter). The counts must agree; the figure is the ratio of
+// the times (best of several passes each, the sides taking turns). Peak memory after a
+// small and after a large file shows that a search's memory does not grow with the file.
 // Usage: bench_regex [MB=100] [WORD]: with WORD only the comparisons whose name or pattern
 // holds it.
 #include <cinttypes>
@@ -80,17 +80,35 @@ double TimeAll(Document& doc, const std::string& pattern, bool backwards, int ru
     return best;
 }
 
+// The best times of rg, grep, and the search forwards and backwards, each taken in turn
+// with the others in every round, so that a busy moment of the shared machine falls on all
+// sides alike rather than on whichever ran then.
+struct Times {
+    double rg = 1e30, grep = 1e30, fwd = 1e30, back = 1e30;
+    int64_t fwdLines = 0, backLines = 0;
+};
+Times InTurns(Document& doc, const std::string& text, bool regex, bool matchCase, const std::string& rgCommand,
+              const std::string& grepCommand) {
+    Times t;
+    for (int round = 0; round < 5; ++round) {
+        t.rg = std::min(t.rg, bench::TimeCommand(rgCommand, 1));
+        if (round < 3) t.grep = std::min(t.grep, bench::TimeCommand(grepCommand, 1));
+        t.fwd = std::min(t.fwd, TimeAll(doc, text, false, 1, t.fwdLines, regex, matchCase));
+        t.back = std::min(t.back, TimeAll(doc, text, true, 1, t.backLines, regex, matchCase));
+    }
+    return t;
+}
+
 void Compare(Document& doc, const std::string& path, const char* what, const std::string& pattern, double goal) {
     if (Skip(what, pattern)) return;
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const std::string quoted = "'" + pattern + "' '" + path + "'";
     // Through a pipe: grep whose output is /dev/null stops at the first match.
-    const double rg = bench::TimeCommand("{ rg -c " + quoted + "; true; } | cat", 5);
-    const double grep = bench::TimeCommand("{ LC_ALL=C.UTF-8 grep -c -P " + quoted + "; true; } | cat", 3);
+    const Times t = InTurns(doc, pattern, true, true, "{ rg -c " + quoted + "; true; } | cat",
+                            "{ LC_ALL=C.UTF-8 grep -c -P " + quoted + "; true; } | cat");
+    const double rg = t.rg, grep = t.grep, fwd = t.fwd, back = t.back;
+    const int64_t fwdLines = t.fwdLines, backLines = t.backLines;
     const int64_t rgCount = bench::CommandNumber("rg -c " + quoted + " || echo 0");
-    int64_t fwdLines = 0, backLines = 0;
-    const double fwd = TimeAll(doc, pattern, false, 5, fwdLines);
-    const double back = TimeAll(doc, pattern, true, 5, backLines);
     std::printf("bench regex %s `%s`: %.0f MB/s, %" PRId64 " lines; rg -c %.0f MB/s (%" PRId64 " lines), "
                 "grep -c -P %.0f MB/s; ratio to rg %.2f (%s), to grep -P %.2f\n",
                 what, pattern.c_str(), mb / fwd, fwdLines, mb / rg, rgCount, mb / grep, rg / fwd,
@@ -107,12 +125,11 @@ void CompareLiteral(Document& doc, const std::string& path, const char* what, co
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     const std::string flags = matchCase ? "-c -F " : "-c -F -i ";
     const std::string quoted = "'" + text + "' '" + path + "'";
-    const double rg = bench::TimeCommand("{ rg " + flags + quoted + "; true; } | cat", 5);
-    const double grep = bench::TimeCommand("{ LC_ALL=C grep " + flags + quoted + "; true; } | cat", 3);
+    const Times t = InTurns(doc, text, false, matchCase, "{ rg " + flags + quoted + "; true; } | cat",
+                            "{ LC_ALL=C grep " + flags + quoted + "; true; } | cat");
+    const double rg = t.rg, grep = t.grep, fwd = t.fwd, back = t.back;
+    const int64_t fwdLines = t.fwdLines, backLines = t.backLines;
     const int64_t rgCount = bench::CommandNumber("rg " + flags + quoted + " || echo 0");
-    int64_t fwdLines = 0, backLines = 0;
-    const double fwd = TimeAll(doc, text, false, 5, fwdLines, false, matchCase);
-    const double back = TimeAll(doc, text, true, 5, backLines, false, matchCase);
     std::printf("bench literal %s `%s`: %.0f MB/s, %" PRId64 " lines; rg %s%.0f MB/s (%" PRId64 " lines), "
                 "grep %s%.0f MB/s; ratio to rg %.2f (%s), to grep %.2f\n",
                 what, text.c_str(), mb / fwd, fwdLines, flags.c_str(), mb / rg, rgCount, flags.c_str(), mb / grep,
@@ -148,9 +165,9 @@ int main(int argc, char** argv) {
             std::printf("bench regex: the log does not open as text\n");
             return 1;
         }
-        std::printf("bench regex: %s, %.0f MB, opens as %s\n", ascii.c_str(),
+        std::printf("bench regex: %s, %.0f MB, opens as %s; load average %.2f\n", ascii.c_str(),
                     static_cast<double>(std::filesystem::file_size(ascii)) / 1e6,
-                    IsUnicode(o.doc.Encoding) ? "UTF-8" : "8-bit");
+                    IsUnicode(o.doc.Encoding) ? "UTF-8" : "8-bit", bench::LoadAverage());
         CompareLiteral(o.doc, ascii, "match case", "ERROR", true);
         CompareLiteral(o.doc, ascii, "case ignored", "timeout", false);
         Compare(o.doc, ascii, "required literal", "took [0-9]{4,} ms", 1.0);

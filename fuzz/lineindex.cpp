@@ -1,6 +1,7 @@
 // The line index over arbitrary bytes: settings from the first bytes, the rest laid over
-// a block seam, read forwards, backwards and at random, then changed behind its back.
-// Every line must match a plain splitter and no read may leave its buffer.
+// a block seam (or repeated over many blocks), read forwards, backwards and at random,
+// then changed behind its back. Every line must match a plain splitter, the longest line
+// its longest, and no read may leave its buffer.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.Settings.Ptabs = data[3] & 1;
     doc.Settings.TabSize = data[3] >> 4;
     doc.Settings.MaxTextSize = (data[3] & 2) ? -1 : 114;
+    const bool stretch = data[3] & 4;
     data += 4;
     size -= 4;
 
@@ -69,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         file.append(reinterpret_cast<const char*>(data + half), tail);
     }
+    // Bit 2 of the fourth byte repeats the file past 70 blocks, so that its lines cross the
+    // seams of the runs the two threads of the count take in turn; only every 97th line is
+    // then read forwards.
+    const bool stretched = stretch && !file.empty();
+    if (stretched) {
+        const std::string once = file;
+        while (file.size() < static_cast<size_t>(70 * BlockSize)) file += once;
+    }
     src.bytes = file;
 
     if (!PrepareCache(doc)) return 0;
@@ -79,9 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string_view> ref = Split(file);
     const bool compare = doc.Index.IsText && !doc.Settings.Ptabs;
     if (doc.Index.IsText) Check(n == static_cast<int64_t>(ref.size()));
+    if (compare) {
+        size_t longest = 0;
+        for (const std::string_view line : ref) longest = std::max(longest, line.size());
+        Check(doc.Index.LongestLine == static_cast<int64_t>(longest));
+    }
 
     int len = 0;
-    for (int64_t l = 1; l <= n; ++l) {
+    for (int64_t l = 1; l <= n; l += stretched ? 97 : 1) {
         const char* t = GetLine(doc, l, len);
         Check(len >= 0 && len <= MaxLineChars && t[len] == 0);
         if (compare) Check(SameLine(t, len, ref[static_cast<size_t>(l - 1)]));

@@ -1,6 +1,6 @@
 // The byte scans, compiled for SSE2, AVX2 and AVX-512 (the code is bytescan_kernels.inc,
 // included once per instruction set) and picked by what the processor reports; the
-// pattern scans stop at AVX2.
+// scans for one pattern stop at AVX2.
 #include "base/bytescan.h"
 
 #include <algorithm>
@@ -13,6 +13,32 @@
 #endif
 
 namespace {
+
+static_assert(MaxAnyPatterns == 8, "FindAnyPatternImpl has a case for each count");
+
+// A pattern's two places as the one-pass scan of several patterns compares them in the
+// vector registers: a byte x stands there when (x | fold) == want. That holds a set of one
+// byte (fold 0), or of two that differ in one bit: a letter's two cases, a blank and the
+// zero shown as one.
+struct AnyPlaces {
+    uint8_t fold1 = 0, want1 = 0, fold2 = 0, want2 = 0;
+    // False when a set is neither.
+    bool From(const PairPattern& p) { return Of(p.s1, fold1, want1) && Of(p.s2, fold2, want2); }
+    bool Has(const uint8_t* t, const PairPattern& p) const {
+        return (t[p.k1] | fold1) == want1 && (t[p.k2] | fold2) == want2;
+    }
+    static bool Of(ByteSet s, uint8_t& fold, uint8_t& want) {
+        uint8_t other = s.a;
+        for (const uint8_t x : {s.b, s.c}) {
+            if (x == s.a || x == other) continue;
+            if (other != s.a) return false;   // three bytes
+            other = x;
+        }
+        fold = static_cast<uint8_t>(s.a ^ other);
+        want = static_cast<uint8_t>(s.a | fold);
+        return (fold & (fold - 1)) == 0;
+    }
+};
 
 // Portable fallback, also the reference the vector forms must agree with.
 namespace plain {
@@ -64,7 +90,19 @@ LCX_TARGET inline uint64_t Folded16(const uint8_t* p, uint8_t x) {
 LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
     return Folded16(p, x) | Folded16(p + 16, x) << 16 | Folded16(p + 32, x) << 32 | Folded16(p + 48, x) << 48;
 }
+#define LCX_ANY_VECTORS
+using Vec = __m128i;
+using HitMask = __m128i;
+constexpr int VecBytes = 16;
+LCX_TARGET inline Vec Splat(uint8_t x) { return _mm_set1_epi8(static_cast<char>(x)); }
+template <bool Fold>
+LCX_TARGET inline HitMask Hits(const uint8_t* p, Vec fold, Vec want) {
+    if (!Fold) return _mm_cmpeq_epi8(Load(p), want);
+    return _mm_cmpeq_epi8(_mm_or_si128(Load(p), fold), want);
+}
+LCX_TARGET inline uint64_t Bits(HitMask m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
 #include "base/bytescan_kernels.inc"
+#undef LCX_ANY_VECTORS
 #undef LCX_TARGET
 }  // namespace sse2
 
@@ -88,31 +126,61 @@ LCX_TARGET inline uint64_t Folded32(const uint8_t* p, uint8_t x) {
     return Mask32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(x))));
 }
 LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) { return Folded32(p, x) | Folded32(p + 32, x) << 32; }
+#define LCX_ANY_VECTORS
+using Vec = __m256i;
+using HitMask = __m256i;
+constexpr int VecBytes = 32;
+LCX_TARGET inline Vec Splat(uint8_t x) { return _mm256_set1_epi8(static_cast<char>(x)); }
+template <bool Fold>
+LCX_TARGET inline HitMask Hits(const uint8_t* p, Vec fold, Vec want) {
+    if (!Fold) return _mm256_cmpeq_epi8(Load(p), want);
+    return _mm256_cmpeq_epi8(_mm256_or_si256(Load(p), fold), want);
+}
+LCX_TARGET inline uint64_t Bits(HitMask m) { return Mask32(m); }
 #include "base/bytescan_kernels.inc"
+#undef LCX_ANY_VECTORS
 #undef LCX_TARGET
 }  // namespace avx2
 
-// AVX-512 counts lines faster than AVX2, but its pattern scans were slower than AVX2's
-// (bench_search prints both scans at each level): the AVX-512 set borrows AVX2's.
+// AVX-512 counts lines faster than AVX2, and scans for several patterns at once faster
+// (its compares give masks that combine without leaving their registers), but its scans
+// for one pattern were slower than AVX2's (bench_search prints both scans at each level):
+// the AVX-512 set borrows those.
 namespace avx512 {
 #define LCX_TARGET __attribute__((target("avx512f,avx512bw")))
-#define LCX_LINE_SCANS_ONLY
+#define LCX_BORROWED_PAIR_SCANS
 using avx2::FindPairImpl;
 using avx2::FindPairBackImpl;
 using avx2::FindPatternImpl;
 using avx2::FindPatternBackImpl;
-using avx2::FindAnyPatternImpl;
+LCX_TARGET inline __m512i Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
 LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
-    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8(static_cast<char>(x)));
+    return _mm512_cmpeq_epi8_mask(Load(p), _mm512_set1_epi8(static_cast<char>(x)));
 }
 LCX_TARGET inline uint64_t In64(const uint8_t* p, ByteSet s) {
-    const __m512i v = _mm512_loadu_si512(p);
+    const __m512i v = Load(p);
     return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.a))) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.b))) |
            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(s.c)));
 }
+LCX_TARGET inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
+    return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(p), _mm512_set1_epi8(0x20)),
+                                  _mm512_set1_epi8(static_cast<char>(x)));
+}
+#define LCX_ANY_VECTORS
+using Vec = __m512i;
+using HitMask = __mmask64;
+constexpr int VecBytes = 64;
+LCX_TARGET inline Vec Splat(uint8_t x) { return _mm512_set1_epi8(static_cast<char>(x)); }
+template <bool Fold>
+LCX_TARGET inline HitMask Hits(const uint8_t* p, Vec fold, Vec want) {
+    if (!Fold) return _mm512_cmpeq_epi8_mask(Load(p), want);
+    return _mm512_cmpeq_epi8_mask(_mm512_or_si512(Load(p), fold), want);
+}
+LCX_TARGET inline uint64_t Bits(HitMask m) { return m; }
 #include "base/bytescan_kernels.inc"
-#undef LCX_LINE_SCANS_ONLY
+#undef LCX_ANY_VECTORS
+#undef LCX_BORROWED_PAIR_SCANS
 #undef LCX_TARGET
 }  // namespace avx512
 #endif

@@ -1,6 +1,6 @@
 // Byte scans of the hot loops (counting lines, finding a pattern's candidates), run with
 // the widest vectors the processor has: AVX-512, AVX2 or SSE2, chosen once at first use.
-// The pattern scans run with AVX2 at the AVX-512 level, where they are faster.
+// The scans for one pattern run with AVX2 at the AVX-512 level, where they are faster.
 #ifndef LECTORIX_BASE_BYTESCAN_H
 #define LECTORIX_BASE_BYTESCAN_H
 

@@ -131,8 +131,9 @@ TextEncoding ChooseEncoding(EncodingChoice choice, std::string_view head);
 // Counts the lines of a text document up to SizeLimit bytes; may make it non-text (a
 // line too long, or counting stopped by CountProgress).
 void CountLines(Document& doc);
-// The bytes the count reads from the file at a time (a run of whole blocks), for the
-// benchmarks to print beside their figure.
+// The bytes the count reads from the file with one call (whole blocks), and scans while
+// the cache next to the core still holds them, for the benchmarks to print beside their
+// figure.
 int64_t LineCountRunBytes();
 // Counts the bytes from the old FileSize up to newSize (the same file, grown), going on
 // from Scan: the cost is that of the new bytes, never a recount. False when the document

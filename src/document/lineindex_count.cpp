@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 #include "base/bytescan.h"
 #include "base/unicode.h"
 #include "document/lineends16.h"
@@ -34,10 +36,35 @@ bool Utf8LinesFit(const LineScan& k, const uint8_t* d, int64_t from, int64_t n, 
     }
 }
 
+// The longest line a scan of bytes lets through before the document is no text: an 8-bit
+// line's bytes, or four bytes for each UTF-8 character (decoded when longer).
+int64_t ScanLimit(const Document& doc, int64_t maxLen) {
+    return doc.Encoding == TextEncoding::Utf8 ? 4 * maxLen : maxLen;
+}
+
+// What the scan of a whole 8-bit or UTF-8 block learns on the core that read it, as if no
+// line went on into it from the block before: the line ends are the same, and only the
+// first line is longer by the line in progress, which ScanBlock adds once it knows it.
+struct BlockScan {
+    LineEndScan scan;
+    int64_t firstEnd = 0;   // the first LF or CR, or the block's length
+    uint16_t steps[StepsPerBlock];
+};
+
+void PreScan(const uint8_t* d, int64_t n, int64_t limit, BlockScan& out) {
+    out.scan = LineEndScan{};
+    out.scan.limit = limit;
+    std::fill(std::begin(out.steps), std::end(out.steps), UnknownStep);
+    out.scan.stepEnds = out.steps;
+    ScanLineEnds(d, n, out.scan);
+    out.firstEnd = out.scan.tooLong ? n : FindLineEnd(d, d + n) - d;
+}
+
 // Scans bytes [from, n) of block b; bytes before from were counted already. State
-// carried between calls lives in k.
+// carried between calls lives in k. pre: the block scanned already from its first byte
+// (from is 0), by the thread that read it.
 void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
-               int64_t n) {
+               int64_t n, const BlockScan* pre = nullptr) {
     LineIndex& x = doc.Index;
     const bool wide = Wide(doc), big = BigEndian(doc);
     const int64_t unit = wide ? 2 : 1;
@@ -54,14 +81,10 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
             scan.lineStart = 0;
         }
     }
-    scan.longest = x.LongestLine;
-    scan.limit = maxLen;
     const bool utf8 = doc.Encoding == TextEncoding::Utf8;
-    if (utf8) {
-        // A character takes at most 4 bytes: only lines longer in bytes need decoding.
-        scan.longest = 0;
-        scan.limit = 4 * maxLen;
-    }
+    // A character takes at most 4 bytes: only UTF-8 lines longer in bytes need decoding.
+    scan.longest = utf8 ? 0 : x.LongestLine;
+    scan.limit = ScanLimit(doc, maxLen);
     if (wide) {
         ScanLineEnds16(d + from, n - from, big, scan);
     } else {
@@ -69,7 +92,19 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
         if (x.StepEnds.size() < steps) x.StepEnds.resize(steps, UnknownStep);
         // Steps are counted from the block's first byte only.
         if (from == 0) scan.stepEnds = x.StepEnds.data() + steps - StepsPerBlock;
-        ScanLineEnds(d + from, n - from, scan);
+        if (pre && from == 0) {
+            // The scan done already, with the line in progress added to the first line
+            // (or, without a line end, to the block).
+            const int64_t first = -scan.lineStart + pre->firstEnd;
+            for (int j = 0; j < StepsPerBlock; ++j)
+                if (pre->steps[j] != UnknownStep) scan.stepEnds[j] = pre->steps[j];
+            scan.tooLong = pre->scan.tooLong || first > scan.limit;
+            scan.longest = std::max({scan.longest, pre->scan.longest, first});
+            scan.ends = pre->scan.ends;
+            if (pre->scan.ends > 0) scan.lineStart = pre->scan.lineStart;
+        } else {
+            ScanLineEnds(d + from, n - from, scan);
+        }
     }
     if (utf8 && !scan.tooLong) {
         scan.tooLong = scan.longest > maxLen && !Utf8LinesFit(k, d, from, n, maxLen);
@@ -104,25 +139,36 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
 int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
 
 // Hands the counting loop one block after another. It reads many blocks with one call:
-// a call per 30000 bytes cost more than the scan of them. While the loop scans one run
-// of blocks, a reader thread reads the next into a second buffer, so that the copy from
-// the system and the scan overlap; it goes on by itself, so that it never waits to be
-// woken while the scan waits for it. The buffers and the thread live only while counting;
-// the thread only reads the file. Each block read from the file still shows "Reading...".
+// a call per 30000 bytes cost more than the scan of them. A reader thread reads every
+// other run of blocks and scans its 8-bit or UTF-8 blocks (PreScan) on its own core,
+// while the loop reads and scans the runs between on its: each run is scanned where it
+// was just read, from that core's cache, and the loop only adds the line in progress to
+// the runs the reader scanned. (Scanned by the loop instead, a run the other core read
+// must first come across from that core's cache: that cost as much as the read.) Each
+// thread scans a read before its next one, while the cache next to its core still holds
+// it. The reader reads ahead of the loop by itself, so that neither waits to be woken. UTF-16 blocks, and the blocks of a
+// compressed file (made in turn, one run after another), are all read by the reader and
+// scanned by the loop. The buffers and the thread live only while counting; the thread
+// only reads the file and scans its own buffers. Each block read from the file still
+// shows "Reading...".
 class CountFeed {
 public:
     // A source that does not know its size yet (a compressed file) is read until it comes
     // back short.
-    explicit CountFeed(Document& doc)
-        : doc_(doc), end_(doc.Cache.Source && !doc.Cache.Source->SizeKnown() ? UnknownEnd : doc.Cache.FileSize) {}
+    CountFeed(Document& doc, int64_t maxLen)
+        : doc_(doc), end_(doc.Cache.Source && !doc.Cache.Source->SizeKnown() ? UnknownEnd : doc.Cache.FileSize),
+          limit_(ScanLimit(doc, maxLen)),
+          split_(!Wide(doc) && doc.Cache.Source && !doc.Cache.Source->Compressed() && end_ != UnknownEnd) {}
     ~CountFeed() { StopReader(); }
     CountFeed(const CountFeed&) = delete;
     CountFeed& operator=(const CountFeed&) = delete;
 
-    // The bytes of block b and how many there are (0 at the end or when unreadable).
-    // keep: the block is read through the cache and stays there as the current one.
-    const uint8_t* Block(int64_t b, int64_t& bytes, bool keep = false) {
+    // The bytes of block b and how many there are (0 at the end or when unreadable); pre:
+    // the reader's scan of them, or null. keep: the block is read through the cache and
+    // stays there as the current one.
+    const uint8_t* Block(int64_t b, int64_t& bytes, const BlockScan*& pre, bool keep = false) {
         BlockCache& c = doc_.Cache;
+        pre = nullptr;
         if (keep || b == c.CurrentBlock || !Buffers()) {
             // In memory already; or, without buffers of our own, through the cache.
             LoadBlock(doc_, b);
@@ -130,105 +176,149 @@ public:
             return c.Main->Data;
         }
         const int64_t start = (b - 1) * BlockSize;
-        Run* r = &runs_[current_];
-        if (r->first < 1 || b < r->first || start - (r->first - 1) * BlockSize >= ReadAheadBytes) r = &Take(b);
-        const int64_t at = start - (r->first - 1) * BlockSize;
-        bytes = std::clamp<int64_t>(r->got - at, 0, BlockSize);
+        Run* r = current_;
+        if (!r || b < r->first || b >= r->first + RunBlocks) r = &Take(b);
+        const int64_t i = b - r->first;
+        while (r->got <= i * BlockSize && ReadMore(*r)) {
+        }
+        bytes = std::clamp<int64_t>(r->got - i * BlockSize, 0, BlockSize);
+        if (r->scanned && bytes > 0) pre = &r->scans[static_cast<size_t>(i)];
         if (r->readable && start < end_ && c.StatusText) c.StatusText(StringReading);
-        return r->data.get() + at;
+        return r->data.get() + i * BlockSize;
     }
 
-    static constexpr int64_t RunBlocks = 35;
+    // Blocks read with one call, scanned before the next read while the cache still has
+    // them; and the blocks a run hands over from one thread to the other at once, so that
+    // neither waits on the other often.
+    static constexpr int64_t ReadBlocks = 8;
+    static constexpr int64_t ReadBytes = ReadBlocks * BlockSize;
+    static constexpr int64_t RunBlocks = 4 * ReadBlocks;
     static constexpr int64_t RunBytes = RunBlocks * BlockSize;
 
 private:
-    static constexpr int64_t ReadAheadBytes = RunBytes;
     static constexpr int64_t UnknownEnd = INT64_MAX / 4;
-
-    // The two run buffers, made when the first run is read.
-    bool Buffers() {
-        if (!madeBuffers_) {
-            madeBuffers_ = true;
-            for (Run& r : runs_) r.data.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
-        }
-        return runs_[0].data && runs_[1].data;
-    }
 
     struct Run {
         std::unique_ptr<uint8_t[]> data;
+        std::vector<BlockScan> scans;   // the reader's, when scanned
         int64_t first = 0;   // the block at data[0]; 0: nothing read yet
         int64_t got = 0;     // the bytes read there
+        int64_t want = 0;    // the bytes to read there, up to the size taken at open
         bool readable = false;
+        bool ended = false;  // read as far as it goes
+        bool scanned = false;
+        bool filled = false;   // shared with the reader: its run is ready
     };
 
-    // Reads into r from the first byte of block b up to the size taken at open. False
-    // when the run came back short.
-    bool Fill(Run& r, int64_t b) {
+    // The loop's run and the reader's two, made when the first run is read.
+    bool Buffers() {
+        if (!madeBuffers_) {
+            madeBuffers_ = true;
+            for (Run& r : runs_) {
+                r.data.reset(new (std::nothrow) uint8_t[RunBytes]);
+                try {
+                    r.scans.resize(RunBlocks);
+                } catch (...) {
+                    r.data.reset();
+                }
+            }
+        }
+        return runs_[0].data && runs_[1].data && runs_[2].data;
+    }
+
+    // Makes r the run from the first byte of block b, nothing read yet.
+    void Start(Run& r, int64_t b) {
         BlockCache& c = doc_.Cache;
-        const int64_t start = (b - 1) * BlockSize;
-        const int64_t want = std::clamp<int64_t>(end_ - start, 0, ReadAheadBytes);
         r.first = b;
         r.got = 0;
+        r.want = std::clamp<int64_t>(end_ - (b - 1) * BlockSize, 0, RunBytes);
         r.readable = c.Source && c.Source->IsOpen();
-        if (want > 0 && r.readable) {
-            const int64_t got = c.Source->ReadAt(start, r.data.get(), want);
-            r.got = got < 0 ? 0 : std::min(got, want);
-        }
-        return r.got == want;
+        r.ended = r.want == 0 || !r.readable;
+        r.scanned = false;
     }
 
-    // The run that starts with block b: the one the reader thread read ahead, or read now.
-    // The run scanned so far is given back to the reader, which fills the two buffers in
-    // turn as soon as each is free, one run after another, without being asked.
+    // Reads the next blocks of r with one call. False once it has read as far as it goes
+    // (or the read came back short).
+    bool ReadMore(Run& r) {
+        if (r.ended) return false;
+        const int64_t take = std::min(ReadBytes, r.want - r.got);
+        const int64_t got = doc_.Cache.Source->ReadAt((r.first - 1) * BlockSize + r.got, r.data.get() + r.got, take);
+        r.got += std::clamp<int64_t>(got, 0, take);
+        r.ended = got != take || r.got == r.want;
+        return true;
+    }
+
+    // The reader's run: read, and each part scanned (when it scans) right after it was
+    // read. False when the run came back short.
+    bool Fill(Run& r, int64_t b) {
+        Start(r, b);
+        for (int64_t done = 0; ReadMore(r); done = r.got)
+            for (int64_t i = done / BlockSize; split_ && i * BlockSize < r.got; ++i)
+                PreScan(r.data.get() + i * BlockSize, std::min(BlockSize, r.got - i * BlockSize), limit_,
+                        r.scans[static_cast<size_t>(i)]);
+        r.scanned = split_;
+        return r.got == r.want;
+    }
+
+    // The run that starts with block b. Runs follow one another from the first block
+    // asked for; the reader takes every other one (every one after the first, when it
+    // does not scan), the loop reads the others itself.
     Run& Take(int64_t b) {
-        const int other = 1 - current_;
-        if (!reader_.joinable()) {
+        if (first_ == 0) {
+            first_ = b;
             // The reader is started first: its start costs as much as a third of a run's
             // read, and goes on while this run is read.
-            current_ = other;
-            if (!stop_) StartReader(b + RunBlocks);
-            Fill(runs_[current_], b);
-            return runs_[current_];
+            StartReader();
         }
-        std::unique_lock<std::mutex> lock(mutex_);
-        filled_[current_] = false;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return filled_[other] || readerEnded_; });
-        if (!filled_[other] || runs_[other].first != b) {
-            // Not the run the reader went on with: read in turn from here on.
-            stop_ = true;
+        if (current_ && current_ != &runs_[0]) {
+            // The reader's run scanned so far goes back to it.
+            std::lock_guard<std::mutex> lock(mutex_);
+            current_->filled = false;
             changed_.notify_all();
-            lock.unlock();
-            reader_.join();
-            Fill(runs_[other], b);
         }
-        current_ = other;
-        return runs_[current_];
+        const int64_t n = (b - first_) / RunBlocks;
+        if (b == first_ + n * RunBlocks && n == next_ && reader_.joinable() && ReaderRun(n)) {
+            Run& r = runs_[1 + (n - 1) / Stride() % 2];
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return (r.filled && r.first == b) || readerEnded_; });
+            if (r.filled && r.first == b) {
+                ++next_;
+                return *(current_ = &r);
+            }
+        }
+        if (n != next_ || b != first_ + n * RunBlocks) StopReader();   // not the run the reader went on with
+        ++next_;
+        Start(runs_[0], b);   // read as the loop gets to its blocks
+        return *(current_ = &runs_[0]);
     }
 
-    // Starts the reader on the run of block first, into the buffer not scanned. Without a
-    // thread, reading stays in turn with the scan.
-    void StartReader(int64_t first) {
-        if ((first - 1) * BlockSize >= end_) return;
-        filled_[current_] = true;
-        filled_[1 - current_] = false;
+    // The reader's runs: 1, 3, 5... when it scans them, else 1, 2, 3...
+    int64_t Stride() const { return split_ ? 2 : 1; }
+    bool ReaderRun(int64_t n) const { return n >= 1 && (n - 1) % Stride() == 0; }
+
+    // Starts the reader on the runs after the first. Without a thread, reading stays in
+    // turn with the scan.
+    void StartReader() {
+        if ((first_ - 1 + RunBlocks) * BlockSize >= end_) return;
         try {
-            reader_ = std::thread([this, first, slot = 1 - current_] { ReaderLoop(first, slot); });
+            reader_ = std::thread([this] { ReaderLoop(); });
         } catch (...) {
-            stop_ = true;
         }
     }
 
-    // Fills the buffers in turn from block b on, each once the loop has given it back.
-    void ReaderLoop(int64_t b, int slot) {
+    // Reads and scans its runs in turn into its two buffers, each once the loop has given it back.
+    void ReaderLoop() {
         std::unique_lock<std::mutex> lock(mutex_);
-        for (; (b - 1) * BlockSize < end_; b += RunBlocks, slot = 1 - slot) {
-            changed_.wait(lock, [&] { return stop_ || !filled_[slot]; });
+        for (int64_t n = 1, k = 0;; n += Stride(), ++k) {
+            const int64_t b = first_ + n * RunBlocks;
+            if ((b - 1) * BlockSize >= end_) break;
+            Run& r = runs_[1 + k % 2];
+            changed_.wait(lock, [&] { return stop_ || !r.filled; });
             if (stop_) break;
             lock.unlock();
-            const bool full = Fill(runs_[slot], b);
+            const bool full = Fill(r, b);
             lock.lock();
-            filled_[slot] = true;
+            r.filled = true;
             changed_.notify_all();
             if (!full) break;   // the end, or what cannot be read
         }
@@ -247,16 +337,18 @@ private:
     }
 
     Document& doc_;
-    const int64_t end_;   // the bytes to read: FileSize, or UnknownEnd
-    Run runs_[2];
+    const int64_t end_;     // the bytes to read: FileSize, or UnknownEnd
+    const int64_t limit_;   // the reader's PreScan limit
+    const bool split_;      // the reader scans the runs it reads, and reads every other
+    Run runs_[3];           // the loop's, then the reader's two
+    Run* current_ = nullptr;
     bool madeBuffers_ = false;
-    int current_ = 1;        // the run the loop scans
+    int64_t first_ = 0;     // the first run's first block
+    int64_t next_ = 0;      // the run the loop takes next
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Shared with the reader: the buffers filled and not yet given back (the one scanned
-    // among them), the reader asked to stop or done.
-    bool filled_[2] = {false, false};
+    // Shared with the reader besides each run's filled: asked to stop, done.
     bool stop_ = false;
     bool readerEnded_ = false;
 };
@@ -290,7 +382,7 @@ void lineindex::ReadToEnd(Document& doc) {
     c.FileSize = c.Source->Size();
 }
 
-int64_t LineCountRunBytes() { return CountFeed::RunBytes; }
+int64_t LineCountRunBytes() { return CountFeed::ReadBytes; }
 
 void CountLines(Document& doc) {
     BlockCache& c = doc.Cache;
@@ -310,16 +402,17 @@ void CountLines(Document& doc) {
     if (c.CurrentBlock != 1) c.CurrentBlock = 0;
     x.Scan = LineScan{};
     const int64_t maxLen = MaxTextLine(doc);
-    CountFeed feed(doc);
+    CountFeed feed(doc, maxLen);
     int64_t lastBytes = BlockSize;
     constexpr int64_t ProgressBlocks = 35;   // about a megabyte
     while (lastBytes == BlockSize && c.BlockCount < blocksInFile) {
-        const uint8_t* data = feed.Block(c.BlockCount + 1, lastBytes);
+        const BlockScan* pre = nullptr;
+        const uint8_t* data = feed.Block(c.BlockCount + 1, lastBytes, pre);
         if (lastBytes <= 0) break;
         c.BlockCount += 1;
         x.LineCounts.push_back(0);
         const int64_t from = c.BlockCount == 1 ? std::min<int64_t>(x.TextStart, lastBytes) : 0;
-        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, data, from, lastBytes);
+        ScanBlock(doc, x.Scan, maxLen, c.BlockCount, data, from, lastBytes, pre);
         if (!x.IsText) {
             // Not text after all; a compressed file is still read to its end for its size.
             if (!sized) ReadToEnd(doc);
@@ -384,7 +477,7 @@ bool ExtendLines(Document& doc, int64_t newSize) {
     }
     // Many blocks may have come at once: they are read as at open, in runs. The last
     // stays in memory as the current block, where a follower reads next.
-    CountFeed feed(doc);
+    CountFeed feed(doc, maxLen);
     const int64_t lastNew = (newSize - 1) / BlockSize + 1;
     for (; b <= lastNew; ++b, from = 0) {
         if (b > c.BlockCount) {
@@ -392,9 +485,10 @@ bool ExtendLines(Document& doc, int64_t newSize) {
             x.LineCounts.push_back(0);
         }
         int64_t bytes = 0;
-        const uint8_t* data = feed.Block(b, bytes, b == lastNew);
+        const BlockScan* pre = nullptr;
+        const uint8_t* data = feed.Block(b, bytes, pre, b == lastNew);
         if (bytes < std::min<int64_t>(BlockSize, newSize - (b - 1) * BlockSize)) return false;
-        ScanBlock(doc, x.Scan, maxLen, b, data, from, bytes);
+        ScanBlock(doc, x.Scan, maxLen, b, data, from, bytes, pre);
         if (!x.IsText) return false;
     }
     if (x.Scan.unterminated) {

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -379,6 +380,7 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
     code_.reset();
     literals_ = {};
     manyLines_ = false;
+    startFree_ = false;
     text_ = text;
     uint32_t options = matchCase ? 0 : PCRE2_CASELESS;
     if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
@@ -423,7 +425,8 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
             literals_.nonAscii = true;
         }
     }
-    manyLines_ = LiteralFilter && StaysInLine(pattern);
+    startFree_ = StaysInLine(pattern);
+    manyLines_ = LiteralFilter && startFree_;
     return true;
 }
 
@@ -449,19 +452,57 @@ Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, si
     }
 }
 
+// Where the pattern's matches do not depend on where a try starts (no \G, \K or verbs),
+// the first match at or after q begins no earlier for a later q: the match beginning
+// furthest right at or before last is found by halving, in windows that grow from the end
+// of the line back (where a line's last match mostly is), not by trying again at each
+// character after each match (a pattern like \p{L}+ \d+ matches again at every letter of
+// a word). Otherwise every match is walked from the line's start.
 Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
-    bool found = false;
-    for (size_t p = 0; p <= line.size();) {
-        size_t b = 0, e = 0;
-        const Result r = Find(line, p, b, e);
-        if (r == Result::Limit) return r;
-        if (r == Result::NoMatch || b > last) break;
-        begin = b;
-        end = e;
-        found = true;
-        p = b + 1;
+    // The start of the first character at or after q.
+    auto charAt = [&](size_t q) {
         if (text_ == RegexText::Utf8)
-            while (p < line.size() && IsContinuation(static_cast<uint8_t>(line[p]))) ++p;
+            while (q < line.size() && IsContinuation(static_cast<uint8_t>(line[q]))) ++q;
+        return q;
+    };
+    size_t b = 0, e = 0;
+    if (!startFree_) {
+        bool found = false;
+        for (size_t q = 0; q <= line.size(); q = charAt(begin + 1)) {
+            const Result r = Find(line, q, b, e);
+            if (r == Result::Limit) return r;
+            if (r == Result::NoMatch || b > last) break;
+            begin = b;
+            end = e;
+            found = true;
+        }
+        return found ? Result::Match : Result::NoMatch;
     }
-    return found ? Result::Match : Result::NoMatch;
+    const size_t top = std::min(last, line.size());
+    for (size_t span = 64;; span *= 4) {
+        size_t p = top > span ? top - span : 0;
+        if (text_ == RegexText::Utf8)
+            while (p > 0 && IsContinuation(static_cast<uint8_t>(line[p]))) --p;
+        Result r = Find(line, p, b, e);
+        if (r == Result::Limit) return r;
+        if (r == Result::Match && b <= last) {
+            // A match begins at begin, none at or after hi before last.
+            begin = b;
+            end = e;
+            for (size_t hi = top + 1;;) {
+                size_t mid = charAt(begin + std::max<size_t>(1, (hi - begin) / 2));
+                if (mid >= hi) mid = charAt(begin + 1);
+                if (mid >= hi) return Result::Match;
+                r = Find(line, mid, b, e);
+                if (r == Result::Limit) return r;
+                if (r == Result::Match && b <= last) {
+                    begin = b;
+                    end = e;
+                } else {
+                    hi = mid;
+                }
+            }
+        }
+        if (p == 0) return Result::NoMatch;
+    }
 }

@@ -63,6 +63,7 @@ private:
     RequiredLiterals literals_;
     RegexText text_ = RegexText::Bytes;
     bool manyLines_ = false;
+    bool startFree_ = false;   // a match found from a place does not depend on where the try started
 };
 
 // The literals a pattern's every match must contain, read from its text alone; only what

@@ -77,9 +77,10 @@ TEST(ByteScan, LineEndsCountAndLongestLineAgreeWithAPlainWalk) {
             // Mostly short lines of every ending, a CR or LF at the step seams, and runs
             // shorter and longer than a step.
             // Every fifth round: lines up to a few steps long and a longest already near
-            // a step, where only the line reaching into a step can beat it.
+            // a step, where only the line reaching into a step can beat it; every tenth,
+            // lines that run through whole steps without an end.
             const bool longLines = round % 5 == 0;
-            const std::string d = longLines ? RandomLines(rng, rng() % 1200, 20 + rng() % 60)
+            const std::string d = longLines ? RandomLines(rng, rng() % 1200, 20 + rng() % (round % 10 ? 60 : 240))
                                             : RandomText(rng, rng() % 300, round % 3 ? "ab\r\n" : "abcdefgh\r\nxy");
             LineEndScan in;
             in.lineStart = -static_cast<int64_t>(rng() % 20);
@@ -207,6 +208,54 @@ TEST(ByteScan, PatternsAreFoundWholeFirstAndLastFoldedOrNot) {
     }
 }
 
+// FindAnyPattern's patterns, each looked for through a pair of places at random: the
+// bytes x with as[x] equal to the pattern's byte there (as null: that byte alone).
+std::vector<PairPattern> RandomPairs(std::mt19937& rng, const std::vector<std::string>& pats, const uint8_t* as) {
+    const auto setOf = [&](uint8_t c) {
+        uint8_t m[3] = {c, c, c};
+        for (int x = 0, k = 0; as && x < 256 && k < 3; ++x)
+            if (as[x] == c) m[k++] = static_cast<uint8_t>(x);
+        return ByteSet{m[0], m[1], m[2]};
+    };
+    std::vector<PairPattern> ps(pats.size());
+    for (size_t i = 0; i < pats.size(); ++i) {
+        PairPattern& p = ps[i];
+        const std::string& t = pats[i];
+        p.n = static_cast<int64_t>(t.size());
+        p.k1 = static_cast<int>(rng() % p.n);
+        p.k2 = static_cast<int>(rng() % p.n);
+        p.s1 = setOf(static_cast<uint8_t>(t[static_cast<size_t>(p.k1)]));
+        p.s2 = setOf(static_cast<uint8_t>(t[static_cast<size_t>(p.k2)]));
+        p.bytes = reinterpret_cast<const uint8_t*>(t.data());
+        p.as = as;
+    }
+    return ps;
+}
+
+// FindAnyPattern against a plain loop over places and patterns comparing through as:
+// the first place any pattern matches whole, and the first pattern of those there.
+void ExpectFirstOfAny(const std::string& d, int64_t from, const std::vector<std::string>& pats,
+                      const std::vector<PairPattern>& ps, const uint8_t* as) {
+    const auto len = static_cast<int64_t>(d.size());
+    const auto byte = [&](char c) { return as ? as[static_cast<uint8_t>(c)] : static_cast<uint8_t>(c); };
+    int64_t want = -1;
+    int wantWhich = -1;
+    for (int64_t q = from; q < len && want < 0; ++q)
+        for (size_t i = 0; i < pats.size() && want < 0; ++i) {
+            const std::string& t = pats[i];
+            bool same = q + static_cast<int64_t>(t.size()) <= len;
+            for (size_t j = 0; same && j < t.size(); ++j)
+                same = byte(d[static_cast<size_t>(q) + j]) == static_cast<uint8_t>(t[j]);
+            if (same) want = q, wantWhich = static_cast<int>(i);
+        }
+    const Exact e(d);
+    int which = -1;
+    EXPECT_EQ(FindAnyPattern(e.p.get(), from, len, ps.data(), static_cast<int>(ps.size()), which), want);
+    if (want >= 0) {
+        EXPECT_EQ(which, wantWhich);
+    }
+}
+
 // Several patterns in one pass: the first place any of them matches whole (the first
 // pattern of those there), as a plain loop over places and patterns finds it.
 TEST(ByteScan, AnyOfSeveralPatternsIsFoundAtTheFirstPlace) {
@@ -218,33 +267,51 @@ TEST(ByteScan, AnyOfSeveralPatternsIsFoundAtTheFirstPlace) {
             const int count = 1 + static_cast<int>(rng() % MaxAnyPatterns);
             std::vector<std::string> pats;
             for (int i = 0; i < count; ++i) pats.push_back(RandomText(rng, 1 + rng() % 5, "abcd"));
-            std::vector<PairPattern> ps(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                PairPattern& p = ps[static_cast<size_t>(i)];
-                const std::string& t = pats[static_cast<size_t>(i)];
-                p.n = static_cast<int64_t>(t.size());
-                p.k1 = static_cast<int>(rng() % p.n);
-                p.k2 = static_cast<int>(rng() % p.n);
-                const auto at = [&](int k) { return static_cast<uint8_t>(t[static_cast<size_t>(k)]); };
-                p.s1 = ByteSet{at(p.k1), at(p.k1), at(p.k1)};
-                p.s2 = ByteSet{at(p.k2), at(p.k2), at(p.k2)};
-                p.bytes = reinterpret_cast<const uint8_t*>(t.data());
-            }
-            const auto len = static_cast<int64_t>(d.size());
-            const int64_t from = static_cast<int64_t>(rng() % 70);
-            int64_t want = -1;
-            int wantWhich = -1;
-            for (int64_t q = from; q < len && want < 0; ++q)
-                for (int i = 0; i < count && want < 0; ++i)
-                    if (d.compare(static_cast<size_t>(q), pats[static_cast<size_t>(i)].size(), pats[static_cast<size_t>(i)]) == 0)
-                        want = q, wantWhich = i;
-            const Exact e(d);
-            int which = -1;
+            const auto ps = RandomPairs(rng, pats, nullptr);
             SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
-            EXPECT_EQ(FindAnyPattern(e.p.get(), from, len, ps.data(), count, which), want);
-            if (want >= 0) {
-                EXPECT_EQ(which, wantWhich);
-            }
+            ExpectFirstOfAny(d, static_cast<int64_t>(rng() % 70), pats, ps, nullptr);
+        }
+    }
+}
+
+// The one pass with the sets a search gives it: an ASCII letter's two cases, a blank with
+// the zero a line shows as one (pairs the vector form compares in its registers), and a
+// set of three (the general form). Literals overlap, share a beginning, differ only in
+// case, and stand at both ends of the text and across each 64-byte step.
+TEST(ByteScan, AnyOfSeveralFoldedPatternsIsFoundAtTheFirstPlace) {
+    // Case folded to upper; a zero stands for a blank; 0xE1 folds to 'A' as well.
+    uint8_t as[256];
+    for (int x = 0; x < 256; ++x) as[x] = static_cast<uint8_t>(x >= 'a' && x <= 'z' ? x - 32 : x);
+    as[0] = ' ';
+    as[0xE1] = 'A';
+    const char* const groups[][4] = {
+        {"ERROR", "FATAL", "PANIC", nullptr},   // folded: the text holds any case
+        {"AB", "ABC", "ABCD", "B"},             // a shared beginning, one inside another
+        {"XX", "XXX", "X X", nullptr},          // overlapping copies, a blank in one
+        {"BA", "AB", "XA", nullptr},            // A has three bytes: the general form
+        {"Q", "Z", nullptr, nullptr},
+    };
+    std::mt19937 rng(23);
+    for (const char* level : Levels) {
+        Level use(level);
+        for (int round = 0; round < 600; ++round) {
+            const auto& g = groups[round % 5];
+            std::vector<std::string> pats;
+            for (int i = 0; i < 4 && g[i]; ++i) pats.emplace_back(g[i]);
+            if (round % 7 == 0) std::swap(pats.front(), pats.back());
+            std::string d = RandomText(rng, 1 + rng() % 400, "abxqz ABXQZ");
+            for (char& c : d)
+                if (c == ' ' && rng() % 3 == 0) c = '\0';
+                else if (c == 'a' && rng() % 4 == 0) c = static_cast<char>(0xE1);
+            // Copies at the ends and next to a 64-byte step.
+            const std::string& some = pats[rng() % pats.size()];
+            const size_t at[] = {0, d.size() - std::min(d.size(), some.size()), 62, 63, 126, 190};
+            for (const size_t a : at)
+                if (rng() % 2 && a + some.size() <= d.size())
+                    d.replace(a, some.size(), rng() % 2 ? some : std::string(some.size(), 'x'));
+            const auto ps = RandomPairs(rng, pats, as);
+            SCOPED_TRACE(std::string(level) + " round " + std::to_string(round));
+            ExpectFirstOfAny(d, static_cast<int64_t>(rng() % 70), pats, ps, as);
         }
     }
 }

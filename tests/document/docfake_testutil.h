@@ -3,6 +3,7 @@
 #ifndef LECTORIX_TESTS_DOCFAKE_H
 #define LECTORIX_TESTS_DOCFAKE_H
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,7 +22,8 @@ struct FakeSource final : FileSource {
     std::string openPath;
     bool open = false;
     bool failOpen = false, failStat = false, failReads = false;
-    int opens = 0, reads = 0;
+    int opens = 0;
+    std::atomic<int> reads{0};   // the count reads from two threads at once
 
     bool Open(const char* path) override;
     void Close() override { open = false; }

@@ -8,14 +8,18 @@
 
 namespace {
 
-// Counting reads many blocks with one call. Every block seam of an 80-block file gets one
-// of the four seam shapes, so each shape falls inside one read and between two, whatever
-// number of blocks a read takes; in UTF-16 the shapes are units. Every line must come out
-// as a plain reading gives it, found forwards and by seeking backwards.
+// Counting reads many blocks with one call, and two threads count every other run of
+// blocks, each where it read them. Every block seam of an 80-block file gets one of the
+// four seam shapes, so each shape falls inside one read and between two, and between the
+// runs of the two threads, whatever number of blocks a read takes; in UTF-16 the shapes
+// are units. Lines longer than all others cross seams, one ending soon after it, one
+// starting just before it (only the thread that counts the block before knows the part
+// there). Every line must come out as a plain reading gives it, found forwards and by
+// seeking backwards, and the longest as long as the longest of them.
 TEST(CountLines, LineEndsAtTheSeamsOfManyBlocksReadTogether) {
     const char seams[][2] = {{'\r', '\n'}, {'x', '\n'}, {'\r', 'x'}, {'\n', '\n'}};
-    for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf16Le}) {
-        const int64_t unit = e == TextEncoding::Ansi ? 1 : 2;
+    for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16Le}) {
+        const int64_t unit = e == TextEncoding::Utf16Le ? 2 : 1;
         const int64_t blockChars = BlockSize / unit;
         std::string text = Lines(80 * blockChars - 10, 37);
         text.resize(static_cast<size_t>(80 * blockChars - 10));
@@ -23,6 +27,16 @@ TEST(CountLines, LineEndsAtTheSeamsOfManyBlocksReadTogether) {
             text[static_cast<size_t>(b * blockChars - 1)] = seams[b % 4][0];
             text[static_cast<size_t>(b * blockChars)] = seams[b % 4][1];
         }
+        // One block in two of a run ends soon after a seam, one begins just before it.
+        for (const int64_t b : {8, 9, 16, 17, 33, 34, 41, 64, 65}) {
+            const int64_t from = b * blockChars - (b % 2 ? 290 : 4);
+            for (int64_t i = from; i < from + 300; ++i) text[static_cast<size_t>(i)] = static_cast<char>('A' + b % 26);
+            text[static_cast<size_t>(from - 1)] = '\n';
+            text[static_cast<size_t>(from + 300)] = '\n';
+        }
+        size_t longest = 0;
+        for (const std::string& line : ReferenceLines(text)) longest = std::max(longest, line.size());
+        ASSERT_EQ(longest, 300u);
         std::string bytes;
         for (char ch : text) bytes += unit == 1 ? std::string(1, ch) : std::string{ch, '\0'};
         std::vector<std::string> want;
@@ -32,10 +46,13 @@ TEST(CountLines, LineEndsAtTheSeamsOfManyBlocksReadTogether) {
             want.push_back(w);
         }
         DocumentSettings s;
-        s.Encoding = e == TextEncoding::Ansi ? EncodingChoice::Ansi : EncodingChoice::Utf16Le;
+        s.Encoding = e == TextEncoding::Ansi   ? EncodingChoice::Ansi
+                     : e == TextEncoding::Utf8 ? EncodingChoice::Utf8
+                                               : EncodingChoice::Utf16Le;
         FakeDoc f(s);
         ASSERT_EQ(f.Open(bytes), 0);
         ASSERT_TRUE(f.doc.Index.IsText);
+        EXPECT_EQ(f.doc.Index.LongestLine, 300);
         EXPECT_EQ(f.doc.Cache.BlockCount, 80);
         EXPECT_EQ(f.Readings(), 80) << "one notice for each block read";
         ASSERT_EQ(f.doc.Index.LineCount, static_cast<int64_t>(want.size()));
@@ -71,13 +88,16 @@ TEST(CountLines, TooLongLineOrShortReadFarIntoTheFile) {
     EXPECT_EQ(g.Line(g.doc.Index.LineCount), ReferenceLines(shorter).back());
 }
 
-// While one run of blocks is counted the next is read ahead. Counting stopped at any
-// progress mark, or left to finish, leaves no read behind it: none happens after the open
-// returns, and at most the run after the one counted was read ahead.
+// While the loop counts its runs of blocks the reader reads and counts its own ahead.
+// Counting stopped at any progress mark, or left to finish, leaves no read behind it: none
+// happens after the open returns, and a count stopped early has read only a little past
+// where it stopped (the reader's runs ahead of it), not the file to its end.
 TEST(CountLines, ReadingAheadEndsWithTheCount) {
     const std::string bytes = Lines(200 * BlockSize, 59);
+    const int64_t blocksPerRead = LineCountRunBytes() / BlockSize;
+    ASSERT_EQ(LineCountRunBytes() % BlockSize, 0);
     // Left to finish first: the reads that are not the count's (block 1, identification)
-    // are those beyond its six runs of blocks 2..200.
+    // are those beyond its reads of blocks 2..200.
     int otherReads = 0;
     for (const int stopAt : {0, 1, 2, 3, 5}) {
         FakeDoc f;
@@ -88,10 +108,15 @@ TEST(CountLines, ReadingAheadEndsWithTheCount) {
         EXPECT_EQ(f.doc.Index.IsText, stopAt == 0) << stopAt;
         if (stopAt == 0) {
             EXPECT_EQ(f.doc.Index.LineCount, static_cast<int64_t>(ReferenceLines(bytes).size()));
-            otherReads = reads - 6;
+            otherReads = reads - static_cast<int>((199 + blocksPerRead - 1) / blocksPerRead);
+            EXPECT_GE(otherReads, 0);
         } else {
-            // A mark comes every 35 blocks, at the end of a run: only the next was read ahead.
-            EXPECT_LE(reads - otherReads, stopAt + 1) << stopAt;
+            // A mark comes every 35 blocks: the blocks read are those counted, the rest of
+            // the loop's read in progress, and at most the reader's two runs ahead (of 32
+            // blocks), far short of the 199.
+            const int64_t read = (reads - otherReads) * blocksPerRead;
+            EXPECT_GE(read, stopAt * 35 - 1) << stopAt;
+            EXPECT_LE(read, stopAt * 35 + 64 + blocksPerRead) << stopAt;
         }
         EXPECT_EQ(f.Readings(), stopAt == 0 ? 200 : stopAt * 35) << stopAt << ": one notice for each block counted";
         EXPECT_EQ(f.src.reads, reads) << stopAt;

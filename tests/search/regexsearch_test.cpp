@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 #include "base/textcodec.h"
@@ -42,8 +44,11 @@ std::vector<std::string> Lines(MemDoc& d, const std::string& pattern, bool match
 }
 
 // The reference: PCRE2 itself, in UTF mode, on each whole line decoded to UTF-8; the
-// first match of each line, columns in characters.
-std::vector<std::string> Reference(const std::string& utf8Text, const std::string& pattern, bool matchCase) {
+// first match of each line, columns in characters. last: the match Find Previous takes
+// instead, the last of those found from the line's start, each try one character right of
+// the previous match's beginning.
+std::vector<std::string> Reference(const std::string& utf8Text, const std::string& pattern, bool matchCase,
+                                   bool last = false) {
     int err = 0;
     PCRE2_SIZE off = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
@@ -59,8 +64,18 @@ std::vector<std::string> Reference(const std::string& utf8Text, const std::strin
         if (end == std::string::npos) end = utf8Text.size();
         std::string text = utf8Text.substr(start, end - start);
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr) > 0) {
+        PCRE2_SIZE found[2] = {PCRE2_UNSET, 0};
+        for (size_t from = 0; from <= text.size();) {
+            if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0, md, nullptr) <= 0) break;
             const PCRE2_SIZE* v = pcre2_get_ovector_pointer(md);
+            found[0] = v[0];
+            found[1] = v[1];
+            if (!last) break;
+            from = v[0] + 1;
+            while (from < text.size() && (static_cast<uint8_t>(text[from]) & 0xC0) == 0x80) ++from;
+        }
+        if (found[0] != PCRE2_UNSET) {
+            const PCRE2_SIZE* v = found;
             auto chars = [&](size_t n) {
                 size_t k = 0;
                 for (size_t i = 0; i < n; ++i) k += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80;
@@ -342,6 +357,111 @@ TEST(RegexSearch, RequiredLiteralsAreOnlyWhatEveryMatchHolds) {
         std::string got = l.caseless && !l.any.empty() ? "i:" : "";
         for (size_t i = 0; i < l.any.size(); ++i) got += (i ? "," : "") + l.any[i];
         EXPECT_EQ(got, c.literals) << c.pattern;
+    }
+}
+
+// Alternations of literals, whose lines one pass over all their literals picks: the same
+// lines, columns and lengths as the engine run on every line, both ways, in an 8-bit and
+// a UTF-8 document, and as PCRE2 on each decoded line. The literals overlap, share a
+// beginning, differ only in case, stand at the starts and ends of lines, across 64-byte
+// steps and across the seams of blocks and of the pieces a search reads.
+TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
+    static const char* const words[] = {"ERROR", "error", "Error", "FATAL", "panic", "pan", "abc", "abd", "ab",
+                                        "aaa", "x y", "foo", "oof", "timeout", "TIMEOUT", "word", "caf\u00e9"};
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::mt19937 rng(7);
+    std::string text;
+    while (text.size() < 250000) {
+        std::string line;
+        const int n = static_cast<int>(rng() % 12);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && rng() % 2) line += ' ';
+            line += rng() % 3 ? std::string(rng() % 30, static_cast<char>('c' + rng() % 3)) : words[rng() % std::size(words)];
+        }
+        text += line + ends[rng() % 3];
+    }
+    // A copy across each block seam, and at the very end without a line end.
+    for (int64_t seam = BlockSize; seam + 8 < static_cast<int64_t>(text.size()); seam += BlockSize)
+        text.replace(static_cast<size_t>(seam - 2 - seam / BlockSize % 4), 5, seam / BlockSize % 2 ? "FATAL" : "panic");
+    text += "foo ERROR";
+    // An 8-bit line shows a zero as a blank: "x y" stands there too.
+    for (size_t i = text.find("x y"); i != std::string::npos; i = text.find("x y", i + 3))
+        if (i % 3 == 0) text[i + 1] = '\0';
+    const char* const patterns[] = {
+        "ERROR|FATAL|panic", "abc|abd|ab", "ab|abd|abc", "aaa|aa", "foo|oof", "x y|FATAL", "(?i)error|fatal",
+        "(?i)timeout|panic|AB", "(?i)ERROR|Error", "^ERROR|panic$", "ERROR$|^abc", "\\bpan\\b|word", "E|F|x",
+        "caf\u00e9|word",
+        // As many literals as one pass takes, and one more.
+        "ERROR|FATAL|panic|pan|abc|abd|foo|oof", "ERROR|FATAL|panic|pan|abc|abd|foo|oof|word",
+    };
+    for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8}) {
+        DocumentSettings s;
+        s.Encoding = e == TextEncoding::Ansi ? EncodingChoice::Ansi : EncodingChoice::Utf8;
+        s.MaxTextSize = 100;
+        MemDoc d(Encode(text, e), s);
+        ASSERT_TRUE(d.doc.Index.IsText);
+        ASSERT_EQ(d.doc.Encoding, e);
+        for (const char* p : patterns)
+            for (const bool matchCase : {true, false}) {
+                const std::string pattern = e == TextEncoding::Utf8 ? p : Encode(p, TextEncoding::Ansi);
+                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " + std::to_string(static_cast<int>(e)));
+                const auto fwd = Lines(d, pattern, matchCase, false);
+                const auto back = Lines(d, pattern, matchCase, true);
+                SetRegexLiteralFilter(false);
+                const auto plainFwd = Lines(d, pattern, matchCase, false);
+                const auto plainBack = Lines(d, pattern, matchCase, true);
+                SetRegexLiteralFilter(true);
+                EXPECT_FALSE(fwd.empty());
+                EXPECT_EQ(fwd, plainFwd);
+                EXPECT_EQ(back, plainBack);
+                std::vector<std::string> lines, backLines;
+                for (const std::string& m : fwd) lines.push_back(m.substr(0, m.find(':')));
+                for (const std::string& m : Reversed(back)) backLines.push_back(m.substr(0, m.find(':')));
+                EXPECT_EQ(backLines, lines);
+                // A CR alone ends a line for the document, not for the reference.
+                if (e == TextEncoding::Utf8) {
+                    std::string lf = text;
+                    for (size_t i = 0; i < lf.size(); ++i)
+                        if (lf[i] == '\r' && (i + 1 == lf.size() || lf[i + 1] != '\n')) lf[i] = '\n';
+                    EXPECT_EQ(fwd, Reference(lf, p, matchCase));
+                }
+            }
+    }
+}
+
+// Backwards, a line's match is the one that begins furthest right, found by halving in
+// windows from the end of the line back where the pattern allows it: the same as PCRE2
+// walking every match from the line's start. Matches end lines or stand hundreds of bytes
+// before their ends, between and inside characters of two and three bytes, so that
+// windows and halves begin inside characters and inside matches; an empty match may end
+// the line.
+TEST(RegexSearch, FindPreviousTakesTheMatchThatBeginsFurthestRight) {
+    std::string text;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 400; ++i) {
+        auto filler = [&](size_t n) {
+            std::string f;
+            while (f.size() < n) f += rng() % 3 ? "\u0436" : rng() % 2 ? " " : rng() % 2 ? "q" : "\u20ac";
+            return f;
+        };
+        text += filler(rng() % 300) + (rng() % 2 ? "\u041f\u0440\u0438\u0432\u0435\u0442 42" : "aab 7 ab") +
+                filler(rng() % 4 ? rng() % 40 : rng() % 600) + (rng() % 3 ? "" : " 12 \u0436\u0436 3") + "\n";
+    }
+    // The line a search back from the end starts in takes only the matches that begin at
+    // its last character or before: a last line of its own, left out below.
+    text += "-";
+    DocumentSettings s;
+    s.Encoding = EncodingChoice::Utf8;
+    s.MaxLineLen = MaxLineChars;   // no line is cut into rows
+    MemDoc d(text, s);
+    ASSERT_EQ(d.doc.Index.LineCount, 401);
+    for (const char* p : {"\\p{Cyrillic}+ \\d+", "a+b", "\\d+", "(?i)Q|\\d \\w", "\\w+$", "\\w*", "\\S"}) {
+        SCOPED_TRACE(p);
+        auto back = Lines(d, p, true, true), want = Reversed(Reference(text, p, true, true));
+        for (auto* v : {&back, &want})
+            if (!v->empty() && v->front().rfind("401:", 0) == 0) v->erase(v->begin());
+        EXPECT_FALSE(back.empty());
+        EXPECT_EQ(back, want);
     }
 }
 
