@@ -97,9 +97,11 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
 
 // Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount. marks,
 // when given, adds every match in Found colours under the selection and the highlight.
+// cells: the characters are laid out in the columns of their display width (Unicode text
+// in a fixed-pitch font), which locked columns then count; else one column a character.
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
                    int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
-                   MarkSource* marks = nullptr);
+                   MarkSource* marks = nullptr, bool cells = false);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.

@@ -179,7 +179,8 @@ void DrawView(HDC dc, const RECT& band) {
                      Session.open ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
     } else if (Session.open) {
         DocumentLines lines(Session.doc, ShownTranslation());
-        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines, foundMarks);
+        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines, foundMarks,
+                      UnicodeCell() > 0);
     } else {
         plan.rows.clear();
         plan.runs.clear();

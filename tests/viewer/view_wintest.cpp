@@ -298,6 +298,37 @@ TEST_F(ViewTest, LockedColumnsShowTheirPieceAndTheScrolledRest) {
     EXPECT_EQ(pieces, (std::vector<std::string>{"abc", "hijklmnopqrst", "bc", "hi"}));
 }
 
+// Unicode text in a fixed-pitch font: locked columns count display width as the rest of
+// the view does. Three columns hold the first CJK character and half the second, which
+// the scrolled part draws from its own first column, clipped; the match on "b" (column 5)
+// is yellow from that column's pixel.
+TEST_F(ViewTest, LockedColumnsOfUnicodeTextCountDisplayWidth) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nFontName=DejaVu Sans Mono\r\nFontSize=20\r\n");
+    Open("lockcjk.txt", "\xE4\xB8\xAD\xE6\x96\x87" "abcdefgh\r\n");   // 中文abcdefgh
+    ASSERT_TRUE(ViewFont.fixedPitch);
+    ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
+    View.lockedColumns = 3;
+    View.highlightLine = 1;
+    View.highlightColumn = 3;
+    View.highlightLength = 1;
+    const PaintPlan& plan = RepaintAll();
+    std::vector<std::string> pieces;
+    for (const PaintRun& run : plan.runs)
+        if (plan.rows[run.planRow].line == 1) {
+            std::string utf8;
+            for (char32_t c : plan.rows[run.planRow].text.substr(run.start, run.count)) AppendUtf8(utf8, c);
+            pieces.push_back(utf8);
+        }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"\xE4\xB8\xAD", "\xE6\x96\x87" "abcdefgh", "b"}));
+    int first = -1;
+    for (int x = 0; x < View.clientWidth && first < 0; ++x)
+        if (PixelAt(x, 1) == kYellow) first = x;
+    EXPECT_EQ(first, ViewState::leftMargin + 5 * View.charWidth);
+    // The heading is dark blue up to its third column; the scrolled part's blue after it.
+    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * View.charWidth - 1, View.lineHeight - 1), kDarkBlue);
+    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * View.charWidth + 1, View.lineHeight - 1), kBlue);
+}
+
 TEST_F(ViewTest, ScrollToMessageSetsTheTopLineWithinItsLimits) {
     Open("scrollto.txt", NumberedLines(1000));
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 50);
