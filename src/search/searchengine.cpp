@@ -349,10 +349,24 @@ bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
     LineIndex& x = doc.Index;
     if (!x.IsText) {
         const int fixed = FixedLength(doc);
-        if (at % fixed + n > fixed) return false;
+        int64_t column = at % fixed, end = column + n;
         match.line = at / fixed + 1;
-        match.column = static_cast<int32_t>(at % fixed);
-        match.length = static_cast<int32_t>(n);
+        if (IsUnicode(doc.Encoding)) {
+            // The row shows the characters that begin in its bytes: the match's columns
+            // count those, as the row is decoded.
+            int len = 0;
+            int64_t rowAt = 0;
+            const char* text = GetUnicodeRow(doc, match.line, len, rowAt);
+            const int64_t offset = at - rowAt;
+            if (offset < 0 || offset + n > len) return false;
+            const std::string_view shown(text, static_cast<size_t>(len));
+            column = ColumnOf(doc, shown, offset);
+            end = ColumnOf(doc, shown, offset + n);
+        } else if (column + n > fixed) {
+            return false;
+        }
+        match.column = static_cast<int32_t>(column);
+        match.length = static_cast<int32_t>(end - column);
         return true;
     }
     // Line ends before the match in its block; the pattern holds no line end, so the byte
@@ -398,21 +412,24 @@ bool SearchText(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     if (doc.Index.IsText && pat.bytes.find_first_of("\r\n") != std::string::npos && pat.unit == 1) return false;
     int64_t lineStart = 0;
     int len = 0;
-    int64_t from = 0, last = 0;
+    const char* text = nullptr;
     if (doc.Index.IsText) {
         SeekLine(doc, r.startLine);
         lineStart = Position(doc);
-        const char* text = NextLine(doc, len);
-        if (IsUnicode(doc.Encoding)) {
-            const std::string_view line(text, static_cast<size_t>(len));
-            from = lineStart + OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
-            last = lineStart + (r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true));
-        }
+        text = NextLine(doc, len);
+    } else if (IsUnicode(doc.Encoding)) {
+        text = GetUnicodeRow(doc, r.startLine, len, lineStart);
     } else {
         lineStart = (r.startLine - 1) * FixedLength(doc);
         len = static_cast<int>(std::min<int64_t>(FixedLength(doc), doc.Cache.FileSize - lineStart));
     }
-    if (!doc.Index.IsText || !IsUnicode(doc.Encoding)) {
+    int64_t from = 0, last = 0;
+    if (IsUnicode(doc.Encoding)) {
+        // The start column counts the characters the line shows.
+        const std::string_view line(text, static_cast<size_t>(len));
+        from = lineStart + OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
+        last = lineStart + (r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true));
+    } else {
         from = lineStart + std::clamp<int64_t>(r.startColumn, 0, len);
         last = lineStart + std::clamp<int64_t>(r.startColumn, -1, len - 1);
     }

@@ -107,9 +107,7 @@ public:
 // nullptr for an empty pattern, a hex pattern or hex mode, or a pattern that does not
 // compile. The request's text is copied; its start, direction, progress and invert are
 // not used. It is compiled for the request's encoding: make a new one when the document's
-// changes. Matches reads the line with GetLine (the document's position moves). In the
-// fixed-length rows of a Unicode file that is not text, a literal's columns may differ
-// from SearchDocument's, which finds it in the rows' bytes.
+// changes. Matches reads the line with GetLine (the document's position moves).
 std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& request);
 
 // A regular expression as a search of a document in encoding would compile it; false
