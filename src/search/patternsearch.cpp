@@ -81,7 +81,8 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
         return c.literal->Size() > 0;
     }
     RegexError error;
-    if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error)) return false;
+    if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error, r.byteCase))
+        return false;
     const RequiredLiterals& lits = c.rx.Literals();
     for (const std::string& l : lits.any) c.scans.emplace_back(l, lits.caseless, zeroAsBlank);
     c.nonAscii = lits.nonAscii && c.unicode;

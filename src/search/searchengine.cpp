@@ -69,16 +69,17 @@ void AimScan(Pattern& p, int best, ByteSet bestSet, int second, ByteSet secondSe
     p.scan.n = p.size();
 }
 
-void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
+// fold: the upper case of each byte when case does not matter, else nullptr.
+void Prepare(Pattern& p, const std::array<uint8_t, 256>* fold, bool zeroAsBlank) {
     p.plain = true;
     for (int x = 0; x < 256; ++x) {
         uint8_t y = zeroAsBlank && x == 0 ? ' ' : static_cast<uint8_t>(x);
-        if (foldCase) y = AnsiUpperTable[y];
+        if (fold) y = (*fold)[y];
         p.as[x] = y;
         p.plain = p.plain && y == x;
     }
-    if (foldCase)
-        for (char& c : p.bytes) c = static_cast<char>(AnsiUpperTable[static_cast<uint8_t>(c)]);
+    if (fold)
+        for (char& c : p.bytes) c = static_cast<char>((*fold)[static_cast<uint8_t>(c)]);
     // For each value a pattern byte can have: the document bytes that compare equal to it.
     uint8_t members[256][4];
     int count[256] = {};
@@ -475,7 +476,8 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
     if (pat.bytes.empty()) return false;
     const bool unicode = IsUnicode(r.encoding) && !hexPattern;
     if (!unicode) {
-        Prepare(pat, !r.matchCase, !r.hexMode);
+        const ByteCase& cases = r.byteCase ? *r.byteCase : AnsiByteCase();
+        Prepare(pat, r.matchCase ? nullptr : &cases.upper, !r.hexMode);
     } else {
         // The UTF-8 pattern in the document's encoding; zero bytes are part of characters.
         pat.encoding = r.encoding;
@@ -483,7 +485,7 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
         if (r.matchCase) {
             pat.bytes.clear();
             for (size_t i = 0; i < r.text.size();) AppendEncoded(r.encoding, NextUtf8(r.text, i), pat.bytes);
-            Prepare(pat, false, false);
+            Prepare(pat, nullptr, false);
         } else {
             PrepareFolded(pat, r.text);
         }
@@ -532,7 +534,7 @@ struct LiteralScan::Impl {
 
 LiteralScan::LiteralScan(std::string_view bytes, bool caseless, bool zeroAsBlank) : impl_(std::make_unique<Impl>()) {
     impl_->pat.bytes.assign(bytes);
-    Prepare(impl_->pat, caseless, zeroAsBlank);
+    Prepare(impl_->pat, caseless ? &AnsiUpperTable : nullptr, zeroAsBlank);
 }
 
 LiteralScan::~LiteralScan() = default;
@@ -572,7 +574,7 @@ int64_t LiteralScan::Prev(const uint8_t* s, int64_t length, int64_t last) const 
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards) {
     Pattern p;
     p.bytes.assign(pattern);
-    Prepare(p, false, false);
+    Prepare(p, nullptr, false);
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto len = static_cast<int64_t>(text.size());
     return backwards ? Backward(s, len, p, start) : Forward(s, len, p, start);
@@ -583,7 +585,7 @@ int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, 
     if (n < 1 || length < 1) return NoMatch;
     Pattern p;
     p.bytes.assign(reinterpret_cast<const char*>(pattern), static_cast<size_t>(n));
-    Prepare(p, false, false);
+    Prepare(p, nullptr, false);
     return backwards ? Backward(bytes, length, p, start) : Forward(bytes, length, p, start);
 }
 

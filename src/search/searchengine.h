@@ -13,6 +13,8 @@
 #include "document/lineindex.h"
 #include "search/findsettings.h"
 
+struct ByteCase;
+
 constexpr int64_t NoMatch = -1;
 
 // Index in text of the pattern, searched from start: forwards, the first match that
@@ -32,6 +34,9 @@ struct SearchRequest {
     std::string_view text;
     std::string_view hex;      // hex digits; a hex pattern when not empty
     bool matchCase = false;
+    // An 8-bit document's letters and their case, in the code page its text is read in,
+    // for matchCase off (nullptr: code page 1252).
+    const ByteCase* byteCase = nullptr;
     // text is a regular expression (PCRE2 syntax; text mode only): UTF-8 for a Unicode
     // document, the document's 8-bit code page for the others.
     bool regex = false;
