@@ -353,8 +353,7 @@ PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& 
     if (run.left == kMeasured) px.left = px.x;
     else if (run.left == kMeasuredOrZero) px.left = px.x == ViewState::leftMargin ? 0 : px.x;
     else px.left = run.left;
-    px.right = run.right == kMeasured
-        ? px.x + extent(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)))
-        : run.right;
+    px.right = run.right == kMeasured ? run.origin + extent(text.substr(0, static_cast<size_t>(run.start + run.count)))
+                                      : run.right;
     return px;
 }

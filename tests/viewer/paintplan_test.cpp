@@ -231,6 +231,34 @@ TEST(TextPlan, ProportionalExtentsPlaceTheMatch) {
     EXPECT_EQ(px.right, 8 + 6 + 24);
 }
 
+// Every x of a row comes from the widths of the row's first characters, as the row is laid
+// out once: here a layout that puts 3 more pixels between characters 3 and 4 than their
+// widths alone would (as a font's own placement may), which a piece measured on its own
+// characters would miss.
+TEST(TextPlan, PiecesStandWhereTheRowsLayoutPutsTheirCharacters) {
+    MemoryLines src;
+    src.lines = {"abcdefgh"};
+    ViewState vs = View();
+    vs.highlightLine = 1;
+    vs.highlightColumn = 2;
+    vs.highlightLength = 3;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    const std::u32string_view row = plan.rows[0].text;
+    auto layout = [&](std::u32string_view prefix) {
+        EXPECT_EQ(prefix.data(), row.data()) << "not the start of the row";
+        const auto n = static_cast<int64_t>(prefix.size());
+        return 10 * n + (n >= 4 ? 3 : 0);
+    };
+    const PixelRun text = ResolveRun(vs, plan, plan.runs[0], layout);
+    const PixelRun fill = ResolveRun(vs, plan, plan.runs[1], layout);
+    const PixelRun mark = ResolveRun(vs, plan, plan.runs[2], layout);
+    EXPECT_EQ(text.right, 8 + 83);
+    EXPECT_EQ(fill.left, 8 + 83);
+    EXPECT_EQ(mark.x, 8 + 20);
+    EXPECT_EQ(mark.right, 8 + 53);
+}
+
 // A line of Cyrillic, an emoji outside the BMP and CJK: every span is counted in
 // characters, and pixels come from the extents of the characters before it.
 TEST(TextPlan, ColumnsOfAUnicodeLineAreCharacters) {
