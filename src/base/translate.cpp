@@ -113,6 +113,20 @@ void AnsiUpper(std::string& text) {
     for (char& c : text) c = static_cast<char>(AnsiUpperTable[static_cast<uint8_t>(c)]);
 }
 
+const ByteCase& AnsiByteCase() {
+    static const ByteCase cases = [] {
+        ByteCase c;
+        c.upper = AnsiUpperTable;
+        c.lower = AnsiLowerTable;
+        for (int b = 0; b < 256; ++b)
+            // The letters with a case, and the four without one: ª µ º ß.
+            c.letter[b] = AnsiUpperTable[b] != b || AnsiLowerTable[b] != b || b == 0xAA || b == 0xB5 || b == 0xBA ||
+                          b == 0xDF;
+        return c;
+    }();
+    return cases;
+}
+
 void AnsiLower(std::string& text) {
     for (char& c : text) c = static_cast<char>(AnsiLowerTable[static_cast<uint8_t>(c)]);
 }

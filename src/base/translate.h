@@ -23,6 +23,16 @@ void OemToAnsi(std::span<uint8_t> bytes);
 void AnsiUpper(std::string& text);
 void AnsiLower(std::string& text);
 
+// An 8-bit code page's letters and their case, as Find ignores case in 8-bit text: each
+// byte's upper and lower case (a byte without one stays itself) and whether it is a letter.
+struct ByteCase {
+    std::array<uint8_t, 256> upper{};
+    std::array<uint8_t, 256> lower{};
+    std::array<bool, 256> letter{};
+};
+// Code page 1252's, from the tables above: the core's, where no other is given.
+const ByteCase& AnsiByteCase();
+
 // The character column's view of a byte: itself from 1F to 80 hex, else a full stop.
 char HexCharOf(uint8_t byte);
 

@@ -176,3 +176,9 @@ int DisplayWidth(char32_t c) {
     if (InRanges(ZeroWidth, c)) return 0;
     return InRanges(Wide, c) ? 2 : 1;
 }
+
+int64_t DisplayColumns(std::u32string_view s) {
+    int64_t columns = 0;
+    for (const char32_t c : s) columns += DisplayWidth(c);
+    return columns;
+}

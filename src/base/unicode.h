@@ -6,6 +6,7 @@
 #define LECTORIX_BASE_UNICODE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,7 @@ size_t Utf8Length(std::string_view s);
 // character (it sits on the character before it), 2 for an East Asian wide or fullwidth
 // character, 1 for anything else.
 int DisplayWidth(char32_t c);
+// The cells the characters of s take together.
+int64_t DisplayColumns(std::u32string_view s);
 
 #endif

@@ -470,8 +470,9 @@ void SeekOffset(Document& doc, int64_t offset) {
 namespace {
 
 // A fixed-length row of Unicode text, cut on character boundaries: what RowOfCharacters
-// keeps of the row's bytes and those round it. The position moves to the next row.
-char* UnicodeRow(Document& doc, int& len) {
+// keeps of the row's bytes and those round it; at, when given, is where that begins in
+// the file. The position moves to the next row.
+char* UnicodeRow(Document& doc, int& len, int64_t* at = nullptr) {
     BlockCache& c = doc.Cache;
     const int64_t start = (c.CurrentBlock - 1) * BlockSize + c.BlockOffset;
     const int64_t rowBytes = RowBytes(doc);
@@ -484,6 +485,7 @@ char* UnicodeRow(Document& doc, int& len) {
         RowOfCharacters(doc.Encoding, {text, static_cast<size_t>(n)}, static_cast<size_t>(back), static_cast<size_t>(rowBytes));
     SeekOffset(doc, start + rowBytes);
     len = static_cast<int>(row.size());
+    if (at) *at = start - back + (row.data() - text);
     if (!row.empty()) std::memmove(text, row.data(), row.size());
     text[len] = 0;
     return text;
@@ -528,6 +530,14 @@ char* ReadBytes(Document& doc, int& len, int n) {
     }
     x.LineBuffer[len] = 0;
     return x.LineBuffer;
+}
+
+char* GetUnicodeRow(Document& doc, int64_t row, int& len, int64_t& at) {
+    at = 0;
+    if (!Ready(doc) || doc.Index.IsText || !IsUnicode(doc.Encoding) || row < 1 || row > doc.Index.LineCount)
+        return EmptyLine(doc, len);
+    SeekLine(doc, row);
+    return UnicodeRow(doc, len, &at);
 }
 
 char* GetLine(Document& doc, int64_t line, int& len) {

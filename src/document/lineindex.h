@@ -160,6 +160,10 @@ char* ReadBytes(Document& doc, int& len, int n);
 // when Ptabs is set. Unicode: NextLine's raw bytes, tabs and zeros untouched (the view
 // decodes them with DecodeLine). Reading lines in order never seeks.
 char* GetLine(Document& doc, int64_t line, int& len);
+// Row n (from 1) of a Unicode document that is not text, as GetLine gives it, and at: the
+// offset in the file of its first byte (the first character that begins in the row's own
+// bytes). Any other document or row gives an empty line.
+char* GetUnicodeRow(Document& doc, int64_t row, int& len, int64_t& at);
 // Hex row (16 bytes) that holds the first byte of line.
 int64_t HexRowOfLine(Document& doc, int64_t line);
 void SetFixedLineLength(Document& doc, int n);

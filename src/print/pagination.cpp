@@ -6,6 +6,7 @@
 
 #include "base/textcodec.h"
 #include "base/translate.h"
+#include "base/unicode.h"
 
 PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, int32_t lineHeight,
                              int32_t headerLineHeight, bool printHF, bool hasHeader, bool hasFooter) {
@@ -112,7 +113,11 @@ PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const Pr
     const int32_t perPage = std::max(pass.linesPerPage, 1);
     LineCursor cur{doc, pass, std::max<int64_t>(first, 1), std::min(last, doc.Index.LineCount), {}};
     if (!cur.Past()) cur.Fetch();
-    const MeasureText measure = [&surface](std::u32string_view s) { return surface.TextWidth(s); };
+    const MeasureText measure = [&](std::u32string_view s) {
+        if (pass.cell > 0)
+            return static_cast<int32_t>(std::min<int64_t>(DisplayColumns(s) * pass.cell, INT32_MAX));
+        return surface.TextWidth(s);
+    };
 
     for (int page = 1; !cur.Past(); ++page) {
         bool pageBreak = false;

@@ -59,6 +59,10 @@ struct PrintPass {
     bool processFormFeeds = false;
     bool ebcdic = false;      // translate EBCDIC to ASCII
     bool oemToAnsi = false;
+    // A Unicode document in a fixed-pitch font: the units of one column. Each character
+    // then takes its display width in columns (a combining mark none, a CJK character two),
+    // as on the screen, and the surface draws it so; 0: the surface's own measure.
+    int32_t cell = 0;
 };
 
 struct PrintOutcome {

@@ -77,6 +77,15 @@ int32_t LineHeightOf(HDC dc) {
     return tm.tmHeight + tm.tmExternalLeading;
 }
 
+// A column of the lines' font when it is fixed-pitch, 0 when it is not: Unicode text is
+// then printed in display-width columns, as the view shows it.
+int32_t FixedCellOf(HDC dc) {
+    TEXTMETRICW tm{};
+    if (!GetTextMetricsW(dc, &tm)) return 0;
+    // TMPF_FIXED_PITCH set means the pitch is variable.
+    return (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0 ? tm.tmAveCharWidth : 0;
+}
+
 void ShowPrinter(HWND dialog) {
     SetDlgItemTextW(dialog, IDC_PRT_PRINTER, Wide(CurrentPrinterText()).c_str());
 }
@@ -358,7 +367,9 @@ void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     pass.ebcdic = EbcdicToAscii;
     PrinterSurface surface;
     // OEM text is read through the OEM code page, as on the screen.
-    surface.pen = CharPen(Job.dc, !hexMode && IsUnicode(Session.doc.Encoding), hexMode ? CP_ACP : ShownCodePage());
+    const bool unicode = !hexMode && IsUnicode(Session.doc.Encoding);
+    surface.pen = CharPen(Job.dc, unicode, hexMode ? CP_ACP : ShownCodePage());
+    pass.cell = surface.pen.cell = unicode ? FixedCellOf(Job.dc) : 0;
     PrintInProgress = true;
     const PrintOutcome outcome =
         hexMode ? PrintHexPages(Session.doc, first, last, pass, surface)

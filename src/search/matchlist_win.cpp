@@ -91,6 +91,7 @@ SearchRequest RequestFor(const Query& q) {
     r.text = q.pattern;
     r.hex = q.hex;
     r.matchCase = q.matchCase;
+    r.byteCase = &ShownByteCase();
     r.regex = q.regex && q.hex.empty();
     r.encoding = Session.doc.Encoding;
     r.ebcdic = EbcdicToAscii;

@@ -81,7 +81,8 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
         return c.literal->Size() > 0;
     }
     RegexError error;
-    if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error)) return false;
+    if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error, r.byteCase))
+        return false;
     const RequiredLiterals& lits = c.rx.Literals();
     for (const std::string& l : lits.any) c.scans.emplace_back(l, lits.caseless, zeroAsBlank);
     c.nonAscii = lits.nonAscii && c.unicode;
@@ -535,9 +536,10 @@ struct Decoded {
 int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool translate, const SearchMatch& start,
                 const MatchSink& sink, Walk& w) {
     const int64_t count = r.backwards || r.endLine <= 0 ? doc.Index.LineCount : std::min(doc.Index.LineCount, r.endLine);
-    // The engine reads UTF-8; a literal is looked for in the line's own encoding.
-    const bool utf16 = doc.Index.IsText && IsUtf16(doc.Encoding) && !c.literal;
-    const bool unicode = doc.Index.IsText && IsUnicode(doc.Encoding);
+    // The engine reads UTF-8; a literal is looked for in the line's own encoding. The
+    // fixed-length rows of a Unicode file that is not text are characters too.
+    const bool utf16 = IsUtf16(doc.Encoding) && !c.literal;
+    const bool unicode = IsUnicode(doc.Encoding);
     w.total = doc.Cache.FileSize;
     const int64_t step = r.backwards ? -1 : 1;
     Decoded dec;
@@ -671,10 +673,10 @@ public:
         const std::string_view raw(text, static_cast<size_t>(len));
         // A literal of a text document never matches across its line end.
         if (c_.literal && doc.Index.IsText && request_.text.find_first_of("\r\n") != std::string_view::npos) return;
-        // As the search goes through lines: the rows of a Unicode file that is not text in
-        // their bytes, with byte columns.
-        const bool unicode = doc.Index.IsText && IsUnicode(doc.Encoding);
-        const bool decode = doc.Index.IsText && IsUtf16(doc.Encoding) && !c_.literal;
+        // As the search goes through lines, the fixed-length rows of a Unicode file that
+        // is not text included: columns in characters.
+        const bool unicode = IsUnicode(doc.Encoding);
+        const bool decode = IsUtf16(doc.Encoding) && !c_.literal;
         std::string_view subject = raw;
         if (decode) {
             dec_.From(doc.Encoding, raw);

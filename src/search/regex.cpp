@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include "base/translate.h"
 
 namespace {
@@ -20,29 +21,27 @@ bool LiteralFilter = true;
 constexpr uint32_t MatchLimit = 2'000'000;
 constexpr uint32_t DepthLimit = 10'000;
 
-// Character tables for 8-bit text: ASCII as the C locale has it, the upper half as code
-// page 1252 (the tables the literal search folds with), so a pattern folds é to É exactly
-// as a literal does, on every system, whatever its locale.
-struct Tables1252 {
+// Character tables for 8-bit text from the code page's letters and case (ASCII as the C
+// locale has it), so a pattern folds a letter exactly as a literal does, on every system,
+// whatever its locale.
+struct ByteTables {
     std::array<uint8_t, 1088> t{};
-    Tables1252() {
-        auto isUpper = [](int c) { return c < 128 ? c >= 'A' && c <= 'Z' : AnsiLowerTable[c] != c; };
-        auto isLower = [](int c) { return c < 128 ? c >= 'a' && c <= 'z' : AnsiUpperTable[c] != c; };
-        auto isAlpha = [&](int c) {
-            return isUpper(c) || isLower(c) || c == 0xAA || c == 0xB5 || c == 0xBA || c == 0xDF;
-        };
+    explicit ByteTables(const ByteCase& bc) {
+        auto isUpper = [&](int c) { return bc.lower[c] != c; };
+        auto isLower = [&](int c) { return bc.upper[c] != c; };
+        auto isAlpha = [&](int c) { return bc.letter[c]; };
         auto isDigit = [](int c) { return c >= '0' && c <= '9'; };
         auto isSpace = [](int c) { return c == ' ' || (c >= 9 && c <= 13); };
         auto isCntrl = [](int c) { return c < 32 || c == 127; };
-        auto isPrint = [](int c) { return (c >= 32 && c < 127) || c >= 0xA0; };
+        auto isPrint = [&](int c) { return (c >= 32 && c < 127) || c >= 0xA0 || isAlpha(c); };
         auto isGraph = [&](int c) { return isPrint(c) && c != ' ' && c != 0xA0; };
         uint8_t* lcc = t.data();
         uint8_t* fcc = lcc + 256;
         uint8_t* cbits = fcc + 256;
         uint8_t* ctypes = cbits + 320;
         for (int c = 0; c < 256; ++c) {
-            lcc[c] = isUpper(c) ? AnsiLowerTable[c] : static_cast<uint8_t>(c);
-            fcc[c] = isLower(c) ? AnsiUpperTable[c] : isUpper(c) ? AnsiLowerTable[c] : static_cast<uint8_t>(c);
+            lcc[c] = bc.lower[c];
+            fcc[c] = isLower(c) ? bc.upper[c] : bc.lower[c];
             auto set = [&](int offset, bool on) {
                 if (on) cbits[offset + c / 8] |= static_cast<uint8_t>(1u << (c & 7));
             };
@@ -63,11 +62,6 @@ struct Tables1252 {
         }
     }
 };
-
-const uint8_t* CharacterTables() {
-    static const Tables1252 tables;
-    return tables.t.data();
-}
 
 bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
@@ -353,6 +347,7 @@ RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, 
 // --- The engine -----------------------------------------------------------------------
 
 struct RegexCode {
+    std::unique_ptr<ByteTables> tables;   // an 8-bit pattern's, used by the code as long as it lives
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
@@ -376,7 +371,8 @@ bool Regex::Jitted() const { return code_ && code_->jit; }
 void SetRegexJit(bool allowed) { JitAllowed = allowed; }
 void SetRegexLiteralFilter(bool on) { LiteralFilter = on; }
 
-bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error) {
+bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error,
+                    const ByteCase* cases) {
     code_.reset();
     literals_ = {};
     manyLines_ = false;
@@ -386,10 +382,13 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
     if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
     pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
     if (!cc) return false;
-    if (text == RegexText::Bytes) pcre2_set_character_tables(cc, CharacterTables());
+    auto c = std::make_unique<RegexCode>();
+    if (text == RegexText::Bytes) {
+        c->tables = std::make_unique<ByteTables>(cases ? *cases : AnsiByteCase());
+        pcre2_set_character_tables(cc, c->tables->t.data());
+    }
     int code = 0;
     PCRE2_SIZE offset = 0;
-    auto c = std::make_unique<RegexCode>();
     c->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code, &offset, cc);
     pcre2_compile_context_free(cc);
     if (!c->code) {

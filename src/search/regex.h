@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+struct ByteCase;
+
 // How the bytes a pattern runs over are to be read.
 enum class RegexText : uint8_t {
-    Bytes,   // an 8-bit document's (translated) bytes, classes and case from code page 1252
+    Bytes,   // an 8-bit document's (translated) bytes, classes and case from its code page
     Utf8,    // UTF-8, Unicode classes and case folding; malformed bytes never match
 };
 
@@ -40,8 +42,10 @@ public:
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;
 
-    // False with error filled for a pattern PCRE2 refuses.
-    bool Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error);
+    // False with error filled for a pattern PCRE2 refuses. cases: the letters and case of
+    // the code page Bytes are read in (nullptr: 1252).
+    bool Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error,
+                 const ByteCase* cases = nullptr);
     bool Compiled() const { return code_ != nullptr; }
     bool Jitted() const;
     const RequiredLiterals& Literals() const { return literals_; }

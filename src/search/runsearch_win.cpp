@@ -52,6 +52,7 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         r.encoding = Session.doc.Encoding;
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
+        r.byteCase = &ShownByteCase();
         r.regex = Find.regex && Find.hexText.empty();
         r.backwards = Find.backwards;
         r.hexMode = Commands.hexMode;

@@ -18,8 +18,8 @@ extern SearchMatch LastMatch;
 // startColumn) and shows the result: the match highlighted, or message 117.
 void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);
 
-// The Find dialog's UTF-8 text as an 8-bit document holds it: in the ANSI code page, as
-// the ANSI dialog gave it. A Unicode document takes the UTF-8 as it is.
+// The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
+// reads it in (ShownCodePage). A Unicode document takes the UTF-8 as it is.
 std::string PatternFor(TextEncoding encoding, const std::string& text);
 
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -23,8 +23,9 @@ int64_t ColumnOf(const Document& doc, std::string_view line, int64_t offset);
 int64_t OffsetOf(const Document& doc, std::string_view line, int64_t column, bool backwards);
 
 // A literal looked for as Find looks for text: through its two rarest bytes with the
-// vector scans, folded with the 1252 upper-case table when caseless, and a zero byte
-// standing for the blank a line shows for it when zeroAsBlank.
+// vector scans, folded with the 1252 upper-case table when caseless (a pattern's literals
+// fold only in ASCII), and a zero byte standing for the blank a line shows for it when
+// zeroAsBlank.
 class LiteralScan {
 public:
     LiteralScan(std::string_view bytes, bool caseless, bool zeroAsBlank);

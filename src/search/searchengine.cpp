@@ -69,16 +69,17 @@ void AimScan(Pattern& p, int best, ByteSet bestSet, int second, ByteSet secondSe
     p.scan.n = p.size();
 }
 
-void Prepare(Pattern& p, bool foldCase, bool zeroAsBlank) {
+// fold: the upper case of each byte when case does not matter, else nullptr.
+void Prepare(Pattern& p, const std::array<uint8_t, 256>* fold, bool zeroAsBlank) {
     p.plain = true;
     for (int x = 0; x < 256; ++x) {
         uint8_t y = zeroAsBlank && x == 0 ? ' ' : static_cast<uint8_t>(x);
-        if (foldCase) y = AnsiUpperTable[y];
+        if (fold) y = (*fold)[y];
         p.as[x] = y;
         p.plain = p.plain && y == x;
     }
-    if (foldCase)
-        for (char& c : p.bytes) c = static_cast<char>(AnsiUpperTable[static_cast<uint8_t>(c)]);
+    if (fold)
+        for (char& c : p.bytes) c = static_cast<char>((*fold)[static_cast<uint8_t>(c)]);
     // For each value a pattern byte can have: the document bytes that compare equal to it.
     uint8_t members[256][4];
     int count[256] = {};
@@ -349,10 +350,24 @@ bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
     LineIndex& x = doc.Index;
     if (!x.IsText) {
         const int fixed = FixedLength(doc);
-        if (at % fixed + n > fixed) return false;
+        int64_t column = at % fixed, end = column + n;
         match.line = at / fixed + 1;
-        match.column = static_cast<int32_t>(at % fixed);
-        match.length = static_cast<int32_t>(n);
+        if (IsUnicode(doc.Encoding)) {
+            // The row shows the characters that begin in its bytes: the match's columns
+            // count those, as the row is decoded.
+            int len = 0;
+            int64_t rowAt = 0;
+            const char* text = GetUnicodeRow(doc, match.line, len, rowAt);
+            const int64_t offset = at - rowAt;
+            if (offset < 0 || offset + n > len) return false;
+            const std::string_view shown(text, static_cast<size_t>(len));
+            column = ColumnOf(doc, shown, offset);
+            end = ColumnOf(doc, shown, offset + n);
+        } else if (column + n > fixed) {
+            return false;
+        }
+        match.column = static_cast<int32_t>(column);
+        match.length = static_cast<int32_t>(end - column);
         return true;
     }
     // Line ends before the match in its block; the pattern holds no line end, so the byte
@@ -398,21 +413,24 @@ bool SearchText(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     if (doc.Index.IsText && pat.bytes.find_first_of("\r\n") != std::string::npos && pat.unit == 1) return false;
     int64_t lineStart = 0;
     int len = 0;
-    int64_t from = 0, last = 0;
+    const char* text = nullptr;
     if (doc.Index.IsText) {
         SeekLine(doc, r.startLine);
         lineStart = Position(doc);
-        const char* text = NextLine(doc, len);
-        if (IsUnicode(doc.Encoding)) {
-            const std::string_view line(text, static_cast<size_t>(len));
-            from = lineStart + OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
-            last = lineStart + (r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true));
-        }
+        text = NextLine(doc, len);
+    } else if (IsUnicode(doc.Encoding)) {
+        text = GetUnicodeRow(doc, r.startLine, len, lineStart);
     } else {
         lineStart = (r.startLine - 1) * FixedLength(doc);
         len = static_cast<int>(std::min<int64_t>(FixedLength(doc), doc.Cache.FileSize - lineStart));
     }
-    if (!doc.Index.IsText || !IsUnicode(doc.Encoding)) {
+    int64_t from = 0, last = 0;
+    if (IsUnicode(doc.Encoding)) {
+        // The start column counts the characters the line shows.
+        const std::string_view line(text, static_cast<size_t>(len));
+        from = lineStart + OffsetOf(doc, line, std::max<int64_t>(r.startColumn, 0), false);
+        last = lineStart + (r.startColumn < 0 ? -1 : OffsetOf(doc, line, r.startColumn, true));
+    } else {
         from = lineStart + std::clamp<int64_t>(r.startColumn, 0, len);
         last = lineStart + std::clamp<int64_t>(r.startColumn, -1, len - 1);
     }
@@ -458,7 +476,8 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
     if (pat.bytes.empty()) return false;
     const bool unicode = IsUnicode(r.encoding) && !hexPattern;
     if (!unicode) {
-        Prepare(pat, !r.matchCase, !r.hexMode);
+        const ByteCase& cases = r.byteCase ? *r.byteCase : AnsiByteCase();
+        Prepare(pat, r.matchCase ? nullptr : &cases.upper, !r.hexMode);
     } else {
         // The UTF-8 pattern in the document's encoding; zero bytes are part of characters.
         pat.encoding = r.encoding;
@@ -466,7 +485,7 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
         if (r.matchCase) {
             pat.bytes.clear();
             for (size_t i = 0; i < r.text.size();) AppendEncoded(r.encoding, NextUtf8(r.text, i), pat.bytes);
-            Prepare(pat, false, false);
+            Prepare(pat, nullptr, false);
         } else {
             PrepareFolded(pat, r.text);
         }
@@ -515,7 +534,7 @@ struct LiteralScan::Impl {
 
 LiteralScan::LiteralScan(std::string_view bytes, bool caseless, bool zeroAsBlank) : impl_(std::make_unique<Impl>()) {
     impl_->pat.bytes.assign(bytes);
-    Prepare(impl_->pat, caseless, zeroAsBlank);
+    Prepare(impl_->pat, caseless ? &AnsiUpperTable : nullptr, zeroAsBlank);
 }
 
 LiteralScan::~LiteralScan() = default;
@@ -555,7 +574,7 @@ int64_t LiteralScan::Prev(const uint8_t* s, int64_t length, int64_t last) const 
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards) {
     Pattern p;
     p.bytes.assign(pattern);
-    Prepare(p, false, false);
+    Prepare(p, nullptr, false);
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto len = static_cast<int64_t>(text.size());
     return backwards ? Backward(s, len, p, start) : Forward(s, len, p, start);
@@ -566,7 +585,7 @@ int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, 
     if (n < 1 || length < 1) return NoMatch;
     Pattern p;
     p.bytes.assign(reinterpret_cast<const char*>(pattern), static_cast<size_t>(n));
-    Prepare(p, false, false);
+    Prepare(p, nullptr, false);
     return backwards ? Backward(bytes, length, p, start) : Forward(bytes, length, p, start);
 }
 

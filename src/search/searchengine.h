@@ -13,6 +13,8 @@
 #include "document/lineindex.h"
 #include "search/findsettings.h"
 
+struct ByteCase;
+
 constexpr int64_t NoMatch = -1;
 
 // Index in text of the pattern, searched from start: forwards, the first match that
@@ -32,6 +34,9 @@ struct SearchRequest {
     std::string_view text;
     std::string_view hex;      // hex digits; a hex pattern when not empty
     bool matchCase = false;
+    // An 8-bit document's letters and their case, in the code page its text is read in,
+    // for matchCase off (nullptr: code page 1252).
+    const ByteCase* byteCase = nullptr;
     // text is a regular expression (PCRE2 syntax; text mode only): UTF-8 for a Unicode
     // document, the document's 8-bit code page for the others.
     bool regex = false;
@@ -107,9 +112,7 @@ public:
 // nullptr for an empty pattern, a hex pattern or hex mode, or a pattern that does not
 // compile. The request's text is copied; its start, direction, progress and invert are
 // not used. It is compiled for the request's encoding: make a new one when the document's
-// changes. Matches reads the line with GetLine (the document's position moves). In the
-// fixed-length rows of a Unicode file that is not text, a literal's columns may differ
-// from SearchDocument's, which finds it in the rows' bytes.
+// changes. Matches reads the line with GetLine (the document's position moves).
 std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& request);
 
 // A regular expression as a search of a document in encoding would compile it; false

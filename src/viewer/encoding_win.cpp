@@ -1,8 +1,11 @@
 #include "viewer/encoding_win.h"
 
+#include <map>
+
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/translate.h"
+#include "base/wide_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
@@ -90,4 +93,44 @@ TextEncoding ShownEncoding() {
 
 UINT ShownCodePage() {
     return ShownEncoding() == TextEncoding::Oem ? CP_OEMCP : CP_ACP;
+}
+
+namespace {
+
+// Each byte's character in the code page, its upper and lower case (when those are one
+// byte of the code page too), and whether it is a letter. A lead byte alone is nothing.
+ByteCase ByteCaseOf(UINT codePage) {
+    ByteCase c;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        c.upper[byte] = c.lower[byte] = byte;
+        wchar_t w = 0;
+        const char in = static_cast<char>(b);
+        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, &w, 1) != 1) continue;
+        c.letter[byte] = IsCharAlphaW(w) != 0;
+        auto inCodePage = [&](wchar_t cased) {
+            BOOL usedDefault = FALSE;
+            const std::string out = BytesInCodePage(std::wstring_view(&cased, 1), codePage, WC_NO_BEST_FIT_CHARS,
+                                                    &usedDefault);
+            return out.size() == 1 && !usedDefault ? static_cast<uint8_t>(out[0]) : byte;
+        };
+        wchar_t up = w, low = w;
+        CharUpperBuffW(&up, 1);
+        CharLowerBuffW(&low, 1);
+        c.upper[byte] = inCodePage(up);
+        c.lower[byte] = inCodePage(low);
+    }
+    return c;
+}
+
+}  // namespace
+
+const ByteCase& ShownByteCase() {
+    const UINT codePage = ShownCodePage() == CP_OEMCP ? GetOEMCP() : GetACP();
+    if (codePage == 1252) return AnsiByteCase();
+    // The system's code pages do not change while the program runs: two at most.
+    static std::map<UINT, ByteCase> made;
+    auto it = made.find(codePage);
+    if (it == made.end()) it = made.emplace(codePage, ByteCaseOf(codePage)).first;
+    return it->second;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "base/textcodec.h"
+#include "base/translate.h"
 
 // Automatic until the user chooses another; opening a document applies it.
 extern EncodingChoice ChosenEncoding;
@@ -24,5 +25,8 @@ TextEncoding ShownEncoding();
 // The code page an 8-bit document's bytes are read in for the screen, the printer, the
 // clipboard and Find: CP_OEMCP for the OEM view, CP_ACP otherwise.
 UINT ShownCodePage();
+// The letters and case of that code page, as Find ignores case in 8-bit text: the core's
+// fixed tables for 1252, else what the system says of each byte's character.
+const ByteCase& ShownByteCase();
 
 #endif

@@ -1,5 +1,6 @@
 #include "viewer/paintplan.h"
 #include "base/translate.h"
+#include "base/unicode.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,18 +69,48 @@ void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const Sel
     AddMarkedPiece(plan, planRow, origin, start, count, kMeasuredOrZero);
 }
 
-// The characters [s, e) of a fixed-pitch row marked, drawn from origin; firstShown is the
-// column that appears at the left margin of their part of the row.
-void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, int64_t s, int64_t e, int64_t origin,
-                         int64_t firstShown, int64_t cw, PaintRegion region = PaintRegion::Marked) {
+// Where the characters of a fixed-pitch row stand, in columns: one a character, or, for
+// Unicode text laid out in cells, each character's display width (a combining mark
+// sits in its base's column, a wide character takes two).
+struct RowColumns {
+    int64_t n;
+    bool cells;
+    std::vector<int64_t> at;   // cells: at[i] is the column character i begins in, at[n] the row's width
+
+    RowColumns(std::u32string_view text, bool displayWidth)
+        : n(static_cast<int64_t>(text.size())), cells(displayWidth) {
+        if (!cells) return;
+        at.resize(text.size() + 1);
+        int64_t column = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            at[i] = column;
+            column += DisplayWidth(text[i]);
+        }
+        at[text.size()] = column;
+    }
+    int64_t Of(int64_t i) const { return cells ? at[static_cast<size_t>(i)] : i; }
+    // The first character drawn from column c on: the one that covers c (a wide character
+    // cut by c is drawn, clipped), a combining mark going with its base.
+    int64_t At(int64_t c) const {
+        if (c <= 0) return 0;
+        if (!cells) return std::min(c, n);
+        return std::upper_bound(at.begin() + 1, at.end(), c) - (at.begin() + 1);
+    }
+};
+
+// The characters [s, e) of a fixed-pitch row marked, drawn from origin within the part
+// of the row from left to right.
+void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols, int64_t s, int64_t e,
+                         int64_t origin, int64_t left, int64_t right, int64_t cw, PaintRegion region) {
     if (e <= s) return;
     PaintRun piece;
     piece.planRow = planRow;
     piece.start = s;
     piece.count = e - s;
     piece.origin = origin;
-    piece.x = piece.left = cw * (s - firstShown) + ViewState::leftMargin;
-    piece.right = piece.x + cw * (e - s);
+    piece.x = origin + cw * cols.Of(s);
+    piece.left = std::max(piece.x, left);
+    piece.right = std::min(origin + cw * cols.Of(e), right);
     piece.region = region;
     plan.runs.push_back(piece);
 }
@@ -131,41 +162,43 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
 }
 
 // Locked columns (fixed pitch): the heading columns, then the scrolled rest of the row,
-// and the match in up to two pieces, each from the line's own characters.
-void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t) {
+// and the match in up to two pieces, each from the line's own characters. Each part is
+// cut to the characters that begin in its columns (the one a column boundary cuts is
+// drawn clipped in the part on the right).
+void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bool cells) {
     const int64_t cw = vs.charWidth;
     const int64_t lockedRight = cw * vs.lockedColumns + ViewState::leftMargin;
+    const RowColumns cols(plan.rows[t.planRow].text, cells);
+    const int64_t lockedEnd = int64_t{vs.lockedFirstColumn} + vs.lockedColumns;
     PaintRun head;
     head.planRow = t.planRow;
-    head.start = vs.lockedFirstColumn;
-    head.count = vs.lockedColumns;
-    Clip(head.start, head.count, t.n);
+    head.start = cols.At(vs.lockedFirstColumn);
+    head.count = cols.At(lockedEnd) - head.start;
     head.origin = ViewState::leftMargin - cw * vs.lockedFirstColumn;
-    head.x = ViewState::leftMargin;
+    head.x = head.origin + cw * cols.Of(head.start);
     head.left = 0;
     head.right = lockedRight;
     head.region = PaintRegion::Locked;
     plan.runs.push_back(head);
 
-    const int64_t scrolledFirst = int64_t{vs.leftColumn} + vs.lockedColumns;
     PaintRun body;
     body.planRow = t.planRow;
-    body.start = scrolledFirst;
-    body.count = t.n;
-    Clip(body.start, body.count, t.n);
+    body.start = cols.At(int64_t{vs.leftColumn} + vs.lockedColumns);
+    body.count = t.n - body.start;
     body.origin = ViewState::leftMargin - cw * vs.leftColumn;
-    body.x = body.left = lockedRight;
+    body.x = body.origin + cw * cols.Of(body.start);
+    body.left = lockedRight;
     body.right = vs.clientWidth;
     body.region = t.rest;
     plan.runs.push_back(body);
 
-    const int64_t lockedEnd = int64_t{vs.lockedFirstColumn} + vs.lockedColumns;
     // A piece in the heading columns and one in the scrolled rest, each from its own origin.
+    const int64_t headEnd = head.start + head.count;
     auto mark = [&](int64_t s, int64_t e, PaintRegion region) {
-        AddFixedMarkedPiece(plan, t.planRow, std::max<int64_t>(s, vs.lockedFirstColumn), std::min({e, lockedEnd, t.n}),
-                            head.origin, vs.lockedFirstColumn, cw, region);
-        AddFixedMarkedPiece(plan, t.planRow, std::max(scrolledFirst, s), std::min(e, t.n), body.origin,
-                            vs.leftColumn, cw, region);
+        AddFixedMarkedPiece(plan, t.planRow, cols, std::max(s, head.start), std::min(e, headEnd), head.origin,
+                            ViewState::leftMargin, lockedRight, cw, region);
+        AddFixedMarkedPiece(plan, t.planRow, cols, std::max(body.start, s), std::min(e, t.n), body.origin, lockedRight,
+                            vs.clientWidth, cw, region);
     };
     if (t.found && t.base == PaintRegion::Normal)
         for (const ColumnSpan& span : *t.found) {
@@ -179,7 +212,7 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t) {
 }
 
 void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row,
-                int64_t lineCount, LineSource& lines, MarkSource* marks, std::vector<ColumnSpan>& found) {
+                int64_t lineCount, LineSource& lines, MarkSource* marks, bool cells, std::vector<ColumnSpan>& found) {
     const int64_t line = LineOfRow(vs, row);
     if (line < 1 || line > lineCount) {
         AddBlankRow(plan, vs, row);
@@ -209,7 +242,7 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
     }
 
     if (vs.lockedColumns <= 0) AddWholeLine(plan, vs, sel, t);
-    else AddLockedColumns(plan, vs, t);
+    else AddLockedColumns(plan, vs, t, cells);
 }
 
 }  // namespace
@@ -235,7 +268,7 @@ void CharsToBytes(std::u32string_view chars, std::string& out) {
 
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
                    int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
-                   MarkSource* marks) {
+                   MarkSource* marks, bool cells) {
     plan.rows.clear();
     plan.runs.clear();
     if (vs.lineHeight <= 0 || bottom < top) return;
@@ -243,7 +276,7 @@ void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& s
     const int64_t first = std::max<int32_t>(top, 0) / lh;
     const int64_t last = (int64_t{bottom} + lh - 1) / lh;
     std::vector<ColumnSpan> found;
-    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines, marks, found);
+    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, found);
 }
 
 void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
@@ -320,8 +353,7 @@ PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& 
     if (run.left == kMeasured) px.left = px.x;
     else if (run.left == kMeasuredOrZero) px.left = px.x == ViewState::leftMargin ? 0 : px.x;
     else px.left = run.left;
-    px.right = run.right == kMeasured
-        ? px.x + extent(text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)))
-        : run.right;
+    px.right = run.right == kMeasured ? run.origin + extent(text.substr(0, static_cast<size_t>(run.start + run.count)))
+                                      : run.right;
     return px;
 }

@@ -18,7 +18,8 @@ enum class PaintRegion : uint8_t { Normal, Marked, Locked, Found };
 
 // Run positions that depend on the font's text extents, resolved by ResolveRun.
 constexpr int64_t kMeasured = INT64_MIN;             // x: origin + extent of the text before start;
-                                                     // left: x; right: x + extent of the run
+                                                     // left: x; right: origin + extent of the text
+                                                     // through the run
 constexpr int64_t kMeasuredOrZero = INT64_MIN + 1;   // left: x, or 0 when x is the left margin
 
 struct PaintRun {
@@ -97,9 +98,11 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
 
 // Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount. marks,
 // when given, adds every match in Found colours under the selection and the highlight.
+// cells: the characters are laid out in the columns of their display width (Unicode text
+// in a fixed-pitch font), which locked columns then count; else one column a character.
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
                    int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
-                   MarkSource* marks = nullptr);
+                   MarkSource* marks = nullptr, bool cells = false);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.
@@ -107,8 +110,10 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
                   int64_t fileSize, int32_t top, int32_t bottom, RowSource* source,
                   const HexFormatter& format);
 
-// Pixel width of some characters in the view font.
-using TextExtent = std::function<int64_t(std::u32string_view chars)>;
+// Pixel width of the first characters of a row, as the row is laid out in the view font:
+// prefix is always the start of the row's text. Every x of a row comes from these, so its
+// marked pieces stand where the row's own characters are drawn.
+using TextExtent = std::function<int64_t(std::u32string_view prefix)>;
 
 struct PixelRun {
     int64_t x = 0, y = 0;

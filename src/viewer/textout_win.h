@@ -3,6 +3,12 @@
 // page of the 8-bit view shown (ANSI or OEM) and go out as UTF-16 too, so what the user
 // chose decides the glyphs, never the character set the font happens to have (the system
 // font of a Russian or Japanese Windows has its own).
+//
+// A row is laid out once and drawn from that layout: every character goes out with an
+// explicit advance (ExtTextOutW's lpDx) taken from the same measurement that places the
+// row's marked pieces and the mouse. Left to itself, ExtTextOutW may place glyphs where
+// GetTextExtentPoint32W does not count them (Wine with a linked fallback font moved
+// Cyrillic text two pixels a word), and a highlight then sat beside its characters.
 #ifndef LECTORIX_VIEWER_TEXTOUT_WIN_H
 #define LECTORIX_VIEWER_TEXTOUT_WIN_H
 
@@ -14,7 +20,6 @@
 #include <vector>
 
 #include "base/handles_win.h"
-#include "base/wide_win.h"   // UnitsFromCodePage
 
 
 struct CharPen {
@@ -27,15 +32,30 @@ struct CharPen {
     int cell = 0;
 
     CharPen(HDC d, bool w, UINT cp = CP_ACP) : dc(d), wide(w), codePage(cp) {}
-    // Pixel width of the characters.
+
+    // Lays the characters out as Draw puts them: from the font's extents, measured a piece
+    // at a time until limit pixels are passed (the characters after that stand a pixel
+    // apart beyond it), or from the cells.
+    void Lay(std::u32string_view chars, int64_t limit = INT64_MAX);
+    // Where character i of the text laid out begins, from character 0's left edge; i equal
+    // to the text's length: where the last one ends.
+    int64_t Edge(size_t i) const { return edges[i]; }
+    // Draws the characters [from, to) of the text laid out, character from at x. With a
+    // rectangle, characters wholly outside it are left out.
+    void Draw(int x, int y, UINT options, const RECT* rect, size_t from, size_t to);
+
+    // Pixel width of the characters (Lay, then Edge of their length).
     int64_t Extent(std::u32string_view chars);
-    // ExtTextOut of the characters at x, y.
+    // ExtTextOut of the characters at x, y (Lay, then Draw of them all).
     void Out(int x, int y, UINT options, const RECT* rect, std::u32string_view chars);
 
 private:
-    std::string bytes;      // scratch for the 8-bit path
-    std::u16string units;   // what goes out
-    std::vector<INT> advances;   // per unit, in cell layout
+    std::string bytes;             // scratch for the 8-bit path
+    std::u16string units;          // what goes out
+    std::vector<uint32_t> unitOf;  // per character and one more: its first unit
+    std::vector<int64_t> edges;    // per character and one more
+    std::vector<INT> extents;      // per unit: the extent of the units through it
+    std::vector<INT> advances;     // per unit, as ExtTextOutW takes them
     void Convert(std::u32string_view chars);
     const wchar_t* Units() const { return reinterpret_cast<const wchar_t*>(units.data()); }
 };

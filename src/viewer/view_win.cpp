@@ -179,7 +179,8 @@ void DrawView(HDC dc, const RECT& band) {
                      Session.open ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
     } else if (Session.open) {
         DocumentLines lines(Session.doc, ShownTranslation());
-        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines, foundMarks);
+        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines, foundMarks,
+                      UnicodeCell() > 0);
     } else {
         plan.rows.clear();
         plan.runs.clear();
@@ -232,9 +233,21 @@ void SetRegionColours(HDC dc, PaintRegion region) {
 }
 
 void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options) {
-    const TextExtent extent = [&pen](std::u32string_view s) { return pen.Extent(s); };
+    // The runs of a row place and draw its characters from one layout of the row.
+    const TextExtent extent = [&pen](std::u32string_view prefix) { return pen.Edge(prefix.size()); };
     PaintRegion current = PaintRegion::Normal;
-    for (const PaintRun& run : plan.runs) {
+    size_t laid = SIZE_MAX;
+    for (size_t k = 0; k < plan.runs.size(); ++k) {
+        const PaintRun& run = plan.runs[k];
+        const std::u32string_view text = plan.rows[run.planRow].text;
+        if (run.planRow != laid) {
+            // Measured as far as the window shows it from the row's leftmost origin.
+            int64_t origin = run.origin;
+            for (size_t j = k + 1; j < plan.runs.size() && plan.runs[j].planRow == run.planRow; ++j)
+                origin = std::min(origin, plan.runs[j].origin);
+            pen.Lay(text, vs.clientWidth - origin);
+            laid = run.planRow;
+        }
         const PixelRun px = ResolveRun(vs, plan, run, extent);
         if (run.region != current) {
             SetRegionColours(dc, run.region);
@@ -242,9 +255,8 @@ void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, 
         }
         RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
         if (r.right < r.left) r.right = r.left;
-        const std::u32string_view text = plan.rows[run.planRow].text;
-        pen.Out(ClampInt(px.x), ClampInt(px.y), options, &r,
-                text.substr(static_cast<size_t>(run.start), static_cast<size_t>(run.count)));
+        pen.Draw(ClampInt(px.x), ClampInt(px.y), options, &r, static_cast<size_t>(run.start),
+                 static_cast<size_t>(run.start + run.count));
     }
     if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
 }
@@ -262,14 +274,16 @@ TextTranslation ShownTranslation() {
 }
 
 int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
-    if (Commands.hexMode || !Session.open) return 0;
+    if (Commands.hexMode || !Session.open || line < 1 || line > Session.doc.Index.LineCount) return 0;
     WindowDC dc(hwnd);
     SelectedObject font(dc.dc, ViewFont.viewFont);
     DocumentLines lines(Session.doc, ShownTranslation());
     CharPen pen(dc.dc, IsUnicode(Session.doc.Encoding), ShownCodePage());
     pen.cell = UnicodeCell();
+    // The line laid out as the view draws it: the mouse finds the characters where they are.
+    pen.Lay(CachedLine(columnCache, lines, line));
     return ColumnAtX(View, Commands.hexMode, Session.doc.Index.LineCount, line, x, columnCache, lines,
-                     [&pen](std::u32string_view s) { return pen.Extent(s); });
+                     [&pen](std::u32string_view prefix) { return pen.Edge(prefix.size()); });
 }
 
 void ForgetMeasuredLine() { columnCache = ColumnCache{}; }

@@ -250,6 +250,28 @@ TEST(TextPages, Utf8LinesPrintAsCharacters) {
                                                    "110:    \xF0\x9F\x98\x80\xE4\xB8\xAD", "120:\xD0\x96\xD0\x96"}));
 }
 
+// In a fixed-pitch font a Unicode line is laid out in display columns, as the view lays it
+// out: a row eight columns wide holds four CJK characters, or eight letters that each
+// carry a combining accent. (The surface here would give every character a column.)
+TEST(TextPages, FixedPitchUnicodeWrapsByDisplayColumns) {
+    std::string accented;
+    for (int i = 0; i < 8; ++i) accented += "e\xCC\x81";
+    PrintDoc d("\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87 ab\r\n" + accented + " x\r\n"
+               "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\r\n");
+    SetDocumentEncoding(d.doc, TextEncoding::Utf8);
+    PrintPass pass = Pass(10, 80);
+    pass.wrap = true;
+    pass.cell = 10;
+    Recorder r;
+    r.utf8 = true;
+    PrintTextPages(d.doc, 1, 3, pass, r);
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(r.pages[0], (std::vector<std::string>{
+                              "100:\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", "110:ab",
+                              "120:" + accented, "130:x",
+                              "140:\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", "150:\xE4\xB8\xAD"}));
+}
+
 TEST(TextPages, FailureAndCancel) {
     PrintDoc d(Numbered(1, 10));
     Recorder failing;

@@ -7,7 +7,10 @@
 #include <pcre2.h>
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <clocale>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -182,6 +185,81 @@ TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
         }
     }
     SetRegexJit(true);
+}
+
+// Text in code page cp as UTF-8, or the other way (empty where iconv refuses).
+std::string Iconv(const std::string& in, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(in.size() * 4 + 4, '\0');
+    char* src = const_cast<char*>(in.data());
+    char* dst = out.data();
+    size_t left = in.size(), room = out.size();
+    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return {};
+    out.resize(out.size() - room);
+    return out;
+}
+
+// A code page's letters and case as glibc's Unicode tables give them for its characters.
+ByteCase GlibcCase(const char* cp) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    ByteCase c;
+    for (int b = 0; b < 256; ++b) {
+        c.upper[static_cast<size_t>(b)] = c.lower[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
+        const std::string utf8 = Iconv(std::string(1, static_cast<char>(b)), "UTF-8", cp);
+        if (utf8.empty()) continue;
+        size_t pos = 0;
+        const auto ch = static_cast<wint_t>(NextUtf8(utf8, pos));
+        c.letter[static_cast<size_t>(b)] = std::iswalpha(ch) != 0;
+        auto byteOf = [&](wint_t m) {
+            std::string m8;
+            AppendUtf8(m8, static_cast<char32_t>(m));
+            const std::string back = Iconv(m8, cp, "UTF-8");
+            return back.size() == 1 ? static_cast<uint8_t>(back[0]) : static_cast<uint8_t>(b);
+        };
+        c.upper[static_cast<size_t>(b)] = byteOf(std::towupper(ch));
+        c.lower[static_cast<size_t>(b)] = byteOf(std::towlower(ch));
+    }
+    return c;
+}
+
+// An 8-bit document read in code page 1251 (a Russian system's ANSI) or 866 (its OEM)
+// ignores case through that code page: literals and patterns find what PCRE2 finds with
+// case ignored in the decoded text. (Code page 1252 has no case for Ч, Я or Ё in 1251, nor
+// for most of 866's Cyrillic.)
+TEST(RegexSearch, CaseIgnoredThroughTheCodePageTheTextIsReadIn) {
+    const std::string text = "Привет, МИР!\r\nЯЧМЕНЬ и ЁЖИК\r\nячмень, ёжик; щука\r\nplain ASCII Word\r\n";
+    struct Find { const char* pattern; bool regex; };
+    const Find finds[] = {{"мир", false},       {"ячмень", false},  {"Ёжик", false},   {"ЩУКА", false},
+                          {"\\bя\\w+", true}, {"ЁЖ\\w*", true}, {"ч[а-я]+ь", true}, {"word", true}};
+    for (const char* cp : {"CP1251", "CP866"}) {
+        const ByteCase cases = GlibcCase(cp);
+        const std::string bytes = Iconv(text, cp, "UTF-8");
+        ASSERT_FALSE(bytes.empty()) << cp;
+        MemDoc d(bytes);
+        ASSERT_EQ(d.doc.Encoding, TextEncoding::Ansi) << cp;
+        for (const Find& f : finds) {
+            const std::string pattern = Iconv(f.pattern, cp, "UTF-8");
+            SearchRequest r;
+            r.text = pattern;
+            r.regex = f.regex;
+            r.byteCase = &cases;
+            r.encoding = d.doc.Encoding;
+            std::vector<std::string> got;
+            ForEachMatch(d.doc, r, [&](const SearchMatch& m) {
+                got.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+                return true;
+            });
+            EXPECT_EQ(got, Reference(text, f.pattern, false)) << cp << " " << f.pattern;
+            // The first match as Find shows it.
+            SearchMatch m;
+            ASSERT_TRUE(SearchDocument(d.doc, r, m)) << cp << " " << f.pattern;
+            EXPECT_EQ(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length),
+                      got.front()) << cp << " " << f.pattern;
+        }
+    }
 }
 
 TEST(RegexSearch, UnicodeClassesAndCaseFoldingInUnicodeDocuments) {

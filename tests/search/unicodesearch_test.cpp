@@ -131,4 +131,79 @@ TEST(UnicodeSearch, BackwardFindStartsAtTheLastCharacter) {
     EXPECT_EQ(at.column, 6);
 }
 
+// A Unicode file past the size limit the user set shows fixed-length rows, cut between
+// characters. Find gives a match's column and length in the characters its row shows, so
+// the highlight lies over them: every copy that lies in one row is found, from the top
+// and back from the end, and the matcher of the match list and of Mark all agrees.
+TEST(UnicodeSearch, FixedLengthRowsGiveColumnsInTheRowsCharacters) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += i % 2 ? "\xF0\x9F\x98\x80 жук ЖУК зёрнышко жУк\r\n" : "Ψ Жук, жуки\r\n";
+    const std::u32string pattern = U"жук";
+    for (TextEncoding e : Unicode) {
+        for (const int fixed : {9, 16, 31}) {
+            DocumentSettings s;
+            s.MaxTextSize = -1;   // nothing is counted as lines
+            s.FixedLineLen = fixed;
+            s.Encoding = e == TextEncoding::Utf8 ? EncodingChoice::Utf8
+                         : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le : EncodingChoice::Utf16Be;
+            MemDoc d(WithMark(text, e), s);
+            ASSERT_FALSE(d.doc.Index.IsText);
+            const std::string label = std::to_string(static_cast<int>(e)) + " rows of " + std::to_string(fixed);
+            // Every copy in a row's characters, as the view decodes the row.
+            std::vector<std::string> expected;
+            for (int64_t row = 1; row <= d.doc.Index.LineCount; ++row) {
+                int len = 0;
+                const char* raw = GetLine(d.doc, row, len);
+                std::u32string chars;
+                DecodeLine(e, std::string_view(raw, static_cast<size_t>(len)), 0, 4096, chars);
+                for (size_t i = 0; i + pattern.size() <= chars.size(); ++i) {
+                    size_t k = 0;
+                    while (k < pattern.size() && FoldCase(chars[i + k]) == pattern[k]) ++k;
+                    if (k == pattern.size()) expected.push_back(std::to_string(row) + ":" + std::to_string(i) + ":3");
+                }
+            }
+            ASSERT_GE(expected.size(), 12u) << label;
+            SearchRequest r;
+            r.text = "ЖУК";
+            r.encoding = d.doc.Encoding;
+            std::vector<std::string> found;
+            SearchMatch m;
+            while (SearchDocument(d.doc, r, m)) {
+                found.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+                const SearchStart next = RepeatStart(m, 3, false);
+                r.startLine = next.line;
+                r.startColumn = next.column;
+            }
+            EXPECT_EQ(found, expected) << label;
+
+            std::vector<std::string> back;
+            r.backwards = true;
+            const SearchStart end = FindCommandStart(d.doc, false, false, true, 0, 10, 0);
+            r.startLine = end.line;
+            r.startColumn = end.column;
+            while (SearchDocument(d.doc, r, m)) {
+                back.insert(back.begin(), std::to_string(m.line) + ":" + std::to_string(m.column) + ":" +
+                                              std::to_string(m.length));
+                const SearchStart previous = RepeatStart(m, 3, true);
+                r.startLine = previous.line;
+                r.startColumn = previous.column;
+            }
+            EXPECT_EQ(back, expected) << label << " backwards";
+
+            r.backwards = false;
+            const auto matcher = MakeLineMatcher(r);
+            ASSERT_TRUE(matcher) << label;
+            std::vector<std::string> marked;
+            std::vector<LineMatch> inRow;
+            for (int64_t row = 1; row <= d.doc.Index.LineCount; ++row) {
+                matcher->Matches(d.doc, row, inRow);
+                for (const LineMatch& lm : inRow)
+                    marked.push_back(std::to_string(row) + ":" + std::to_string(lm.column) + ":" + std::to_string(lm.length));
+            }
+            EXPECT_EQ(marked, expected) << label << " line matcher";
+        }
+    }
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "base/wide_win.h"
 #include "search/findsettings.h"
 #include "search/search_win.h"
 #include "statusline/statusline_win.h"
@@ -122,4 +124,51 @@ TEST_F(LocaleTextTest, StatusCopyAndFindFollowTheChosenViewInThisCodePage) {
         LastMatch = SearchMatch{};
     }
     if (ran == 0) GTEST_SKIP() << "no 8-bit cases for code page " << GetACP();
+}
+
+// Find with Match case off folds 8-bit text through the code page of the view shown: a
+// Russian system's 1251 (ANSI) and 866 (OEM) know Ч, Я and Ё as letters with a case, as
+// code page 437 knows É; the fixed 1252 tables do not. Each run takes its code page's cases.
+TEST_F(LocaleTextTest, FindWithCaseIgnoredFoldsThroughTheViewsCodePage) {
+    struct Found { const char* typed; int64_t column; };
+    struct FoldCase {
+        UINT acp;           // the ANSI code page the case belongs to
+        UINT fileCodePage;  // the file's bytes are the text in this code page
+        UINT view;
+        const char* text;   // UTF-8, one line
+        std::vector<Found> finds;
+    };
+    const FoldCase cases[] = {
+        {1252, 1252, IDM_ENC_AUTO, "Gr\xC3\xBC\xC3\x9F" "e aus dem CAF\xC3\x89", {{"caf\xC3\xA9", 14}}},
+        {1252, 437, IDM_ENC_OEM, "Gr\xC3\xBC\xC3\x9F" "e aus dem CAF\xC3\x89", {{"caf\xC3\xA9", 14}}},
+        {1251, 1251, IDM_ENC_AUTO, "Привет, МИР! ЯЧМЕНЬ и ЁЖИК", {{"мир", 8}, {"ячмень", 13}, {"ёжик", 22}}},
+        {1251, 866, IDM_ENC_OEM, "Привет, МИР! ЯЧМЕНЬ и ЁЖИК", {{"мир", 8}, {"ячмень", 13}, {"ёжик", 22}}},
+        {932, 932, IDM_ENC_AUTO, "こんにちは WORLD", {{"world", 11}}},
+    };
+    int ran = 0;
+    for (const FoldCase& c : cases) {
+        if (c.acp != GetACP()) continue;
+        ++ran;
+        const std::string name = "fold" + std::to_string(c.fileCodePage) + ".txt";
+        MessageRecorder rec;
+        HWND main = StartApp(TempFile(name, BytesInCodePage(Wide(c.text), c.fileCodePage) + "\r\n"));
+        ASSERT_TRUE(main && Session.open) << name;
+        Pump();
+        SendMessageW(main, WM_COMMAND, c.view, 0);
+        Pump();
+        for (const Found& f : c.finds) {
+            Find.matchCase = false;
+            LastMatch = SearchMatch{};
+            RunSearch(main, f.typed, 1, 0);
+            Pump();
+            EXPECT_EQ(LastMatch.line, 1) << name << ": " << f.typed;
+            EXPECT_EQ(LastMatch.column, f.column) << name << ": " << f.typed;
+        }
+        EXPECT_TRUE(rec.messages.empty()) << name << ": a message box (not found?)";
+        StopApp();
+        ChosenEncoding = EncodingChoice::Automatic;
+        Options.OemToAnsi = 0;
+        LastMatch = SearchMatch{};
+    }
+    if (ran == 0) GTEST_SKIP() << "no cases for code page " << GetACP();
 }

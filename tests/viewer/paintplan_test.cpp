@@ -231,6 +231,34 @@ TEST(TextPlan, ProportionalExtentsPlaceTheMatch) {
     EXPECT_EQ(px.right, 8 + 6 + 24);
 }
 
+// Every x of a row comes from the widths of the row's first characters, as the row is laid
+// out once: here a layout that puts 3 more pixels between characters 3 and 4 than their
+// widths alone would (as a font's own placement may), which a piece measured on its own
+// characters would miss.
+TEST(TextPlan, PiecesStandWhereTheRowsLayoutPutsTheirCharacters) {
+    MemoryLines src;
+    src.lines = {"abcdefgh"};
+    ViewState vs = View();
+    vs.highlightLine = 1;
+    vs.highlightColumn = 2;
+    vs.highlightLength = 3;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
+    const std::u32string_view row = plan.rows[0].text;
+    auto layout = [&](std::u32string_view prefix) {
+        EXPECT_EQ(prefix.data(), row.data()) << "not the start of the row";
+        const auto n = static_cast<int64_t>(prefix.size());
+        return 10 * n + (n >= 4 ? 3 : 0);
+    };
+    const PixelRun text = ResolveRun(vs, plan, plan.runs[0], layout);
+    const PixelRun fill = ResolveRun(vs, plan, plan.runs[1], layout);
+    const PixelRun mark = ResolveRun(vs, plan, plan.runs[2], layout);
+    EXPECT_EQ(text.right, 8 + 83);
+    EXPECT_EQ(fill.left, 8 + 83);
+    EXPECT_EQ(mark.x, 8 + 20);
+    EXPECT_EQ(mark.right, 8 + 53);
+}
+
 // A line of Cyrillic, an emoji outside the BMP and CJK: every span is counted in
 // characters, and pixels come from the extents of the characters before it.
 TEST(TextPlan, ColumnsOfAUnicodeLineAreCharacters) {
@@ -368,6 +396,66 @@ TEST(TextPlan, LockedColumnsShorterLineAndTwoMatchPieces) {
     vs.highlightLength = 100;
     BuildTextPlan(plan, vs, {}, 2, 16, 16, src);
     EXPECT_EQ(Runs(plan)[3], (RunTuple{2, M, 7, 9}));
+}
+
+// Unicode text in a fixed-pitch font takes the columns of its display width, and locked
+// columns count those: a wide character two, a combining mark none. Each part draws the
+// characters that begin in its columns; one a boundary cuts is drawn, clipped, on the right.
+TEST(TextPlan, LockedColumnsCountDisplayWidthInCells) {
+    MemoryLines src;
+    src.utf8 = true;
+    // Columns: a 0, e+acute 1, CJK 2-3, CJK 4-5, b 6, CJK 7-8, c 9, d 10.
+    src.lines = {"a" "e\xCC\x81" "\xE4\xB8\x96\xE7\x95\x8C" "b" "\xE4\xB8\xAD" "cd"};
+    struct Case {
+        int32_t first, locked, left;   // lockedFirstColumn, lockedColumns, leftColumn
+        RunTuple head, body;           // (line, region, start, count) in characters
+        int64_t headX, bodyX;          // where each part's first character is drawn
+    };
+    const Case cases[] = {
+        // Heading a, e+acute, the first CJK (columns 0-3); the rest from column 4 on.
+        {0, 4, 0, {1, L, 0, 4}, {1, N, 4, 5}, 8, 8 + 32},
+        // Three columns cut the first CJK: it goes to the scrolled part, half hidden.
+        {0, 3, 0, {1, L, 0, 3}, {1, N, 3, 6}, 8, 8 + 16},
+        // Scrolled by 3: the body's first column is 6 (b).
+        {0, 3, 3, {1, L, 0, 3}, {1, N, 5, 4}, 8, 8 + 24},
+        // Scrolled by 5: column 8 is the second half of the last CJK, drawn from column 7.
+        {0, 3, 5, {1, L, 0, 3}, {1, N, 6, 3}, 8, 8 + 16},
+        // A lock from column 2: the CJK at 2-3 and 4-5; then from column 6.
+        {2, 4, 2, {1, L, 3, 2}, {1, N, 5, 4}, 8, 8 + 32},
+    };
+    for (const Case& c : cases) {
+        ViewState vs = View();
+        vs.lockedFirstColumn = c.first;
+        vs.lockedColumns = c.locked;
+        vs.leftColumn = c.left;
+        PaintPlan plan;
+        BuildTextPlan(plan, vs, {}, 1, 0, 0, src, nullptr, true);
+        ASSERT_EQ(plan.runs.size(), 2u);
+        EXPECT_EQ(Runs(plan), (std::vector<RunTuple>{c.head, c.body})) << c.first << " " << c.locked << " " << c.left;
+        EXPECT_EQ(plan.runs[0].x, c.headX) << c.first << " " << c.locked << " " << c.left;
+        EXPECT_EQ(plan.runs[1].x, c.bodyX) << c.first << " " << c.locked << " " << c.left;
+        EXPECT_EQ(plan.runs[1].left, 8 + 8 * c.locked);   // the cut character stays out of the heading
+    }
+
+    // A match over both CJK and b (characters 3-5, columns 2-6) with five columns locked:
+    // the first CJK in the heading, the second (cut by the heading's edge) and b after it.
+    ViewState vs = View();
+    vs.lockedColumns = 5;
+    vs.highlightLine = 1;
+    vs.highlightColumn = 3;
+    vs.highlightLength = 3;
+    PaintPlan plan;
+    BuildTextPlan(plan, vs, {}, 1, 0, 0, src, nullptr, true);
+    ASSERT_EQ(plan.runs.size(), 4u);
+    EXPECT_EQ(Runs(plan), (std::vector<RunTuple>{{1, L, 0, 4}, {1, N, 4, 5}, {1, M, 3, 1}, {1, M, 4, 2}}));
+    const PixelRun headPiece = ResolveRun(vs, plan, plan.runs[2], Fixed);
+    const PixelRun bodyPiece = ResolveRun(vs, plan, plan.runs[3], Fixed);
+    EXPECT_EQ(headPiece.x, 8 + 8 * 2);
+    EXPECT_EQ(headPiece.left, 8 + 8 * 2);
+    EXPECT_EQ(headPiece.right, 8 + 8 * 4);
+    EXPECT_EQ(bodyPiece.x, 8 + 8 * 4);       // the cut CJK's first column, under the heading
+    EXPECT_EQ(bodyPiece.left, 8 + 8 * 5);    // clipped where the heading ends
+    EXPECT_EQ(bodyPiece.right, 8 + 8 * 7);
 }
 
 std::vector<uint8_t> Bytes(size_t n) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "search/search_win.h"
 #include "shell/commands_win.h"
@@ -150,45 +151,95 @@ TEST_F(ViewTest, SearchMatchIsBlackOnYellowAndOnlyOverItsCharacters) {
     EXPECT_EQ(CountPixels(RowRect(1, 0, w), kYellow), 0);
 }
 
-// The yellow of a Find match in a Unicode document lies exactly over its characters as
-// the row draws them, in the default proportional font: from the pixel where the text
-// before the match ends to where the match ends.
-TEST_F(ViewTest, FindHighlightInUnicodeTextLiesOverTheMatchedCharacters) {
-    const std::string line = "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xD0\x9C\xD0\x98\xD0\xA0"
-                             "\xD0\xB7\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8C";   // ПРИВЕТ МИРздесь
-    struct Case { const char* name; std::string bytes; } cases[] = {
-        {"utf8.txt", line + "\r\n"},
-        {"utf16.txt", "\xFF\xFE" + [&] {
-             std::string out;
-             for (const char16_t u : Utf8ToUtf16(line + "\r\n")) out += static_cast<char>(u & 0xFF), out += static_cast<char>(u >> 8);
-             return out;
-         }()},
+// The view's pixels, read once (a GetPixel each is a trip to the display under Wine).
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> bits;   // 0x00RRGGBB, top row first
+    COLORREF At(int x, int y) const {
+        const uint32_t p = bits[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+Shot Capture() {
+    Shot s;
+    s.width = View.clientWidth;
+    s.height = View.clientHeight;
+    HDC screen = GetDC(Frame.view);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = s.width;
+    bi.bmiHeader.biHeight = -s.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, s.width, s.height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    s.bits.assign(p, p + static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(Frame.view, screen);
+    return s;
+}
+
+// A marked piece draws its characters where the row draws them: the yellow of a Find match
+// and of the selection lie over their glyphs, in the default proportional font, in UTF-8,
+// UTF-16 and 8-bit text. Three equal lines: the match in the first, the second as it is,
+// the same columns selected in the third. In the yellow, the pixels that are not yellow
+// must be exactly those where the second line has ink.
+TEST_F(ViewTest, MarkedPiecesDrawTheirCharactersWhereTheRowDrawsThem) {
+    const std::string cyrillic = "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xD0\x9C\xD0\x98\xD0\xA0"
+                                 " \xD0\xB7\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8C\r\n";   // ПРИВЕТ МИР здесь
+    auto utf16 = [](const std::string& utf8) {
+        std::string out = "\xFF\xFE";
+        for (const char16_t u : Utf8ToUtf16(utf8)) out += static_cast<char>(u & 0xFF), out += static_cast<char>(u >> 8);
+        return out;
+    };
+    const std::string latin = "Gr\xFC\xDF" "e, WELT hier, Welt!\r\n";
+    struct Case { const char* name; std::string bytes; const char* find; int64_t column; } cases[] = {
+        {"marked8.txt", cyrillic + cyrillic + cyrillic, "\xD0\xBC\xD0\xB8\xD1\x80", 7},   // мир
+        {"marked16.txt", utf16(cyrillic + cyrillic + cyrillic), "\xD0\xBC\xD0\xB8\xD1\x80", 7},
+        {"markedansi.txt", latin + latin + latin, "welt", 7},
     };
     for (const Case& c : cases) {
         Open(c.name, c.bytes);
-        ASSERT_TRUE(IsUnicode(Session.doc.Encoding)) << c.name;
         Find.matchCase = false;
-        RunSearch(App.mainWindow, "\xD0\xBC\xD0\xB8\xD1\x80", 1, 0);   // мир
+        RunSearch(App.mainWindow, c.find, 1, 0);
         Pump();
         ASSERT_EQ(LastMatch.line, 1) << c.name;
-        ASSERT_EQ(LastMatch.column, 7) << c.name;
+        ASSERT_EQ(LastMatch.column, c.column) << c.name;
+        Sel.anchorLine = Sel.startLine = Sel.endLine = 3;
+        Sel.anchorColumn = LastMatch.column;
+        Sel.endColumn = LastMatch.column + LastMatch.length;
         RepaintAll();
-        HDC dc = GetDC(Frame.view);
-        HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
-        SIZE before{}, through{};
-        GetTextExtentPoint32W(dc, L"\u041F\u0420\u0418\u0412\u0415\u0422 ", 7, &before);
-        GetTextExtentPoint32W(dc, L"\u041F\u0420\u0418\u0412\u0415\u0422 \u041C\u0418\u0420", 10, &through);
-        SelectObject(dc, old);
-        ReleaseDC(Frame.view, dc);
-        int first = -1, last = -1;
-        for (int x = 0; x < View.clientWidth; ++x) {
-            if (PixelAt(x, View.lineHeight / 2) != kYellow && PixelAt(x, 1) != kYellow) continue;
-            if (first < 0) first = x;
-            last = x;
+        const Shot shot = Capture();
+        const int lh = View.lineHeight;
+        for (const int row : {0, 2}) {
+            int first = -1, last = -1;
+            for (int x = 0; x < shot.width; ++x)
+                if (shot.At(x, row * lh) == kYellow) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            ASSERT_GT(first, ViewState::leftMargin) << c.name << " row " << row;
+            int ink = 0, strays = 0;
+            for (int x = first; x <= last; ++x)
+                for (int y = 0; y < lh; ++y) {
+                    const bool marked = shot.At(x, row * lh + y) != kYellow;
+                    const bool plain = shot.At(x, lh + y) != kBlue;
+                    ink += plain;
+                    strays += marked != plain;
+                }
+            EXPECT_GT(ink, 20) << c.name << " row " << row;
+            EXPECT_EQ(strays, 0) << c.name << " row " << row << ": pixels of the marked glyphs off the row's glyphs";
         }
-        EXPECT_EQ(first, ViewState::leftMargin + before.cx) << c.name;
-        EXPECT_EQ(last + 1, ViewState::leftMargin + through.cx) << c.name;
         StopApp();
+        Sel = Selection{};
         LastMatch = SearchMatch{};
     }
 }
@@ -296,6 +347,37 @@ TEST_F(ViewTest, LockedColumnsShowTheirPieceAndTheScrolledRest) {
         if (plan.rows[run.planRow].line == 2)
             pieces.push_back(Bytes(plan.rows[run.planRow].text).substr(run.start, run.count));
     EXPECT_EQ(pieces, (std::vector<std::string>{"abc", "hijklmnopqrst", "bc", "hi"}));
+}
+
+// Unicode text in a fixed-pitch font: locked columns count display width as the rest of
+// the view does. Three columns hold the first CJK character and half the second, which
+// the scrolled part draws from its own first column, clipped; the match on "b" (column 5)
+// is yellow from that column's pixel.
+TEST_F(ViewTest, LockedColumnsOfUnicodeTextCountDisplayWidth) {
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nFontName=DejaVu Sans Mono\r\nFontSize=20\r\n");
+    Open("lockcjk.txt", "\xE4\xB8\xAD\xE6\x96\x87" "abcdefgh\r\n");   // 中文abcdefgh
+    ASSERT_TRUE(ViewFont.fixedPitch);
+    ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
+    View.lockedColumns = 3;
+    View.highlightLine = 1;
+    View.highlightColumn = 3;
+    View.highlightLength = 1;
+    const PaintPlan& plan = RepaintAll();
+    std::vector<std::string> pieces;
+    for (const PaintRun& run : plan.runs)
+        if (plan.rows[run.planRow].line == 1) {
+            std::string utf8;
+            for (char32_t c : plan.rows[run.planRow].text.substr(run.start, run.count)) AppendUtf8(utf8, c);
+            pieces.push_back(utf8);
+        }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"\xE4\xB8\xAD", "\xE6\x96\x87" "abcdefgh", "b"}));
+    int first = -1;
+    for (int x = 0; x < View.clientWidth && first < 0; ++x)
+        if (PixelAt(x, 1) == kYellow) first = x;
+    EXPECT_EQ(first, ViewState::leftMargin + 5 * View.charWidth);
+    // The heading is dark blue up to its third column; the scrolled part's blue after it.
+    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * View.charWidth - 1, View.lineHeight - 1), kDarkBlue);
+    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * View.charWidth + 1, View.lineHeight - 1), kBlue);
 }
 
 TEST_F(ViewTest, ScrollToMessageSetsTheTopLineWithinItsLimits) {
