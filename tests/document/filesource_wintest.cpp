@@ -1,10 +1,12 @@
 // Reads at an offset through the Windows file layer: every offset gives exactly the bytes
-// there, past 4 GB too, and a read at or past the end gives what is left.
+// there, past 4 GB too, and a read at or past the end gives what is left; and the two
+// threads of the line count read through one handle at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <winioctl.h>
 #include "document/filesource.h"
+#include "document/lineindex.h"
 #include "wintest_support.h"
 
 namespace {
@@ -72,5 +74,42 @@ TEST(FileSourceOnWindows, ReadsAtAnyOffsetAndStopsAtTheEnd) {
     EXPECT_EQ(source->ReadAt(-1, four, 4), -1);
     source->Close();
     EXPECT_EQ(source->ReadAt(0, four, 4), -1);
+    DeleteFileA(path.c_str());
+}
+
+// The count at open reads every other run of blocks on a second thread, both threads
+// through the same handle at once, each at its own offsets: a file of many runs, lines of
+// every length up to 300 with LF and CR LF ends, counts as a plain split counts it.
+TEST(FileSourceOnWindows, TheTwoThreadsOfTheCountReadTheirOwnBytes) {
+    std::string text;
+    size_t lines = 0, longest = 0;
+    for (size_t i = 0; text.size() < 3000000; ++i, ++lines) {
+        const size_t n = i * 7919 % 301;
+        text += std::string(n, static_cast<char>('a' + i % 26)) + (i % 3 ? "\n" : "\r\n");
+        longest = std::max(longest, n);
+    }
+    const std::string path = wintest::TempRoot() + "\\count.txt";
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD wrote = 0;
+    EXPECT_TRUE(WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr));
+    CloseHandle(h);
+    auto source = MakeFileSource();
+    Document doc;
+    doc.Cache.Source = source.get();
+    ASSERT_TRUE(PrepareCache(doc));
+    FileKindInfo info;
+    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+    ASSERT_TRUE(doc.Index.IsText);
+    EXPECT_EQ(doc.Index.LineCount, static_cast<int64_t>(lines));
+    EXPECT_EQ(doc.Index.LongestLine, static_cast<int64_t>(longest));
+    for (const int64_t l : {int64_t{1}, int64_t{4000}, int64_t{12345}, static_cast<int64_t>(lines)}) {
+        int len = 0;
+        const char* got = GetLine(doc, l, len);
+        const size_t i = static_cast<size_t>(l - 1);
+        EXPECT_EQ(std::string(got, static_cast<size_t>(len)), std::string(i * 7919 % 301, static_cast<char>('a' + i % 26)))
+            << l;
+    }
+    ReleaseCache(doc);
     DeleteFileA(path.c_str());
 }
