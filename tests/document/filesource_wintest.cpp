@@ -99,7 +99,7 @@ TEST(FileSourceOnWindows, TheTwoThreadsOfTheCountReadTheirOwnBytes) {
     doc.Cache.Source = source.get();
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;
-    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), 0);
+    ASSERT_EQ(OpenDocument(doc, path.c_str(), info), OpenResult::Opened);
     ASSERT_TRUE(doc.Index.IsText);
     EXPECT_EQ(doc.Index.LineCount, static_cast<int64_t>(lines));
     EXPECT_EQ(doc.Index.LongestLine, static_cast<int64_t>(longest));
