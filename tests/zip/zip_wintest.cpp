@@ -660,7 +660,7 @@ TEST_F(ZipTest, RedisplayReturnsToTheArchivesPlaceInTheFileList) {
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
     ShowContents(main, 0);
-    ASSERT_TRUE(Session.viewingArchiveMember);
+    ASSERT_TRUE(Session.viewingArchiveMember) << (rec.messages.empty() ? "no message" : rec.messages[0].text);
     EXPECT_EQ(Walk.count, 0) << "the member is no entry of the list";
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
