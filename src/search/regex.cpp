@@ -431,8 +431,12 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
 
 Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, size_t& end) const {
     if (!code_ || start > line.size()) return Result::NoMatch;
-    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), start, 0,
-                               code_->data, code_->context);
+    // The JIT's code reads malformed UTF-8 by itself (PCRE2_MATCH_INVALID_UTF): called
+    // directly, it skips the checks of pcre2_match, a good part of a short line's cost,
+    // which FindLast pays many times over.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+    const int rc = code_->jit ? pcre2_jit_match(code_->code, subject, line.size(), start, 0, code_->data, code_->context)
+                              : pcre2_match(code_->code, subject, line.size(), start, 0, code_->data, code_->context);
     if (rc >= 0) {
         const PCRE2_SIZE* v = pcre2_get_ovector_pointer(code_->data);
         begin = v[0];
