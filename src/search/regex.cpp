@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include "base/translate.h"
+#include "base/unicode.h"
 
 namespace {
 
@@ -285,13 +286,19 @@ struct LiteralReader {
 // escapes, (?s)), with which a failing try would run on over many lines. \b is kept: a
 // line end is no word character, as the end of a line alone is not.
 bool StaysInLine(std::string_view p) {
+    size_t escapeEnd = std::string_view::npos;   // the closing brace of the last \p{..}
     for (size_t i = 0; i < p.size(); ++i) {
         const char c = p[i];
         if (c == '\\') {
             if (++i < p.size() && (p[i] == '\0' || std::strchr("AzZGKRXCQEDWHPg", p[i]))) return false;
+            // The braces of \p{..}, \x{..}, \o{..}: a + after them repeats the character.
+            if (i + 1 < p.size() && std::strchr("pxo", p[i]) && p[i + 1] == '{') {
+                i = escapeEnd = p.find('}', i);
+                if (i == std::string_view::npos) return false;
+            }
         } else if (c == '$' || c == '^') {
             return false;
-        } else if (c == '+' && i > 0 && std::strchr("*+?}", p[i - 1])) {
+        } else if (c == '+' && i > 0 && i - 1 != escapeEnd && std::strchr("*+?}", p[i - 1])) {
             return false;
         } else if (c == '(' && i + 1 < p.size() && p[i + 1] == '*') {
             return false;
@@ -371,27 +378,80 @@ bool Regex::Jitted() const { return code_ && code_->jit; }
 void SetRegexJit(bool allowed) { JitAllowed = allowed; }
 void SetRegexLiteralFilter(bool on) { LiteralFilter = on; }
 
+namespace {
+
+// The pattern compiled, JIT-compiled where the system allows it, with its match data and
+// limits; null with code and offset set when PCRE2 refuses it.
+std::unique_ptr<RegexCode> MakeCode(std::string_view pattern, uint32_t options, RegexText text, const ByteCase* cases,
+                                    int& code, PCRE2_SIZE& offset) {
+    pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+    if (!cc) return nullptr;
+    auto c = std::make_unique<RegexCode>();
+    if (text == RegexText::Bytes) {
+        c->tables = std::make_unique<ByteTables>(cases ? *cases : AnsiByteCase());
+        pcre2_set_character_tables(cc, c->tables->t.data());
+    }
+    c->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code, &offset, cc);
+    pcre2_compile_context_free(cc);
+    if (!c->code) return nullptr;
+    // The JIT may be missing, or the system may refuse memory that can be run: the
+    // interpreter then gives the same answers, more slowly.
+    c->jit = JitAllowed && pcre2_jit_compile(c->code, PCRE2_JIT_COMPLETE) == 0;
+    c->data = pcre2_match_data_create_from_pattern(c->code, nullptr);
+    c->context = pcre2_match_context_create(nullptr);
+    if (!c->data || !c->context) return nullptr;
+    pcre2_set_match_limit(c->context, MatchLimit);
+    pcre2_set_depth_limit(c->context, DepthLimit);
+    if (c->jit) {
+        c->stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        if (c->stack) pcre2_jit_stack_assign(c->context, nullptr, c->stack);
+    }
+    return c;
+}
+
+// A match of c in line beginning at or after start: Match, NoMatch or Limit.
+Regex::Result Run(const RegexCode& c, std::string_view line, size_t start, size_t& begin, size_t& end) {
+    if (start > line.size()) return Regex::Result::NoMatch;
+    // The JIT's code reads malformed UTF-8 by itself (PCRE2_MATCH_INVALID_UTF): called
+    // directly, it skips the checks of pcre2_match, a good part of a short line's cost.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+    const int rc = c.jit ? pcre2_jit_match(c.code, subject, line.size(), start, 0, c.data, c.context)
+                         : pcre2_match(c.code, subject, line.size(), start, 0, c.data, c.context);
+    if (rc >= 0) {
+        const PCRE2_SIZE* v = pcre2_get_ovector_pointer(c.data);
+        begin = v[0];
+        end = v[1] < v[0] ? v[0] : v[1];   // \K in a lookahead can put the end first
+        return Regex::Result::Match;
+    }
+    switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+        return Regex::Result::Limit;
+    default:
+        return Regex::Result::NoMatch;
+    }
+}
+
+}  // namespace
+
 bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error,
                     const ByteCase* cases) {
     code_.reset();
+    last_.reset();
     literals_ = {};
     manyLines_ = false;
     startFree_ = false;
     text_ = text;
     uint32_t options = matchCase ? 0 : PCRE2_CASELESS;
     if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-    pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
-    if (!cc) return false;
-    auto c = std::make_unique<RegexCode>();
-    if (text == RegexText::Bytes) {
-        c->tables = std::make_unique<ByteTables>(cases ? *cases : AnsiByteCase());
-        pcre2_set_character_tables(cc, c->tables->t.data());
-    }
     int code = 0;
     PCRE2_SIZE offset = 0;
-    c->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code, &offset, cc);
-    pcre2_compile_context_free(cc);
-    if (!c->code) {
+    code_ = MakeCode(pattern, options, text, cases, code, offset);
+    if (!code_) {
+        if (code == 0) return false;   // out of memory
         PCRE2_UCHAR message[256] = {};
         pcre2_get_error_message(code, message, sizeof message);
         error.reason = reinterpret_cast<const char*>(message);
@@ -402,19 +462,6 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
         error.column = column;
         return false;
     }
-    // The JIT may be missing, or the system may refuse memory that can be run: the
-    // interpreter then gives the same answers, more slowly.
-    c->jit = JitAllowed && pcre2_jit_compile(c->code, PCRE2_JIT_COMPLETE) == 0;
-    c->data = pcre2_match_data_create_from_pattern(c->code, nullptr);
-    c->context = pcre2_match_context_create(nullptr);
-    if (!c->data || !c->context) return false;
-    pcre2_set_match_limit(c->context, MatchLimit);
-    pcre2_set_depth_limit(c->context, DepthLimit);
-    if (c->jit) {
-        c->stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
-        if (c->stack) pcre2_jit_stack_assign(c->context, nullptr, c->stack);
-    }
-    code_ = std::move(c);
     if (LiteralFilter) literals_ = FindRequiredLiterals(pattern, matchCase, text);
     if (LiteralFilter && text == RegexText::Utf8 && BeginsOutsideAscii(pattern)) {
         bool weak = true;   // a blank or a digit rules out fewer lines than a byte outside ASCII
@@ -426,41 +473,31 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
     }
     startFree_ = StaysInLine(pattern);
     manyLines_ = LiteralFilter && startFree_;
+    if (startFree_) {
+        // Anchored where the try starts, everything after it taken and given back one
+        // character at a time until the pattern matches: the match that begins furthest
+        // right, in one call. (?x) with a comment, or \Q without \E, swallows the closing
+        // parenthesis and fails to compile: FindLast then halves the line instead.
+        const std::string last = "(?s:.*)\\K(?:" + std::string(pattern) + ")";
+        int lastCode = 0;
+        PCRE2_SIZE lastOffset = 0;
+        last_ = MakeCode(last, options | PCRE2_ANCHORED, text, cases, lastCode, lastOffset);
+    }
     return true;
 }
 
 Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, size_t& end) const {
-    if (!code_ || start > line.size()) return Result::NoMatch;
-    // The JIT's code reads malformed UTF-8 by itself (PCRE2_MATCH_INVALID_UTF): called
-    // directly, it skips the checks of pcre2_match, a good part of a short line's cost,
-    // which FindLast pays many times over.
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
-    const int rc = code_->jit ? pcre2_jit_match(code_->code, subject, line.size(), start, 0, code_->data, code_->context)
-                              : pcre2_match(code_->code, subject, line.size(), start, 0, code_->data, code_->context);
-    if (rc >= 0) {
-        const PCRE2_SIZE* v = pcre2_get_ovector_pointer(code_->data);
-        begin = v[0];
-        end = v[1] < v[0] ? v[0] : v[1];   // \K in a lookahead can put the end first
-        return Result::Match;
-    }
-    switch (rc) {
-    case PCRE2_ERROR_MATCHLIMIT:
-    case PCRE2_ERROR_DEPTHLIMIT:
-    case PCRE2_ERROR_HEAPLIMIT:
-    case PCRE2_ERROR_JIT_STACKLIMIT:
-    case PCRE2_ERROR_NOMEMORY:
-        return Result::Limit;
-    default:
-        return Result::NoMatch;
-    }
+    return code_ ? Run(*code_, line, start, begin, end) : Result::NoMatch;
 }
 
 // Where the pattern's matches do not depend on where a try starts (no \G, \K or verbs),
 // the first match at or after q begins no earlier for a later q: the match beginning
-// furthest right at or before last is found by halving, in windows that grow from the end
-// of the line back (where a line's last match mostly is), not by trying again at each
-// character after each match (a pattern like \p{L}+ \d+ matches again at every letter of
-// a word). Otherwise every match is walked from the line's start.
+// furthest right at or before last is looked for in windows that grow from the end of the
+// line back (where a line's last match mostly is). From the first match found there, the
+// pattern behind .* finds the one furthest right in one call; where that cannot be used,
+// halving finds it, not trying again at each character after each match (a pattern like
+// \p{L}+ \d+ matches again at every letter of a word). Otherwise every match is walked
+// from the line's start.
 Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
     // The start of the first character at or after q.
     auto charAt = [&](size_t q) {
@@ -481,6 +518,18 @@ Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin,
         }
         return found ? Result::Match : Result::NoMatch;
     }
+    // Malformed UTF-8 would end the anchored try where it begins.
+    if (last_ && (text_ != RegexText::Utf8 || IsValidUtf8(line))) {
+        size_t lb = 0, le = 0;
+        const Result r = Run(*last_, line, 0, lb, le);
+        if (r == Result::NoMatch) return r;
+        if (r == Result::Match && lb <= last) {
+            begin = lb;
+            end = le;
+            return r;
+        }
+        // Past last, or at the engine's limits: by windows and halving.
+    }
     const size_t top = std::min(last, line.size());
     for (size_t span = 64;; span *= 4) {
         size_t p = top > span ? top - span : 0;
@@ -489,9 +538,9 @@ Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin,
         Result r = Find(line, p, b, e);
         if (r == Result::Limit) return r;
         if (r == Result::Match && b <= last) {
-            // A match begins at begin, none at or after hi before last.
             begin = b;
             end = e;
+            // A match begins at begin, none at or after hi before last.
             for (size_t hi = top + 1;;) {
                 size_t mid = charAt(begin + std::max<size_t>(1, (hi - begin) / 2));
                 if (mid >= hi) mid = charAt(begin + 1);

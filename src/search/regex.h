@@ -64,6 +64,7 @@ public:
 
 private:
     std::unique_ptr<RegexCode> code_;
+    std::unique_ptr<RegexCode> last_;   // FindLast's: (?s:.*)\K(?:pattern), anchored
     RequiredLiterals literals_;
     RegexText text_ = RegexText::Bytes;
     bool manyLines_ = false;

@@ -507,19 +507,22 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
     }
 }
 
-// Backwards, a line's match is the one that begins furthest right, found by halving in
-// windows from the end of the line back where the pattern allows it: the same as PCRE2
-// walking every match from the line's start. Matches end lines or stand hundreds of bytes
-// before their ends, between and inside characters of two and three bytes, so that
-// windows and halves begin inside characters and inside matches; an empty match may end
-// the line.
+// Backwards, a line's match is the one that begins furthest right, found in one try of the
+// pattern behind .* or by halving in windows from the end of the line back where the
+// pattern allows it: the same as PCRE2 walking every match from the line's start. Matches
+// end lines or stand hundreds of bytes before their ends, between and inside characters of
+// two and three bytes, so that windows and halves begin inside characters and inside
+// matches; an empty match may end the line. A malformed byte may stand between two matches
+// (where the try behind .* would stop), and a comment in (?x) keeps that try from being
+// made at all.
 TEST(RegexSearch, FindPreviousTakesTheMatchThatBeginsFurthestRight) {
     std::string text;
     std::mt19937 rng(3);
     for (int i = 0; i < 400; ++i) {
         auto filler = [&](size_t n) {
             std::string f;
-            while (f.size() < n) f += rng() % 3 ? "\u0436" : rng() % 2 ? " " : rng() % 2 ? "q" : "\u20ac";
+            while (f.size() < n)
+                f += rng() % 3 ? "\u0436" : rng() % 2 ? " " : rng() % 2 ? "q" : rng() % 8 ? "\u20ac" : "\xFF";
             return f;
         };
         text += filler(rng() % 300) + (rng() % 2 ? "\u041f\u0440\u0438\u0432\u0435\u0442 42" : "aab 7 ab") +
@@ -533,7 +536,8 @@ TEST(RegexSearch, FindPreviousTakesTheMatchThatBeginsFurthestRight) {
     s.MaxLineLen = MaxLineChars;   // no line is cut into rows
     MemDoc d(text, s);
     ASSERT_EQ(d.doc.Index.LineCount, 401);
-    for (const char* p : {"\\p{Cyrillic}+ \\d+", "a+b", "\\d+", "(?i)Q|\\d \\w", "\\w+$", "\\w*", "\\S"}) {
+    for (const char* p :
+         {"\\p{Cyrillic}+ \\d+", "a+b", "\\d+", "(?i)Q|\\d \\w", "\\w+$", "\\w*", "\\S", "(?x) \\d+ # digits"}) {
         SCOPED_TRACE(p);
         auto back = Lines(d, p, true, true), want = Reversed(Reference(text, p, true, true));
         for (auto* v : {&back, &want})
