@@ -114,8 +114,6 @@ void CharPen::Draw(int x, int y, UINT options, const RECT* rect, size_t from, si
 }
 
 int64_t CharPen::Extent(std::u32string_view chars) {
-    if (chars.empty()) return 0;
-    if (wide && cell > 0) return DisplayColumns(chars) * cell;
     Lay(chars);
     return Edge(chars.size());
 }
