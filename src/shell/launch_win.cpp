@@ -65,7 +65,6 @@ void TakeBackFileHandle(HWND owner) {
     CloseSession(owner);
     FileListClear(Files);
     Walk.Stop();
-    SetListMenuState();
     ShowNoDocument();
 }
 
