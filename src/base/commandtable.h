@@ -65,6 +65,8 @@ namespace command_rows {
 using enum CommandSource;
 using enum CommandRule;
 
+// One row a line where it fits, as a table reads.
+// clang-format off
 inline constexpr CommandRow Rows[] = {
     {.id = IDM_TOGGLEMENU, .source = SystemMenu, .applies = Always, .statusHelp = IDS_HELP_HIDEMENU},
     {.id = IDM_ICONONTOP, .source = SystemMenu, .applies = Always, .statusHelp = IDS_HELP_ICONONTOP},
@@ -155,6 +157,7 @@ inline constexpr CommandRow Rows[] = {
     // Posted by the view: a right double click over a walked list.
     {.id = IDM_SELECTFILE, .source = Internal, .applies = Always},
 };
+// clang-format on
 
 }  // namespace command_rows
 

@@ -4,6 +4,9 @@
 #ifndef LECTORIX_IDS_H
 #define LECTORIX_IDS_H
 
+// A table: its columns are kept as written.
+// clang-format off
+
 // ---- Commands (menus, accelerators, buttons and internal requests share one space) ----
 #define IDM_TOGGLEMENU      100   // system menu, Ctrl+M
 #define IDM_ICONONTOP       101   // system menu
@@ -471,5 +474,7 @@
 #define LCX_DLG_SETLEN      "SETLEN"
 #define LCX_DLG_ZIPLIST     "ZIPLIST"
 #define LCX_DLG_ZIPWAIT     "ZIPWAIT"
+
+// clang-format on
 
 #endif
