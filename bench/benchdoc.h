@@ -35,6 +35,6 @@ inline DocumentSettings WithLimit(int64_t maxTextSize, EncodingChoice choice = E
     return s;
 }
 
-}  // namespace bench
+}   // namespace bench
 
 #endif

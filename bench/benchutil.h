@@ -38,8 +38,8 @@ struct TempDir {
 // Ordinary log lines, 60 to 140 bytes, LF-terminated, until the file has size bytes.
 inline void WriteLogFile(const std::string& path, int64_t size) {
     static const char* levels[] = {"INFO ", "DEBUG", "WARN ", "ERROR"};
-    static const char* paths[] = {"/api/v1/items", "/api/v1/users/42", "/static/app.js",
-                                  "/health", "/api/v2/search?q=viewer&page=3"};
+    static const char* paths[] = {"/api/v1/items", "/api/v1/users/42", "/static/app.js", "/health",
+                                  "/api/v2/search?q=viewer&page=3"};
     std::mt19937 rng(12345);
     std::string buf;
     buf.reserve(1 << 20);
@@ -49,11 +49,10 @@ inline void WriteLogFile(const std::string& path, int64_t size) {
     int64_t n = 0;
     while (written < size) {
         const int len = std::snprintf(
-            line, sizeof line,
-            "2026-12-12 15:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took=%ums\n",
+            line, sizeof line, "2026-12-12 15:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took=%ums\n",
             static_cast<int>(n / 60000 % 60), static_cast<int>(n / 1000 % 60), static_cast<int>(n % 1000),
-            levels[rng() % 4], static_cast<unsigned>(rng() % 16), static_cast<unsigned>(rng()),
-            paths[rng() % 5], (rng() % 10) ? 200 : 404, static_cast<unsigned>(rng() % 900));
+            levels[rng() % 4], static_cast<unsigned>(rng() % 16), static_cast<unsigned>(rng()), paths[rng() % 5],
+            (rng() % 10) ? 200 : 404, static_cast<unsigned>(rng() % 900));
         buf.append(line, static_cast<size_t>(len));
         written += len;
         ++n;
@@ -147,6 +146,6 @@ inline int64_t ArgOr(int argc, char** argv, int i, int64_t fallback) {
     return argc > i ? std::atoll(argv[i]) : fallback;
 }
 
-}  // namespace bench
+}   // namespace bench
 
 #endif

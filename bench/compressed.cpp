@@ -95,13 +95,14 @@ Timed InChild(Work work) {
 }
 
 void Report(const char* what, const Timed& ours, const std::string& refName, const Timed& ref, double goal) {
-    std::printf("bench compressed %s: ours %.2f s wall, %.2f s CPU; reference %s %.2f s wall, %.2f s CPU; "
-                "ratio %.2f wall, %.2f CPU (%s by wall, %s by CPU)\n",
-                what, ours.wall, ours.cpu, refName.c_str(), ref.wall, ref.cpu, ref.wall / ours.wall, ref.cpu / ours.cpu,
-                bench::Goal(ref.wall / ours.wall, goal).c_str(), bench::Goal(ref.cpu / ours.cpu, goal).c_str());
+    std::printf(
+        "bench compressed %s: ours %.2f s wall, %.2f s CPU; reference %s %.2f s wall, %.2f s CPU; "
+        "ratio %.2f wall, %.2f CPU (%s by wall, %s by CPU)\n",
+        what, ours.wall, ours.cpu, refName.c_str(), ref.wall, ref.cpu, ref.wall / ours.wall, ref.cpu / ours.cpu,
+        bench::Goal(ref.wall / ours.wall, goal).c_str(), bench::Goal(ref.cpu / ours.cpu, goal).c_str());
 }
 
-}  // namespace
+}   // namespace
 
 // One file made with tool at level (0: the default), measured.
 int Measure(int64_t mb, const std::string& tool, int runs, int64_t levelNumber) {
@@ -164,12 +165,13 @@ int Measure(int64_t mb, const std::string& tool, int runs, int64_t levelNumber) 
             ms.push_back(GotoMs(o.doc, 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(lines)), c));
             cpu.push_back(c);
         }
-        std::printf("bench compressed goto: wall p50 %.1f ms, p99 %.1f ms, max %.1f ms; CPU p50 %.1f ms, p99 %.1f ms "
-                    "over %zu random lines (%s by wall, %s by CPU)\n",
-                    bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), bench::Percentile(ms, 1.0),
-                    bench::Percentile(cpu, 0.5), bench::Percentile(cpu, 0.99), ms.size(),
-                    bench::Goal(bench::Percentile(ms, 0.99), 50, false).c_str(),
-                    bench::Goal(bench::Percentile(cpu, 0.99), 50, false).c_str());
+        std::printf(
+            "bench compressed goto: wall p50 %.1f ms, p99 %.1f ms, max %.1f ms; CPU p50 %.1f ms, p99 %.1f ms "
+            "over %zu random lines (%s by wall, %s by CPU)\n",
+            bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99), bench::Percentile(ms, 1.0),
+            bench::Percentile(cpu, 0.5), bench::Percentile(cpu, 0.99), ms.size(),
+            bench::Goal(bench::Percentile(ms, 0.99), 50, false).c_str(),
+            bench::Goal(bench::Percentile(cpu, 0.99), 50, false).c_str());
         double c = 0, endCpu = 0;
         GotoMs(o.doc, 1, c);
         const double end = GotoMs(o.doc, std::max<int64_t>(1, lines - 49), endCpu);

@@ -50,14 +50,16 @@ void Run(const char* name, const std::string& path) {
         back = std::min(back, Walk(doc, true, backCheck));
     }
     if (fwdCheck != backCheck) std::printf("%s: forward and backward walks differ!\n", name);
-    std::printf("%s: %.0f MB, %" PRId64 " lines; forward %.1f ns/line, backward %.1f ns/line\n", name,
-                size / 1048576, n, fwd / static_cast<double>(n) * 1e9, back / static_cast<double>(n) * 1e9);
-    std::printf("bench backward %s: ours backward %.0f MB/s, reference forward walk %.0f MB/s, time ratio %.2f "
-                "(%s; wc -l %.0f MB/s)\n", name, size / back / 1e6, size / fwd / 1e6, back / fwd,
-                bench::Goal(back / fwd, 1.1, false).c_str(), size / wc / 1e6);
+    std::printf("%s: %.0f MB, %" PRId64 " lines; forward %.1f ns/line, backward %.1f ns/line\n", name, size / 1048576,
+                n, fwd / static_cast<double>(n) * 1e9, back / static_cast<double>(n) * 1e9);
+    std::printf(
+        "bench backward %s: ours backward %.0f MB/s, reference forward walk %.0f MB/s, time ratio %.2f "
+        "(%s; wc -l %.0f MB/s)\n",
+        name, size / back / 1e6, size / fwd / 1e6, back / fwd, bench::Goal(back / fwd, 1.1, false).c_str(),
+        size / wc / 1e6);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t mb = bench::ArgOr(argc, argv, 1, 100);

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     doc.Settings.MaxTextSize = 114;
     doc.Cache.Source = source.get();
     FileKindInfo info;
-    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != OpenResult::Opened || !doc.Index.IsText) return 1;
+    if (!PrepareCache(doc) || OpenDocument(doc, path.c_str(), info) != OpenResult::Opened || !doc.Index.IsText)
+        return 1;
     const int64_t n = doc.Index.LineCount;
 
     const int fd = open(path.c_str(), O_RDONLY);
@@ -56,15 +57,17 @@ int main(int argc, char** argv) {
         refStep.push_back(bench::Now() - t0);
     }
     close(fd);
-    std::printf("file %" PRId64 " MB, %" PRId64 " lines, %" PRId64 " random GetLine calls (checksum %" PRId64 ")\n",
-                mb, n, calls, sum);
+    std::printf("file %" PRId64 " MB, %" PRId64 " lines, %" PRId64 " random GetLine calls (checksum %" PRId64 ")\n", mb,
+                n, calls, sum);
     const double p99 = bench::Percentile(ours, 0.99), refP99 = bench::Percentile(ref, 0.99);
-    std::printf("bench getline: ours median %.2f us p99 %.2f us, reference pread 30000 B median %.2f us p99 %.2f us; "
-                "p99 ratio %.2f (%s)\n",
-                bench::Percentile(ours, 0.5) * 1e6, p99 * 1e6, bench::Percentile(ref, 0.5) * 1e6, refP99 * 1e6,
-                p99 / refP99, bench::Goal(p99 / refP99, 1.0, false).c_str());
+    std::printf(
+        "bench getline: ours median %.2f us p99 %.2f us, reference pread 30000 B median %.2f us p99 %.2f us; "
+        "p99 ratio %.2f (%s)\n",
+        bench::Percentile(ours, 0.5) * 1e6, p99 * 1e6, bench::Percentile(ref, 0.5) * 1e6, refP99 * 1e6, p99 / refP99,
+        bench::Goal(p99 / refP99, 1.0, false).c_str());
     const double stepP99 = bench::Percentile(refStep, 0.99);
-    std::printf("  beside pread %" PRId64 " B (what a jump into a block not in memory reads): median %.2f us p99 %.2f us; "
+    std::printf("  beside pread %" PRId64
+                " B (what a jump into a block not in memory reads): median %.2f us p99 %.2f us; "
                 "p99 ratio %.2f\n",
                 GlimpseBytes, bench::Percentile(refStep, 0.5) * 1e6, stepP99 * 1e6, p99 / stepP99);
     return 0;

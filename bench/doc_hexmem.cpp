@@ -43,7 +43,7 @@ int64_t Page(Document& doc, const std::string& path, int64_t baseline, int64_t& 
     return bench::StatusKb("VmHWM:") - baseline;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t bigMb = bench::ArgOr(argc, argv, 1, 5120);
@@ -61,10 +61,12 @@ int main(int argc, char** argv) {
     double smallSecs = 0, bigSecs = 0;
     const int64_t smallPeak = Page(doc, small, baseline, smallRows, smallSecs);
     const int64_t bigPeak = Page(doc, big, baseline, bigRows, bigSecs);
-    std::printf("baseline VmHWM %" PRId64 " kB; %" PRId64 " MB: %" PRId64 " rows in %.1f s; %" PRId64
-                " MB: %" PRId64 " rows in %.1f s\n", baseline, smallMb, smallRows, smallSecs, bigMb, bigRows, bigSecs);
-    std::printf("bench hexmem: ours peak +%.1f MB over baseline paging %" PRId64 " MB, reference same paging of %"
-                PRId64 " MB +%.1f MB, ratio %.2f\n", bigPeak / 1024.0, bigMb, smallMb, smallPeak / 1024.0,
+    std::printf("baseline VmHWM %" PRId64 " kB; %" PRId64 " MB: %" PRId64 " rows in %.1f s; %" PRId64 " MB: %" PRId64
+                " rows in %.1f s\n",
+                baseline, smallMb, smallRows, smallSecs, bigMb, bigRows, bigSecs);
+    std::printf("bench hexmem: ours peak +%.1f MB over baseline paging %" PRId64
+                " MB, reference same paging of %" PRId64 " MB +%.1f MB, ratio %.2f\n",
+                bigPeak / 1024.0, bigMb, smallMb, smallPeak / 1024.0,
                 smallPeak > 0 ? static_cast<double>(bigPeak) / smallPeak : 0.0);
     return 0;
 }

@@ -45,14 +45,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double ours = size / best / 1e6, ref = size / (wcWhole - spawn) / 1e6;
-    std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " blocks\n", size / 1048576, lines,
-                doc.Cache.BlockCount);
+    std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " blocks\n", size / 1048576, lines, doc.Cache.BlockCount);
     // Each thread of the count scans what it has just read: whether that stays in the cache
     // next to its core decides much of the figure.
     std::printf("caches %s; the count reads %" PRId64 " KB at a time; load average %.2f\n", bench::CacheSizes().c_str(),
                 LineCountRunBytes() / 1024, bench::LoadAverage());
-    std::printf("bench open: ours %.0f MB/s, reference wc -l %.0f MB/s (process start %.1f ms "
-                "taken off), ratio %.2f (%s; byte scans: %s)\n", ours, ref, spawn * 1e3, ours / ref,
-                bench::Goal(ours / ref, 1.0).c_str(), ByteScanLevel());
+    std::printf(
+        "bench open: ours %.0f MB/s, reference wc -l %.0f MB/s (process start %.1f ms "
+        "taken off), ratio %.2f (%s; byte scans: %s)\n",
+        ours, ref, spawn * 1e3, ours / ref, bench::Goal(ours / ref, 1.0).c_str(), ByteScanLevel());
     return 0;
 }

@@ -33,7 +33,7 @@ struct Appender {
     }
 };
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t total = bench::ArgOr(argc, argv, 1, 1024) * 1048576;
@@ -107,14 +107,15 @@ int main(int argc, char** argv) {
     const int64_t wcLines = bench::CommandNumber("wc -l < '" + path + "'");
     const int64_t unterminated = doc.Index.Scan.unterminated ? 1 : 0;
     if (followed != doc.Index.LineCount || wcLines + unterminated != followed) {
-        std::printf("line counts differ: followed %" PRId64 ", full count %" PRId64 ", wc -l %" PRId64 "\n",
-                    followed, doc.Index.LineCount, wcLines);
+        std::printf("line counts differ: followed %" PRId64 ", full count %" PRId64 ", wc -l %" PRId64 "\n", followed,
+                    doc.Index.LineCount, wcLines);
         return 1;
     }
     std::printf("file grown to %.0f MB in %d steps of %.0f MB, %" PRId64 " lines\n",
                 static_cast<double>(total) / 1048576, steps, static_cast<double>(step) / 1048576, followed);
-    std::printf("bench follow: following %.3f s in all (best of 3, shown the whole file a step at a time; "
-                "%.3f s while it grew), one full count %.3f s (ratio %.2f, at most 1.20), reference wc -l %.3f s\n",
-                follow, grown, full, follow / full, wc);
+    std::printf(
+        "bench follow: following %.3f s in all (best of 3, shown the whole file a step at a time; "
+        "%.3f s while it grew), one full count %.3f s (ratio %.2f, at most 1.20), reference wc -l %.3f s\n",
+        follow, grown, full, follow / full, wc);
     return follow <= 1.2 * full ? 0 : 1;
 }

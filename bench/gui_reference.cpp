@@ -17,9 +17,7 @@ namespace {
 
 constexpr int PageRows = 50;
 
-int64_t Rows(Document& doc) {
-    return doc.Index.IsText ? doc.Index.LineCount : (doc.Cache.FileSize + 15) / 16;
-}
+int64_t Rows(Document& doc) { return doc.Index.IsText ? doc.Index.LineCount : (doc.Cache.FileSize + 15) / 16; }
 
 // The rows of a page from first, as painting fetches them.
 void Page(Document& doc, int64_t first, int64_t& check) {
@@ -62,12 +60,13 @@ int Run(const std::string& path, const std::string& text, int64_t maxTextSize) {
         find = std::min(find, bench::Now() - t0);
     }
     std::printf("native %s: %s, open %.3f ms, Ctrl+End %.3f ms, page down %.3f ms, Find %.3f ms (%s; check %" PRId64
-                ")\n", path.c_str(), isText ? "text" : "hex", open * 1e3, end * 1e3, pageDown * 1e3, find * 1e3,
+                ")\n",
+                path.c_str(), isText ? "text" : "hex", open * 1e3, end * 1e3, pageDown * 1e3, find * 1e3,
                 found ? "found" : "NOT found", check);
     return found ? 0 : 1;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "make-log") {

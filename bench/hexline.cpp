@@ -22,7 +22,7 @@ double TimeCommand(const std::string& command) {
     return Seconds(start);
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
     const size_t size = 64u << 20;
@@ -36,8 +36,8 @@ int main() {
         x = x * 1664525u + 1013904223u;
         b = static_cast<uint8_t>(x >> 24);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(size));
 
     for (int ebcdic = 0; ebcdic < 2; ++ebcdic) {
         const auto start = std::chrono::steady_clock::now();
@@ -51,8 +51,8 @@ int main() {
             check += static_cast<uint8_t>(row[len - 1]) + static_cast<uint8_t>(row[20]);
         }
         const double s = Seconds(start);
-        std::printf("FormatHexLine%s: %.0f MB/s (%.3f s, check %llu)\n", ebcdic ? " +EBCDIC" : "",
-                    size / 1e6 / s, s, static_cast<unsigned long long>(check));
+        std::printf("FormatHexLine%s: %.0f MB/s (%.3f s, check %llu)\n", ebcdic ? " +EBCDIC" : "", size / 1e6 / s, s,
+                    static_cast<unsigned long long>(check));
     }
     const std::string p = path;
     const double xxd = TimeCommand("xxd '" + p + "' > /dev/null");

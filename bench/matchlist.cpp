@@ -61,13 +61,15 @@ void ListBesideRg(const std::string& path, const std::string& text, bool regex) 
     LineNumbers lines;
     double best = 1e30;
     for (int i = 0; i < 3; ++i) best = std::min(best, Fill(o.doc, text, regex, lines));
-    std::printf("bench matchlist `%s`: %" PRId64 " lines listed in %.3f s (%.0f MB/s); rg -n %.3f s, grep -n %.3f s; "
+    std::printf("bench matchlist `%s`: %" PRId64
+                " lines listed in %.3f s (%.0f MB/s); rg -n %.3f s, grep -n %.3f s; "
                 "ratio to rg %.2f (%s)%s\n",
                 text.c_str(), lines.Size(), best, mb / best, rg, grep, rg / best,
-                bench::Goal(rg / best, regex ? 0.5 : 1.0).c_str(), lines.Size() == want ? "" : "; COUNT DIFFERS from rg -c");
+                bench::Goal(rg / best, regex ? 0.5 : 1.0).c_str(),
+                lines.Size() == want ? "" : "; COUNT DIFFERS from rg -c");
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t mb = bench::ArgOr(argc, argv, 1, 100);
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
                                100;
         const double rg = bench::TimeCommand("rg -n -F hit '" + every + "' | cat", 1);
         std::printf("bench matchlist memory: %" PRId64 " lines listed in %.2f s (rg -n %.2f s); RSS grows %" PRId64
-                    " kB for %" PRId64 " lines, %" PRId64 " kB for %" PRId64 " lines: %.2f bytes a line beyond the "
+                    " kB for %" PRId64 " lines, %" PRId64 " kB for %" PRId64
+                    " lines: %.2f bytes a line beyond the "
                     "fixed amount (%s)\n",
                     all.lines, all.seconds, rg, half.kb, half.lines, all.kb, all.lines, perLine,
                     bench::Goal(perLine, 8.0, false).c_str());
@@ -162,7 +165,8 @@ int main(int argc, char** argv) {
         double first = -1;
         Fill(o.doc, "MARKER", false, lines, &first);
         const double grep = bench::TimeCommand("LC_ALL=C grep -a -m1 -n MARKER '" + sparse + "'", 1);
-        std::printf("bench matchlist sparse %" PRId64 " GB: opened in %.2f s (%s); first match in the list after "
+        std::printf("bench matchlist sparse %" PRId64
+                    " GB: opened in %.2f s (%s); first match in the list after "
                     "%.3f s; grep -m1 %.3f s (%s)\n",
                     sparseGb, opened, o.doc.Index.IsText ? "text" : "fixed-length rows", first, grep,
                     bench::Goal(first, 0.5, false).c_str());

@@ -25,9 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // Forwards to the real file and counts the reads that reach it (block loads).
 struct CountingSource final : FileSource {
@@ -153,8 +151,8 @@ int RunSize(const fs::path& dir, int64_t size) {
         }
         const double secs = Seconds(t0);
         ::close(fd);
-        std::printf("  reference: pread of one page's bytes   %8.2f us/page  (%lld bytes read)\n",
-                    secs * 1e6 / steps, static_cast<long long>(got));
+        std::printf("  reference: pread of one page's bytes   %8.2f us/page  (%lld bytes read)\n", secs * 1e6 / steps,
+                    static_cast<long long>(got));
     }
 
     CountingLines lines(doc);
@@ -174,8 +172,7 @@ int RunSize(const fs::path& dir, int64_t size) {
             const int32_t bottom = ph.bandOnly && step.scrollPixels ? vs.lineHeight : vs.clientHeight;
             BuildTextPlan(plan, vs, {}, doc.Index.LineCount, 0, bottom, lines);
         }
-        Report(ph.name, ph.steps, Seconds(t0), lines.fetched - fetched0, lines.seeks - seeks0,
-               source.reads - blocks0);
+        Report(ph.name, ph.steps, Seconds(t0), lines.fetched - fetched0, lines.seeks - seeks0, source.reads - blocks0);
     }
 
     // Hex mode over the same file: one positioning and one 16-byte read per row.
@@ -203,7 +200,7 @@ int RunSize(const fs::path& dir, int64_t size) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t mb = 1024 * 1024;

@@ -36,16 +36,20 @@ void WriteLog(const std::string& path, int64_t size, bool utf8) {
         const unsigned r = rng();
         const char* level = r % 1000 == 0 ? "ERROR" : r % 100000 == 1 ? "FATAL" : levels[r % 6];
         const unsigned took = rng() % 5000 == 0 ? 1000 + rng() % 9000 : rng() % 1000;
-        int len = std::snprintf(line, sizeof line,
-                                "2026-12-12 15:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took %u ms",
-                                static_cast<int>(n / 60000 % 60), static_cast<int>(n / 1000 % 60),
-                                static_cast<int>(n % 1000), level, rng() % 16, rng(), paths[rng() % 5],
-                                rng() % 10 ? 200 : 404, took);
+        int len = std::snprintf(
+            line, sizeof line, "2026-12-12 15:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took %u ms",
+            static_cast<int>(n / 60000 % 60), static_cast<int>(n / 1000 % 60), static_cast<int>(n % 1000), level,
+            rng() % 16, rng(), paths[rng() % 5], rng() % 10 ? 200 : 404, took);
         const unsigned extra = rng() % 200;
-        if (extra == 0) len += std::snprintf(line + len, sizeof line - len, " %s after %u s", rng() % 2 ? "Timeout" : "timeout", rng() % 60);
-        else if (extra == 1) len += std::snprintf(line + len, sizeof line - len, " client=%u.%u.%u.%u", 100 + rng() % 155, 100 + rng() % 155, rng() % 256, rng() % 256);
+        if (extra == 0)
+            len += std::snprintf(line + len, sizeof line - len, " %s after %u s", rng() % 2 ? "Timeout" : "timeout",
+                                 rng() % 60);
+        else if (extra == 1)
+            len += std::snprintf(line + len, sizeof line - len, " client=%u.%u.%u.%u", 100 + rng() % 155,
+                                 100 + rng() % 155, rng() % 256, rng() % 256);
         else if (extra == 2) len += std::snprintf(line + len, sizeof line - len, " goroutine panic: nil map");
-        if (utf8 && rng() % 40 == 0) len += std::snprintf(line + len, sizeof line - len, " %s %u", words[rng() % 5], rng() % 1000);
+        if (utf8 && rng() % 40 == 0)
+            len += std::snprintf(line + len, sizeof line - len, " %s %u", words[rng() % 5], rng() % 1000);
         line[len++] = '\n';
         buf.append(line, static_cast<size_t>(len));
         written += len;
@@ -58,8 +62,8 @@ void WriteLog(const std::string& path, int64_t size, bool utf8) {
 }
 
 // Seconds to report every matching line, best of runs, and how many there were.
-double TimeAll(Document& doc, const std::string& pattern, bool backwards, int runs, int64_t& lines,
-               bool regex = true, bool matchCase = true) {
+double TimeAll(Document& doc, const std::string& pattern, bool backwards, int runs, int64_t& lines, bool regex = true,
+               bool matchCase = true) {
     SearchRequest r;
     r.text = pattern;
     r.regex = regex;
@@ -73,7 +77,10 @@ double TimeAll(Document& doc, const std::string& pattern, bool backwards, int ru
     for (int i = 0; i < runs; ++i) {
         int64_t n = 0;
         const double t0 = bench::Now();
-        ForEachMatch(doc, r, [&n](const SearchMatch&) { ++n; return true; });
+        ForEachMatch(doc, r, [&n](const SearchMatch&) {
+            ++n;
+            return true;
+        });
         best = std::min(best, bench::Now() - t0);
         lines = n;
     }
@@ -109,14 +116,14 @@ void Compare(Document& doc, const std::string& path, const char* what, const std
     const double rg = t.rg, grep = t.grep, fwd = t.fwd, back = t.back;
     const int64_t fwdLines = t.fwdLines, backLines = t.backLines;
     const int64_t rgCount = bench::CommandNumber("rg -c " + quoted + " || echo 0");
-    std::printf("bench regex %s `%s`: %.0f MB/s, %" PRId64 " lines; rg -c %.0f MB/s (%" PRId64 " lines), "
+    std::printf("bench regex %s `%s`: %.0f MB/s, %" PRId64 " lines; rg -c %.0f MB/s (%" PRId64
+                " lines), "
                 "grep -c -P %.0f MB/s; ratio to rg %.2f (%s), to grep -P %.2f\n",
                 what, pattern.c_str(), mb / fwd, fwdLines, mb / rg, rgCount, mb / grep, rg / fwd,
                 bench::Goal(rg / fwd, goal).c_str(), grep / fwd);
     std::printf("bench regex %s backwards: %.0f MB/s, %" PRId64 " lines; ratio to forwards %.2f (%s)\n", what,
                 mb / back, backLines, fwd / back, bench::Goal(fwd / back, 0.8).c_str());
-    if (fwdLines != rgCount || backLines != rgCount)
-        std::printf("bench regex %s: COUNTS DIFFER from rg -c\n", what);
+    if (fwdLines != rgCount || backLines != rgCount) std::printf("bench regex %s: COUNTS DIFFER from rg -c\n", what);
 }
 
 // A literal text, as Find's "Find All" lists it.
@@ -130,7 +137,8 @@ void CompareLiteral(Document& doc, const std::string& path, const char* what, co
     const double rg = t.rg, grep = t.grep, fwd = t.fwd, back = t.back;
     const int64_t fwdLines = t.fwdLines, backLines = t.backLines;
     const int64_t rgCount = bench::CommandNumber("rg " + flags + quoted + " || echo 0");
-    std::printf("bench literal %s `%s`: %.0f MB/s, %" PRId64 " lines; rg %s%.0f MB/s (%" PRId64 " lines), "
+    std::printf("bench literal %s `%s`: %.0f MB/s, %" PRId64 " lines; rg %s%.0f MB/s (%" PRId64
+                " lines), "
                 "grep %s%.0f MB/s; ratio to rg %.2f (%s), to grep %.2f\n",
                 what, text.c_str(), mb / fwd, fwdLines, flags.c_str(), mb / rg, rgCount, flags.c_str(), mb / grep,
                 rg / fwd, bench::Goal(rg / fwd, 1.0).c_str(), grep / fwd);
@@ -139,7 +147,7 @@ void CompareLiteral(Document& doc, const std::string& path, const char* what, co
     if (fwdLines != rgCount || backLines != rgCount) std::printf("bench literal %s: COUNTS DIFFER from rg\n", what);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t mb = bench::ArgOr(argc, argv, 1, 100);
@@ -182,8 +190,8 @@ int main(int argc, char** argv) {
         Compare(o.doc, utf8, "Unicode class", "\\p{Cyrillic}+ \\d+", 0.5);
         Compare(o.doc, utf8, "required literal, UTF-8", "took [0-9]{4,} ms", 1.0);
     }
-    std::printf("bench regex memory: peak %" PRId64 " kB after a %" PRId64 " MB file, %" PRId64
-                " kB after %" PRId64 " MB files\n",
+    std::printf("bench regex memory: peak %" PRId64 " kB after a %" PRId64 " MB file, %" PRId64 " kB after %" PRId64
+                " MB files\n",
                 peakSmall, mb / 10, peakLarge, mb);
     return 0;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* TextPattern = "timeout";     // absent from the log lines
+constexpr const char* TextPattern = "timeout";           // absent from the log lines
 constexpr const char* HexPattern = "7374617475733D35";   // "status=5": statuses are 200 and 404
 
 // Seconds for one whole search from the file's start (or end), best of runs, each on a
@@ -59,12 +59,13 @@ void TextSearch(const std::string& path) {
     if (found) std::printf("text: the pattern was found; the figure below is not for an absent pattern\n");
     r.backwards = true;
     const double back = TimeSearch(path, r, 3, found);
-    std::printf("bench search text forwards: %.0f MB/s; grep -c -i %.0f MB/s (locale of the run), %.0f MB/s (LC_ALL=C); "
-                "ratio %.2f to the first, %.2f to the second (%s)\n",
-                mb / fwd, mb / grepC, mb / grepC1, grepC / fwd, grepC1 / fwd,
-                bench::Goal(std::min(grepC, grepC1) / fwd, 1.5).c_str());
-    std::printf("bench search text backwards: %.0f MB/s; forwards %.0f MB/s; ratio %.2f (%s)\n",
-                mb / back, mb / fwd, fwd / back, bench::Goal(fwd / back, 0.9).c_str());
+    std::printf(
+        "bench search text forwards: %.0f MB/s; grep -c -i %.0f MB/s (locale of the run), %.0f MB/s (LC_ALL=C); "
+        "ratio %.2f to the first, %.2f to the second (%s)\n",
+        mb / fwd, mb / grepC, mb / grepC1, grepC / fwd, grepC1 / fwd,
+        bench::Goal(std::min(grepC, grepC1) / fwd, 1.5).c_str());
+    std::printf("bench search text backwards: %.0f MB/s; forwards %.0f MB/s; ratio %.2f (%s)\n", mb / back, mb / fwd,
+                fwd / back, bench::Goal(fwd / back, 0.9).c_str());
 }
 
 void HexSearch(const std::string& path) {
@@ -128,7 +129,7 @@ void GotoLastLine(const std::string& path) {
                 best * 1e3, tail * 1e3);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t textMb = bench::ArgOr(argc, argv, 1, 100);

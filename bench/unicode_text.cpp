@@ -56,7 +56,8 @@ int Utf16Open(int64_t mb, int runs, const std::string& path) {
         return 1;
     }
     const double ours = size / best / 1e6, ref = size / wc / 1e6;
-    std::printf("bench open UTF-16 LE: %.0f MB, %" PRId64 " lines; ours %.0f MB/s, wc -l %.0f MB/s, ratio %.2f (%s; byte scans: %s)\n",
+    std::printf("bench open UTF-16 LE: %.0f MB, %" PRId64
+                " lines; ours %.0f MB/s, wc -l %.0f MB/s, ratio %.2f (%s; byte scans: %s)\n",
                 size / 1048576, lines, ours, ref, ours / ref, bench::Goal(ours / ref, 0.5).c_str(), ByteScanLevel());
     return 0;
 }
@@ -71,7 +72,8 @@ double TimeFind(const std::string& path, EncodingChoice choice, const std::strin
         r.encoding = o.doc.Encoding;
         SearchMatch m;
         const double t0 = bench::Now();
-        if (SearchDocument(o.doc, r, m)) std::printf("find: %s was found; the figure is not for an absent pattern\n", pattern.c_str());
+        if (SearchDocument(o.doc, r, m))
+            std::printf("find: %s was found; the figure is not for an absent pattern\n", pattern.c_str());
         best = std::min(best, bench::Now() - t0);
     }
     return best;
@@ -84,13 +86,14 @@ void Utf8Find(int64_t mb, int runs, const std::string& path) {
     const double ansi = TimeFind(path, EncodingChoice::Ansi, "timeout", runs);
     const double utf8 = TimeFind(path, EncodingChoice::Automatic, "timeout", runs);
     const double cyr = TimeFind(path, EncodingChoice::Automatic, "ОШИБКА", runs);
-    std::printf("bench find UTF-8, Match case off, \"timeout\": %.0f MB/s; the same file as ANSI %.0f MB/s; ratio %.2f (%s)\n",
-                size / utf8, size / ansi, ansi / utf8, bench::Goal(ansi / utf8, 0.8).c_str());
+    std::printf(
+        "bench find UTF-8, Match case off, \"timeout\": %.0f MB/s; the same file as ANSI %.0f MB/s; ratio %.2f (%s)\n",
+        size / utf8, size / ansi, ansi / utf8, bench::Goal(ansi / utf8, 0.8).c_str());
     std::printf("bench find UTF-8, Match case off, \"ОШИБКА\": %.0f MB/s; ratio to the ANSI search %.2f (%s)\n",
                 size / cyr, ansi / cyr, bench::Goal(ansi / cyr, 0.8).c_str());
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t mb16 = bench::ArgOr(argc, argv, 1, 100);

@@ -43,7 +43,7 @@ void Report(const char* what, const std::string& path, int runs, int64_t& peakBe
     peakBefore = peak;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const int64_t count = bench::ArgOr(argc, argv, 1, 20000);

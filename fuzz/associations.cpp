@@ -38,7 +38,7 @@ struct FuzzSource final : AssociationSource {
     std::vector<std::string> ProfileKeys(const char*) override { return profile; }
 };
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSource source;
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const size_t eq = line.find('=');
         source.keys.emplace_back(line.substr(0, eq));
-        if (eq != std::string_view::npos) source.values[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
+        if (eq != std::string_view::npos)
+            source.values[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
     }
     const Associations tables = LoadAssociations(source);
     const std::vector<std::string>& classes = tables.ClassTable;

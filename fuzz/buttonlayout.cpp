@@ -25,7 +25,7 @@ void CheckLayout(const ButtonTableState& buttons) {
     Check(onBar == slots.count);
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,7 @@
 
 #include "shell/startup.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const CommandLine cl = ParseCommandLine(text);
     if (cl.StartFileSpec.size() > MaxPathChars || cl.SectionName.size() > MaxSectionChars) abort();

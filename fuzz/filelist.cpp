@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(after == before || after == before + 1);
         Check(after <= FileListMaxEntries);
         if (wasFull) Check(after == before);
-        const bool fits = !name.empty() && Utf8ToUtf16(name).size() <= MaxNameUnits &&
-                          PathFits(dir + "\\" + name) && path.find('\0') == std::string_view::npos;
+        const bool fits = !name.empty() && Utf8ToUtf16(name).size() <= MaxNameUnits && PathFits(dir + "\\" + name) &&
+                          path.find('\0') == std::string_view::npos;
         if (!fits) Check(after == before);
         if (after == before + 1) {
             std::string back;
@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     std::string path;
-    for (size_t i = 0; i < added.size(); ++i) Check(FileListGet(list, static_cast<int>(i) + 1, path) && path == added[i]);
+    for (size_t i = 0; i < added.size(); ++i)
+        Check(FileListGet(list, static_cast<int>(i) + 1, path) && path == added[i]);
     Check(!FileListGet(list, 0, path) && !FileListGet(list, static_cast<int>(added.size()) + 1, path));
     return 0;
 }

@@ -37,7 +37,7 @@ int64_t Reference(std::string_view t, int base) {
     return static_cast<int64_t>(v);
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

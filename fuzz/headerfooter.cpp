@@ -17,7 +17,7 @@
 namespace {
 
 struct Token {
-    char code;          // 0: a plain character; '/': next part; otherwise the code letter
+    char code;   // 0: a plain character; '/': next part; otherwise the code letter
     char c;
 };
 
@@ -25,10 +25,8 @@ HeaderFooterParts Reference(std::string_view text, std::string_view date, std::s
                             std::string_view time) {
     std::vector<Token> tokens;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            tokens.push_back({'&', text[++i]});
-        else
-            tokens.push_back({text[i] == '/' ? '/' : '\0', text[i]});
+        if (text[i] == '&' && i + 1 < text.size()) tokens.push_back({'&', text[++i]});
+        else tokens.push_back({text[i] == '/' ? '/' : '\0', text[i]});
     }
     HeaderFooterParts p;
     size_t k = 0;
@@ -53,7 +51,7 @@ HeaderFooterParts Reference(std::string_view text, std::string_view date, std::s
     return p;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

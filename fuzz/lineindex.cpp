@@ -36,7 +36,7 @@ bool SameLine(const char* got, int len, std::string_view want) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

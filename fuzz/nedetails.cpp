@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at > size || size - at < 64) return 0;
     MemoryReader reader(std::span<const uint8_t>(data, size));
     ProgramDetails details;
-    GatherProgramDetails(reader, static_cast<int64_t>(size),
-                         std::span<const uint8_t>(data + at, 64), static_cast<int64_t>(at),
-                         details);
+    GatherProgramDetails(reader, static_cast<int64_t>(size), std::span<const uint8_t>(data + at, 64),
+                         static_cast<int64_t>(at), details);
     if (details.Description.size() > DescriptionMax || details.Version.size() > VersionMax ||
         details.Company.size() > CompanyMax)
         __builtin_trap();

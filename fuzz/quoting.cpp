@@ -48,7 +48,7 @@ std::vector<std::string> SplitArguments(std::string_view line) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -64,10 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path(cut == std::string_view::npos ? std::string_view("c:\\a b\\f") : text.substr(cut + 1));
     const EditorCommand cmd = SplitEditorCommand(editor);
     const size_t first = editor.find_first_not_of(" \t");
-    if (first != std::string_view::npos && editor[first] == '"')
-        Check(cmd.program.find('"') == std::string::npos);
-    else
-        Check(cmd.program.find_first_of(" \t") == std::string::npos);
+    if (first != std::string_view::npos && editor[first] == '"') Check(cmd.program.find('"') == std::string::npos);
+    else Check(cmd.program.find_first_of(" \t") == std::string::npos);
     Check(cmd.arguments.empty() || (cmd.arguments.front() != ' ' && cmd.arguments.back() != ' '));
     Check(editor.find(cmd.arguments) != std::string_view::npos);
     if (cmd.program.empty() || path.empty()) return 0;

@@ -61,13 +61,16 @@ Found Run(Document& doc, const std::string& pattern, bool regex, bool matchCase,
     const SearchRequest r = Request(doc, pattern, regex, matchCase, backwards, ebcdic);
     Found f;
     SearchOutcome out;
-    ForEachMatch(doc, r, [&](const SearchMatch& m) {
-        f.lines.push_back(m.line);
-        f.columns.push_back(m.column);
-        f.lengths.push_back(m.length);
-        Check(m.length >= 1);
-        return f.lines.size() < 5000;
-    }, &out);
+    ForEachMatch(
+        doc, r,
+        [&](const SearchMatch& m) {
+            f.lines.push_back(m.line);
+            f.columns.push_back(m.column);
+            f.lengths.push_back(m.length);
+            Check(m.length >= 1);
+            return f.lines.size() < 5000;
+        },
+        &out);
     f.skipped = out.skippedLines;
     return f;
 }
@@ -88,7 +91,7 @@ Found SearchByLine(Document& doc, const std::string& pattern, bool matchCase, bo
     return f;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -21,7 +21,8 @@ uint8_t Fold(uint8_t c, bool matchCase) { return matchCase ? c : AnsiUpperTable[
 bool At(const std::string& t, size_t i, const std::string& p, bool matchCase) {
     if (i + p.size() > t.size()) return false;
     for (size_t j = 0; j < p.size(); ++j)
-        if (Fold(static_cast<uint8_t>(t[i + j]), matchCase) != Fold(static_cast<uint8_t>(p[j]), matchCase)) return false;
+        if (Fold(static_cast<uint8_t>(t[i + j]), matchCase) != Fold(static_cast<uint8_t>(p[j]), matchCase))
+            return false;
     return true;
 }
 
@@ -82,7 +83,7 @@ std::string Expected(const std::string& bytes, const std::string& p, const Searc
     return "none";
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 6) return 0;

@@ -28,11 +28,11 @@ bool SameNumbers(const Settings& a, const Settings& b) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::ofstream(OwnFile(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                      static_cast<std::streamsize>(size));
+    std::ofstream(OwnFile(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     IniFileStore store(OwnFile(), "/nonexistent/win.ini");
     const ProfileSection section{&store, "Lectorix"};
     Settings s;

@@ -76,7 +76,7 @@ void CheckLines(Document& doc, const std::string& file) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

@@ -9,10 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramDetails details;
     ReadVersionStringsFrom(res, details);
     std::span<const uint8_t> value;
-    for (const char* path : {"\\", "\\VarFileInfo\\Translation",
-                             "\\StringFileInfo\\040904E4\\CompanyName"}) {
-        if (QueryVersionValue(res, path, value) &&
-            (value.data() < data || value.data() + value.size() > data + size))
+    for (const char* path : {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\040904E4\\CompanyName"}) {
+        if (QueryVersionValue(res, path, value) && (value.data() < data || value.data() + value.size() > data + size))
             __builtin_trap();
     }
     return 0;

@@ -8,8 +8,7 @@
 #include "document/filekind.h"
 #include "zip/zipdirectory.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryReader file(std::span<const uint8_t>(data, size));
     const int64_t endOffset = FindZipEndRecord(file, file.Size());
     ZipEndRecord end;

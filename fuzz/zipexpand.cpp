@@ -24,7 +24,7 @@ struct CountingSink final : ZipSink {
     }
 };
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryReader file(std::span<const uint8_t>(data, size));
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CountingSink sink;
         const int result = ExpandZipMember(file, member, sink);
         if (sink.written > member.entry.uncompressedSize) abort();
-        if (result == UnzipOk && (sink.written != member.entry.uncompressedSize || sink.crc != member.entry.crc)) abort();
+        if (result == UnzipOk && (sink.written != member.entry.uncompressedSize || sink.crc != member.entry.crc))
+            abort();
     }
     return 0;
 }

@@ -42,10 +42,8 @@ inline HWND FindDialog(const char* caption, HWND skip = nullptr) {
 // the run).
 inline void WhenDialogOpens(const std::string& caption, std::function<void(HWND)> fn, int tries = 2400) {
     AfterDelay(50, [caption, fn, tries] {
-        if (HWND d = FindDialog(caption.c_str()))
-            fn(d);
-        else if (tries > 0)
-            WhenDialogOpens(caption, fn, tries - 1);
+        if (HWND d = FindDialog(caption.c_str())) fn(d);
+        else if (tries > 0) WhenDialogOpens(caption, fn, tries - 1);
     });
 }
 
@@ -79,6 +77,6 @@ inline int WindowHeight(HWND w) {
     return r.bottom - r.top;
 }
 
-}  // namespace wintest
+}   // namespace wintest
 
 #endif

@@ -32,8 +32,8 @@ inline const std::string& TempRoot() {
         GetTempPathA(MAX_PATH, tmp);
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
-        std::string dir = std::string(tmp) + "lcxtest-" + std::to_string(GetCurrentProcessId()) + "-" +
-                          std::to_string(now.QuadPart);
+        std::string dir =
+            std::string(tmp) + "lcxtest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
         CreateDirectoryA(dir.c_str(), nullptr);
         std::string appdata = dir + "\\appdata";
         CreateDirectoryA(appdata.c_str(), nullptr);
@@ -41,10 +41,11 @@ inline const std::string& TempRoot() {
         return dir;
     }();
     // Registered once the name is made, so that it runs before the name is destroyed.
-    [[maybe_unused]] static const bool removedAtExit = std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(Wide(TempRoot())), ignored);
-    }) == 0;
+    [[maybe_unused]] static const bool removedAtExit =
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(Wide(TempRoot())), ignored);
+        }) == 0;
     return root;
 }
 
@@ -75,11 +76,13 @@ inline void WriteFile(const std::string& path, const std::string& text) {
 // ANSI (passed on as it is).
 inline std::string IniText() {
     const std::string bytes = ReadFile(IniPath());
-    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xFE)
+    if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xFE)
         return bytes;
     std::u16string units;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
     return Utf16ToUtf8(units);
 }
 
@@ -89,10 +92,8 @@ inline void SetIni(const std::string& text) {
     CreateDirectoryA(dir.c_str(), nullptr);
     // The profile API caches the file; flush it before the file changes under it.
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
-    if (text.empty())
-        DeleteFileA(IniPath().c_str());
-    else
-        WriteFile(IniPath(), text);
+    if (text.empty()) DeleteFileA(IniPath().c_str());
+    else WriteFile(IniPath(), text);
 }
 
 inline std::string TempFile(const std::string& name, const std::string& contents) {
@@ -190,9 +191,7 @@ inline void StopApp() {
 inline bool MenuGrayed(HMENU menu, UINT id) {
     return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
 }
-inline bool MenuChecked(HMENU menu, UINT id) {
-    return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
+inline bool MenuChecked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
 // Runs fn from a timer while a modal dialog or message loop is running, so a test never
 // blocks on one: fn finds the dialog (by caption) and drives it.
@@ -207,6 +206,6 @@ inline void AfterDelay(int ms, std::function<void()> fn) {
     });
 }
 
-}  // namespace wintest
+}   // namespace wintest
 
 #endif

@@ -37,12 +37,15 @@ BOOL CALLBACK ListWindow(HWND w, LPARAM) {
     GetClassNameA(w, cls, sizeof cls);
     if (lstrcmpA(cls, "#32770") == 0) {
         // What a dialog or message box says.
-        EnumChildWindows(w, [](HWND c, LPARAM) -> BOOL {
-            char childClass[16] = "";
-            GetClassNameA(c, childClass, sizeof childClass);
-            if (lstrcmpiA(childClass, "Static") == 0 || lstrcmpiA(childClass, "Edit") == 0) PrintWindow(c, "    ");
-            return TRUE;
-        }, 0);
+        EnumChildWindows(
+            w,
+            [](HWND c, LPARAM) -> BOOL {
+                char childClass[16] = "";
+                GetClassNameA(c, childClass, sizeof childClass);
+                if (lstrcmpiA(childClass, "Static") == 0 || lstrcmpiA(childClass, "Edit") == 0) PrintWindow(c, "    ");
+                return TRUE;
+            },
+            0);
     }
     return TRUE;
 }
@@ -81,4 +84,4 @@ struct Watchdog : ::testing::EmptyTestEventListener {
     return true;
 }();
 
-}  // namespace
+}   // namespace

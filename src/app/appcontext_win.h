@@ -23,7 +23,7 @@
 // The process: instance, cursors, where the program lives. Owner: start-up (shell/app_win.cpp).
 struct AppState {
     HINSTANCE instance = nullptr;
-    HWND mainWindow = nullptr;     // set and cleared by the frame's WM_CREATE / WM_DESTROY
+    HWND mainWindow = nullptr;   // set and cleared by the frame's WM_CREATE / WM_DESTROY
     HACCEL accelerators = nullptr;
     HCURSOR arrowCursor = nullptr;
     HCURSOR waitCursor = nullptr;
@@ -31,7 +31,7 @@ struct AppState {
     bool ctl3dRegistered = false;
     int showCommand = SW_SHOWNORMAL;   // how the frame is first shown
     bool printAndExit = false;         // -P: print the document opened at start, then end
-    std::string ProgramDirectory;   // with its trailing backslash
+    std::string ProgramDirectory;      // with its trailing backslash
     std::string HelpFilePath;
 };
 extern AppState App;
@@ -39,38 +39,38 @@ extern AppState App;
 // The frame window and its children. Owner: the frame (shell/mainwnd_win.cpp).
 struct MainWindowState {
     HWND view = nullptr, ruler = nullptr, status = nullptr, buttonBar = nullptr;
-    HWND matchList = nullptr;      // the match list pane, hidden while closed
-    HMENU mainMenu = nullptr;      // kept while the menu bar is hidden
+    HWND matchList = nullptr;   // the match list pane, hidden while closed
+    HMENU mainMenu = nullptr;   // kept while the menu bar is hidden
     HMENU systemMenu = nullptr;
     int clientWidth = 0, clientHeight = 0;
     bool Busy = false;
-    bool topmost = false;          // the minimised window was made topmost by IconOnTop
-    bool ReopenPending = false;    // the file handle was given up; check the file on restore
-    int HandOverState = 0;         // 0 idle, 1 receiving names, 2 complete, waiting to be applied
+    bool topmost = false;         // the minimised window was made topmost by IconOnTop
+    bool ReopenPending = false;   // the file handle was given up; check the file on restore
+    int HandOverState = 0;        // 0 idle, 1 receiving names, 2 complete, waiting to be applied
     // The layout's inch: FontSize and the saved lengths are in 96-dpi units whatever the
     // display, so settings mean the same on every monitor.
     int logPixelsX = 96, logPixelsY = 96;
-    int dpi = 96;                  // the display the window is on; lengths are scaled to it
+    int dpi = 96;   // the display the window is on; lengths are scaled to it
     bool helpUsed = false;
 };
 extern MainWindowState Frame;
 
 // The options. Read at start-up, changed by the option dialogs and commands.
 extern Settings Options;
-extern ProfileSection Section;    // the INI section every settings read and write uses
-extern IntlSettings Intl;         // WIN.INI [intl]; re-read when Windows' settings change
+extern ProfileSection Section;   // the INI section every settings read and write uses
+extern IntlSettings Intl;        // WIN.INI [intl]; re-read when Windows' settings change
 
 // The open document. Owner: opening and closing (shell/document_win.cpp).
 struct DocumentSession {
-    Document doc;                  // the block cache and line index
-    FileKindInfo kind;             // what the document is
+    Document doc;        // the block cache and line index
+    FileKindInfo kind;   // what the document is
     bool open = false;
-    std::string path;              // the file to open; after an open its full path, as spelt
-    std::string displayName;       // file-name part of the open document; empty when none
+    std::string path;          // the file to open; after an open its full path, as spelt
+    std::string displayName;   // file-name part of the open document; empty when none
     std::string archivePath;   // the archive the shown member came from
     bool viewingArchiveMember = false;
-    bool openedFromDialog = false; // the file being opened was chosen in the Open dialog
-    CompressionFacts compression;  // a compressed file's sizes, as the open left them
+    bool openedFromDialog = false;   // the file being opened was chosen in the Open dialog
+    CompressionFacts compression;    // a compressed file's sizes, as the open left them
 };
 extern DocumentSession Session;
 
@@ -80,9 +80,9 @@ struct CommandState {
     bool hexMode = false;
     bool launchAsProgram = false;
     bool launchInEditor = false;
-    std::string typeText;          // the registry's description of the document's extension
-    bool launchByType = false;     // the registry says how to open the extension
-    bool matchExists = false;      // the last search since the open or mode switch found a match
+    std::string typeText;        // the registry's description of the document's extension
+    bool launchByType = false;   // the registry says how to open the extension
+    bool matchExists = false;    // the last search since the open or mode switch found a match
 };
 extern CommandState Commands;
 
@@ -149,9 +149,7 @@ inline void SetMatchMenuState(bool exists) {
 }
 // A new DC of the current printer (the system's default until one is chosen), or 0 when
 // there is no printer; the caller deletes it. Made by print/ (CurrentPrinterDC).
-inline HDC PrinterDC() {
-    return Services.currentPrinterDC ? Services.currentPrinterDC() : nullptr;
-}
+inline HDC PrinterDC() { return Services.currentPrinterDC ? Services.currentPrinterDC() : nullptr; }
 // Text on the status line until it next shows the position (a long job's progress).
 inline void SetStatusText(const char* text) {
     if (Services.setStatusText) Services.setStatusText(text);

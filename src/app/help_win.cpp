@@ -22,7 +22,7 @@ HWND CallHtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data) {
     return fn(owner, file ? Wide(file).c_str() : nullptr, command, data);
 }
 
-}  // namespace
+}   // namespace
 
 void ShowHelp(HWND owner, UINT command, DWORD context) {
     Frame.helpUsed = true;

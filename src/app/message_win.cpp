@@ -34,7 +34,7 @@ int Raise(HWND owner, UINT textId, UINT style, va_list args, DWORD error = 0) {
     return MessageBoxW(owner, wide.c_str(), L"Lectorix", style);
 }
 
-}  // namespace
+}   // namespace
 
 void SetMessageHook(MessageHook hook) { g_hook = hook; }
 

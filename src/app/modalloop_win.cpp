@@ -7,7 +7,7 @@ namespace {
 
 int depth = 0;
 
-}  // namespace
+}   // namespace
 
 ModalLoop::ModalLoop() { ++depth; }
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 struct JobProgress {
-    int textId = 0;          // a format with one %d, the percentage
-    int shown = -1;          // the percentage on show
-    DWORD lastLook = 0;      // when the messages were last looked at
-    DWORD lastShown = 0;     // when the percentage last changed (at first: the start)
+    int textId = 0;        // a format with one %d, the percentage
+    int shown = -1;        // the percentage on show
+    DWORD lastLook = 0;    // when the messages were last looked at
+    DWORD lastShown = 0;   // when the percentage last changed (at first: the start)
     bool cancelled = false;
-    DWORD escTime = 0;       // when the Esc that stopped it was pressed (message time)
+    DWORD escTime = 0;   // when the Esc that stopped it was pressed (message time)
 };
 
 void BeginJob(JobProgress& job, int textId);

@@ -60,7 +60,7 @@ inline uint64_t Folded64(const uint8_t* p, uint8_t x) {
 }
 #include "base/bytescan_kernels.inc"
 #undef LCX_TARGET
-}  // namespace plain
+}   // namespace plain
 
 #if LCX_X86
 namespace sse2 {
@@ -104,7 +104,7 @@ LCX_TARGET inline uint64_t Bits(HitMask m) { return static_cast<uint16_t>(_mm_mo
 #include "base/bytescan_kernels.inc"
 #undef LCX_ANY_VECTORS
 #undef LCX_TARGET
-}  // namespace sse2
+}   // namespace sse2
 
 namespace avx2 {
 #define LCX_TARGET __attribute__((target("avx2")))
@@ -140,7 +140,7 @@ LCX_TARGET inline uint64_t Bits(HitMask m) { return Mask32(m); }
 #include "base/bytescan_kernels.inc"
 #undef LCX_ANY_VECTORS
 #undef LCX_TARGET
-}  // namespace avx2
+}   // namespace avx2
 
 // AVX-512 counts lines faster than AVX2, and scans for several patterns at once faster
 // (its compares give masks that combine without leaving their registers), but its scans
@@ -149,10 +149,10 @@ LCX_TARGET inline uint64_t Bits(HitMask m) { return Mask32(m); }
 namespace avx512 {
 #define LCX_TARGET __attribute__((target("avx512f,avx512bw")))
 #define LCX_BORROWED_PAIR_SCANS
-using avx2::FindPairImpl;
 using avx2::FindPairBackImpl;
-using avx2::FindPatternImpl;
+using avx2::FindPairImpl;
 using avx2::FindPatternBackImpl;
+using avx2::FindPatternImpl;
 LCX_TARGET inline __m512i Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
 LCX_TARGET inline uint64_t Eq64(const uint8_t* p, uint8_t x) {
     return _mm512_cmpeq_epi8_mask(Load(p), _mm512_set1_epi8(static_cast<char>(x)));
@@ -182,7 +182,7 @@ LCX_TARGET inline uint64_t Bits(HitMask m) { return m; }
 #undef LCX_ANY_VECTORS
 #undef LCX_BORROWED_PAIR_SCANS
 #undef LCX_TARGET
-}  // namespace avx512
+}   // namespace avx512
 #endif
 
 struct Kernels {
@@ -197,10 +197,10 @@ struct Kernels {
     int64_t (*findAnyPattern)(const uint8_t*, int64_t, int64_t, const PairPattern*, int, int&);
 };
 
-#define LCX_KERNELS(ns) \
-    Kernels {                                                                                       \
-        #ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::NthLineStartImpl, ns::FindPairImpl, ns::FindPairBackImpl, \
-            ns::FindPatternImpl, ns::FindPatternBackImpl, ns::FindAnyPatternImpl                    \
+#define LCX_KERNELS(ns)                                                                                              \
+    Kernels {                                                                                                        \
+#ns, ns::ScanLineEndsImpl, ns::LineStartsImpl, ns::NthLineStartImpl, ns::FindPairImpl, ns::FindPairBackImpl, \
+            ns::FindPatternImpl, ns::FindPatternBackImpl, ns::FindAnyPatternImpl                                     \
     }
 
 const Kernels PlainKernels = LCX_KERNELS(plain);
@@ -226,7 +226,7 @@ const Kernels*& Current() {
     return k;
 }
 
-}  // namespace
+}   // namespace
 
 int64_t FindPair(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet s1, int k2, ByteSet s2) {
     return from < to ? Current()->findPair(d, from, to, k1, s1, k2, s2) : -1;

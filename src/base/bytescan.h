@@ -23,7 +23,7 @@ int64_t FindPairBack(const uint8_t* d, int64_t from, int64_t to, int k1, ByteSet
 // compares as as[x] (as null: as itself) with the pattern's byte.
 struct PairPattern {
     int k1 = 0, k2 = 0;
-    ByteSet s1, s2;          // every x with as[x] equal to bytes[k1], bytes[k2]
+    ByteSet s1, s2;   // every x with as[x] equal to bytes[k1], bytes[k2]
     const uint8_t* bytes = nullptr;
     int64_t n = 0;
     const uint8_t* as = nullptr;
@@ -41,11 +41,11 @@ int64_t FindAnyPattern(const uint8_t* d, int64_t from, int64_t length, const Pai
 // Line ends in a run of bytes: an LF, or a CR not followed by LF (a CR as the run's last
 // byte is an end). Lengths leave the CR of a CR LF out.
 struct LineEndScan {
-    int64_t lineStart = 0;   // in: start of the line in progress, relative to the run (may
-                             // be negative); out: just after the last end
-    int64_t longest = 0;     // in and out: the longest line seen
-    int64_t limit = INT64_MAX;  // the scan stops at the first line longer than this
-    int64_t ends = 0;        // out: the ends in the run (not meaningful once tooLong)
+    int64_t lineStart = 0;       // in: start of the line in progress, relative to the run (may
+                                 // be negative); out: just after the last end
+    int64_t longest = 0;         // in and out: the longest line seen
+    int64_t limit = INT64_MAX;   // the scan stops at the first line longer than this
+    int64_t ends = 0;            // out: the ends in the run (not meaningful once tooLong)
     bool tooLong = false;
     // When set, out: entry j - 1 is the number of ends among the run's first
     // j * LineEndStepBytes bytes, for every such multiple short of the run's length.

@@ -15,31 +15,31 @@
 // Where a command comes from: the menu state sets the main menu's items, and the tests
 // check that each resource offers its commands.
 enum class CommandSource : uint8_t {
-    MainMenu,     // an item of the main menu (resources/lectorix.rc)
-    SystemMenu,   // an item the frame adds to the system menu
-    RecentFiles,  // the recent-file slots the File menu gains at run time
-    Key,          // a key of the accelerator table, and nothing else
-    Internal,     // sent by the program to itself
+    MainMenu,      // an item of the main menu (resources/lectorix.rc)
+    SystemMenu,    // an item the frame adds to the system menu
+    RecentFiles,   // the recent-file slots the File menu gains at run time
+    Key,           // a key of the accelerator table, and nothing else
+    Internal,      // sent by the program to itself
 };
 
 // A condition on the document state (DocumentMenuInputs), evaluated by RuleHolds
 // (shell/menustate.h). The last three are the check marks the menu state keeps.
 enum class CommandRule : uint8_t {
-    None,          // no rule of its own (see CommandRow)
+    None,   // no rule of its own (see CommandRow)
     Always,
-    Document,      // a document is open
-    Selection,     // text is selected
-    Launchable,    // open, and a way to launch it was found
-    Deletable,     // open, and not our own expanded copy of an archive member
-    Editable,      // open, and an editor is named
+    Document,     // a document is open
+    Selection,    // text is selected
+    Launchable,   // open, and a way to launch it was found
+    Deletable,    // open, and not our own expanded copy of an archive member
+    Editable,     // open, and an editor is named
     PreviousFile,
     NextFile,
-    Match,         // the last search since the open or the mode switch found a match
-    ListsLines,    // open in text mode: the match list lists lines
-    Archive,       // an archive whose members can be listed
-    ArchiveMember, // an expanded archive member is shown
-    Lockable,      // a text document open in text mode
-    Compressed,    // open, and a compressed file
+    Match,           // the last search since the open or the mode switch found a match
+    ListsLines,      // open in text mode: the match list lists lines
+    Archive,         // an archive whose members can be listed
+    ArchiveMember,   // an expanded archive member is shown
+    Lockable,        // a text document open in text mode
+    Compressed,      // open, and a compressed file
     TextMode,
     HexMode,
     StoredBytes,   // a compressed file's own bytes are shown
@@ -48,8 +48,8 @@ enum class CommandRule : uint8_t {
 constexpr int NoButton = -1;
 
 struct CommandRow {
-    int id;                                    // the command number; the first of a range
-    int last = 0;                              // the last number of a range sharing the row
+    int id;         // the command number; the first of a range
+    int last = 0;   // the last number of a range sharing the row
     CommandSource source = CommandSource::MainMenu;
     CommandRule applies = CommandRule::None;   // when it runs; its button is enabled then
     CommandRule item = CommandRule::None;      // its menu item's rule, where that differs
@@ -159,7 +159,7 @@ inline constexpr CommandRow Rows[] = {
 };
 // clang-format on
 
-}  // namespace command_rows
+}   // namespace command_rows
 
 inline constexpr std::span<const CommandRow> CommandTable{command_rows::Rows};
 
@@ -244,6 +244,6 @@ static_assert(EachNumberHasOneRowWithARule(), "a command without a rule, or a nu
 static_assert(ButtonsAreNumberedWithoutGaps(), "bar buttons must be numbered 0.. once each, with their texts");
 static_assert(MenuItemsStandAlone(), "a menu item on a range, or an item rule where there is no item");
 
-}  // namespace command_rows
+}   // namespace command_rows
 
 #endif

@@ -10,7 +10,7 @@ class FileFinder {
 public:
     // pattern: a folder followed by "\*", or a wild-card such as "c:\logs\*.txt".
     explicit FileFinder(const std::wstring& pattern)
-        : find_(FindFirstFileW(pattern.c_str(), &data_)), pending_(find_ != INVALID_HANDLE_VALUE) {}
+            : find_(FindFirstFileW(pattern.c_str(), &data_)), pending_(find_ != INVALID_HANDLE_VALUE) {}
     ~FileFinder() {
         if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
     }
@@ -30,8 +30,7 @@ public:
     const WIN32_FIND_DATAW* NextPlainFile() {
         constexpr DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         const WIN32_FIND_DATAW* found;
-        while ((found = Next()) && (found->dwFileAttributes & skip) != 0) {
-        }
+        while ((found = Next()) && (found->dwFileAttributes & skip) != 0) {}
         return found;
     }
 

@@ -123,9 +123,9 @@ struct OwnedHandle {
 class NewFile {
 public:
     explicit NewFile(const std::wstring& path)
-        : file_(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)),
-          error_(file_.valid() ? 0 : GetLastError()) {}
+            : file_(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)),
+              error_(file_.valid() ? 0 : GetLastError()) {}
     bool valid() const { return file_.valid(); }
     bool Write(std::string_view piece) {
         DWORD written = 0;

@@ -16,10 +16,10 @@
 
 #include "base/ids.h"
 
-constexpr uint32_t LcxHandOverTag = LCX_COPYDATA_ADDFILE;   // 'LCXA'
-constexpr size_t LcxHandOverMaxPath = 259;          // characters, without the NUL
+constexpr uint32_t LcxHandOverTag = LCX_COPYDATA_ADDFILE;     // 'LCXA'
+constexpr size_t LcxHandOverMaxPath = 259;                    // characters, without the NUL
 constexpr uint32_t LcxHandOverTagW = LCX_COPYDATA_ADDFILEW;   // 'LCXW'
-constexpr size_t LcxHandOverMaxPathW = 32767;       // UTF-16 units, without the NUL
+constexpr size_t LcxHandOverMaxPathW = 32767;                 // UTF-16 units, without the NUL
 
 // The message's data for file k; empty when the path is empty or too long to send whole.
 inline std::string MakeHandOver(uint32_t k, std::string_view path) {
@@ -68,8 +68,7 @@ inline bool ParseHandOverW(uint32_t tag, const void* data, size_t size, uint32_t
     const auto* bytes = static_cast<const unsigned char*>(data);
     const size_t units = (size - 4) / 2;
     std::u16string text(units, u'\0');
-    for (size_t i = 0; i < units; ++i)
-        text[i] = static_cast<char16_t>(bytes[4 + 2 * i] | (bytes[5 + 2 * i] << 8));
+    for (size_t i = 0; i < units; ++i) text[i] = static_cast<char16_t>(bytes[4 + 2 * i] | (bytes[5 + 2 * i] << 8));
     if (text.back() != u'\0' || text.find(u'\0') != units - 1) return false;
     k = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);

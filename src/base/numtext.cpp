@@ -5,7 +5,7 @@
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-}  // namespace
+}   // namespace
 
 int64_t ParseInt64(std::string_view text, int base) {
     size_t i = 0;
@@ -25,8 +25,7 @@ int64_t ParseInt64(std::string_view text, int base) {
     return v == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
 }
 
-bool ReadNumber(std::string_view& text, int32_t& value)
-{
+bool ReadNumber(std::string_view& text, int32_t& value) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     bool negative = false;
@@ -48,8 +47,7 @@ bool ReadNumber(std::string_view& text, int32_t& value)
     return true;
 }
 
-int32_t ParseProfileInt(std::string_view text, int32_t def)
-{
+int32_t ParseProfileInt(std::string_view text, int32_t def) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i == text.size()) return def;
@@ -57,8 +55,7 @@ int32_t ParseProfileInt(std::string_view text, int32_t def)
     return ReadNumber(text, v) ? v : 0;
 }
 
-bool ReadFourNumbers(std::string_view text, int32_t out[4])
-{
+bool ReadFourNumbers(std::string_view text, int32_t out[4]) {
     for (int k = 0; k < 4; ++k) {
         if (!ReadNumber(text, out[k])) return false;
     }

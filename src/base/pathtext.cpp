@@ -8,24 +8,21 @@
 namespace {
 
 // Byte offset of character number chars (counted as Utf8Length counts them) in text.
-size_t CharOffset(std::string_view text, int64_t chars)
-{
+size_t CharOffset(std::string_view text, int64_t chars) {
     size_t pos = 0;
     while (chars-- > 0 && pos < text.size()) NextUtf8(text, pos, true);
     return pos;
 }
 
-}  // namespace
+}   // namespace
 
-bool PathFits(std::string_view path)
-{
+bool PathFits(std::string_view path) {
     // Every UTF-16 unit needs at least one byte, and at most three stand for one unit.
     if (path.size() <= MaxPathChars) return true;
     return path.size() <= 3 * MaxPathChars && Utf8ToUtf16(path).size() <= MaxPathChars;
 }
 
-void SplitPath(std::string_view path, std::string& directory, std::string& name)
-{
+void SplitPath(std::string_view path, std::string& directory, std::string& name) {
     for (size_t i = path.size(); i-- > 1;) {
         if (path[i] == '\\' || path[i] == ':') {
             directory = path.substr(0, path[i] == ':' ? i + 1 : i);
@@ -37,8 +34,7 @@ void SplitPath(std::string_view path, std::string& directory, std::string& name)
     name = path;
 }
 
-bool LosesTrailingDotOrBlank(std::string_view path)
-{
+bool LosesTrailingDotOrBlank(std::string_view path) {
     if (path.starts_with("\\\\?\\")) return false;
     const size_t cut = path.find_last_of("\\/:");
     const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -46,8 +42,7 @@ bool LosesTrailingDotOrBlank(std::string_view path)
     return name.back() == '.' || name.back() == ' ';
 }
 
-std::string ShortenPath(std::string_view text, int width, bool useSlash)
-{
+std::string ShortenPath(std::string_view text, int width, bool useSlash) {
     const char sep = useSlash ? '/' : '\\';
     // Counted in characters, so a name is never cut inside one.
     const int64_t length = static_cast<int64_t>(Utf8Length(text));

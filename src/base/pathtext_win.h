@@ -43,8 +43,8 @@ inline std::wstring FileCallPath(std::string_view path) {
 // system's own table, nothing else is folded. Negative, zero or positive.
 inline int CompareNames(std::string_view a, std::string_view b) {
     const std::wstring wa = Wide(a), wb = Wide(b);
-    const int r = CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
-                                       static_cast<int>(wb.size()), TRUE);
+    const int r =
+        CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()), TRUE);
     return r == CSTR_LESS_THAN ? -1 : (r == CSTR_GREATER_THAN ? 1 : 0);
 }
 

@@ -11,8 +11,7 @@ namespace {
 // Profile lines may carry spaces and tabs around names and values.
 std::string_view Trim(std::string_view s) { return TrimBlanks(s, " \t"); }
 
-bool SameText(std::string_view a, std::string_view b)
-{
+bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -23,8 +22,7 @@ bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
+std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -35,15 +33,13 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
-void WriteLines(const std::string& path, const std::vector<std::string>& lines)
-{
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const std::string& l : lines) out << l << "\r\n";
 }
 
 // The section a header line names, or false for any other line.
-bool SectionOf(std::string_view line, std::string_view& name)
-{
+bool SectionOf(std::string_view line, std::string_view& name) {
     line = Trim(line);
     if (line.empty() || line.front() != '[') return false;
     line.remove_prefix(1);
@@ -53,8 +49,7 @@ bool SectionOf(std::string_view line, std::string_view& name)
 }
 
 // The key and value of a key line; comments and blank lines are none.
-bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value)
-{
+bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value) {
     line = Trim(line);
     if (line.empty() || line.front() == ';') return false;
     const size_t eq = line.find('=');
@@ -64,13 +59,12 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
 }
 
 struct Location {
-    size_t header = std::string::npos;   // line of the section header
-    size_t end = 0;                      // first line after the section
-    size_t keyLine = std::string::npos;  // line of the key within it
+    size_t header = std::string::npos;    // line of the section header
+    size_t end = 0;                       // first line after the section
+    size_t keyLine = std::string::npos;   // line of the key within it
 };
 
-Location Find(const std::vector<std::string>& lines, std::string_view section, std::string_view key)
-{
+Location Find(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
     Location loc;
     std::string_view name, k, v;
     size_t i = 0;
@@ -86,9 +80,7 @@ Location Find(const std::vector<std::string>& lines, std::string_view section, s
     return loc;
 }
 
-std::string GetFrom(const std::string& path, std::string_view section, std::string_view key,
-                     std::string_view def)
-{
+std::string GetFrom(const std::string& path, std::string_view section, std::string_view key, std::string_view def) {
     const std::vector<std::string> lines = ReadLines(path);
     const Location loc = Find(lines, section, key);
     if (loc.keyLine == std::string::npos) return std::string(def);
@@ -100,28 +92,21 @@ std::string GetFrom(const std::string& path, std::string_view section, std::stri
     return std::string(v);
 }
 
-}  // namespace
+}   // namespace
 
-std::string IniFileStore::GetString(std::string_view section, std::string_view key,
-                                    std::string_view def)
-{
+std::string IniFileStore::GetString(std::string_view section, std::string_view key, std::string_view def) {
     return GetFrom(path, section, key, def);
 }
 
-std::string IniFileStore::GetWinIniString(std::string_view section, std::string_view key,
-                                          std::string_view def)
-{
+std::string IniFileStore::GetWinIniString(std::string_view section, std::string_view key, std::string_view def) {
     return GetFrom(winIniPath, section, key, def);
 }
 
-void IniFileStore::WriteString(std::string_view section, std::string_view key,
-                               std::string_view value)
-{
+void IniFileStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     WriteStrings(section, {{std::string(key), std::string(value)}});
 }
 
-void IniFileStore::WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries)
-{
+void IniFileStore::WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) {
     std::vector<std::string> lines = ReadLines(path);
     const Location loc = Find(lines, section, {});
     if (loc.header == std::string::npos) {
@@ -141,8 +126,7 @@ void IniFileStore::WriteStrings(std::string_view section, const std::vector<Prof
     WriteLines(path, lines);
 }
 
-void IniFileStore::DeleteKey(std::string_view section, std::string_view key)
-{
+void IniFileStore::DeleteKey(std::string_view section, std::string_view key) {
     std::vector<std::string> lines = ReadLines(path);
     const Location loc = Find(lines, section, key);
     if (loc.keyLine == std::string::npos) return;
@@ -150,8 +134,7 @@ void IniFileStore::DeleteKey(std::string_view section, std::string_view key)
     WriteLines(path, lines);
 }
 
-void FindSectionLines(std::string_view text, std::string_view section, std::vector<std::string>& lines)
-{
+void FindSectionLines(std::string_view text, std::string_view section, std::vector<std::string>& lines) {
     lines.clear();
     bool inside = false, found = false;
     std::string_view name;
@@ -171,8 +154,7 @@ void FindSectionLines(std::string_view text, std::string_view section, std::vect
     }
 }
 
-void SetSectionKeys(std::vector<std::string>& lines, const std::vector<ProfileEntry>& entries)
-{
+void SetSectionKeys(std::vector<std::string>& lines, const std::vector<ProfileEntry>& entries) {
     // One pass finds the first line of each key, so that a long section costs its length
     // once, not once a key.
     constexpr size_t none = std::string::npos;
@@ -199,9 +181,7 @@ void SetSectionKeys(std::vector<std::string>& lines, const std::vector<ProfileEn
     }
 }
 
-std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::string_view def,
-                            size_t maxChars)
-{
+std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::string_view def, size_t maxChars) {
     std::string v = s.name.empty() ? std::string(def) : s.store->GetString(s.name, key, def);
     if (v.size() <= maxChars) return v;
     // Cut by characters, never inside one.
@@ -211,31 +191,26 @@ std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::
     return v;
 }
 
-int32_t ReadSettingInt(const ProfileSection& s, std::string_view key, int32_t def)
-{
+int32_t ReadSettingInt(const ProfileSection& s, std::string_view key, int32_t def) {
     if (s.name.empty()) return def;
     return ParseProfileInt(s.store->GetString(s.name, key, ""), def);
 }
 
-void WriteSettingText(const ProfileSection& s, std::string_view key, std::string_view text)
-{
+void WriteSettingText(const ProfileSection& s, std::string_view key, std::string_view text) {
     if (s.name.empty()) return;   // never write a nameless "[]" section
     s.store->WriteString(s.name, key, text);
 }
 
-void WriteSettingTexts(const ProfileSection& s, const std::vector<ProfileEntry>& entries)
-{
+void WriteSettingTexts(const ProfileSection& s, const std::vector<ProfileEntry>& entries) {
     if (s.name.empty() || entries.empty()) return;
     s.store->WriteStrings(s.name, entries);
 }
 
-void WriteSetting(const ProfileSection& s, std::string_view key, int32_t value)
-{
+void WriteSetting(const ProfileSection& s, std::string_view key, int32_t value) {
     WriteSettingText(s, key, std::to_string(value));
 }
 
-void DeleteSetting(const ProfileSection& s, std::string_view key)
-{
+void DeleteSetting(const ProfileSection& s, std::string_view key) {
     if (s.name.empty()) return;
     s.store->DeleteKey(s.name, key);
 }

@@ -18,18 +18,15 @@ struct ProfileStore {
     virtual ~ProfileStore() = default;
     // The value of key in section of our own file, or def when the key is missing.
     // Sections and keys compare without regard to case.
-    virtual std::string GetString(std::string_view section, std::string_view key,
-                                  std::string_view def) = 0;
-    virtual void WriteString(std::string_view section, std::string_view key,
-                             std::string_view value) = 0;
+    virtual std::string GetString(std::string_view section, std::string_view key, std::string_view def) = 0;
+    virtual void WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
     // The keys of entries in order, as WriteString would write them one after another, but
     // with the file rewritten once: a settings file can be large, and each WriteString
     // rewrites all of it.
     virtual void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) = 0;
     virtual void DeleteKey(std::string_view section, std::string_view key) = 0;
     // The value of key in section of WIN.INI, or def when missing.
-    virtual std::string GetWinIniString(std::string_view section, std::string_view key,
-                                        std::string_view def) = 0;
+    virtual std::string GetWinIniString(std::string_view section, std::string_view key, std::string_view def) = 0;
 
     // A write the file refused (read-only, a full disk, a folder that cannot be made):
     // the first one since writeFailure was last cleared, with the system's reason where
@@ -46,19 +43,15 @@ struct ProfileStore {
 // and key win, a value in matching quotes loses them. Missing files read as empty;
 // writing creates the file. Lines are written with CR LF.
 struct IniFileStore final : ProfileStore {
-    std::string path;        // our own file
-    std::string winIniPath;  // stands for WIN.INI
+    std::string path;         // our own file
+    std::string winIniPath;   // stands for WIN.INI
 
-    IniFileStore(std::string ownFile, std::string winIni)
-        : path(std::move(ownFile)), winIniPath(std::move(winIni)) {}
-    std::string GetString(std::string_view section, std::string_view key,
-                          std::string_view def) override;
-    void WriteString(std::string_view section, std::string_view key,
-                     std::string_view value) override;
+    IniFileStore(std::string ownFile, std::string winIni) : path(std::move(ownFile)), winIniPath(std::move(winIni)) {}
+    std::string GetString(std::string_view section, std::string_view key, std::string_view def) override;
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
     void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) override;
     void DeleteKey(std::string_view section, std::string_view key) override;
-    std::string GetWinIniString(std::string_view section, std::string_view key,
-                                std::string_view def) override;
+    std::string GetWinIniString(std::string_view section, std::string_view key, std::string_view def) override;
 };
 
 // One section of our file, the one every settings read and write uses. An empty name
@@ -70,8 +63,7 @@ struct ProfileSection {
 
 // Text of key, at most maxChars characters (longer values are cut, as Windows' fixed
 // buffers did).
-std::string ReadSettingText(const ProfileSection& s, std::string_view key,
-                            std::string_view def, size_t maxChars);
+std::string ReadSettingText(const ProfileSection& s, std::string_view key, std::string_view def, size_t maxChars);
 // Integer of key by ParseProfileInt: missing or empty gives def.
 int32_t ReadSettingInt(const ProfileSection& s, std::string_view key, int32_t def);
 void WriteSettingText(const ProfileSection& s, std::string_view key, std::string_view text);

@@ -20,8 +20,7 @@
 namespace {
 
 // %APPDATA%\Lectorix, without the trailing backslash.
-std::wstring ProfileFolder()
-{
+std::wstring ProfileFolder() {
     std::wstring buf(MAX_PATH, L'\0');
     DWORD n = GetEnvironmentVariableW(L"APPDATA", buf.data(), static_cast<DWORD>(buf.size()));
     if (n >= buf.size()) {
@@ -42,8 +41,7 @@ std::wstring ProfileFolder()
 // Reads a profile string whatever its length: the API only says the buffer was too small
 // by filling it.
 template <typename Get>
-std::string GetWhole(Get get)
-{
+std::string GetWhole(Get get) {
     std::vector<wchar_t> buf(512);
     for (;;) {
         const DWORD n = get(buf.data(), static_cast<DWORD>(buf.size()));
@@ -52,8 +50,7 @@ std::string GetWhole(Get get)
     }
 }
 
-std::string ReadWholeFile(const std::wstring& path)
-{
+std::string ReadWholeFile(const std::wstring& path) {
     std::string bytes;
     OwnedHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (f.handle == INVALID_HANDLE_VALUE) return bytes;
@@ -64,35 +61,33 @@ std::string ReadWholeFile(const std::wstring& path)
 }
 
 // The file's bytes; false when it cannot be read (a missing file reads as none).
-bool ReadFileBytes(const std::wstring& path, std::string& bytes)
-{
+bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
     bytes.clear();
-    OwnedHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    OwnedHandle f(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr));
     if (f.handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(f.handle, &size) || size.QuadPart > (int64_t{1} << 30)) return false;
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    return bytes.empty() || (ReadFile(f.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    return bytes.empty() ||
+           (ReadFile(f.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
 }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
-{
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
     OwnedHandle f(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD put = 0;
-    return f.handle != INVALID_HANDLE_VALUE && WriteFile(f.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
-           put == bytes.size();
+    return f.handle != INVALID_HANDLE_VALUE &&
+           WriteFile(f.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
 }
 
-bool IsUtf16File(const std::string& bytes)
-{
+bool IsUtf16File(const std::string& bytes) {
     return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
            static_cast<unsigned char>(bytes[1]) == 0xFE;
 }
 
 // Whether the ANSI code page spells text exactly.
-bool AnsiHolds(const std::wstring& text)
-{
+bool AnsiHolds(const std::wstring& text) {
     if (text.empty()) return true;
     BOOL lost = FALSE;
     return !BytesInCodePage(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &lost).empty() && !lost;
@@ -101,8 +96,7 @@ bool AnsiHolds(const std::wstring& text)
 // The UTF-16 form of the file: a new file is made with only the byte-order mark; an ANSI
 // file is carried over line for line in the code page it was written in. False when the
 // file could not be written.
-bool MakeUtf16(const std::wstring& path, bool exists)
-{
+bool MakeUtf16(const std::wstring& path, bool exists) {
     std::string out = "\xFF\xFE";
     if (exists) {
         const std::string ansi = ReadWholeFile(path);
@@ -120,8 +114,7 @@ struct WinProfileStore final : ProfileStore {
     std::wstring path = folder + L"\\LECTORIX.INI";
 
     // Keeps the first refusal and the system's reason for it; ok is the call's result.
-    void Note(bool ok)
-    {
+    void Note(bool ok) {
         if (ok || writeFailure.failed) return;
         writeFailure.failed = true;
         writeFailure.error = GetLastError();
@@ -131,8 +124,7 @@ struct WinProfileStore final : ProfileStore {
     // The section's lines as the file holds them, comments included (the API's
     // GetPrivateProfileSection leaves them out, so writing back what it gives would lose
     // them); false when the file cannot be read.
-    bool ReadSection(std::string_view section, std::vector<std::string>& lines)
-    {
+    bool ReadSection(std::string_view section, std::vector<std::string>& lines) {
         std::string text;
         {
             std::string bytes;
@@ -151,15 +143,13 @@ struct WinProfileStore final : ProfileStore {
         return true;
     }
 
-    std::string GetString(std::string_view section, std::string_view key, std::string_view def) override
-    {
+    std::string GetString(std::string_view section, std::string_view key, std::string_view def) override {
         const std::wstring s = Wide(section), k = Wide(key), d = Wide(def);
         return GetWhole([&](wchar_t* buf, DWORD size) {
             return GetPrivateProfileStringW(s.c_str(), k.c_str(), d.c_str(), buf, size, path.c_str());
         });
     }
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) override
-    {
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) override {
         CreateDirectoryW(folder.c_str(), nullptr);   // fails harmlessly when it exists
         const std::wstring s = Wide(section), k = Wide(key), v = Wide(value);
         const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -170,8 +160,7 @@ struct WinProfileStore final : ProfileStore {
     }
     // The section is read, changed and written back whole: the API rewrites the file
     // with every write, which a large file makes slow.
-    void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) override
-    {
+    void WriteStrings(std::string_view section, const std::vector<ProfileEntry>& entries) override {
         if (entries.empty()) return;
         CreateDirectoryW(folder.c_str(), nullptr);
         const std::wstring s = Wide(section);
@@ -187,7 +176,8 @@ struct WinProfileStore final : ProfileStore {
         bool keysOnly = ReadSection(section, lines);
         for (const std::string& line : lines) {
             const size_t first = line.find_first_not_of(" \t");
-            keysOnly = keysOnly && (first == std::string::npos || (line[first] != ';' && line.find('=') != std::string::npos));
+            keysOnly =
+                keysOnly && (first == std::string::npos || (line[first] != ';' && line.find('=') != std::string::npos));
         }
         if (!keysOnly) {
             for (const ProfileEntry& e : entries) WriteString(section, e.key, e.value);
@@ -204,24 +194,20 @@ struct WinProfileStore final : ProfileStore {
         block += L'\0';
         Note(WritePrivateProfileSectionW(s.c_str(), block.c_str(), path.c_str()));
     }
-    void DeleteKey(std::string_view section, std::string_view key) override
-    {
+    void DeleteKey(std::string_view section, std::string_view key) override {
         const std::wstring s = Wide(section), k = Wide(key);
         Note(WritePrivateProfileStringW(s.c_str(), k.c_str(), nullptr, path.c_str()));
     }
-    std::string GetWinIniString(std::string_view section, std::string_view key, std::string_view def) override
-    {
+    std::string GetWinIniString(std::string_view section, std::string_view key, std::string_view def) override {
         const std::wstring s = Wide(section), k = Wide(key), d = Wide(def);
-        return GetWhole([&](wchar_t* buf, DWORD size) {
-            return GetProfileStringW(s.c_str(), k.c_str(), d.c_str(), buf, size);
-        });
+        return GetWhole(
+            [&](wchar_t* buf, DWORD size) { return GetProfileStringW(s.c_str(), k.c_str(), d.c_str(), buf, size); });
     }
 };
 
-}  // namespace
+}   // namespace
 
-ProfileStore& WindowsProfile()
-{
+ProfileStore& WindowsProfile() {
     static WinProfileStore store;
     return store;
 }

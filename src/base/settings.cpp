@@ -51,16 +51,15 @@ const std::array<SettingRow, 40> SettingsTable = {{
 
 namespace {
 
-
 bool IsColourKey(std::string_view key) { return key.size() > 6 && key.substr(key.size() - 6) == "colour"; }
 
 // Keys whose value only says on or off.
 bool IsFlag(int16_t Settings::*v) {
     static constexpr int16_t Settings::*flags[] = {
-        &Settings::Ptabs,        &Settings::Ruler,       &Settings::FontItalic,  &Settings::UseHeadFont,
-        &Settings::HdFontItalic, &Settings::UseBodyFont, &Settings::BdFontItalic, &Settings::StatusLine,
-        &Settings::ButtonBar,    &Settings::ScrollBars,  &Settings::SuppressMenu, &Settings::IconOnTop,
-        &Settings::ExitOnEsc,    &Settings::OemToAnsi,   &Settings::AutoZip,      &Settings::MinOnLaunch,
+        &Settings::Ptabs,        &Settings::Ruler,        &Settings::FontItalic,   &Settings::UseHeadFont,
+        &Settings::HdFontItalic, &Settings::UseBodyFont,  &Settings::BdFontItalic, &Settings::StatusLine,
+        &Settings::ButtonBar,    &Settings::ScrollBars,   &Settings::SuppressMenu, &Settings::IconOnTop,
+        &Settings::ExitOnEsc,    &Settings::OemToAnsi,    &Settings::AutoZip,      &Settings::MinOnLaunch,
         &Settings::MaxLaunchApp, &Settings::LoadOnDelete,
     };
     for (auto f : flags)
@@ -70,16 +69,14 @@ bool IsFlag(int16_t Settings::*v) {
 
 int16_t Clamp16(int32_t v, int32_t lo, int32_t hi) { return static_cast<int16_t>(ClampInt(v, lo, hi)); }
 
-}  // namespace
+}   // namespace
 
-int16_t HeldFontHeight(int32_t height)
-{
+int16_t HeldFontHeight(int32_t height) {
     const int64_t size = height < 0 ? -int64_t{height} : height;
     return static_cast<int16_t>(-std::min<int64_t>(size, MaxFontHeight));
 }
 
-void ClampSettings(Settings& s)
-{
+void ClampSettings(Settings& s) {
     s.FontSize = HeldFontHeight(s.FontSize);
     s.HdFontSize = HeldFontHeight(s.HdFontSize);
     s.BdFontSize = HeldFontHeight(s.BdFontSize);
@@ -98,8 +95,7 @@ void ClampSettings(Settings& s)
     }
 }
 
-void ReadSettings(const ProfileSection& section, Settings& s)
-{
+void ReadSettings(const ProfileSection& section, Settings& s) {
     for (const SettingRow& row : SettingsTable) {
         s.*row.value = Clamp16(ReadSettingInt(section, row.key, row.def), -32768, 32767);
     }
@@ -124,8 +120,7 @@ void ReadSettings(const ProfileSection& section, Settings& s)
     }
 }
 
-std::string WindowSizeText(const SavedWindow& w)
-{
+std::string WindowSizeText(const SavedWindow& w) {
     int32_t left = w.left, top = w.top, right = w.right, bottom = w.bottom;
     if (w.show == WindowShow::Maximised) {
         // A maximised window's frame need not reach past the screen (a task bar keeps
@@ -135,12 +130,11 @@ std::string WindowSizeText(const SavedWindow& w)
         right = std::max(right, w.screenWidth);
         bottom = std::max(bottom, w.screenHeight);
     }
-    return std::to_string(left) + " " + std::to_string(top) + " " +
-           std::to_string(int64_t{right} - left) + " " + std::to_string(int64_t{bottom} - top);
+    return std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(int64_t{right} - left) + " " +
+           std::to_string(int64_t{bottom} - top);
 }
 
-void SaveSettings(const ProfileSection& section, const Settings& held, const SavedWindow& window)
-{
+void SaveSettings(const ProfileSection& section, const Settings& held, const SavedWindow& window) {
     Settings s = held;
     ClampSettings(s);
     // One write of the whole lot: the file may be large.
@@ -156,8 +150,7 @@ void SaveSettings(const ProfileSection& section, const Settings& held, const Sav
     WriteSettingTexts(section, entries);
 }
 
-void WriteRecentFiles(const ProfileSection& section, const RecentFiles& recent)
-{
+void WriteRecentFiles(const ProfileSection& section, const RecentFiles& recent) {
     const int count = ClampInt(recent.count, 0, RecentFileSlots);
     for (int k = 1; k <= RecentFileSlots; ++k) {
         const std::string key = "SavedFile" + std::to_string(k);
@@ -169,8 +162,7 @@ void WriteRecentFiles(const ProfileSection& section, const RecentFiles& recent)
     }
 }
 
-void ReadIntl(ProfileStore& store, IntlSettings& intl)
-{
+void ReadIntl(ProfileStore& store, IntlSettings& intl) {
     auto text = [&](const char* key, const char* def, size_t maxChars) {
         std::string v = store.GetWinIniString("intl", key, def);
         if (v.size() > maxChars) v.resize(maxChars);

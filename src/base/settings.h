@@ -21,9 +21,8 @@ struct RecentFiles {
 };
 
 struct Settings {
-    int16_t Fcolour = 0, Bcolour = 0, RlFcolour = 0, RlBcolour = 0, MkFcolour = 0,
-            MkBcolour = 0, StFcolour = 0, StBcolour = 0, LkFcolour = 0, LkBcolour = 0,
-            FdFcolour = 0, FdBcolour = 0;
+    int16_t Fcolour = 0, Bcolour = 0, RlFcolour = 0, RlBcolour = 0, MkFcolour = 0, MkBcolour = 0, StFcolour = 0,
+            StBcolour = 0, LkFcolour = 0, LkBcolour = 0, FdFcolour = 0, FdBcolour = 0;
     int16_t Ptabs = 0, Ruler = 0;
     int16_t FontSize = 0, FontWeight = 0, FontItalic = 0;   // FontSize held negative
     int16_t UseHeadFont = 0, HdFontSize = 0, HdFontWeight = 0, HdFontItalic = 0;

@@ -33,7 +33,9 @@ char32_t NextUtf16Char(std::string_view b, size_t& pos, bool bigEndian) {
     return (u >= 0xDC00 && u <= 0xDFFF) ? ReplacementChar : u;
 }
 
-bool IsControl(uint8_t b) { return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A && b != 0x1B; }
+bool IsControl(uint8_t b) {
+    return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A && b != 0x1B;
+}
 
 // UTF-16 without a byte-order mark: ASCII characters leave a zero in every other byte.
 // The zeros of one parity must be common, those of the other rare (a character U+xx00),
@@ -83,7 +85,7 @@ bool LooksUtf8(std::string_view head) {
     return good >= 20 && bad * 1000 <= chars;
 }
 
-}  // namespace
+}   // namespace
 
 char32_t NextChar(TextEncoding encoding, std::string_view bytes, size_t& pos) {
     if (encoding == TextEncoding::Utf8) return NextUtf8(bytes, pos);
@@ -116,10 +118,14 @@ TextEncoding DetectEncoding(std::string_view head) {
 
 int ByteOrderMarkLength(TextEncoding encoding, std::string_view head) {
     switch (encoding) {
-    case TextEncoding::Utf8: return head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    case TextEncoding::Utf16Le: return head.starts_with("\xFF\xFE") ? 2 : 0;
-    case TextEncoding::Utf16Be: return head.starts_with("\xFE\xFF") ? 2 : 0;
-    default: return 0;
+    case TextEncoding::Utf8:
+        return head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    case TextEncoding::Utf16Le:
+        return head.starts_with("\xFF\xFE") ? 2 : 0;
+    case TextEncoding::Utf16Be:
+        return head.starts_with("\xFE\xFF") ? 2 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -169,18 +175,14 @@ int CaseVariants(char32_t f, char32_t out[3]) {
     return n;
 }
 
-void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size_t maxChars,
-                std::u32string& out) {
+void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size_t maxChars, std::u32string& out) {
     const size_t limit = out.size() + maxChars;
     size_t cells = 0;   // columns so far, by display width: tab stops count columns
     for (size_t pos = 0; pos < bytes.size() && out.size() < limit;) {
         char32_t c;
-        if (encoding == TextEncoding::Utf8)
-            c = NextUtf8(bytes, pos);
-        else if (IsUtf16(encoding))
-            c = NextUtf16Char(bytes, pos, encoding == TextEncoding::Utf16Be);
-        else
-            c = static_cast<unsigned char>(bytes[pos++]);
+        if (encoding == TextEncoding::Utf8) c = NextUtf8(bytes, pos);
+        else if (IsUtf16(encoding)) c = NextUtf16Char(bytes, pos, encoding == TextEncoding::Utf16Be);
+        else c = static_cast<unsigned char>(bytes[pos++]);
         if (c == 0) c = U' ';
         if (c == U'\t' && tabSize > 0) {
             const size_t blanks = tabSize - cells % static_cast<size_t>(tabSize);

@@ -26,8 +26,7 @@ constexpr bool IsUtf16(TextEncoding e) { return e == TextEncoding::Utf16Le || e 
 // character becomes a blank, as in the 8-bit views. tabSize 0 keeps tabs; otherwise a tab
 // becomes the blanks up to the next multiple of tabSize characters. At most maxChars
 // characters are appended.
-void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size_t maxChars,
-                std::u32string& out);
+void DecodeLine(TextEncoding encoding, std::string_view bytes, int tabSize, size_t maxChars, std::u32string& out);
 
 // The encoding the first bytes of a file are written in: a byte-order mark (EF BB BF,
 // FF FE, FE FF), else UTF-16 when the zero bytes fall as in UTF-16 text, else UTF-8 when

@@ -45,7 +45,9 @@ double SinceProcessStart() {
     FILETIME created, exited, kernel, user, now;
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
     GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& f) { return (static_cast<int64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    const auto ticks = [](const FILETIME& f) {
+        return (static_cast<int64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    };
     return static_cast<double>(ticks(now) - ticks(created)) / 1e4;
 }
 
@@ -58,7 +60,7 @@ void FinishCommand(const char* how) {
     Write(line);
 }
 
-}  // namespace
+}   // namespace
 
 bool TraceOn() { return State().file != INVALID_HANDLE_VALUE; }
 
@@ -75,7 +77,8 @@ void TraceMessage(const MSG& msg) {
     if (t.commandPending) return;   // keys of one command (down, char, up) count once
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-        std::snprintf(t.command, sizeof t.command, "key %s0x%02X", ctrl ? "ctrl+" : "", static_cast<unsigned>(msg.wParam));
+        std::snprintf(t.command, sizeof t.command, "key %s0x%02X", ctrl ? "ctrl+" : "",
+                      static_cast<unsigned>(msg.wParam));
     } else if (msg.message == WM_COMMAND) {
         std::snprintf(t.command, sizeof t.command, "id %u", static_cast<unsigned>(LOWORD(msg.wParam)));
     } else {
@@ -110,7 +113,9 @@ void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled) {
     if (!TraceOn()) return;
     char line[120];
     std::snprintf(line, sizeof line, "search %lld bytes %.3f ms %s\r\n", static_cast<long long>(bytes), seconds * 1e3,
-                  cancelled ? "cancelled" : found ? "found" : "not-found");
+                  cancelled ? "cancelled"
+                  : found   ? "found"
+                            : "not-found");
     Write(line);
 }
 

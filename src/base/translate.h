@@ -48,7 +48,6 @@ constexpr size_t HexLineCapacity = HexLineWidth + 8;
 // HexLineCapacity characters; no terminator) and returns its length. With ebcdic set the
 // bytes are left translated: the hex pairs show the raw bytes, the characters the
 // translated ones.
-size_t FormatHexLine(uint8_t* bytes, size_t count, int64_t row, bool ebcdic,
-                     std::span<char> dst);
+size_t FormatHexLine(uint8_t* bytes, size_t count, int64_t row, bool ebcdic, std::span<char> dst);
 
 #endif

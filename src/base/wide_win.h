@@ -22,9 +22,7 @@ inline std::string Narrow(std::wstring_view wide) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
-inline std::string Narrow(const wchar_t* wide) {
-    return wide ? Narrow(std::wstring_view(wide)) : std::string();
-}
+inline std::string Narrow(const wchar_t* wide) { return wide ? Narrow(std::wstring_view(wide)) : std::string(); }
 
 // bytes read in codePage (CP_ACP, CP_OEMCP, 437, 932, ...) as UTF-16; empty when bytes
 // is empty or the code page cannot read them.

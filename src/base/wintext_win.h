@@ -12,9 +12,7 @@
 
 #include "base/wide_win.h"
 
-inline void SetText(HWND hwnd, std::string_view text) {
-    SetWindowTextW(hwnd, Wide(text).c_str());
-}
+inline void SetText(HWND hwnd, std::string_view text) { SetWindowTextW(hwnd, Wide(text).c_str()); }
 
 inline std::string GetText(HWND hwnd) {
     const int n = GetWindowTextLengthW(hwnd);
@@ -25,13 +23,9 @@ inline std::string GetText(HWND hwnd) {
     return Narrow(w);
 }
 
-inline void SetItemText(HWND dialog, int id, std::string_view text) {
-    SetDlgItemTextW(dialog, id, Wide(text).c_str());
-}
+inline void SetItemText(HWND dialog, int id, std::string_view text) { SetDlgItemTextW(dialog, id, Wide(text).c_str()); }
 
-inline std::string GetItemText(HWND dialog, int id) {
-    return GetText(GetDlgItem(dialog, id));
-}
+inline std::string GetItemText(HWND dialog, int id) { return GetText(GetDlgItem(dialog, id)); }
 
 // The text of menu item (by command), whole.
 inline std::wstring MenuItemText(HMENU menu, UINT item) {

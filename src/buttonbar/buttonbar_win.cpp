@@ -44,7 +44,7 @@ BarState Bar;
 struct BubbleState {
     HWND hwnd = nullptr;
     std::string text;
-    std::wstring wideText;   // the same, as it is drawn
+    std::wstring wideText;       // the same, as it is drawn
     KeptObject<HBITMAP> saved;   // the screen under the bubble
 };
 
@@ -62,9 +62,7 @@ void StatusText(int id) {
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
 
-void StatusRefresh() {
-    RefreshStatus();
-}
+void StatusRefresh() { RefreshStatus(); }
 
 void StartTimer(UINT ms) {
     SetTimer(Bar.hwnd, TIMER_BUBBLE, ms, nullptr);
@@ -148,8 +146,7 @@ void DrawButton(HDC dc, HDC stripDC, int slot) {
                        ButtonImageWidth, ButtonImageHeight, Face);
     else if (enabled)
         BitBlt(dc, ix, iy, ButtonImageWidth, ButtonImageHeight, stripDC, ButtonImageWidth * button, 0, SRCCOPY);
-    else
-        DrawDisabledImage(dc, stripDC, button, ix, iy);
+    else DrawDisabledImage(dc, stripDC, button, ix, iy);
 }
 
 // The bar is drawn in its 96-dpi pixels and shown pixel for pixel, or with each pixel
@@ -334,7 +331,7 @@ void RestoreScreen(HBITMAP saved, const RECT& r) {
     BitBlt(screen.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.dc, 0, 0, SRCCOPY);
 }
 
-}  // namespace
+}   // namespace
 
 void EnableBarButton(int button, bool enabled) {
     if (button < 0 || button >= ButtonCount) return;
@@ -387,8 +384,9 @@ void ShowBubble(int button) {
     const int width = extent.cx + ScaleForDpi(14, dpi), height = extent.cy + ScaleForDpi(9, dpi);
     RECT bar;
     GetWindowRect(Bar.hwnd, &bar);
-    const BubblePosition p = PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, Buttons.table[button].slot,
-                                         width, height, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
+    const BubblePosition p =
+        PlaceBubble(BarRect{bar.left, bar.top, bar.right, bar.bottom}, Buttons.table[button].slot, width, height,
+                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     Bubble.saved.Reset(SaveScreen(p.x, p.y, width, height));
     SetWindowPos(Bubble.hwnd, HWND_TOPMOST, p.x, p.y, width, height, SWP_NOACTIVATE);
     ShowWindow(Bubble.hwnd, SW_SHOWNA);   // never takes the focus from the main window

@@ -24,7 +24,7 @@ constexpr std::array<BarButton, ButtonCount> InitialTable = [] {
     return table;
 }();
 
-}  // namespace
+}   // namespace
 
 const std::array<BarButton, ButtonCount>& InitialButtonTable() { return InitialTable; }
 
@@ -97,8 +97,8 @@ int SlotAtX(int x, int count) {
 
 BarRect SlotRect(int slot) { return {SlotPitch * slot, 3, SlotPitch * slot + 34, 31}; }
 
-BubblePosition PlaceBubble(const BarRect& bar, int slot, int width, int height, int screenWidth,
-                           int screenHeight, int dpi) {
+BubblePosition PlaceBubble(const BarRect& bar, int slot, int width, int height, int screenWidth, int screenHeight,
+                           int dpi) {
     BubblePosition p{bar.left + ScaleForDpi(17 + SlotPitch * (slot - 1), dpi), bar.bottom + 1};
     if (p.x + width > screenWidth) p.x = screenWidth - width;
     if (p.x < 0) p.x = 0;

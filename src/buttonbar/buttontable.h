@@ -16,12 +16,12 @@
 constexpr int ButtonCount = CommandButtonCount;
 
 struct BarButton {
-    uint16_t slot;          // 1-based place on the bar; 0 when the button is not on it
-    uint16_t command;       // posted to the main window
-    uint16_t statusText;    // string shown on the status line while pressed
-    uint16_t enabled;       // 1: usable; 0: drawn grey and posts nothing
-    uint16_t shiftCommand;  // 1: a Shift-click posts command + 1
-    uint16_t bubbleText;    // string of its bubble, and its name in the Customize dialog
+    uint16_t slot;           // 1-based place on the bar; 0 when the button is not on it
+    uint16_t command;        // posted to the main window
+    uint16_t statusText;     // string shown on the status line while pressed
+    uint16_t enabled;        // 1: usable; 0: drawn grey and posts nothing
+    uint16_t shiftCommand;   // 1: a Shift-click posts command + 1
+    uint16_t bubbleText;     // string of its bubble, and its name in the Customize dialog
 };
 
 // The table as the program starts, from the command table: every button off the bar,

@@ -93,7 +93,7 @@ void MeasureFont(HWND dialog, HFONT font) {
     fontHeight = tm.tmHeight;
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -105,7 +105,8 @@ INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
         MeasureFont(dialog, reinterpret_cast<HFONT>(wParam));
         return FALSE;
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(ScaleForDpi(ItemHeight, WindowDpi(dialog)));
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+            static_cast<UINT>(ScaleForDpi(ItemHeight, WindowDpi(dialog)));
         return TRUE;
     case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -130,11 +131,21 @@ INT_PTR CALLBACK CUSTBUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
             ListSend(dialog, IDC_BB_AVAILABLE, LB_ADDSTRING, 0, button);
             return TRUE;
         }
-        case IDC_BB_UP: MoveSelected(dialog, -1); return TRUE;
-        case IDC_BB_DOWN: MoveSelected(dialog, 1); return TRUE;
-        case IDOK: OnOK(dialog); return TRUE;
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
-        case IDC_HELPBUTTON: ShowHelp(App.mainWindow, HELP_CONTEXT, HELPCTX_CUSTOMIZEBAR); return TRUE;
+        case IDC_BB_UP:
+            MoveSelected(dialog, -1);
+            return TRUE;
+        case IDC_BB_DOWN:
+            MoveSelected(dialog, 1);
+            return TRUE;
+        case IDOK:
+            OnOK(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case IDC_HELPBUTTON:
+            ShowHelp(App.mainWindow, HELP_CONTEXT, HELPCTX_CUSTOMIZEBAR);
+            return TRUE;
         }
         break;
     }

@@ -6,7 +6,7 @@
 namespace {
 constexpr size_t ExtensionValueBuffer = 80;
 constexpr size_t DescriptionBuffer = 512;
-}  // namespace
+}   // namespace
 
 void ResetAssociations(Associations& tables) {
     tables.ExtensionTable.clear();
@@ -54,14 +54,13 @@ Associations LoadAssociations(AssociationSource& source) {
         for (std::string& entry : tables.ClassTable) {
             std::string description;
             // An empty description would blank the Type line; the class name stays then.
-            if (source.QueryValue(entry, DescriptionBuffer, description) &&
-                !description.empty() && description.size() <= ClassNameMax)
+            if (source.QueryValue(entry, DescriptionBuffer, description) && !description.empty() &&
+                description.size() <= ClassNameMax)
                 entry = description;
         }
         source.CloseRoot();
     }
-    for (const std::string& key : source.ProfileKeys("Extensions"))
-        AddExtension(tables, nullptr, "." + key);
+    for (const std::string& key : source.ProfileKeys("Extensions")) AddExtension(tables, nullptr, "." + key);
     return tables;
 }
 
@@ -70,10 +69,8 @@ bool DescribeExtension(const Associations& tables, std::string& ext, std::string
     AnsiUpper(ext);
     for (const ExtensionEntry& e : tables.ExtensionTable) {
         if (e.Extension != ext) continue;
-        if (e.ClassIndex != 0 && e.ClassIndex <= tables.ClassTable.size())
-            out = tables.ClassTable[e.ClassIndex - 1];
-        else
-            out = ext + " File";
+        if (e.ClassIndex != 0 && e.ClassIndex <= tables.ClassTable.size()) out = tables.ClassTable[e.ClassIndex - 1];
+        else out = ext + " File";
         return true;
     }
     return false;

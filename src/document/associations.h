@@ -13,8 +13,8 @@ constexpr size_t ClassTableMax = 200;
 constexpr size_t ClassNameMax = 39;
 
 struct ExtensionEntry {
-    std::string Extension;   // 1 to 3 characters, upper case, no dot
-    uint16_t ClassIndex = 0; // 1-based into ClassTable; 0 = no class
+    std::string Extension;     // 1 to 3 characters, upper case, no dot
+    uint16_t ClassIndex = 0;   // 1-based into ClassTable; 0 = no class
 };
 
 // The two tables. The Windows program builds one at start-up (associations_win.h) and

@@ -16,8 +16,8 @@ struct RegistrySource final : AssociationSource {
             root = nullptr;
             return false;
         }
-        if (RegQueryInfoKeyW(root, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
-                             nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegQueryInfoKeyW(root, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr) != ERROR_SUCCESS)
             subkeys = 0;
         return true;
     }
@@ -28,7 +28,7 @@ struct RegistrySource final : AssociationSource {
     }
 
     Enum EnumKey(uint32_t index, std::string& name) override {
-        wchar_t buffer[256];  // the longest key name the registry allows, and its terminator
+        wchar_t buffer[256];   // the longest key name the registry allows, and its terminator
         DWORD size = 256;
         const LONG rc = RegEnumKeyExW(root, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_SUCCESS) {
@@ -44,8 +44,7 @@ struct RegistrySource final : AssociationSource {
         // bufferSize counts characters, as the ANSI buffer it stands for did.
         std::vector<wchar_t> buffer(bufferSize > 0 ? bufferSize : 1);
         LONG size = static_cast<LONG>(buffer.size() * sizeof(wchar_t));
-        if (RegQueryValueW(root, Wide(subkey).c_str(), buffer.data(), &size) != ERROR_SUCCESS)
-            return false;
+        if (RegQueryValueW(root, Wide(subkey).c_str(), buffer.data(), &size) != ERROR_SUCCESS) return false;
         buffer.back() = L'\0';
         value = Narrow(buffer.data());
         return true;
@@ -54,8 +53,8 @@ struct RegistrySource final : AssociationSource {
     std::vector<std::string> ProfileKeys(const char* section) override {
         // Large enough that no key name arrives cut short.
         std::vector<wchar_t> buffer(32768);
-        const DWORD n = GetProfileStringW(Wide(section).c_str(), nullptr, L"", buffer.data(),
-                                          static_cast<DWORD>(buffer.size()));
+        const DWORD n =
+            GetProfileStringW(Wide(section).c_str(), nullptr, L"", buffer.data(), static_cast<DWORD>(buffer.size()));
         std::vector<std::string> keys;
         for (DWORD i = 0; i < n && buffer[i] != L'\0';) {
             const std::wstring key = buffer.data() + i;
@@ -66,17 +65,15 @@ struct RegistrySource final : AssociationSource {
     }
 };
 
-}  // namespace
+}   // namespace
 
 namespace {
 Associations Loaded;   // built once at start-up, read-only afterwards
-}  // namespace
+}   // namespace
 
 void LoadAssociations() {
     RegistrySource source;
     Loaded = LoadAssociations(source);
 }
 
-const Associations& FileAssociations() {
-    return Loaded;
-}
+const Associations& FileAssociations() { return Loaded; }

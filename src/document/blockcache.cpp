@@ -84,7 +84,7 @@ void SwapInSpare(BlockCache& c, int64_t n) {
     c.CurrentBlock = found ? n : 0;
 }
 
-}  // namespace
+}   // namespace
 
 int64_t ComputeSizeLimit(int64_t maxTextSize) {
     // 0 sets no limit: the line index costs a few bytes a block, whatever the size. Any
@@ -142,9 +142,7 @@ void ReleaseFileHandle(Document& doc) {
     if (doc.Cache.Source) doc.Cache.Source->Close();
 }
 
-bool FileHandleOpen(const Document& doc) {
-    return doc.Cache.Source && doc.Cache.Source->IsOpen();
-}
+bool FileHandleOpen(const Document& doc) { return doc.Cache.Source && doc.Cache.Source->IsOpen(); }
 
 void LoadBlock(Document& doc, int64_t n) {
     BlockCache& c = doc.Cache;

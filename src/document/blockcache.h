@@ -27,7 +27,7 @@ struct BlockBuffer {
 };
 
 struct SpareSlot {
-    int64_t Block = 0;                 // 0: empty
+    int64_t Block = 0;   // 0: empty
     int64_t Bytes = 0;
     std::unique_ptr<BlockBuffer> Buffer;
 };
@@ -40,13 +40,13 @@ struct BlockCache {
     std::function<void(int)> StatusText;
 
     std::unique_ptr<BlockBuffer> Main;
-    int64_t CurrentBlock = 0;          // 0: the main buffer holds no block
-    int64_t BlockBytes = 0;            // valid bytes in the main buffer
-    int64_t BlockOffset = 0;           // the read position in the current block
+    int64_t CurrentBlock = 0;   // 0: the main buffer holds no block
+    int64_t BlockBytes = 0;     // valid bytes in the main buffer
+    int64_t BlockOffset = 0;    // the read position in the current block
 
-    SpareSlot Spares[MaxSpareBuffers]; // slots 1..Buffers are Spares[0..Buffers-1]
-    int Buffers = -1;                  // -1 until the first PrepareCache
-    int ReplaceCursor = 0;             // the slot replaced last; never reset
+    SpareSlot Spares[MaxSpareBuffers];   // slots 1..Buffers are Spares[0..Buffers-1]
+    int Buffers = -1;                    // -1 until the first PrepareCache
+    int ReplaceCursor = 0;               // the slot replaced last; never reset
 
     int64_t FileSize = 0;
     int64_t BlockCount = 0;

@@ -71,11 +71,11 @@ struct DCtxFree {
 
 // The zstd frame the cursor is in.
 struct ZstdFrame {
-    uint64_t window = 0;      // its window size
-    uint64_t content = 0;     // its size when it says, else ZSTD_CONTENTSIZE_UNKNOWN
+    uint64_t window = 0;    // its window size
+    uint64_t content = 0;   // its size when it says, else ZSTD_CONTENTSIZE_UNKNOWN
     size_t blockMax = 0;
-    size_t ring = 0;          // the bytes of the ring it uses, as zstd's own stream would
-    int64_t startOut = 0;     // its first byte in the output
+    size_t ring = 0;        // the bytes of the ring it uses, as zstd's own stream would
+    int64_t startOut = 0;   // its first byte in the output
 };
 
 // A zstd decoder between two blocks, and the window it refers back into.
@@ -88,9 +88,9 @@ struct ZstdPoint {
     // The window as it was copied (the tail's bytes, then the head's) until the packer has
     // packed it; then packed. Both under the state's packLock.
     std::vector<uint8_t> raw;
-    size_t packedTail = 0;             // packed: the tail's bytes, then the head's
+    size_t packedTail = 0;   // packed: the tail's bytes, then the head's
     std::vector<uint8_t> packed;
-    std::atomic<int64_t> held{0};      // the memory it will hold once packed (guessed until then)
+    std::atomic<int64_t> held{0};   // the memory it will hold once packed (guessed until then)
 };
 
 // Packs a window's two pieces one after the other into packed.
@@ -108,11 +108,11 @@ bool PackWindow(ZSTD_CCtx* c, const uint8_t* tail, size_t tailLen, const uint8_t
 }
 
 struct Checkpoint {
-    int64_t out = 0;          // offset in the output
-    int64_t in = 0;           // offset in the file of the first whole byte to read
-    int bits = 0;             // gzip: bits of the byte before `in` not used yet; xz: the check
-    uint8_t lastByte = 0;     // that byte
-    bool fresh = false;       // a gzip member, zstd frame or xz stream starts at `in`
+    int64_t out = 0;                   // offset in the output
+    int64_t in = 0;                    // offset in the file of the first whole byte to read
+    int bits = 0;                      // gzip: bits of the byte before `in` not used yet; xz: the check
+    uint8_t lastByte = 0;              // that byte
+    bool fresh = false;                // a gzip member, zstd frame or xz stream starts at `in`
     std::vector<uint8_t> window;       // gzip: the window, packed when windowBytes > 0
     uint32_t windowBytes = 0;          // its size unpacked
     std::shared_ptr<ZstdPoint> zstd;   // zstd, inside a frame (shared with the packer)
@@ -125,27 +125,35 @@ struct Checkpoint {
 };
 
 struct Run {
-    int64_t start = -1;       // -1: empty
+    int64_t start = -1;   // -1: empty
     int64_t bytes = 0;
     uint64_t used = 0;
     std::unique_ptr<uint8_t[]> data;
 };
 
-}  // namespace
+}   // namespace
 
 Compression DetectCompression(const uint8_t* head, size_t n) {
     if (n >= 3 && head[0] == 0x1F && head[1] == 0x8B && head[2] == 8) return Compression::Gzip;
     if (n >= 4 && head[0] == 0x28 && head[1] == 0xB5 && head[2] == 0x2F && head[3] == 0xFD) return Compression::Zstd;
-    if (n >= 6 && std::memcmp(head, "\xFD" "7zXZ\0", 6) == 0) return Compression::Xz;
+    if (n >= 6 && std::memcmp(head,
+                              "\xFD"
+                              "7zXZ\0",
+                              6) == 0)
+        return Compression::Xz;
     return Compression::None;
 }
 
 const char* CompressionName(Compression kind) {
     switch (kind) {
-    case Compression::Gzip: return "gzip";
-    case Compression::Zstd: return "zstd";
-    case Compression::Xz: return "xz";
-    case Compression::None: break;
+    case Compression::Gzip:
+        return "gzip";
+    case Compression::Zstd:
+        return "zstd";
+    case Compression::Xz:
+        return "xz";
+    case Compression::None:
+        break;
     }
     return "";
 }
@@ -196,12 +204,12 @@ struct CompressedSource::State {
     int maxPoints = DefaultMaxCheckpoints;
     int64_t maxMemory = DefaultCheckpointMemory;
     int64_t spacing = DefaultSpacing;
-    int64_t memory = 0;            // held by the checkpoints
+    int64_t memory = 0;   // held by the checkpoints
 
     // The cursor.
-    int64_t pos = -1;              // its offset in the output; -1: none
-    bool ended = false;            // it reached the end of the data (or damage)
-    bool gzipHeader = false;       // gzip: the member is read with its header and trailer
+    int64_t pos = -1;          // its offset in the output; -1: none
+    bool ended = false;        // it reached the end of the data (or damage)
+    bool gzipHeader = false;   // gzip: the member is read with its header and trailer
     z_stream z{};
     bool zReady = false;
     // zstd. The decoder and the rings stay where they are while the source lives: the
@@ -213,12 +221,12 @@ struct CompressedSource::State {
     ZSTD_CCtx* pack = nullptr;     // packs them
     std::vector<std::unique_ptr<uint8_t[]>> rings;
     std::vector<size_t> ringSizes;
-    uint8_t* ring = nullptr;       // the one the cursor decodes into
-    uint32_t ringGen = 0;          // its place in rings
+    uint8_t* ring = nullptr;   // the one the cursor decodes into
+    uint32_t ringGen = 0;      // its place in rings
     ZstdFrame frame;
-    bool inFrame = false;          // between a frame's header and its end
-    size_t writeAt = 0;            // where the next block goes in the ring
-    size_t prevEnd = 0;            // where the stretch before the last wrap ended
+    bool inFrame = false;             // between a frame's header and its end
+    size_t writeAt = 0;               // where the next block goes in the ring
+    size_t prevEnd = 0;               // where the stretch before the last wrap ended
     size_t pendAt = 0, pendLen = 0;   // decoded into the ring, not yet handed out
     std::vector<uint8_t> packing;
     // Packing zstd windows costs about a third of decoding them: it is done by a thread of
@@ -228,7 +236,7 @@ struct CompressedSource::State {
     std::mutex packLock;
     std::condition_variable packWake;
     std::vector<std::shared_ptr<ZstdPoint>> packQueue;
-    bool packBusy = false;         // packing one taken off the queue
+    bool packBusy = false;   // packing one taken off the queue
     bool packQuit = false;
     bool packerFailed = false;
     // xz: where the cursor is in the stream's layout, and the stream's check.
@@ -236,10 +244,10 @@ struct CompressedSource::State {
     lzma_stream xs = LZMA_STREAM_INIT;
     XzAt xzAt = XzAt::StreamHeader;
     lzma_check xzCheck = LZMA_CHECK_NONE;
-    lzma_block xzBlock{};          // the block decoder writes its sizes here at the block's end
+    lzma_block xzBlock{};   // the block decoder writes its sizes here at the block's end
     std::unique_ptr<uint8_t[]> input;
-    int64_t inPos = 0;             // file offset of the byte after those in input
-    size_t inHave = 0, inUsed = 0; // bytes in input, bytes of them used (zstd)
+    int64_t inPos = 0;               // file offset of the byte after those in input
+    size_t inHave = 0, inUsed = 0;   // bytes in input, bytes of them used (zstd)
 
     Run runs[RunSlots];
     uint64_t tick = 0;
@@ -256,7 +264,7 @@ struct CompressedSource::State {
     bool quit = false;
     mutable int waiting = 0;
     int64_t aheadUntil = 0;
-    int64_t lastEnd = -1;          // where the last read ended
+    int64_t lastEnd = -1;   // where the last read ended
     std::unique_ptr<uint8_t[]> aheadRun;
 
     ~State() {
@@ -359,8 +367,7 @@ struct CompressedSource::State {
     void AddPoint(Checkpoint&& cp) {
         const int64_t cost = cp.Memory();
         CountMemory();
-        while (points.size() > 1 && (static_cast<int>(points.size()) >= maxPoints || memory + cost > maxMemory))
-            Thin();
+        while (points.size() > 1 && (static_cast<int>(points.size()) >= maxPoints || memory + cost > maxMemory)) Thin();
         if (memory + cost > maxMemory && !points.empty()) {
             spacing = Spacing() * 2;   // one window more than all there may be
             return;
@@ -387,8 +394,8 @@ struct CompressedSource::State {
         if (inflateGetDictionary(&z, window, &have) != Z_OK) return;
         if (!pack) pack = ZSTD_createCCtx();
         packing.resize(ZSTD_compressBound(have));
-        const size_t packed = pack ? ZSTD_compressCCtx(pack, packing.data(), packing.size(), window, have, ZstdPackLevel)
-                                   : 0;
+        const size_t packed =
+            pack ? ZSTD_compressCCtx(pack, packing.data(), packing.size(), window, have, ZstdPackLevel) : 0;
         if (pack && !ZSTD_isError(packed)) {
             cp.window.assign(packing.begin(), packing.begin() + static_cast<std::ptrdiff_t>(packed));
             cp.windowBytes = have;
@@ -640,8 +647,8 @@ struct CompressedSource::State {
                 EndHere(true);
                 return done;
             }
-            const size_t got = ZSTD_decompressContinue(zd, ring + writeAt, frame.ring - writeAt,
-                                                       input.get() + inUsed, n);
+            const size_t got =
+                ZSTD_decompressContinue(zd, ring + writeAt, frame.ring - writeAt, input.get() + inUsed, n);
             if (ZSTD_isError(got)) {
                 pos += done;
                 EndHere(true);
@@ -966,8 +973,7 @@ struct CompressedSource::State {
     }
 
     bool AheadWanted() const {
-        if (waiting || !Decompressing() || pos < 0 || ended || pos >= aheadUntil || pos % RunBytes ||
-            !file->IsOpen())
+        if (waiting || !Decompressing() || pos < 0 || ended || pos >= aheadUntil || pos % RunBytes || !file->IsOpen())
             return false;
         for (const Run& r : runs)
             if (r.start == pos) return false;

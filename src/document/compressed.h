@@ -26,7 +26,7 @@ struct CompressionFacts {
     int64_t StoredSize = 0;                 // the file's own size
     int64_t Size = 0;                       // the bytes made so far (all once SizeKnown)
     bool SizeKnown = true;
-    bool Damaged = false;                   // the data breaks off after Size bytes
+    bool Damaged = false;   // the data breaks off after Size bytes
 };
 
 // "gzip, 12.3 MB -> 412 MB" for the title and the status line (ASCII: the status line's
@@ -67,7 +67,7 @@ public:
     // every other one goes and the spacing doubles.
     void SetCheckpointSpacing(int64_t spacing, int maxCount, int64_t maxMemory = 32 << 20);
     std::vector<int64_t> CheckpointOffsets() const;   // where they are in the output
-    int64_t CheckpointMemory() const;   // bytes held by the checkpoints (windows, decoders)
+    int64_t CheckpointMemory() const;                 // bytes held by the checkpoints (windows, decoders)
 
 private:
     struct State;

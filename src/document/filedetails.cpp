@@ -28,7 +28,7 @@ std::string Substitute(std::string_view format, std::initializer_list<std::strin
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, const FileStat* st,
                                     const IntlSettings& intl, const Associations& associations) {
@@ -38,7 +38,7 @@ FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, con
     if (!out.Path.empty() && out.Path.back() == ':') out.Path += '\\';
     if (!file) return out;
 
-    FileKindInfo info;  // WantDetails 0: no program details for the panel
+    FileKindInfo info;   // WantDetails 0: no program details for the panel
     IdentifyFile(*file, st, info);
 
     if (info.Kind != NotIdentified) {

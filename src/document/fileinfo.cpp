@@ -47,7 +47,7 @@ void DescribePe(const PeFacts& pe, FileInfoText& out) {
     out.Linked += FormatThousands(pe.ExportCount) + (pe.ExportCount == 1 ? " export" : " exports");
 }
 
-}  // namespace
+}   // namespace
 
 FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details) {
     FileInfoText out;
@@ -57,12 +57,9 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
     // would show a name the file does not have.
     out.Path = ShortenPath(in.Path, PathWidth, false);
 
-    if (in.Kind != 0)
-        out.Type = LoadText(IDS_KIND_BASE + in.Kind, KindNameMax);
-    else if (!in.DocumentTypeText.empty())
-        out.Type = in.DocumentTypeText;
-    else
-        out.Type = in.IsText ? TypeText : TypeNonText;
+    if (in.Kind != 0) out.Type = LoadText(IDS_KIND_BASE + in.Kind, KindNameMax);
+    else if (!in.DocumentTypeText.empty()) out.Type = in.DocumentTypeText;
+    else out.Type = in.IsText ? TypeText : TypeNonText;
     if (in.ViewingZipMember) out.Type += ZippedSuffix;
 
     // 513, not 512: 511 bytes already count as 1K.
@@ -71,8 +68,10 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
         // Both sizes and how much the one holds of the other, on the one line.
         char ratio[32] = "";
         if (in.StoredSize > 0)
-            std::snprintf(ratio, sizeof ratio, " (%.1f:1)", static_cast<double>(in.FileSize) / static_cast<double>(in.StoredSize));
-        out.Size = FormatThousands(in.FileSize) + " Bytes; " + in.Compression + " " + FormatThousands(in.StoredSize) + ratio;
+            std::snprintf(ratio, sizeof ratio, " (%.1f:1)",
+                          static_cast<double>(in.FileSize) / static_cast<double>(in.StoredSize));
+        out.Size =
+            FormatThousands(in.FileSize) + " Bytes; " + in.Compression + " " + FormatThousands(in.StoredSize) + ratio;
     }
     out.Lines = in.IsText ? FormatThousands(in.LineCount) : notAvailable;
 

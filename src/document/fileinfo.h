@@ -16,22 +16,22 @@ struct FileInfoInputs {
     bool ViewingZipMember = false;
     int64_t FileSize = 0;
     int64_t LineCount = 0;
-    int64_t FileTime = 0;           // seconds since 1970
-    uint16_t Attributes = 0;        // DOS attribute bits
+    int64_t FileTime = 0;      // seconds since 1970
+    uint16_t Attributes = 0;   // DOS attribute bits
     // A compressed file shown as what it holds: "gzip" and the file's own size.
     std::string Compression;
     int64_t StoredSize = 0;
 };
 
 struct FileInfoText {
-    std::string Path;          // 410
-    std::string Type;          // 412
-    std::string Size;          // 411
-    std::string Lines;         // 413
-    std::string Date;          // 414: empty when the time cannot be converted
-    std::string Time;          // 415
-    std::string Attributes;    // 416
-    bool ProgramPart = false;  // the lower half (418 to 420) is shown
+    std::string Path;           // 410
+    std::string Type;           // 412
+    std::string Size;           // 411
+    std::string Lines;          // 413
+    std::string Date;           // 414: empty when the time cannot be converted
+    std::string Time;           // 415
+    std::string Attributes;     // 416
+    bool ProgramPart = false;   // the lower half (418 to 420) is shown
     // PE programs only (empty otherwise): "x64 GUI program, .NET, signed" and the link
     // time with the export count.
     std::string Build;

@@ -17,9 +17,7 @@ constexpr int64_t ZipWindow = ZipEndRecordSize + 0xFFFF;
 constexpr int64_t HeaderSize = 64;
 
 // Reads exactly n bytes or reports failure: a short read ends the identification.
-bool ReadExactly(ByteReader& file, int64_t offset, uint8_t* dst, int64_t n) {
-    return file.ReadAt(offset, dst, n) == n;
-}
+bool ReadExactly(ByteReader& file, int64_t offset, uint8_t* dst, int64_t n) { return file.ReadAt(offset, dst, n) == n; }
 
 void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* details) {
     uint8_t mz[HeaderSize];
@@ -45,15 +43,11 @@ void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* de
     if (!ReadExactly(file, newHeader, ne, HeaderSize)) return;
     if (ne[0] == 'N' && ne[1] == 'E') {
         const uint8_t targetOs = ne[0x36];
-        if (targetOs & 0x02)
-            info.Kind = (ne[0x0D] & 0x80) ? Win16Dll : Win16Program;
-        else if (targetOs & 0x01)
-            info.Kind = Os2Program1x;
-        else
-            info.Kind = DosProgram;
+        if (targetOs & 0x02) info.Kind = (ne[0x0D] & 0x80) ? Win16Dll : Win16Program;
+        else if (targetOs & 0x01) info.Kind = Os2Program1x;
+        else info.Kind = DosProgram;
         if (info.WantDetails && details)
-            GatherProgramDetails(file, info.Size, std::span<const uint8_t>(ne, HeaderSize),
-                                 newHeader, *details);
+            GatherProgramDetails(file, info.Size, std::span<const uint8_t>(ne, HeaderSize), newHeader, *details);
     } else if (ne[0] == 'L' && ne[1] == 'E') {
         info.Kind = VxdDriver;
     } else if (ne[0] == 'L' && ne[1] == 'X') {
@@ -67,7 +61,7 @@ void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* de
     }
 }
 
-}  // namespace
+}   // namespace
 
 int64_t FindZipEndRecord(ByteReader& file, int64_t size) {
     if (size < ZipEndRecordSize) return 0;
@@ -95,8 +89,7 @@ int64_t FindZipEndRecord(ByteReader& file, int64_t size) {
     return Le16(p + 4) == 0 && Le16(p + 6) == 0 ? base + found : 0;
 }
 
-void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
-                  ProgramDetails* details) {
+void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info, ProgramDetails* details) {
     if (info.WantDetails && details) ClearProgramDetails(*details);
     info.Kind = NotIdentified;
     info.Archive = ArchiveFormat::None;

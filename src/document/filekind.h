@@ -21,7 +21,7 @@ enum FileKind : uint16_t {
     SelfExtractingZip = 9,
     ZipArchive = 10,
     CompressedFile = 11,
-    Win64Program = 12,          // PE32+, libraries too
+    Win64Program = 12,   // PE32+, libraries too
 };
 
 // The archive formats whose members the program lists and expands.
@@ -33,19 +33,18 @@ enum class ArchiveFormat : uint8_t {
 struct FileKindInfo {
     uint16_t WantDetails = 0;   // 1: also gather the ProgramDetails of an NE program
     int64_t Size = 0;
-    int64_t Time = 0;           // seconds since 1970, 0 when negative
+    int64_t Time = 0;                              // seconds since 1970, 0 when negative
     ArchiveFormat Archive = ArchiveFormat::None;   // an archive of this format
-    int64_t ArchiveOffset = 0;  // where its format finds its directory; 0 with None
+    int64_t ArchiveOffset = 0;                     // where its format finds its directory; 0 with None
     uint16_t Kind = NotIdentified;
-    uint16_t Attributes = 0;    // DOS attribute bits
+    uint16_t Attributes = 0;   // DOS attribute bits
 };
 
 // Fills info from the file's stat (st is null when the stat failed: the other fields stay
 // as they were) and its first bytes and last 2 KB, read through file. With WantDetails
 // set and details not null, details is emptied and gets the details of an NE or PE
 // program.
-void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info,
-                  ProgramDetails* details = nullptr);
+void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info, ProgramDetails* details = nullptr);
 
 // Offset of the ZIP end-of-central-directory record in the last 65,557 bytes of a file of
 // the given size (room for the longest comment), or 0 when there is none (or the archive

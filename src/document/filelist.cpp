@@ -18,11 +18,8 @@ constexpr size_t NamesFillLimit = NamesCapacity - MaxRecordBytes;   // room for 
 constexpr size_t DirsCapacity = FileListMaxDirectories * (MaxPathChars + 1) + 1;
 
 // Letters A-Z and a-z alike; every other character compared as it is.
-int CompareAsciiFolded(std::string_view a, std::string_view b)
-{
-    const auto fold = [](char c) {
-        return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    };
+int CompareAsciiFolded(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
     }
@@ -31,21 +28,18 @@ int CompareAsciiFolded(std::string_view a, std::string_view b)
 
 NameCompare Compare = CompareAsciiFolded;
 
-std::string_view DirectoryText(const FileList& list, size_t number)
-{
+std::string_view DirectoryText(const FileList& list, size_t number) {
     return std::string_view(list.dirs.c_str() + list.dirOffsets[number]);
 }
 
 // Directory number of dir, stored now if new; -1 when no room is left for it. Only the
 // same spelling is the same directory: on a folder that tells case apart, another
 // spelling may be another folder.
-int DirectoryNumber(FileList& list, const std::string& dir)
-{
+int DirectoryNumber(FileList& list, const std::string& dir) {
     for (size_t i = 0; i < list.dirOffsets.size(); ++i) {
         if (DirectoryText(list, i) == dir) return static_cast<int>(i);
     }
-    if (list.dirOffsets.size() >= FileListMaxDirectories ||
-        dir.size() + 1 + list.dirs.size() >= DirsCapacity) {
+    if (list.dirOffsets.size() >= FileListMaxDirectories || dir.size() + 1 + list.dirs.size() >= DirsCapacity) {
         return -1;
     }
     list.dirOffsets.push_back(static_cast<uint32_t>(list.dirs.size()));
@@ -54,20 +48,13 @@ int DirectoryNumber(FileList& list, const std::string& dir)
     return static_cast<int>(list.dirOffsets.size() - 1);
 }
 
-}  // namespace
+}   // namespace
 
-void SetNameCompare(NameCompare compare)
-{
-    Compare = compare ? compare : CompareAsciiFolded;
-}
+void SetNameCompare(NameCompare compare) { Compare = compare ? compare : CompareAsciiFolded; }
 
-int CompareFileNames(std::string_view a, std::string_view b)
-{
-    return Compare(a, b);
-}
+int CompareFileNames(std::string_view a, std::string_view b) { return Compare(a, b); }
 
-bool FileListAdd(FileList& list, std::string_view dirOrPath, std::string_view name)
-{
+bool FileListAdd(FileList& list, std::string_view dirOrPath, std::string_view name) {
     if (list.full) return true;
     std::string dir, file;
     if (name.empty()) {
@@ -80,8 +67,7 @@ bool FileListAdd(FileList& list, std::string_view dirOrPath, std::string_view na
     // A name that cannot be opened is no entry: never stored cut short. A zero byte ends
     // a directory as it is stored, so a path holding one would come back as another.
     if (file.empty() || file.size() > MaxNameBytes || Utf8ToUtf16(file).size() > MaxNameUnits ||
-        !PathFits(dir + "\\" + file) || dir.find('\0') != std::string::npos ||
-        file.find('\0') != std::string::npos) {
+        !PathFits(dir + "\\" + file) || dir.find('\0') != std::string::npos || file.find('\0') != std::string::npos) {
         return list.full;
     }
     try {
@@ -107,18 +93,11 @@ bool FileListAdd(FileList& list, std::string_view dirOrPath, std::string_view na
     return list.full;
 }
 
-void FileListClear(FileList& list)
-{
-    list = FileList{};
-}
+void FileListClear(FileList& list) { list = FileList{}; }
 
-int FileListCount(const FileList& list)
-{
-    return static_cast<int>(list.index.size());
-}
+int FileListCount(const FileList& list) { return static_cast<int>(list.index.size()); }
 
-bool FileListGet(const FileList& list, int k, std::string& directory, std::string& name)
-{
+bool FileListGet(const FileList& list, int k, std::string& directory, std::string& name) {
     if (k < 1 || k > FileListCount(list)) return false;
     const uint32_t offset = list.index[static_cast<size_t>(k - 1)];
     directory = DirectoryText(list, list.names[offset]);
@@ -127,8 +106,7 @@ bool FileListGet(const FileList& list, int k, std::string& directory, std::strin
     return true;
 }
 
-bool FileListGet(const FileList& list, int k, std::string& path)
-{
+bool FileListGet(const FileList& list, int k, std::string& path) {
     std::string dir, name;
     if (!FileListGet(list, k, dir, name)) return false;
     // A directory that ends in a colon ("c:") is the drive's root in a qualified wild-card.
@@ -136,27 +114,21 @@ bool FileListGet(const FileList& list, int k, std::string& path)
     return true;
 }
 
-bool FileListRemove(FileList& list, int k)
-{
+bool FileListRemove(FileList& list, int k) {
     if (k < 1 || k > FileListCount(list)) return false;
     list.index.erase(list.index.begin() + (k - 1));
     return true;
 }
 
-void FileListShrink(FileList& list)
-{
+void FileListShrink(FileList& list) {
     list.names.shrink_to_fit();
     list.dirs.shrink_to_fit();
 }
 
-bool FileListFull(const FileList& list)
-{
-    return list.full;
-}
+bool FileListFull(const FileList& list) { return list.full; }
 
 WildcardResult ExpandWildcardMatches(FileList& list, std::string& wildcard, WalkPosition& walk,
-                                     const std::function<bool(std::string& name)>& nextMatch)
-{
+                                     const std::function<bool(std::string& name)>& nextMatch) {
     WildcardResult result;
     std::string dir, pattern;
     SplitPath(wildcard, dir, pattern);

@@ -27,9 +27,9 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // in app/appcontext_win.cpp); the functions below take the list they work on.
 struct FileList {
     std::vector<uint8_t> names;
-    std::string dirs;                    // texts, each followed by a zero byte
-    std::vector<uint32_t> dirOffsets;    // directory number -> offset in dirs
-    std::vector<uint32_t> index;         // entry k -> offset of its record in names
+    std::string dirs;                   // texts, each followed by a zero byte
+    std::vector<uint32_t> dirOffsets;   // directory number -> offset in dirs
+    std::vector<uint32_t> index;        // entry k -> offset of its record in names
     bool full = false;
 };
 
@@ -61,7 +61,10 @@ struct WalkPosition {
     bool deleted = false;   // the shown entry was deleted; entry is the one before
 
     // No list is walked (a single file, a recent file, a closed list).
-    void Stop() { count = 0; deleted = false; }
+    void Stop() {
+        count = 0;
+        deleted = false;
+    }
     // A list of n entries is walked from entry `at` (n below 2 is no walk).
     void Start(int n, int at = 1) {
         count = n;
@@ -103,8 +106,8 @@ struct WalkPosition {
 // entry 1 and a single match leaves no list, and walk starts at entry 1; without,
 // wildcard becomes empty and walk stays as it was.
 struct WildcardResult {
-    int matched = 0;        // names added
-    bool listFull = false;  // show message 118 (once)
+    int matched = 0;         // names added
+    bool listFull = false;   // show message 118 (once)
 };
 WildcardResult ExpandWildcardMatches(FileList& list, std::string& wildcard, WalkPosition& walk,
                                      const std::function<bool(std::string& name)>& nextMatch);

@@ -13,10 +13,9 @@ namespace {
 // Names in the list compare as the file system compares them.
 [[maybe_unused]] const bool SystemNameCompare = (SetNameCompare(CompareNames), true);
 
-}  // namespace
+}   // namespace
 
-WildcardResult ExpandWildcard(FileList& list, std::string& wildcard, WalkPosition& walk)
-{
+WildcardResult ExpandWildcard(FileList& list, std::string& wildcard, WalkPosition& walk) {
     // Qualify first: "\*.txt" means the current drive's root and "c:*.bat" the current
     // directory of drive c:, which a plain split would both get wrong.
     wildcard = FullPath(wildcard);

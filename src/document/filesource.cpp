@@ -60,7 +60,7 @@ struct PosixFileSource final : FileSource {
     }
 };
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<FileSource> MakeFileSource() { return std::make_unique<PosixFileSource>(); }
 

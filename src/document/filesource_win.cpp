@@ -26,17 +26,15 @@ struct WinFileSource final : FileSource {
         Close();
         if (!path) return false;
         file.reset(CreateFileW(FileCallPath(path).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
         OpenError = file.valid() ? 0 : GetLastError();
         // A device (CON, NUL, COM1, a pipe) is no file to view: reading one may never end.
         if (file.valid() && GetFileType(file.handle) != FILE_TYPE_DISK) Close();
         return file.valid();
     }
 
-    void Close() override {
-        file.reset();
-    }
+    void Close() override { file.reset(); }
 
     bool IsOpen() const override { return file.valid(); }
 
@@ -85,7 +83,7 @@ int64_t UnixSeconds(const FILETIME& ft) {
     return secs < 0 ? 0 : secs;
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<FileSource> MakeFileSource() { return std::make_unique<WinFileSource>(); }
 

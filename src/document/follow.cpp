@@ -45,7 +45,7 @@ bool IndexedBytesUnchanged(Document& doc) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped) {
     BlockCache& c = doc.Cache;

@@ -22,7 +22,7 @@ constexpr AttributeWord AttributeOrder[] = {
 };
 constexpr size_t AttributeWordMax = 9;
 
-}  // namespace
+}   // namespace
 
 std::string FormatThousands(int64_t value) {
     char digits[32];
@@ -72,8 +72,8 @@ DateFields OrderDate(int year, int month, int day, const IntlSettings& intl) {
 std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl) {
     const DateFields d = OrderDate(year, month, day, intl);
     char text[64];
-    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", d.first, intl.sDate.c_str(), d.second,
-                  intl.sDate.c_str(), d.third);
+    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", d.first, intl.sDate.c_str(), d.second, intl.sDate.c_str(),
+                  d.third);
     return text;
 }
 
@@ -87,8 +87,7 @@ std::string FormatTimeParts(int hour, int minute, const IntlSettings& intl) {
     return text;
 }
 
-void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date,
-                    std::string& clock) {
+void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date, std::string& clock) {
     date.clear();
     clock.clear();
     const std::time_t t = static_cast<std::time_t>(time);

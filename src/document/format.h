@@ -18,8 +18,7 @@ std::string FormatAttributes(uint16_t attributes);
 
 // A file time by the [intl] order and separators: a two-digit-field date whose year counts
 // from 1900, and the hour and minute. Both empty when the time cannot be converted.
-void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date,
-                    std::string& clock);
+void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date, std::string& clock);
 
 // The same rules for broken-down parts (year as a full number, month 1-12), shared with
 // the ZIP member dates.

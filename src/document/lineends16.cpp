@@ -24,7 +24,7 @@ inline __m128i Splat(uint16_t unit, bool bigEndian) {
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 const uint8_t* FindLineEnd16(const uint8_t* p, const uint8_t* e, bool bigEndian) {
 #if defined(__SSE2__)

@@ -14,9 +14,7 @@ using namespace lineindex;
 
 namespace {
 
-bool Ready(const Document& doc) {
-    return doc.Cache.Main && doc.Cache.CurrentBlock > 0 && doc.Index.LineCount > 0;
-}
+bool Ready(const Document& doc) { return doc.Cache.Main && doc.Cache.CurrentBlock > 0 && doc.Index.LineCount > 0; }
 
 char* EmptyLine(Document& doc, int& len) {
     len = 0;
@@ -120,8 +118,9 @@ bool TailFromNextBlock(Document& doc, bool copy, int& len) {
     if (want <= 0 || c.Source->ReadAt(start, tail, want) != want) return false;
     int64_t text = 0, used = 0;
     if (!LineEndWithin(tail, tail + want, start + want < c.FileSize, text, used, x.LastLineEnd)) return false;
-    if (copy) len = AppendLineText(x, len, tail, text, IsUnicode(doc.Encoding) ? MaxLineBytes : MaxLineChars,
-                                   IsUnicode(doc.Encoding));
+    if (copy)
+        len = AppendLineText(x, len, tail, text, IsUnicode(doc.Encoding) ? MaxLineBytes : MaxLineChars,
+                             IsUnicode(doc.Encoding));
     c.BlockOffset += used;
     return true;
 }
@@ -170,7 +169,8 @@ void IndexBlock(Document& doc, int64_t want) {
     if (b < 1 || b >= static_cast<int64_t>(doc.Index.LineCounts.size())) return;
     BlockBuffer& m = *c.Main;
     // A CR ending the block whose LF opens the next is counted there: the count says so.
-    const int64_t goal = std::min({want, static_cast<int64_t>(doc.Index.LineCounts[b]), int64_t{CheckpointEntries - 1}});
+    const int64_t goal =
+        std::min({want, static_cast<int64_t>(doc.Index.LineCounts[b]), int64_t{CheckpointEntries - 1}});
     const int64_t known = m.KnownLines;
     const int64_t from = known > 0 ? m.LineCheckpoints[known] : 0;
     if (known >= goal || from >= c.BlockBytes) return;
@@ -216,7 +216,7 @@ bool SeekKnownLine(Document& doc, int64_t line) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -268,8 +268,7 @@ void BuildIndex(Document& doc) {
     }
     if (x.IsText) {
         x.LinesThrough.assign(x.LineCounts.size(), 0);
-        for (size_t b = 1; b < x.LineCounts.size(); ++b)
-            x.LinesThrough[b] = x.LinesThrough[b - 1] + x.LineCounts[b];
+        for (size_t b = 1; b < x.LineCounts.size(); ++b) x.LinesThrough[b] = x.LinesThrough[b - 1] + x.LineCounts[b];
     }
 }
 
@@ -299,17 +298,24 @@ std::string_view Head(Document& doc) {
     return {reinterpret_cast<const char*>(c.Main->Data), static_cast<size_t>(c.BlockBytes)};
 }
 
-}  // namespace
+}   // namespace
 
 TextEncoding ChooseEncoding(EncodingChoice choice, std::string_view head) {
     switch (choice) {
-    case EncodingChoice::Automatic: return DetectEncoding(head);
-    case EncodingChoice::Ansi: return TextEncoding::Ansi;
-    case EncodingChoice::Oem: return TextEncoding::Oem;
-    case EncodingChoice::Ebcdic: return TextEncoding::Ebcdic;
-    case EncodingChoice::Utf8: return TextEncoding::Utf8;
-    case EncodingChoice::Utf16Le: return TextEncoding::Utf16Le;
-    case EncodingChoice::Utf16Be: return TextEncoding::Utf16Be;
+    case EncodingChoice::Automatic:
+        return DetectEncoding(head);
+    case EncodingChoice::Ansi:
+        return TextEncoding::Ansi;
+    case EncodingChoice::Oem:
+        return TextEncoding::Oem;
+    case EncodingChoice::Ebcdic:
+        return TextEncoding::Ebcdic;
+    case EncodingChoice::Utf8:
+        return TextEncoding::Utf8;
+    case EncodingChoice::Utf16Le:
+        return TextEncoding::Utf16Le;
+    case EncodingChoice::Utf16Be:
+        return TextEncoding::Utf16Be;
     }
     return TextEncoding::Ansi;
 }
@@ -481,8 +487,8 @@ char* UnicodeRow(Document& doc, int& len, int64_t* at = nullptr) {
     if (back > 0) SeekOffset(doc, start - back);
     int n = 0;
     char* text = ReadBytes(doc, n, static_cast<int>(back + rowBytes + around));
-    const std::string_view row =
-        RowOfCharacters(doc.Encoding, {text, static_cast<size_t>(n)}, static_cast<size_t>(back), static_cast<size_t>(rowBytes));
+    const std::string_view row = RowOfCharacters(doc.Encoding, {text, static_cast<size_t>(n)},
+                                                 static_cast<size_t>(back), static_cast<size_t>(rowBytes));
     SeekOffset(doc, start + rowBytes);
     len = static_cast<int>(row.size());
     if (at) *at = start - back + (row.data() - text);
@@ -491,7 +497,7 @@ char* UnicodeRow(Document& doc, int& len, int64_t* at = nullptr) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 char* NextLine(Document& doc, int& len) {
     if (!Ready(doc)) return EmptyLine(doc, len);
@@ -580,4 +586,3 @@ int64_t HexRowOfLine(Document& doc, int64_t line) {
     SeekLine(doc, line);
     return ((doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset) / HexRowBytes;
 }
-

@@ -17,19 +17,19 @@ constexpr int MaxLineChars = 1024;
 // The bytes of 1024 characters of UTF-8 or UTF-16 at most.
 constexpr int MaxLineBytes = 4 * MaxLineChars;
 constexpr int LineBufferSize = MaxLineBytes + 1;   // content and a zero
-constexpr int ExpandBufferSize = 1041;   // 1024 characters plus the widest tab
+constexpr int ExpandBufferSize = 1041;             // 1024 characters plus the widest tab
 
 // The settings the document uses, copied in by the owner. Out-of-range values are
 // brought into range where they are used.
 struct DocumentSettings {
-    int FixedLineLen = 75;       // 1..255: line length of a non-text document
+    int FixedLineLen = 75;   // 1..255: line length of a non-text document
     // 80..1024: a longer line makes the document non-text. Characters: bytes in 8-bit
     // text, units in UTF-16; in UTF-8 only lines longer in bytes are decoded to count.
     int MaxLineLen = 512;
-    int64_t MaxTextSize = 0;     // megabytes counted for lines; 0: any size
-    bool Ptabs = false;          // expand tabs in GetLine
-    int TabSize = 8;             // 2..16
-    int Buffers = 5;             // spare block buffers, 0..5, taken once per run
+    int64_t MaxTextSize = 0;                               // megabytes counted for lines; 0: any size
+    bool Ptabs = false;                                    // expand tabs in GetLine
+    int TabSize = 8;                                       // 2..16
+    int Buffers = 5;                                       // spare block buffers, 0..5, taken once per run
     EncodingChoice Encoding = EncodingChoice::Automatic;   // applied by OpenDocument
 };
 
@@ -43,7 +43,7 @@ struct LineScan {
 };
 
 constexpr int EndBytesKept = 32;
-constexpr int StepsPerBlock = 7;     // 4096-byte steps that start inside a block, after 0
+constexpr int StepsPerBlock = 7;   // 4096-byte steps that start inside a block, after 0
 constexpr uint16_t UnknownStep = 0xFFFF;
 
 // How a line read ends in the file: none only for an unterminated last line.
@@ -54,11 +54,11 @@ enum class LineEnd : uint8_t { None, Lf, Cr, CrLf };
 // where it was: the block is read whole only when the view goes on to the next line.
 constexpr int64_t GlimpseBytes = 4096 + 2048;
 struct LineGlimpse {
-    int64_t Block = 0;           // the block the bytes come from; 0: none
-    int64_t From = 0;            // their offset in the block
+    int64_t Block = 0;   // the block the bytes come from; 0: none
+    int64_t From = 0;    // their offset in the block
     int64_t Bytes = 0;
-    int64_t NextLine = 0;        // the line after the one served, not yet the position; 0: none
-    int64_t NextOffset = 0;      // where it starts in Block
+    int64_t NextLine = 0;     // the line after the one served, not yet the position; 0: none
+    int64_t NextOffset = 0;   // where it starts in Block
     uint8_t Data[GlimpseBytes] = {};
 };
 
@@ -95,10 +95,10 @@ struct LineIndex {
     bool KindNotText = false;
 
     LineEnd LastLineEnd = LineEnd::None;   // of the text line read last
-    int64_t CurrentLine = 0;     // the line starting at the position; 0: unknown
-    int64_t BaseLine = 0;        // the line in progress at the start of the sought block
-    int64_t JumpedBlock = 0;     // the block a seek last reached by counting, not indexing
-    bool ShortTail = false;      // GetLine sought the line it reads (not reading in order)
+    int64_t CurrentLine = 0;               // the line starting at the position; 0: unknown
+    int64_t BaseLine = 0;                  // the line in progress at the start of the sought block
+    int64_t JumpedBlock = 0;               // the block a seek last reached by counting, not indexing
+    bool ShortTail = false;                // GetLine sought the line it reads (not reading in order)
     LineGlimpse Glimpse;
 
     char LineBuffer[LineBufferSize] = {};
@@ -112,7 +112,7 @@ struct Document {
     // Told about every megabyte counted at open how many of the bytes to count have been;
     // false stops counting and the document opens as non-text.
     std::function<bool(int64_t done, int64_t total)> CountProgress;
-    ProgramDetails Details;      // of an NE or PE program opened with WantDetails; else empty
+    ProgramDetails Details;   // of an NE or PE program opened with WantDetails; else empty
     // The encoding the text is read in (detected at open unless the user chose one).
     TextEncoding Encoding = TextEncoding::Ansi;
 };

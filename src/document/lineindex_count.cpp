@@ -63,8 +63,8 @@ void PreScan(const uint8_t* d, int64_t n, int64_t limit, BlockScan& out) {
 // Scans bytes [from, n) of block b; bytes before from were counted already. State
 // carried between calls lives in k. pre: the block scanned already from its first byte
 // (from is 0), by the thread that read it.
-void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from,
-               int64_t n, const BlockScan* pre = nullptr) {
+void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint8_t* d, int64_t from, int64_t n,
+               const BlockScan* pre = nullptr) {
     LineIndex& x = doc.Index;
     const bool wide = Wide(doc), big = BigEndian(doc);
     const int64_t unit = wide ? 2 : 1;
@@ -127,7 +127,8 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
         // long, never short.
         const int64_t here = std::min(k.running, n - from);
         const std::string_view tail(reinterpret_cast<const char*>(d + n - here), static_cast<size_t>(here));
-        k.runningChars = (k.running > n - from && before > 0 ? k.runningChars : 0) + static_cast<int64_t>(Utf8Length(tail));
+        k.runningChars =
+            (k.running > n - from && before > 0 ? k.runningChars : 0) + static_cast<int64_t>(Utf8Length(tail));
     }
     k.unterminated = k.running > 0;
     // The last whole unit: an odd byte after it waits for its partner.
@@ -156,9 +157,10 @@ public:
     // A source that does not know its size yet (a compressed file) is read until it comes
     // back short.
     CountFeed(Document& doc, int64_t maxLen)
-        : doc_(doc), end_(doc.Cache.Source && !doc.Cache.Source->SizeKnown() ? UnknownEnd : doc.Cache.FileSize),
-          limit_(ScanLimit(doc, maxLen)),
-          split_(!Wide(doc) && doc.Cache.Source && !doc.Cache.Source->Compressed() && end_ != UnknownEnd) {}
+            : doc_(doc),
+              end_(doc.Cache.Source && !doc.Cache.Source->SizeKnown() ? UnknownEnd : doc.Cache.FileSize),
+              limit_(ScanLimit(doc, maxLen)),
+              split_(!Wide(doc) && doc.Cache.Source && !doc.Cache.Source->Compressed() && end_ != UnknownEnd) {}
     ~CountFeed() { StopReader(); }
     CountFeed(const CountFeed&) = delete;
     CountFeed& operator=(const CountFeed&) = delete;
@@ -179,8 +181,7 @@ public:
         Run* r = current_;
         if (!r || b < r->first || b >= r->first + RunBlocks) r = &Take(b);
         const int64_t i = b - r->first;
-        while (r->got <= i * BlockSize && ReadMore(*r)) {
-        }
+        while (r->got <= i * BlockSize && ReadMore(*r)) {}
         bytes = std::clamp<int64_t>(r->got - i * BlockSize, 0, BlockSize);
         if (r->scanned && bytes > 0) pre = &r->scans[static_cast<size_t>(i)];
         if (r->readable && start < end_ && c.StatusText) c.StatusText(StringReading);
@@ -201,11 +202,11 @@ private:
     struct Run {
         std::unique_ptr<uint8_t[]> data;
         std::vector<BlockScan> scans;   // the reader's, when scanned
-        int64_t first = 0;   // the block at data[0]; 0: nothing read yet
-        int64_t got = 0;     // the bytes read there
-        int64_t want = 0;    // the bytes to read there, up to the size taken at open
+        int64_t first = 0;              // the block at data[0]; 0: nothing read yet
+        int64_t got = 0;                // the bytes read there
+        int64_t want = 0;               // the bytes to read there, up to the size taken at open
         bool readable = false;
-        bool ended = false;  // read as far as it goes
+        bool ended = false;   // read as far as it goes
         bool scanned = false;
         bool filled = false;   // shared with the reader: its run is ready
     };
@@ -302,8 +303,7 @@ private:
         if ((first_ - 1 + RunBlocks) * BlockSize >= end_) return;
         try {
             reader_ = std::thread([this] { ReaderLoop(); });
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
     // Reads and scans its runs in turn into its two buffers, each once the loop has given it back.
@@ -343,8 +343,8 @@ private:
     Run runs_[3];           // the loop's, then the reader's two
     Run* current_ = nullptr;
     bool madeBuffers_ = false;
-    int64_t first_ = 0;     // the first run's first block
-    int64_t next_ = 0;      // the run the loop takes next
+    int64_t first_ = 0;   // the first run's first block
+    int64_t next_ = 0;    // the run the loop takes next
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -353,7 +353,7 @@ private:
     bool readerEnded_ = false;
 };
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -366,7 +366,7 @@ bool CountStep(Document& doc, int64_t counted) {
     return doc.CountProgress(done, total);
 }
 
-}  // namespace
+}   // namespace
 
 // Reads a compressed file on to its end, so that its size is known: with the progress
 // of a count, and Esc stops it where it is. FileSize becomes the bytes made.
@@ -501,4 +501,3 @@ bool ExtendLines(Document& doc, int64_t newSize) {
     c.BlockOffset = 0;
     return true;
 }
-

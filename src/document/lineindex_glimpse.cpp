@@ -15,7 +15,7 @@ int AppendLineText(LineIndex& x, int len, const uint8_t* p, int64_t n, int cap, 
     const int take = static_cast<int>(std::min<int64_t>(n, cap - len));
     char* out = x.LineBuffer + len;
     std::memcpy(out, p, static_cast<size_t>(take));
-    for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z)))); )
+    for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z))));)
         *z++ = ' ';
     return len + take;
 }
@@ -35,8 +35,10 @@ int64_t BlockOfLineEnd(const LineIndex& x, int64_t current, int64_t e) {
     auto holds = [&](int64_t k) { return k >= 1 && k <= last && through[k] >= e && (k == 1 || through[k - 1] < e); };
     if (holds(current)) return current;
     if (last >= 1 && through[last] > 0) {
-        const int64_t guess = std::clamp<int64_t>(1 + static_cast<int64_t>(static_cast<double>(e) * static_cast<double>(last) /
-                                                                          static_cast<double>(through[last])), 1, last);
+        const int64_t guess =
+            std::clamp<int64_t>(1 + static_cast<int64_t>(static_cast<double>(e) * static_cast<double>(last) /
+                                                         static_cast<double>(through[last])),
+                                1, last);
         for (int64_t k = guess - 1; k <= guess + 1; ++k)
             if (holds(k)) return k;
     }
@@ -80,7 +82,7 @@ bool ReadGlimpse(Document& doc, int64_t k, int64_t from, bool& fresh) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool GlimpseLine(Document& doc, int64_t line, int& len) {
     BlockCache& c = doc.Cache;
@@ -130,4 +132,4 @@ void SettleGlimpse(Document& doc) {
     doc.Index.CurrentLine = found ? line : 0;
 }
 
-}  // namespace lineindex
+}   // namespace lineindex

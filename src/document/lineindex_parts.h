@@ -22,8 +22,8 @@ inline const uint8_t* FindLineEnd(const uint8_t* p, const uint8_t* e) {
     const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
     while (e - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned m = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        const unsigned m =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
         if (m) return p + __builtin_ctz(m);
         p += 16;
     }
@@ -79,6 +79,6 @@ inline void DropGlimpse(Document& doc) { doc.Index.Glimpse.NextLine = 0; }
 // (lineindex_count.cpp).
 void ReadToEnd(Document& doc);
 
-}  // namespace lineindex
+}   // namespace lineindex
 
 #endif

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int64_t CoffSize = 24;            // signature and file header
-constexpr int64_t OptionalMax = 240;        // the PE32+ optional header with 16 directories
+constexpr int64_t CoffSize = 24;       // signature and file header
+constexpr int64_t OptionalMax = 240;   // the PE32+ optional header with 16 directories
 constexpr int64_t SectionSize = 40;
-constexpr uint32_t SectionsMax = 96;        // the loader's own limit
+constexpr uint32_t SectionsMax = 96;   // the loader's own limit
 constexpr int ImportsMax = 4096;
 constexpr int64_t NameMax = 256;
 constexpr uint32_t ResourceEntriesMax = 4096;
@@ -182,7 +182,7 @@ bool ReadOptionalHeader(Image& img, int64_t at, uint16_t size, PeFacts& pe) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void GatherPeDetails(ByteReader& file, int64_t fileSize, int64_t headerOffset, ProgramDetails& details) {
     PeFacts& pe = details.Pe;
@@ -195,8 +195,7 @@ void GatherPeDetails(ByteReader& file, int64_t fileSize, int64_t headerOffset, P
     pe.IsDll = (Le16(coff + 22) & 0x2000) != 0;
     const uint16_t optionalSize = Le16(coff + 20);
     if (!ReadOptionalHeader(img, headerOffset + CoffSize, optionalSize, pe)) return;
-    if (!ReadSections(img, headerOffset + CoffSize + optionalSize, Le16(coff + 6)) && img.sections.empty())
-        return;
+    if (!ReadSections(img, headerOffset + CoffSize + optionalSize, Le16(coff + 6)) && img.sections.empty()) return;
 
     pe.DotNet = img.dirRva[ClrDir] != 0 && img.dirSize[ClrDir] >= 8 && img.OffsetOf(img.dirRva[ClrDir], 8) >= 0;
     pe.Signed = HasCertificate(img);
@@ -208,11 +207,15 @@ void GatherPeDetails(ByteReader& file, int64_t fileSize, int64_t headerOffset, P
 
 std::string PeMachineName(uint16_t machine) {
     switch (machine) {
-    case PeMachineI386: return "x86";
-    case PeMachineAmd64: return "x64";
-    case PeMachineArm64: return "ARM64";
+    case PeMachineI386:
+        return "x86";
+    case PeMachineAmd64:
+        return "x64";
+    case PeMachineArm64:
+        return "ARM64";
     case PeMachineArm:
-    case 0x01C0: return "ARM";
+    case 0x01C0:
+        return "ARM";
     }
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", machine);
@@ -221,11 +224,19 @@ std::string PeMachineName(uint16_t machine) {
 
 std::string PeSubsystemName(uint16_t subsystem) {
     switch (subsystem) {
-    case 1: return "driver";
-    case 2: return "GUI";
-    case 3: return "console";
-    case 9: return "Windows CE";
-    case 10: case 11: case 12: case 13: return "EFI";
+    case 1:
+        return "driver";
+    case 2:
+        return "GUI";
+    case 3:
+        return "console";
+    case 9:
+        return "Windows CE";
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        return "EFI";
     }
     return "subsystem " + std::to_string(subsystem);
 }

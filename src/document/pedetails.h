@@ -11,7 +11,7 @@ struct ProgramDetails;
 
 // Machine numbers we name.
 constexpr uint16_t PeMachineI386 = 0x014C;
-constexpr uint16_t PeMachineArm = 0x01C4;     // Thumb-2
+constexpr uint16_t PeMachineArm = 0x01C4;   // Thumb-2
 constexpr uint16_t PeMachineAmd64 = 0x8664;
 constexpr uint16_t PeMachineArm64 = 0xAA64;
 

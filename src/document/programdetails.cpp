@@ -8,15 +8,13 @@
 #include "document/versionres.h"
 #include "base/translate.h"
 
-
 namespace {
 
 constexpr int64_t NonResidentMax = 256;
 constexpr int64_t ImportNameWindow = 100;
 constexpr size_t ImportNameMax = 19;
 
-void ReadModuleDescription(ByteReader& file, int64_t fileSize, std::span<const uint8_t> ne,
-                           ProgramDetails& details) {
+void ReadModuleDescription(ByteReader& file, int64_t fileSize, std::span<const uint8_t> ne, ProgramDetails& details) {
     int64_t n = Le16(ne.data() + 0x20);
     if (n == 0) return;
     if (n > NonResidentMax) n = NonResidentMax;
@@ -34,14 +32,12 @@ void ReadModuleDescription(ByteReader& file, int64_t fileSize, std::span<const u
     details.Description = std::move(text);
 }
 
-}  // namespace
+}   // namespace
 
-void ClearProgramDetails(ProgramDetails& details) {
-    details = ProgramDetails{};
-}
+void ClearProgramDetails(ProgramDetails& details) { details = ProgramDetails{}; }
 
-void GatherProgramDetails(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header,
-                          int64_t headerOffset, ProgramDetails& details) {
+void GatherProgramDetails(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header, int64_t headerOffset,
+                          ProgramDetails& details) {
     if (header.size() < 0x40) return;
     const uint8_t* ne = header.data();
     details.AnsiTexts = true;
@@ -63,7 +59,7 @@ std::vector<std::string> ImportedModuleNames(ByteReader& file, ProgramDetails& d
 
     uint8_t refs[ImportCountMax * 2];
     const int64_t got = file.ReadAt(details.ModuleRefOffset, refs, details.ImportCount * 2);
-    const int64_t count = got < 0 ? 0 : got / 2;  // only the entries that arrived whole
+    const int64_t count = got < 0 ? 0 : got / 2;   // only the entries that arrived whole
     for (int64_t i = 0; i < count; ++i) {
         const int64_t at = details.ImportedNamesOffset + Le16(refs + 2 * i);
         uint8_t window[ImportNameWindow];

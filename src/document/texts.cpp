@@ -35,7 +35,7 @@ constexpr Entry Defaults[] = {
 
 TextSource Source = nullptr;
 
-}  // namespace
+}   // namespace
 
 bool DefaultText(int id, std::string& out) {
     for (const Entry& e : Defaults) {

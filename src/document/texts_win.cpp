@@ -13,7 +13,7 @@ bool StringTableText(int id, std::string& out) {
     return !out.empty() || DefaultText(id, out);
 }
 
-}  // namespace
+}   // namespace
 
 void UseStringTableTexts(HINSTANCE instance) {
     TextInstance = instance;

@@ -15,7 +15,7 @@
 namespace {
 
 struct Node {
-    size_t keyBegin, keyEnd;      // the key, without its terminator
+    size_t keyBegin, keyEnd;   // the key, without its terminator
     size_t valueBegin, valueEnd;
     size_t childrenBegin, end;
 };
@@ -41,8 +41,7 @@ bool ParseNode(std::span<const uint8_t> res, Layout layout, size_t pos, size_t l
     node.end = pos + length;
     node.keyBegin = pos + layout.head();
     size_t k = node.keyBegin;
-    while (k + layout.unit() <= node.end && (res[k] != 0 || (layout.wide && res[k + 1] != 0)))
-        k += layout.unit();
+    while (k + layout.unit() <= node.end && (res[k] != 0 || (layout.wide && res[k + 1] != 0))) k += layout.unit();
     if (k + layout.unit() > node.end) return false;
     node.keyEnd = k;
     node.valueBegin = std::min(Align4(node.keyEnd + layout.unit()), node.end);
@@ -70,8 +69,7 @@ bool KeyEquals(std::span<const uint8_t> res, Layout layout, const Node& node, st
     return true;
 }
 
-bool FindChild(std::span<const uint8_t> res, Layout layout, const Node& parent, std::string_view name,
-               Node& child) {
+bool FindChild(std::span<const uint8_t> res, Layout layout, const Node& parent, std::string_view name, Node& child) {
     size_t pos = parent.childrenBegin;
     while (pos < parent.end) {
         if (!ParseNode(res, layout, pos, parent.end, child)) return false;
@@ -107,10 +105,10 @@ void CopyWideValue(std::span<const uint8_t> value, size_t fieldMax, std::string&
 
 constexpr int64_t ResourceTableMax = 65536;
 constexpr int64_t VersionResourceMax = 65536;
-constexpr uint16_t VersionResourceType = 0x8010;  // integer type 16
+constexpr uint16_t VersionResourceType = 0x8010;   // integer type 16
 constexpr unsigned AlignShiftMax = 24;
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -140,8 +138,7 @@ void ReadStrings(std::span<const uint8_t> resource, Layout layout, ProgramDetail
         // An entry needs both words; a shorter value is as good as none.
         if (translation.size() < 4) return;
         const unsigned long langCodePage =
-            (static_cast<unsigned long>(Le16(translation.data())) << 16) |
-            Le16(translation.data() + 2);
+            (static_cast<unsigned long>(Le16(translation.data())) << 16) | Le16(translation.data() + 2);
         std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%08lx\\", langCodePage);
     }
     struct Field {
@@ -158,17 +155,14 @@ void ReadStrings(std::span<const uint8_t> resource, Layout layout, ProgramDetail
         std::span<const uint8_t> value;
         const std::string path = std::string(prefix) + f.name;
         if (!QueryValue(resource, layout, path, value) || value.empty()) continue;
-        if (layout.wide)
-            CopyWideValue(value, f.max, *f.out);
-        else
-            CopyValue(value, f.max, *f.out);
+        if (layout.wide) CopyWideValue(value, f.max, *f.out);
+        else CopyValue(value, f.max, *f.out);
     }
 }
 
-}  // namespace
+}   // namespace
 
-bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
-                       std::span<const uint8_t>& value) {
+bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path, std::span<const uint8_t>& value) {
     return QueryValue(resource, Layout{false}, path, value);
 }
 
@@ -180,8 +174,8 @@ void ReadWideVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetail
     ReadStrings(resource, Layout{true}, details);
 }
 
-void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header,
-                        int64_t headerOffset, ProgramDetails& details) {
+void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header, int64_t headerOffset,
+                        ProgramDetails& details) {
     if (header.size() < 0x40) return;
     const int64_t tableOffset = headerOffset + Le16(header.data() + 0x24);
     if (tableOffset >= fileSize) return;

@@ -14,8 +14,7 @@ struct ProgramDetails;
 // Looks up a value by its path, such as "\VarFileInfo\Translation"; keys compare
 // without regard to case. On success value spans the value's
 // bytes (possibly empty). A malformed node ends the walk and the lookup fails.
-bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
-                       std::span<const uint8_t>& value);
+bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path, std::span<const uint8_t>& value);
 
 // Fills Description, Version and Company of details from a version resource.
 void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details);
@@ -26,7 +25,7 @@ void ReadWideVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetail
 
 // Finds the version resource of an NE program through its resource table and reads its
 // strings into details. Missing or malformed tables leave details as they were.
-void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header,
-                        int64_t headerOffset, ProgramDetails& details);
+void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header, int64_t headerOffset,
+                        ProgramDetails& details);
 
 #endif

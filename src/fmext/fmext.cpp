@@ -56,8 +56,7 @@ bool StartLectorix(HWND& main, DWORD& error) {
     // Input-idle can come before the main window exists: look for it a little longer.
     const DWORD start = GetTickCount();
     while (!(main = FindLectorix()) && GetTickCount() - start < StartWaitMs &&
-           WaitForSingleObject(process, 100) == WAIT_TIMEOUT) {
-    }
+           WaitForSingleObject(process, 100) == WAIT_TIMEOUT) {}
     return true;
 }
 
@@ -73,7 +72,8 @@ bool SelectedItem(HWND fileManager, LRESULT i, bool wideHost, std::u16string& na
     }
     FMS_GETFILESELA item{};
     SendMessageW(fileManager, FM_GETFILESELLFNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    const std::wstring wide = UnitsFromCodePage(std::string_view(item.szName, strnlen(item.szName, sizeof item.szName)), CP_ACP);
+    const std::wstring wide =
+        UnitsFromCodePage(std::string_view(item.szName, strnlen(item.szName, sizeof item.szName)), CP_ACP);
     name.assign(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
     return (item.bAttr & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -103,8 +103,8 @@ void Browse(HWND fileManager, bool wideHost) {
         COPYDATASTRUCT cds{LcxHandOverTagW, static_cast<DWORD>(data.size()), const_cast<char*>(data.data())};
         DWORD_PTR stop = 1;
         // A main window that does not answer stops the hand-over like a refusal.
-        if (!SendMessageTimeoutW(main, WM_COPYDATA, reinterpret_cast<WPARAM>(fileManager), reinterpret_cast<LPARAM>(&cds),
-                                 SMTO_ABORTIFHUNG, HandOverTimeoutMs, &stop) ||
+        if (!SendMessageTimeoutW(main, WM_COPYDATA, reinterpret_cast<WPARAM>(fileManager),
+                                 reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, HandOverTimeoutMs, &stop) ||
             stop != 0)
             break;
         ++k;
@@ -161,7 +161,7 @@ LONG Extension(HWND hwnd, WPARAM message, LPARAM lParam, bool wideHost) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

@@ -19,7 +19,6 @@
 // Looked up by File Manager by these exact names, the wide one first.
 extern "C" __declspec(dllexport) LONG APIENTRY FMExtensionProcW(HWND hwnd, WPARAM message, LPARAM lParam);
 extern "C" __declspec(dllexport) LONG APIENTRY FMExtensionProc(HWND hwnd, WPARAM message, LPARAM lParam);
-extern "C" __declspec(dllexport) INT_PTR CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam,
-                                                               LPARAM lParam);
+extern "C" __declspec(dllexport) INT_PTR CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -36,8 +36,8 @@ std::string PrintTimeText(const PrintClock& c, const IntlSettings& intl) {
     return text;
 }
 
-HeaderFooterParts PrepareHeaderFooter(std::string_view text, std::string_view date,
-                                      std::string_view title, std::string_view time) {
+HeaderFooterParts PrepareHeaderFooter(std::string_view text, std::string_view date, std::string_view title,
+                                      std::string_view time) {
     HeaderFooterParts parts;
     int k = 0;
     // The parts are kept whole however long the codes make them: the band clips what
@@ -47,10 +47,22 @@ HeaderFooterParts PrepareHeaderFooter(std::string_view text, std::string_view da
         if (c == '&' && i + 1 < text.size()) {
             const char code = text[++i];
             switch (code) {
-            case 'd': case 'D': parts.part[k] += date; break;
-            case 'f': case 'F': parts.part[k] += title; break;
-            case 't': case 'T': parts.part[k] += time; break;
-            case 'l': case 'L': parts.rule = true; break;
+            case 'd':
+            case 'D':
+                parts.part[k] += date;
+                break;
+            case 'f':
+            case 'F':
+                parts.part[k] += title;
+                break;
+            case 't':
+            case 'T':
+                parts.part[k] += time;
+                break;
+            case 'l':
+            case 'L':
+                parts.rule = true;
+                break;
             default:
                 parts.part[k] += '&';
                 parts.part[k] += static_cast<char>(AnsiUpperTable[static_cast<uint8_t>(code)]);

@@ -19,8 +19,8 @@ struct HeaderFooterParts {
 
 // The local time a job stamps its headers with.
 struct PrintClock {
-    int year = 0;      // full year
-    int month = 1;     // 1..12
+    int year = 0;    // full year
+    int month = 1;   // 1..12
     int day = 1;
     int weekday = 0;   // 0 Sunday
     int hour = 0, minute = 0, second = 0;
@@ -36,8 +36,8 @@ std::string PrintDateText(const PrintClock& clock, const IntlSettings& intl);
 std::string PrintTimeText(const PrintClock& clock, const IntlSettings& intl);
 
 // Splits a header or footer text into its parts with date, title and time put in.
-HeaderFooterParts PrepareHeaderFooter(std::string_view text, std::string_view date,
-                                      std::string_view title, std::string_view time);
+HeaderFooterParts PrepareHeaderFooter(std::string_view text, std::string_view date, std::string_view title,
+                                      std::string_view time);
 
 // A part as it is drawn on page: every "&P" becomes the page number.
 std::string ExpandPageNumber(std::string_view part, int page);

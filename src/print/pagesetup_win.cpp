@@ -96,7 +96,7 @@ bool AcceptPageSetup(HWND dialog) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 UINT_PTR CALLBACK FONTHOOK(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
@@ -160,7 +160,8 @@ void PageSetup(HWND owner, HDC dc) {
     }
     if (PrintOptions.Header.empty()) LoadPrintSettings(Section, Intl.iMeasure, Options.FontName, PrintOptions);
     HDC previous = SetupDC;
-    if (DialogBoxParamW(App.instance, L"" LCX_DLG_PAGESETUP, owner, PAGESETUPDLGPROC, reinterpret_cast<LPARAM>(dc)) == 1)
+    if (DialogBoxParamW(App.instance, L"" LCX_DLG_PAGESETUP, owner, PAGESETUPDLGPROC, reinterpret_cast<LPARAM>(dc)) ==
+        1)
         SavePrintSettings(Section, PrintOptions, Options);
     SetupDC = previous;
     if (own) DeleteDC(own);

@@ -21,7 +21,8 @@ PageLayout ComputePageLayout(int32_t pageHeight, int32_t top, int32_t bottom, in
     PageLayout layout;
     layout.y0 = static_cast<int32_t>(y0);
     const int64_t room = usable - top - bottom;
-    layout.lines = lineHeight > 0 ? static_cast<int32_t>(std::clamp<int64_t>(room / lineHeight, INT32_MIN, INT32_MAX)) : 0;
+    layout.lines =
+        lineHeight > 0 ? static_cast<int32_t>(std::clamp<int64_t>(room / lineHeight, INT32_MIN, INT32_MAX)) : 0;
     return layout;
 }
 
@@ -29,7 +30,7 @@ namespace {
 
 bool IsBlank(char32_t c) { return c == U' '; }
 
-}  // namespace
+}   // namespace
 
 PrintPiece NextPrintLine(std::u32string_view piece, int32_t width, bool wrap, const MeasureText& measure) {
     if (!wrap || measure(piece) <= width) return {piece.size(), piece.size()};
@@ -52,10 +53,8 @@ PrintPiece NextPrintLine(std::u32string_view piece, int32_t width, bool wrap, co
         size_t lo = 1, hi = n;
         while (lo < hi) {
             const size_t mid = lo + (hi - lo + 1) / 2;
-            if (measure(piece.substr(0, mid)) <= width)
-                lo = mid;
-            else
-                hi = mid - 1;
+            if (measure(piece.substr(0, mid)) <= width) lo = mid;
+            else hi = mid - 1;
         }
         length = lo;
     }
@@ -105,17 +104,15 @@ int32_t RowY(const PrintPass& pass, int i) {
     return static_cast<int32_t>(int64_t{pass.y0} + int64_t{i} * pass.lineHeight);
 }
 
-}  // namespace
+}   // namespace
 
-PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const PrintPass& pass,
-                            PrintSurface& surface) {
+PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const PrintPass& pass, PrintSurface& surface) {
     PrintOutcome out;
     const int32_t perPage = std::max(pass.linesPerPage, 1);
     LineCursor cur{doc, pass, std::max<int64_t>(first, 1), std::min(last, doc.Index.LineCount), {}};
     if (!cur.Past()) cur.Fetch();
     const MeasureText measure = [&](std::u32string_view s) {
-        if (pass.cell > 0)
-            return static_cast<int32_t>(std::min<int64_t>(DisplayColumns(s) * pass.cell, INT32_MAX));
+        if (pass.cell > 0) return static_cast<int32_t>(std::min<int64_t>(DisplayColumns(s) * pass.cell, INT32_MAX));
         return surface.TextWidth(s);
     };
 

@@ -51,13 +51,13 @@ struct PrintSurface {
 };
 
 struct PrintPass {
-    int32_t width = 0;        // page width less the left and right margins
+    int32_t width = 0;   // page width less the left and right margins
     int32_t y0 = 0;
     int32_t lineHeight = 1;
-    int32_t linesPerPage = 1; // at least 1
+    int32_t linesPerPage = 1;   // at least 1
     bool wrap = false;
     bool processFormFeeds = false;
-    bool ebcdic = false;      // translate EBCDIC to ASCII
+    bool ebcdic = false;   // translate EBCDIC to ASCII
     bool oemToAnsi = false;
     // A Unicode document in a fixed-pitch font: the units of one column. Each character
     // then takes its display width in columns (a combining mark none, a CJK character two),
@@ -66,14 +66,13 @@ struct PrintPass {
 };
 
 struct PrintOutcome {
-    int pages = 0;            // pages ended
-    bool failed = false;      // a page was refused: the document was not ended
+    int pages = 0;         // pages ended
+    bool failed = false;   // a page was refused: the document was not ended
     bool cancelled = false;
 };
 
 // Lines first..last (from 1) as text pages; EndDocument unless a page failed.
-PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const PrintPass& pass,
-                            PrintSurface& surface);
+PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const PrintPass& pass, PrintSurface& surface);
 
 // Hex rows: the whole file, or rows firstRow..lastRow (from 1) when firstRow > 0.
 PrintOutcome PrintHexPages(Document& doc, int64_t firstRow, int64_t lastRow, const PrintPass& pass,

@@ -33,8 +33,8 @@ void PageSetup(HWND owner, HDC dc);
 
 // The print command: the document or its selection (lines or hex rows selStart..selEnd,
 // either order; 0 when there is none).
-void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode,
-                   int64_t selStart, int64_t selEnd);
+void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode, int64_t selStart,
+                   int64_t selEnd);
 
 INT_PTR CALLBACK PRINTOPTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PRINTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

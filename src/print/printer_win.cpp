@@ -31,7 +31,7 @@ bool ReadDeviceNames(DeviceNames& out) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 HDC CurrentPrinterDC() {
     if (!PrinterDevNames) {

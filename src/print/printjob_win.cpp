@@ -24,7 +24,6 @@
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
 
-
 namespace {
 
 // The one job that can run at a time.
@@ -33,7 +32,7 @@ struct PrintJob {
     int32_t dpiY = 0;
     int32_t pageHeight = 0, pageWidth = 0;
     int32_t left = 0, top = 0, bottom = 0, right = 0;
-    HFONT jobFont = nullptr;      // the lines' font (one of the two below); none with the printer's own
+    HFONT jobFont = nullptr;   // the lines' font (one of the two below); none with the printer's own
     KeptObject<HFONT> headerFont;
     KeptObject<HFONT> bodyFont;
     KeptObject<HFONT> scaledViewFont;   // the view font at the printer's size
@@ -57,9 +56,7 @@ void NotePrinter(HDC dc) {
 }
 
 // Fonts are chosen on the screen: a size in screen units prints at the same size.
-int32_t PrinterHeight(int32_t screenHeight) {
-    return -MulDiv(std::abs(screenHeight), Job.dpiY, Frame.logPixelsY);
-}
+int32_t PrinterHeight(int32_t screenHeight) { return -MulDiv(std::abs(screenHeight), Job.dpiY, Frame.logPixelsY); }
 
 HFONT MakePrintFont(const std::string& face, int16_t size, int16_t weight, int16_t italic) {
     LOGFONTW lf{};
@@ -86,9 +83,7 @@ int32_t FixedCellOf(HDC dc) {
     return (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0 ? tm.tmAveCharWidth : 0;
 }
 
-void ShowPrinter(HWND dialog) {
-    SetDlgItemTextW(dialog, IDC_PRT_PRINTER, Wide(CurrentPrinterText()).c_str());
-}
+void ShowPrinter(HWND dialog) { SetDlgItemTextW(dialog, IDC_PRT_PRINTER, Wide(CurrentPrinterText()).c_str()); }
 
 PrintClock Now() {
     const std::time_t now = std::time(nullptr);
@@ -169,7 +164,7 @@ void EndJob() {
     Job.scaledViewFont.Reset();
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR CALLBACK PRINTOPTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -259,7 +254,8 @@ bool ChooseJobPrinter(HWND main, int64_t selStart) {
     NotePrinter(dc);
     Job.selectionAvailable = Job.printSelection = selStart > 0;
 
-    const INT_PTR go = DialogBoxParamW(App.instance, L"" LCX_DLG_PRINTIT, main, PRINTOPTDLGPROC, reinterpret_cast<LPARAM>(dc));
+    const INT_PTR go =
+        DialogBoxParamW(App.instance, L"" LCX_DLG_PRINTIT, main, PRINTOPTDLGPROC, reinterpret_cast<LPARAM>(dc));
     DeleteDC(dc);
     Job.dc = nullptr;
     if (go != 1) return false;
@@ -278,16 +274,16 @@ bool ChooseJobPrinter(HWND main, int64_t selStart) {
 // body font, the view font scaled to the printer, or the printer's own.
 void MakeJobFonts(HFONT viewFont) {
     if (Options.UseHeadFont) {
-        Job.headerFont.Reset(MakePrintFont(PrintOptions.HdFontName, Options.HdFontSize, Options.HdFontWeight,
-                                           Options.HdFontItalic));
+        Job.headerFont.Reset(
+            MakePrintFont(PrintOptions.HdFontName, Options.HdFontSize, Options.HdFontWeight, Options.HdFontItalic));
         if (Job.headerFont) {
             SelectedObject sel(Job.dc, Job.headerFont);
             Job.HLH = LineHeightOf(Job.dc);
         }
     }
     if (Options.UseBodyFont)
-        Job.bodyFont.Reset(MakePrintFont(PrintOptions.BdFontName, Options.BdFontSize, Options.BdFontWeight,
-                                         Options.BdFontItalic));
+        Job.bodyFont.Reset(
+            MakePrintFont(PrintOptions.BdFontName, Options.BdFontSize, Options.BdFontWeight, Options.BdFontItalic));
     if (PrintOptions.PrintDefFont) return;
     if (Job.bodyFont) {
         Job.jobFont = Job.bodyFont;
@@ -393,10 +389,10 @@ void FinishJob(HWND main) {
     if (Job.failed && !Job.cancelled) ShowMessage(main, IDS_PRINTFAILED);
 }
 
-}  // namespace
+}   // namespace
 
-void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode,
-                   int64_t selStart, int64_t selEnd) {
+void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode, int64_t selStart,
+                   int64_t selEnd) {
     if (!PrepareJob(main, displayName, viewFont, selStart)) return;
     int64_t first = 0, last = 0;
     if (Job.printSelection) {

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* DefaultHeader = "&f&l";
 constexpr const char* DefaultFooter = "/-&p-";
 
-}  // namespace
+}   // namespace
 
 void DefaultMargins(int iMeasure, PrintSettings& p) {
     const bool inches = iMeasure != 0;
@@ -20,8 +20,7 @@ void DefaultMargins(int iMeasure, PrintSettings& p) {
     p.RightMargin = "0.0";
 }
 
-void LoadPrintSettings(const ProfileSection& section, int iMeasure, const std::string& viewFontName,
-                       PrintSettings& p) {
+void LoadPrintSettings(const ProfileSection& section, int iMeasure, const std::string& viewFontName, PrintSettings& p) {
     DefaultMargins(iMeasure, p);
     p.Header = ReadSettingText(section, "Header", DefaultHeader, HeaderFooterMax);
     p.Footer = ReadSettingText(section, "Footer", DefaultFooter, HeaderFooterMax);

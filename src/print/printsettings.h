@@ -16,7 +16,7 @@ constexpr size_t MarginTextMax = 5;      // characters of a margin text
 constexpr size_t FontFaceMax = 31;       // characters of a font face name
 
 struct PrintSettings {
-    std::string Header, Footer;          // empty until first read: that marks "not loaded"
+    std::string Header, Footer;   // empty until first read: that marks "not loaded"
     std::string LeftMargin, TopMargin, BottomMargin, RightMargin;
     // The margins in printer units, filled when a job starts or Page Setup is confirmed.
     int32_t left = 0, top = 0, bottom = 0, right = 0;
@@ -29,8 +29,7 @@ void DefaultMargins(int iMeasure, PrintSettings& p);
 
 // Reads the twelve keys of the section; missing ones take their defaults (margins by
 // iMeasure, font faces from the view font's face name).
-void LoadPrintSettings(const ProfileSection& section, int iMeasure, const std::string& viewFontName,
-                       PrintSettings& p);
+void LoadPrintSettings(const ProfileSection& section, int iMeasure, const std::string& viewFontName, PrintSettings& p);
 
 // Writes all twenty print keys, the texts first, then the flags and the two fonts.
 void SavePrintSettings(const ProfileSection& section, const PrintSettings& p, const Settings& options);

@@ -29,9 +29,7 @@ namespace {
 bool DialogScrollTo = false;
 
 // The field's text as UTF-8 (FindTextMax characters at most, as the field allows).
-std::string ComboText(HWND dialog, int id) {
-    return GetItemText(dialog, id, FindTextMax);
-}
+std::string ComboText(HWND dialog, int id) { return GetItemText(dialog, id, FindTextMax); }
 
 void FillHistory(HWND combo, const FindHistory& history) {
     for (int i = 0; i < history.count; ++i) {
@@ -109,7 +107,7 @@ bool Accept(HWND dialog) {
 
 int64_t VisibleLines() { return View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0; }
 
-}  // namespace
+}   // namespace
 
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -220,10 +218,20 @@ void FindAgain(HWND owner, bool reverse) {
 
 void RunSearchCommand(HWND owner, UINT command) {
     switch (command) {
-    case IDM_FIND: FindCommand(owner); break;
-    case IDM_FINDNEXT: FindAgain(owner, false); break;
-    case IDM_FINDPREV: FindAgain(owner, true); break;
-    case IDM_GOTO: GotoCommand(owner); break;
-    case IDM_FINDALL: FindAllCommand(owner); break;
+    case IDM_FIND:
+        FindCommand(owner);
+        break;
+    case IDM_FINDNEXT:
+        FindAgain(owner, false);
+        break;
+    case IDM_FINDPREV:
+        FindAgain(owner, true);
+        break;
+    case IDM_GOTO:
+        GotoCommand(owner);
+        break;
+    case IDM_FINDALL:
+        FindAllCommand(owner);
+        break;
     }
 }

@@ -17,14 +17,14 @@ struct FindHistory {
 
 struct FindSettings {
     std::string findText;
-    std::string hexText;          // upper-cased hex digits
-    std::string lastSearch;       // the text pattern of the last accepted Find
+    std::string hexText;      // upper-cased hex digits
+    std::string lastSearch;   // the text pattern of the last accepted Find
     bool matchCase = false;
     bool regex = false;                 // the text is a regular expression
     bool fromCurrentPosition = false;   // origin: Entire Scope (false) or Current Position
     bool backwards = false;             // direction
     bool scrollTo = false;
-    bool middle = false;                // placement: Top (false) or Middle
+    bool middle = false;   // placement: Top (false) or Middle
     FindHistory textHistory;
     FindHistory hexHistory;
 };

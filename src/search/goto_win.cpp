@@ -13,12 +13,12 @@
 
 namespace {
 
-std::string GotoText;              // shared by both modes until the mode changes
-FindHistory GotoHistory[2];        // text mode, hex mode
+std::string GotoText;         // shared by both modes until the mode changes
+FindHistory GotoHistory[2];   // text mode, hex mode
 
 FindHistory& CurrentHistory() { return GotoHistory[Commands.hexMode ? 1 : 0]; }
 
-}  // namespace
+}   // namespace
 
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {

@@ -11,7 +11,6 @@ constexpr size_t GotoTextMax = 10;
 // mode clamps to 1..lineCount; hex mode returns false for an offset outside 0..fileSize.
 // The number is read by ParseInt64 (base 16 in hex mode): 64 bits, because offsets and
 // line numbers of large files pass 2^31.
-bool GotoIndex(std::string_view text, bool hexMode, int64_t lineCount, int64_t fileSize,
-               int64_t& index);
+bool GotoIndex(std::string_view text, bool hexMode, int64_t lineCount, int64_t fileSize, int64_t& index);
 
 #endif

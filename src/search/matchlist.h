@@ -55,9 +55,9 @@ private:
 
 // Where the list pane is scrolled and which of its rows is chosen. Rows count from 0.
 struct ListCursor {
-    int64_t top = 0;       // the first row shown
-    int64_t current = -1;  // the chosen row (-1: none)
-    int64_t anchor = -1;   // the other end of a chosen range (Shift)
+    int64_t top = 0;        // the first row shown
+    int64_t current = -1;   // the chosen row (-1: none)
+    int64_t anchor = -1;    // the other end of a chosen range (Shift)
 };
 
 // The cursor after a move to row `to` (clamped to the rows), with `extend` keeping the

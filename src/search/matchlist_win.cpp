@@ -35,13 +35,13 @@ namespace {
 constexpr int kExcludeId = 1;
 constexpr int kCloseId = 2;
 constexpr UINT_PTR kFillTimer = 1;
-constexpr DWORD kSliceMs = 40;        // work done between looks at the queue
+constexpr DWORD kSliceMs = 40;   // work done between looks at the queue
 constexpr int64_t kMaxMatchesMarked = 200;
 
 // What the list was asked for: kept apart from Find, which the user may change meanwhile.
 struct Query {
-    std::string text;       // as the Find dialog holds it (UTF-8)
-    std::string pattern;    // in the document's encoding
+    std::string text;      // as the Find dialog holds it (UTF-8)
+    std::string pattern;   // in the document's encoding
     std::string hex;
     bool matchCase = false;
     bool regex = false;
@@ -50,21 +50,21 @@ struct Query {
 struct ListState {
     HWND pane = nullptr, rows = nullptr, exclude = nullptr, close = nullptr;
     HFONT uiFont = nullptr;
-    int uiFontDpi = 0;         // the display scale uiFont was made for
-    BackBuffer back;           // what a paint of the rows draws before one copy to the window
+    int uiFontDpi = 0;   // the display scale uiFont was made for
+    BackBuffer back;     // what a paint of the rows draws before one copy to the window
     bool shown = false;
-    int height = 0;            // the pane's height the user chose (0: a third of the window)
+    int height = 0;   // the pane's height the user chose (0: a third of the window)
     Query query;
     bool excluding = false;
     std::unique_ptr<LineMatcher> matcher;
     LineNumbers lines;
     std::optional<ListFiller> filler;
     bool filling = false;
-    bool stopped = false;      // Esc ended the fill before the end
-    int64_t searchedCount = 0; // the document's line count when the fill last reached its end
+    bool stopped = false;        // Esc ended the fill before the end
+    int64_t searchedCount = 0;   // the document's line count when the fill last reached its end
     int64_t sliceLines = 20000;
     int64_t skipped = 0;
-    double started = 0;        // when the fill began (TraceClock), until its first line
+    double started = 0;   // when the fill began (TraceClock), until its first line
     ListCursor cursor;
     int32_t leftPixels = 0;
     // Splitter drag.
@@ -156,9 +156,10 @@ void UpdateBars() {
     SetScrollInfo(L.rows, SB_VERT, &si, TRUE);
     RECT r{};
     GetClientRect(L.rows, &r);
-    si.nMax = std::max<int>(static_cast<int>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
-                                std::max(View.charWidth, 1),
-                            0);
+    si.nMax =
+        std::max<int>(static_cast<int>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
+                          std::max(View.charWidth, 1),
+                      0);
     si.nPage = static_cast<UINT>(std::max<LONG>(r.right, 1));
     si.nPos = L.leftPixels;
     SetScrollInfo(L.rows, SB_HORZ, &si, TRUE);
@@ -211,12 +212,13 @@ bool FillSlice() {
     SearchOutcome outcome;
     {
         const MutedNotices muted(Session.doc.Cache);
-        ForEachMatch(Session.doc, r,
-                     [](const SearchMatch& m) {
-                         L.filler->Reported(m.line);
-                         return true;
-                     },
-                     &outcome);
+        ForEachMatch(
+            Session.doc, r,
+            [](const SearchMatch& m) {
+                L.filler->Reported(m.line);
+                return true;
+            },
+            &outcome);
     }
     L.skipped += outcome.skippedLines;
     if (outcome.badPattern) return false;
@@ -387,8 +389,8 @@ void PaintRows(HWND hwnd) {
     }
     if (bitmap)
         BitBlt(paint.dc, paint.ps.rcPaint.left, paint.ps.rcPaint.top, paint.ps.rcPaint.right - paint.ps.rcPaint.left,
-               paint.ps.rcPaint.bottom - paint.ps.rcPaint.top, memory.dc, paint.ps.rcPaint.left,
-               paint.ps.rcPaint.top, SRCCOPY);
+               paint.ps.rcPaint.bottom - paint.ps.rcPaint.top, memory.dc, paint.ps.rcPaint.left, paint.ps.rcPaint.top,
+               SRCCOPY);
     // The keyboard's row, while the rows have the keyboard.
     if (GetFocus() == hwnd && L.cursor.current >= L.cursor.top && View.lineHeight > 0) {
         const int64_t y = (L.cursor.current - L.cursor.top) * View.lineHeight;
@@ -444,7 +446,6 @@ void CopyRows(HWND owner) {
     CloseClipboard();
 }
 
-
 // ---- the rows window ----------------------------------------------------------------
 
 void MoveTo(int64_t row, bool extend) {
@@ -462,7 +463,8 @@ void ScrollColumns(int32_t pixels) {
     GetClientRect(L.rows, &r);
     const int32_t most = std::max<int32_t>(
         static_cast<int32_t>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
-                std::max(View.charWidth, 1) - r.right / 2,
+                std::max(View.charWidth, 1) -
+            r.right / 2,
         0);
     L.leftPixels = std::clamp(pixels, 0, most);
     RowsChanged();
@@ -474,23 +476,41 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
     const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
     const int64_t at = L.cursor.current < 0 ? L.cursor.top - 1 : L.cursor.current;
     switch (key) {
-    case VK_UP: MoveTo(at - 1, shift); break;
-    case VK_DOWN: MoveTo(at + 1, shift); break;
-    case VK_PRIOR: MoveTo(at - page, shift); break;
-    case VK_NEXT: MoveTo(at + page, shift); break;
+    case VK_UP:
+        MoveTo(at - 1, shift);
+        break;
+    case VK_DOWN:
+        MoveTo(at + 1, shift);
+        break;
+    case VK_PRIOR:
+        MoveTo(at - page, shift);
+        break;
+    case VK_NEXT:
+        MoveTo(at + page, shift);
+        break;
     case VK_HOME:
         if (control || L.leftPixels == 0) MoveTo(0, shift);
         else ScrollColumns(0);
         break;
-    case VK_END: MoveTo(L.lines.Size() - 1, shift); break;
-    case VK_LEFT: ScrollColumns(L.leftPixels - 8 * std::max(View.charWidth, 1)); break;
-    case VK_RIGHT: ScrollColumns(L.leftPixels + 8 * std::max(View.charWidth, 1)); break;
-    case VK_RETURN: ShowRow(GetParent(GetParent(hwnd)), L.cursor.current); break;
+    case VK_END:
+        MoveTo(L.lines.Size() - 1, shift);
+        break;
+    case VK_LEFT:
+        ScrollColumns(L.leftPixels - 8 * std::max(View.charWidth, 1));
+        break;
+    case VK_RIGHT:
+        ScrollColumns(L.leftPixels + 8 * std::max(View.charWidth, 1));
+        break;
+    case VK_RETURN:
+        ShowRow(GetParent(GetParent(hwnd)), L.cursor.current);
+        break;
     case VK_ESCAPE:
         // Esc stops a fill; else the keyboard goes back to the view.
         if (!StopMatchList()) SetFocus(GetParent(GetParent(hwnd)));
         break;
-    case VK_TAB: SetFocus(GetParent(GetParent(hwnd))); break;
+    case VK_TAB:
+        SetFocus(GetParent(GetParent(hwnd)));
+        break;
     case 'C':
     case VK_INSERT:
         if (control) CopyRows(GetParent(GetParent(hwnd)));
@@ -513,15 +533,30 @@ void OnRowsScroll(int bar, int code) {
         const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
         int64_t top = L.cursor.top;
         switch (code) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= page; break;
-        case SB_PAGEDOWN: top += page; break;
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= page;
+            break;
+        case SB_PAGEDOWN:
+            top += page;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = si.nTrackPos; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = L.lines.Size(); break;
-        default: return;
+        case SB_THUMBPOSITION:
+            top = si.nTrackPos;
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = L.lines.Size();
+            break;
+        default:
+            return;
         }
         ScrollRowsTo(top);
         return;
@@ -529,20 +564,29 @@ void OnRowsScroll(int bar, int code) {
     const int32_t step = 8 * std::max(View.charWidth, 1);
     int32_t x = L.leftPixels;
     switch (code) {
-    case SB_LINELEFT: x -= step; break;
-    case SB_LINERIGHT: x += step; break;
-    case SB_PAGELEFT: x -= static_cast<int32_t>(si.nPage); break;
-    case SB_PAGERIGHT: x += static_cast<int32_t>(si.nPage); break;
+    case SB_LINELEFT:
+        x -= step;
+        break;
+    case SB_LINERIGHT:
+        x += step;
+        break;
+    case SB_PAGELEFT:
+        x -= static_cast<int32_t>(si.nPage);
+        break;
+    case SB_PAGERIGHT:
+        x += static_cast<int32_t>(si.nPage);
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = si.nTrackPos; break;
-    default: return;
+    case SB_THUMBPOSITION:
+        x = si.nTrackPos;
+        break;
+    default:
+        return;
     }
     ScrollColumns(x);
 }
 
-int64_t RowAt(int y) {
-    return View.lineHeight > 0 ? L.cursor.top + y / View.lineHeight : -1;
-}
+int64_t RowAt(int y) { return View.lineHeight > 0 ? L.cursor.top + y / View.lineHeight : -1; }
 
 void ShowContextMenu(HWND hwnd, int x, int y) {
     HMENU menu = CreatePopupMenu();
@@ -556,8 +600,8 @@ void ShowContextMenu(HWND hwnd, int x, int y) {
         p = POINT{0, 0};
         ClientToScreen(hwnd, &p);
     }
-    const UINT id = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd, nullptr));
+    const UINT id =
+        static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd, nullptr));
     DestroyMenu(menu);
     // The main window's commands, which hand them to the list while it has the keyboard.
     if (id == IDM_COPY || id == IDM_SAVEAS) SendMessageW(GetParent(GetParent(hwnd)), WM_COMMAND, id, 0);
@@ -578,8 +622,8 @@ void LayoutPane(HWND hwnd) {
     const int closeWidth = Scaled(60);
     const int excludeWidth = Scaled(170);
     MoveWindow(L.close, r.right - closeWidth - Scaled(4), top + Scaled(2), closeWidth, buttonHeight, TRUE);
-    MoveWindow(L.exclude, r.right - closeWidth - excludeWidth - Scaled(12), top + Scaled(2), excludeWidth,
-               buttonHeight, TRUE);
+    MoveWindow(L.exclude, r.right - closeWidth - excludeWidth - Scaled(12), top + Scaled(2), excludeWidth, buttonHeight,
+               TRUE);
     MoveWindow(L.rows, 0, top + heading, r.right, std::max<int>(r.bottom - top - heading, 0), TRUE);
     UpdateBars();
 }
@@ -623,7 +667,7 @@ void ShowPane(HWND main, bool show) {
     Relayout(main);
 }
 
-}  // namespace
+}   // namespace
 
 HWND CreateMatchList(HWND main) {
     L.pane = CreateWindowW(L"LctxLs", nullptr, WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, main,
@@ -639,7 +683,8 @@ int MatchListHeight(int clientHeight) {
     if (!L.shown) return 0;
     const int least = SplitterHeight() + HeadingHeight() + std::max(View.lineHeight, 8) * 2;
     const int chosen = L.height > 0 ? L.height : clientHeight / 3;
-    return std::clamp(chosen, std::min(least, clientHeight), std::max(clientHeight - least, std::min(least, clientHeight)));
+    return std::clamp(chosen, std::min(least, clientHeight),
+                      std::max(clientHeight - least, std::min(least, clientHeight)));
 }
 
 void OpenMatchList(HWND main) {

@@ -124,10 +124,10 @@ struct Hit {
 // the last that begins (a literal: ends) at or before last. Counts a line the engine gives
 // up on; lineOf tells its number to whoever wants them.
 template <typename LineOf>
-bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t from, size_t last, Hit& hit,
-               Walk& w, LineOf lineOf) {
-    const Regex::Result res = backwards ? c.FindLast(line, last, hit.begin, hit.end)
-                                        : c.Find(line, from, hit.begin, hit.end);
+bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t from, size_t last, Hit& hit, Walk& w,
+               LineOf lineOf) {
+    const Regex::Result res =
+        backwards ? c.FindLast(line, last, hit.begin, hit.end) : c.Find(line, from, hit.begin, hit.end);
     if (res == Regex::Result::Limit) {
         ++w.out.skippedLines;
         if (w.skipped) w.skipped(lineOf());
@@ -289,12 +289,15 @@ struct Candidates {
     bool manyLines;
 
     Candidates(const Compiled& c, const uint8_t* d, int64_t from, int64_t limit)
-        : c(c), d(d), limit(limit), next(c.scans.size(), Unknown),
-          // An 8-bit line shows a zero as a blank, which only a line's own copy has.
-          // A line holding a byte outside ASCII often holds no match: the engine is not run on
-          // from it over the lines after, which it would read far slower than the scan.
-          manyLines(c.ManyLines() && !c.nonAscii &&
-                    (c.unicode || std::memchr(d + from, 0, static_cast<size_t>(limit - from)) == nullptr)) {}
+            : c(c),
+              d(d),
+              limit(limit),
+              next(c.scans.size(), Unknown),
+              // An 8-bit line shows a zero as a blank, which only a line's own copy has.
+              // A line holding a byte outside ASCII often holds no match: the engine is not run on
+              // from it over the lines after, which it would read far slower than the scan.
+              manyLines(c.ManyLines() && !c.nonAscii &&
+                        (c.unicode || std::memchr(d + from, 0, static_cast<size_t>(limit - from)) == nullptr)) {}
 
     // The start of the next such line at or after q (a line start), -1 when there is none;
     // skip: where matches may begin in q's own line.
@@ -307,7 +310,8 @@ struct Candidates {
             if (ls != q) skip = 0;
         } else if (!c.together.empty()) {
             int which = 0;
-            const int64_t hit = FindAnyPattern(d, q, limit, c.together.data(), static_cast<int>(c.together.size()), which);
+            const int64_t hit =
+                FindAnyPattern(d, q, limit, c.together.data(), static_cast<int>(c.together.size()), which);
             if (hit < 0) return -1;
             ls = LineStartAt(d, hit, q);
             if (ls != q) skip = 0;
@@ -390,7 +394,8 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
                           [&] { return counter.LineAt(base + ls, d, base, got); })) {
                 const int64_t n = counter.LineAt(base + ls, d, base, got);
                 ++reported;
-                if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
+                if (!sink(
+                        ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
                     return reported;
             }
             q = PastEnd(d, le, limit);
@@ -403,8 +408,7 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
 }
 
 // Backwards from line startLine, whose matches must end at or before byte last.
-int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t last, const MatchSink& sink,
-                    Walk& w) {
+int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t last, const MatchSink& sink, Walk& w) {
     SeekLine(doc, startLine);
     const int64_t startAt = Position(doc);
     int len = 0;
@@ -414,11 +418,11 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
     {
         Hit h;
         std::string copy;
-        const std::string_view line =
-            Subject(c, reinterpret_cast<const uint8_t*>(text), len, copy);
+        const std::string_view line = Subject(c, reinterpret_cast<const uint8_t*>(text), len, copy);
         if (last >= 0 && MatchLine(c, line, true, 0, static_cast<size_t>(last), h, w, [&] { return startLine; })) {
             ++reported;
-            if (!sink(ViewMatch(doc, c.unicode, startLine, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
+            if (!sink(ViewMatch(doc, c.unicode, startLine, line, static_cast<int64_t>(h.begin),
+                                static_cast<int64_t>(h.end))))
                 return reported;
         }
     }
@@ -493,7 +497,8 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
             if (MatchLine(c, line, true, 0, SIZE_MAX, h, w, [&] { return counter.LineAt(base + ls, d, base, got); })) {
                 const int64_t n = counter.LineAt(base + ls, d, base, got);
                 ++reported;
-                if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
+                if (!sink(
+                        ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
                     return reported;
             }
             q = ls;
@@ -535,7 +540,8 @@ struct Decoded {
 
 int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool translate, const SearchMatch& start,
                 const MatchSink& sink, Walk& w) {
-    const int64_t count = r.backwards || r.endLine <= 0 ? doc.Index.LineCount : std::min(doc.Index.LineCount, r.endLine);
+    const int64_t count =
+        r.backwards || r.endLine <= 0 ? doc.Index.LineCount : std::min(doc.Index.LineCount, r.endLine);
     // The engine reads UTF-8; a literal is looked for in the line's own encoding. The
     // fixed-length rows of a Unicode file that is not text are characters too.
     const bool utf16 = IsUtf16(doc.Encoding) && !c.literal;
@@ -631,15 +637,17 @@ int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, Search
     return RawBackward(doc, c, r.startLine, last, sink, w);
 }
 
-}  // namespace
+}   // namespace
 
 bool SearchPattern(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome& out) {
     bool found = false;
-    Run(doc, r, [&](const SearchMatch& m) {
-        match = m;
-        found = true;
-        return false;
-    }, out, {});
+    Run(doc, r,
+        [&](const SearchMatch& m) {
+            match = m;
+            found = true;
+            return false;
+        },
+        out, {});
     return found && !out.cancelled;
 }
 
@@ -743,7 +751,7 @@ private:
     Decoded dec_;
 };
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& r) {
     if (r.text.empty() || !r.hex.empty() || r.hexMode) return nullptr;

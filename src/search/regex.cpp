@@ -57,9 +57,9 @@ struct ByteTables {
             set(224, isPrint(c));
             set(256, isGraph(c) && !alnum);
             set(288, isCntrl(c));
-            ctypes[c] = static_cast<uint8_t>((isSpace(c) ? 0x01 : 0) | (isAlpha(c) ? 0x02 : 0) |
-                                             (isLower(c) ? 0x04 : 0) | (isDigit(c) ? 0x08 : 0) |
-                                             (alnum || c == '_' ? 0x10 : 0));
+            ctypes[c] =
+                static_cast<uint8_t>((isSpace(c) ? 0x01 : 0) | (isAlpha(c) ? 0x02 : 0) | (isLower(c) ? 0x04 : 0) |
+                                     (isDigit(c) ? 0x08 : 0) | (alnum || c == '_' ? 0x10 : 0));
         }
     }
 };
@@ -111,7 +111,10 @@ struct LiteralReader {
             if (p[i] == '\\') i += 2;
             else if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
                 const size_t e = p.find(":]", i + 2);
-                if (e == std::string_view::npos) { failed = true; return; }
+                if (e == std::string_view::npos) {
+                    failed = true;
+                    return;
+                }
                 i = e + 2;
             } else {
                 ++i;
@@ -136,11 +139,35 @@ struct LiteralReader {
         auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
         auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
         switch (d) {
-        case 'd': case 'D': case 'w': case 'W': case 's': case 'S': case 'b': case 'B': case 'A':
-        case 'z': case 'Z': case 'G': case 'K': case 'R': case 'X': case 'h': case 'H': case 'v':
-        case 'V': case 'n': case 't': case 'r': case 'f': case 'e': case 'a': case 'C':
+        case 'd':
+        case 'D':
+        case 'w':
+        case 'W':
+        case 's':
+        case 'S':
+        case 'b':
+        case 'B':
+        case 'A':
+        case 'z':
+        case 'Z':
+        case 'G':
+        case 'K':
+        case 'R':
+        case 'X':
+        case 'h':
+        case 'H':
+        case 'v':
+        case 'V':
+        case 'n':
+        case 't':
+        case 'r':
+        case 'f':
+        case 'e':
+        case 'a':
+        case 'C':
             return;
-        case 'p': case 'P':
+        case 'p':
+        case 'P':
             if (i < p.size() && p[i] == '{') skipTo('}');
             else ++i;
             return;
@@ -159,15 +186,23 @@ struct LiteralReader {
             ++i;
             return;
         case 'k':
-            if (i >= p.size()) { failed = true; return; }
+            if (i >= p.size()) {
+                failed = true;
+                return;
+            }
             skipTo(p[i] == '<' ? '>' : p[i] == '{' ? '}' : '\'');
             return;
         case 'g':
-            if (i >= p.size()) { failed = true; return; }
+            if (i >= p.size()) {
+                failed = true;
+                return;
+            }
             if (p[i] == '{') skipTo('}');
             else if (p[i] == '<') skipTo('>');
-            else if (p[i] == '\'') { ++i; skipTo('\''); }
-            else {
+            else if (p[i] == '\'') {
+                ++i;
+                skipTo('\'');
+            } else {
                 if (p[i] == '-' || p[i] == '+') ++i;
                 skipWhile(isDigit, 10);
             }
@@ -187,8 +222,10 @@ struct LiteralReader {
         while (i < p.size()) {
             const char c = p[i];
             if (c == '\\') i += 2;
-            else if (c == '[') { SkipClass(); if (failed) return; }
-            else if (c == '(') ++depth, ++i;
+            else if (c == '[') {
+                SkipClass();
+                if (failed) return;
+            } else if (c == '(') ++depth, ++i;
             else if (c == ')') {
                 ++i;
                 if (--depth == 0) return;
@@ -209,15 +246,26 @@ struct LiteralReader {
         while (i < p.size() && !failed) {
             const char c = p[i];
             if (c == '|') break;
-            if (c == ')' || c == '*' || c == '+' || c == '?' || c == '{') { failed = true; break; }
+            if (c == ')' || c == '*' || c == '+' || c == '?' || c == '{') {
+                failed = true;
+                break;
+            }
             if (c == '(') {
-                if (p.substr(i, 2) == "(*" || p.substr(i, 3) == "(?#") { failed = true; break; }
+                if (p.substr(i, 2) == "(*" || p.substr(i, 3) == "(?#") {
+                    failed = true;
+                    break;
+                }
                 if (p.substr(i, 2) == "(?") {
                     // An option setting for the rest of the pattern ("(?x)") changes how
                     // everything after it reads: take nothing.
                     size_t j = i + 2;
-                    while (j < p.size() && (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-' || p[j] == '^')) ++j;
-                    if (j > i + 2 && j < p.size() && p[j] == ')') { failed = true; break; }
+                    while (j < p.size() &&
+                           (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-' || p[j] == '^'))
+                        ++j;
+                    if (j > i + 2 && j < p.size() && p[j] == ')') {
+                        failed = true;
+                        break;
+                    }
                 }
                 endRun();
                 SkipGroup();
@@ -238,9 +286,15 @@ struct LiteralReader {
             }
             std::string ch;
             if (c == '\\') {
-                if (i + 1 >= p.size()) { failed = true; break; }
+                if (i + 1 >= p.size()) {
+                    failed = true;
+                    break;
+                }
                 const auto d = static_cast<unsigned char>(p[i + 1]);
-                if (d == 'Q' || d == 'E') { failed = true; break; }
+                if (d == 'Q' || d == 'E') {
+                    failed = true;
+                    break;
+                }
                 if (std::isalnum(d)) {
                     endRun();
                     SkipEscape();
@@ -251,7 +305,8 @@ struct LiteralReader {
             }
             // One character: a byte, or a whole UTF-8 sequence.
             size_t n = 1;
-            if (utf8) while (i + n < p.size() && IsContinuation(static_cast<uint8_t>(p[i + n]))) ++n;
+            if (utf8)
+                while (i + n < p.size() && IsContinuation(static_cast<uint8_t>(p[i + n]))) ++n;
             ch.assign(p.substr(i, n));
             i += n;
             const auto b = static_cast<uint8_t>(ch[0]);
@@ -316,9 +371,9 @@ bool StaysInLine(std::string_view p) {
 // Whether every match begins with a character of a script that has no character in ASCII:
 // the pattern, without alternatives, begins with \p{Script} taken at least once.
 bool BeginsOutsideAscii(std::string_view p) {
-    static const char* const scripts[] = {"Cyrillic", "Greek",   "Armenian", "Hebrew", "Arabic",  "Devanagari",
-                                          "Bengali",  "Thai",    "Georgian", "Hangul", "Hiragana", "Katakana",
-                                          "Han",      "Ethiopic", "Tamil"};
+    static const char* const scripts[] = {"Cyrillic",   "Greek",    "Armenian", "Hebrew",   "Arabic",
+                                          "Devanagari", "Bengali",  "Thai",     "Georgian", "Hangul",
+                                          "Hiragana",   "Katakana", "Han",      "Ethiopic", "Tamil"};
     if (p.substr(0, 4) == "(?i)") p.remove_prefix(4);
     if (p.find('|') != std::string_view::npos || p.substr(0, 3) != "\\p{") return false;
     const size_t close = p.find('}');
@@ -331,7 +386,7 @@ bool BeginsOutsideAscii(std::string_view p) {
     return rest.empty() || (rest[0] != '*' && rest[0] != '?' && rest.substr(0, 2) != "{0" && rest.substr(0, 2) != "{,");
 }
 
-}  // namespace
+}   // namespace
 
 RequiredLiterals FindRequiredLiterals(std::string_view pattern, bool matchCase, RegexText text) {
     LiteralReader r{pattern, !matchCase, text == RegexText::Utf8};
@@ -435,7 +490,7 @@ Regex::Result Run(const RegexCode& c, std::string_view line, size_t start, size_
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error,
                     const ByteCase* cases) {

@@ -19,8 +19,8 @@ enum class RegexText : uint8_t {
 };
 
 struct RegexError {
-    int column = 0;         // 1-based, in characters of the pattern
-    std::string reason;     // PCRE2's words, e.g. "missing closing parenthesis"
+    int column = 0;       // 1-based, in characters of the pattern
+    std::string reason;   // PCRE2's words, e.g. "missing closing parenthesis"
 };
 
 // Every match holds one of these strings (compared with ASCII case folding when caseless);

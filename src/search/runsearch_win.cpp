@@ -28,7 +28,7 @@ void ShowSkippedLines(int64_t skipped) {
     SetStatusText(FormatText(format.c_str(), static_cast<long long>(skipped)).c_str());
 }
 
-}  // namespace
+}   // namespace
 
 // The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
 // reads it in (ANSI, or OEM for the OEM view). A Unicode document takes the UTF-8 as it is.

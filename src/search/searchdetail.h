@@ -57,7 +57,7 @@ private:
 // mode); ForEachMatch also a literal text in a text document, which it then scans for in
 // one pass. skipped, when given, is told each line the engine gave up on.
 bool SearchPattern(Document& doc, const SearchRequest& request, SearchMatch& match, SearchOutcome& outcome);
-int64_t ForEachPatternMatch(Document& doc, const SearchRequest& request, const MatchSink& sink,
-                            SearchOutcome& outcome, const std::function<void(int64_t line)>& skipped = {});
+int64_t ForEachPatternMatch(Document& doc, const SearchRequest& request, const MatchSink& sink, SearchOutcome& outcome,
+                            const std::function<void(int64_t line)>& skipped = {});
 
 #endif

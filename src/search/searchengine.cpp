@@ -18,8 +18,11 @@ namespace {
 // 0xFF of binary ones), most frequent first. A search scans for the pattern's rarest
 // bytes, so that few places need a closer look.
 constexpr char FrequencyOrder[] =
-    " etaoinsrhldcumfpgwyb.01,v2k\n=-/\"_:\rTESAI354986" "\x00" "CRONPDLMx)(\tBFHWUG';><jqzVYK{}[]*#+!?&%@|$\\~^`"
-    "XJQZ" "\xff";
+    " etaoinsrhldcumfpgwyb.01,v2k\n=-/\"_:\rTESAI354986"
+    "\x00"
+    "CRONPDLMx)(\tBFHWUG';><jqzVYK{}[]*#+!?&%@|$\\~^`"
+    "XJQZ"
+    "\xff";
 
 struct Frequencies {
     uint8_t rank[256] = {};   // higher: more frequent
@@ -37,9 +40,9 @@ constexpr Frequencies ByteFrequency;
 struct Pattern {
     std::string bytes;
     uint8_t as[256] = {};
-    bool plain = true;        // as is the identity: compare with memcmp
-    bool possible = true;     // false: some byte of the pattern can never match
-    bool filtered = false;    // scan holds (else every byte has more than 3 stand-ins)
+    bool plain = true;       // as is the identity: compare with memcmp
+    bool possible = true;    // false: some byte of the pattern can never match
+    bool filtered = false;   // scan holds (else every byte has more than 3 stand-ins)
     PairPattern scan;
     // A Unicode document: a match begins on a unit (2 bytes in UTF-16) and, with case
     // ignored (folded), compares character by character with the folded pattern.
@@ -107,8 +110,7 @@ void Prepare(Pattern& p, const std::array<uint8_t, 256>* fold, bool zeroAsBlank)
     if (!p.filtered) return;
     if (second < 0) second = p.size() > 1 && best == 0 ? 1 : 0;
     if (count[b[second]] > 3) second = best;
-    AimScan(p, best, SetOf(members[b[best]], count[b[best]]), second,
-            SetOf(members[b[second]], count[b[second]]));
+    AimScan(p, best, SetOf(members[b[best]], count[b[best]]), second, SetOf(members[b[second]], count[b[second]]));
     p.scan.as = p.plain ? nullptr : p.as;
 }
 
@@ -335,12 +337,10 @@ bool SearchLines(Document& doc, const Pattern& pat, bool translate, const Search
     return false;
 }
 
-
 // A fixed-length row's bytes: FixedLineLen code units of the encoding.
 int FixedLength(const Document& doc) {
     return std::clamp(doc.Settings.FixedLineLen, 1, 255) * (IsUtf16(doc.Encoding) ? 2 : 1);
 }
-
 
 // The line and column of a match at offset at, as GetLine shows them; false when the
 // match does not lie inside one line as shown (past the 1024 bytes a line shows, across
@@ -377,7 +377,8 @@ bool Locate(Document& doc, int64_t at, int64_t n, SearchMatch& match) {
     LoadBlock(doc, b);
     LineEndScan ends;
     const int64_t before = at - (b - 1) * BlockSize;
-    if (IsUtf16(doc.Encoding)) ScanLineEnds16(doc.Cache.Main->Data, before, doc.Encoding == TextEncoding::Utf16Be, ends);
+    if (IsUtf16(doc.Encoding))
+        ScanLineEnds16(doc.Cache.Main->Data, before, doc.Encoding == TextEncoding::Utf16Be, ends);
     else ScanLineEnds(doc.Cache.Main->Data, before, ends);
     const int64_t line = x.LinesThrough[b - 1] + ends.ends + 1;
     if (line > x.LineCount) return false;
@@ -436,8 +437,8 @@ bool SearchText(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     }
     job.total = r.backwards ? last + 1 : doc.Cache.FileSize - from;
     for (;;) {
-        const int64_t at = r.backwards ? ScanBackward(doc, pat, last, job)
-                                       : ScanForward(doc, pat, from, doc.Cache.FileSize, job);
+        const int64_t at =
+            r.backwards ? ScanBackward(doc, pat, last, job) : ScanForward(doc, pat, from, doc.Cache.FileSize, job);
         if (at == NoMatch) return false;
         if (Locate(doc, at, n, match)) return true;
         if (r.backwards) last = at + n - 2;
@@ -455,8 +456,8 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     if (s < 0 || s > size) return false;
     if (r.backwards && s < n - 1) return false;
     job.total = r.backwards ? s + 1 : size - s;
-    const int64_t found = r.backwards ? ScanBackward(doc, pat, std::min(s, size - 1), job)
-                                      : ScanForward(doc, pat, s, size, job);
+    const int64_t found =
+        r.backwards ? ScanBackward(doc, pat, std::min(s, size - 1), job) : ScanForward(doc, pat, s, size, job);
     if (found == NoMatch) return false;
     match.line = found / HexRowBytes + 1;
     match.column = static_cast<int32_t>(found % HexRowBytes);
@@ -493,7 +494,7 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 // Where the position of the document is, as an offset in the file.
 int64_t Position(const Document& doc) { return (doc.Cache.CurrentBlock - 1) * BlockSize + doc.Cache.BlockOffset; }
@@ -570,7 +571,6 @@ int64_t LiteralScan::Prev(const uint8_t* s, int64_t length, int64_t last) const 
     return length > 0 ? Backward(s, length, impl_->pat, last) : NoMatch;
 }
 
-
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards) {
     Pattern p;
     p.bytes.assign(pattern);
@@ -580,8 +580,7 @@ int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start,
     return backwards ? Backward(s, len, p, start) : Forward(s, len, p, start);
 }
 
-int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, int n,
-                  int64_t start, bool backwards) {
+int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, int n, int64_t start, bool backwards) {
     if (n < 1 || length < 1) return NoMatch;
     Pattern p;
     p.bytes.assign(reinterpret_cast<const char*>(pattern), static_cast<size_t>(n));
@@ -604,7 +603,6 @@ bool ParseHexPattern(std::string_view hex, std::string& bytes) {
     }
     return true;
 }
-
 
 bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, SearchOutcome* outcome) {
     if (outcome) *outcome = SearchOutcome{};
@@ -633,8 +631,8 @@ bool SearchDocument(Document& doc, const SearchRequest& r, SearchMatch& match, S
     return found && !job.cancelled;
 }
 
-SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards,
-                             int64_t top, int64_t visible, int64_t locked) {
+SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards, int64_t top,
+                             int64_t visible, int64_t locked) {
     SearchStart at;
     if (!backwards) {
         at.line = fromCurrent ? std::max<int64_t>(top + 1, 1) : locked + 1;
@@ -664,7 +662,6 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
     at.column = len - 1;
     return at;
 }
-
 
 namespace {
 
@@ -719,7 +716,7 @@ int64_t EachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, 
     return reported;
 }
 
-}  // namespace
+}   // namespace
 
 int64_t ForEachMatch(Document& doc, const SearchRequest& r, const MatchSink& sink, SearchOutcome* outcome) {
     SearchOutcome out;
@@ -742,7 +739,7 @@ int64_t ForEachMatch(Document& doc, const SearchRequest& r, const MatchSink& sin
     const int64_t step = r.backwards ? -1 : 1;
     std::vector<int64_t> skippedLines;   // in the search's order
     size_t nextSkipped = 0;
-    int64_t line = r.startLine;          // the next line not yet told about
+    int64_t line = r.startLine;   // the next line not yet told about
     bool stopped = false;
     // Reports the lines from line up to (not including) end.
     auto gap = [&](int64_t end) {
@@ -762,11 +759,14 @@ int64_t ForEachMatch(Document& doc, const SearchRequest& r, const MatchSink& sin
         }
         return true;
     };
-    EachMatch(doc, whole, [&](const SearchMatch& m) {
-        if (!gap(m.line)) return false;
-        line = m.line + step;
-        return true;
-    }, out, [&](int64_t l) { skippedLines.push_back(l); });
+    EachMatch(
+        doc, whole,
+        [&](const SearchMatch& m) {
+            if (!gap(m.line)) return false;
+            line = m.line + step;
+            return true;
+        },
+        out, [&](int64_t l) { skippedLines.push_back(l); });
     if (!stopped && !out.cancelled && !out.badPattern)
         gap(r.backwards ? 0 : (r.endLine > 0 ? std::min(count, r.endLine) : count) + 1);
     if (outcome) *outcome = out;

@@ -21,8 +21,7 @@ constexpr int64_t NoMatch = -1;
 // begins at or after start; backwards, the rightmost match that ends at or before start.
 // Both are exact comparisons; text stops at its length.
 int64_t ScanText(std::string_view text, std::string_view pattern, int64_t start, bool backwards);
-int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, int n,
-                  int64_t start, bool backwards);
+int64_t ScanBytes(const uint8_t* bytes, int64_t length, const uint8_t* pattern, int n, int64_t start, bool backwards);
 
 // Hex digits (upper case, an even number) to bytes. False for an empty text, an odd
 // count or any character outside 0-9A-F; bytes is then empty.
@@ -32,7 +31,7 @@ struct SearchRequest {
     // The text pattern; used when hex is empty. For an 8-bit document its bytes as the
     // document has them; for a Unicode one UTF-8, encoded into the document's encoding.
     std::string_view text;
-    std::string_view hex;      // hex digits; a hex pattern when not empty
+    std::string_view hex;   // hex digits; a hex pattern when not empty
     bool matchCase = false;
     // An 8-bit document's letters and their case, in the code page its text is read in,
     // for matchCase off (nullptr: code page 1252).
@@ -41,10 +40,10 @@ struct SearchRequest {
     // document, the document's 8-bit code page for the others.
     bool regex = false;
     bool backwards = false;
-    bool hexMode = false;      // the view mode: rows of HexRowBytes bytes, else lines
-    bool ebcdic = false;       // EBCDIC translation of text-mode lines
+    bool hexMode = false;                         // the view mode: rows of HexRowBytes bytes, else lines
+    bool ebcdic = false;                          // EBCDIC translation of text-mode lines
     TextEncoding encoding = TextEncoding::Ansi;   // the document's
-    int64_t startLine = 1;     // line or hex row, from 1
+    int64_t startLine = 1;                        // line or hex row, from 1
     // ForEachMatch forwards: the last line (row) searched and reported, so that a long
     // search can go in slices; 0 searches to the end. A hex search or hex mode may still
     // read on to the next match after it.
@@ -72,8 +71,7 @@ struct SearchOutcome {
 // Searches the document; on a match fills match (line or row, column, length) and
 // returns true. Nothing to search, a bad pattern, a start outside the file or a search
 // stopped by its progress function: false.
-bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match,
-                    SearchOutcome* outcome = nullptr);
+bool SearchDocument(Document& doc, const SearchRequest& request, SearchMatch& match, SearchOutcome* outcome = nullptr);
 
 // A line that holds a match, as ForEachMatch reports it: the line (or hex row) from 1,
 // and its match's column and length in the view's units (as SearchMatch has them).
@@ -129,8 +127,8 @@ struct SearchStart {
 // The Find command's start: from the top of the file (below the locked lines) or from
 // the lines in view, forwards or backwards. top: lines above the view; visible: lines in
 // it; locked: lines above the locked heading.
-SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards,
-                             int64_t top, int64_t visible, int64_t locked);
+SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool backwards, int64_t top,
+                             int64_t visible, int64_t locked);
 // Find Next and Find Previous: after the current match, n the pattern's length (the
 // match's length in columns when it has one). A
 // backward search must end one column left of where the match ends, so the previous

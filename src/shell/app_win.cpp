@@ -103,8 +103,8 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     DWORD style = WS_OVERLAPPEDWINDOW;
     if (place.maximise) style |= WS_MAXIMIZE;
     if (place.minimise) style |= WS_MINIMIZE;
-    HWND hwnd = CreateWindowW(L"Lectorix", L"Lectorix", style, place.x, place.y, place.width,
-                              place.height, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowW(L"Lectorix", L"Lectorix", style, place.x, place.y, place.width, place.height, nullptr,
+                              nullptr, instance, nullptr);
     if (!hwnd) return nullptr;
     if (Options.SuppressMenu) SetMenu(hwnd, nullptr);
     DragAcceptFiles(hwnd, TRUE);

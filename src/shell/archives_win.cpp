@@ -8,7 +8,7 @@ const ArchiveHandler Handlers[] = {
     {ArchiveFormat::Zip, ExtractZipMember, TakeExpandedMember, ListArchiveAgain},
 };
 
-}  // namespace
+}   // namespace
 
 const ArchiveHandler* FindArchiveHandler(ArchiveFormat format) {
     for (const ArchiveHandler& h : Handlers)

@@ -78,7 +78,7 @@ void ApplyMenuState() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void SetFileMenuState(bool open, const char* path) {
     SelectionShown = false;
@@ -160,4 +160,3 @@ void AddRecentFile(HWND window) {
     r.path[0] = Session.path;
     BuildRecentFilesMenu(window);
 }
-

@@ -158,7 +158,8 @@ void OnNextKey(HWND hwnd, UINT) {
 void OnSaveAs(HWND hwnd, UINT) {
     if (!Session.open || Sel.startLine == 0) return;
     std::string path;
-    if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str())) ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
+    if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str()))
+        ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
 }
 
 // Copy and Save As while the match list has the keyboard: its lines, not the selection.
@@ -169,7 +170,8 @@ bool ToMatchList(HWND hwnd, UINT id) {
         return true;
     }
     std::string path;
-    if (ChooseSaveFile(hwnd, path) && !SaveMatchList(path.c_str())) ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
+    if (ChooseSaveFile(hwnd, path) && !SaveMatchList(path.c_str()))
+        ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
     return true;
 }
 
@@ -281,7 +283,11 @@ constexpr CommandHandler Handlers[] = {
     {IDM_ENC_UTF8, OnEncoding},
     {IDM_ENC_UTF16LE, OnEncoding},
     {IDM_ENC_UTF16BE, OnEncoding},
-    {IDM_SELECTFONT, [](HWND h, UINT) { SelectViewFont(h); RefreshStatus(); }},
+    {IDM_SELECTFONT,
+     [](HWND h, UINT) {
+         SelectViewFont(h);
+         RefreshStatus();
+     }},
     {IDM_PREFERENCES, [](HWND h, UINT) { RunPreferencesDialog(h); }},
     {IDM_CUSTOMIZEBAR, OnCustomizeBar},
     {IDM_COLOURS, [](HWND h, UINT) { RunColoursDialog(h); }},
@@ -308,7 +314,7 @@ void RunHandler(const CommandRow& row, HWND hwnd, UINT id) {
         if (h.id == row.id) return h.run(hwnd, id);
 }
 
-}  // namespace
+}   // namespace
 
 LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The system menu's two items arrive as WM_SYSCOMMAND with the whole wParam.

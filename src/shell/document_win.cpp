@@ -116,7 +116,7 @@ void DeleteShownMember(HWND owner) {
     ShownMemberCopy.clear();
 }
 
-}  // namespace
+}   // namespace
 
 DocumentSettings CurrentDocumentSettings() {
     DocumentSettings s;
@@ -193,7 +193,8 @@ OpenOutcome OpenSession(HWND owner, const OpenRequest& request) {
     DocumentChanged(owner);
     StartFileWatch(owner);
     if (request.topLine > View.topLine)
-        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(std::min(request.topLine, View.maxTopLine)));
+        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute,
+                     static_cast<LPARAM>(std::min(request.topLine, View.maxTopLine)));
     // What comes before the damage is shown; the rest cannot be.
     if (Session.compression.Damaged)
         ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(Session.compression.Size).c_str());

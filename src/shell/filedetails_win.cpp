@@ -20,8 +20,8 @@ void ShowFileDetails(HWND dialog, int index) {
         FileStat st;
         const bool opened = file->Open(path.c_str());
         const bool statted = opened && file->Stat(path.c_str(), st);
-        text = DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr,
-                                   Intl, FileAssociations());
+        text =
+            DescribeFileDetails(path, opened ? file.get() : nullptr, statted ? &st : nullptr, Intl, FileAssociations());
         file->Close();
     }
     SetItemText(dialog, IDC_SEL_PATH, text.Path);

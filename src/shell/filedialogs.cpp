@@ -19,9 +19,7 @@ std::vector<std::string_view> Characters(std::string_view text) {
     return out;
 }
 
-bool SameCharacter(std::string_view a, std::string_view b) {
-    return a == b || CompareFileNames(a, b) == 0;
-}
+bool SameCharacter(std::string_view a, std::string_view b) { return a == b || CompareFileNames(a, b) == 0; }
 
 // One wild-card pattern against a name, character by character with case ignored;
 // iterative with one back-track point, so a long name cannot make it slow.
@@ -46,7 +44,7 @@ bool MatchOne(std::string_view nameText, std::string_view patternText) {
     return p == pattern.size();
 }
 
-}  // namespace
+}   // namespace
 
 std::string PrepareFilterText(std::string_view text) {
     if (text.empty()) return std::string(2, '\0');

@@ -33,15 +33,15 @@ namespace {
 // One record for both dialogs, so Save As starts with the filter chosen in Open.
 OPENFILENAMEW FileDialogRecord;
 bool FileDialogReady = false;
-std::string FilterText;           // prepared: pairs of zero-terminated texts
-std::wstring FilterWide;          // the same for the dialog
-UINT FileNameOkMessage = 0;       // "commdlg_FileNameOK"
-bool HookMadeList = false;        // the hook saw the confirmation of this Open
+std::string FilterText;       // prepared: pairs of zero-terminated texts
+std::wstring FilterWide;      // the same for the dialog
+UINT FileNameOkMessage = 0;   // "commdlg_FileNameOK"
+bool HookMadeList = false;    // the hook saw the confirmation of this Open
 // Room for the longest path the wide calls take, so no name is refused for its length.
 constexpr DWORD FileBufferChars = 32768;
 std::wstring FileBuffer(FileBufferChars, L'\0');
 std::wstring TitleBuffer(FileBufferChars, L'\0');
-std::string SaveAsName;           // the last name chosen, offered by the next Save As
+std::string SaveAsName;   // the last name chosen, offered by the next Save As
 
 // The Select-a-file dialog.
 bool DetailsShown = false;
@@ -84,7 +84,8 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
     const size_t slash = chosen.find_last_of('\\');
     std::vector<std::string> listing;
     if (slash != std::string::npos)
-        listing = ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
+        listing =
+            ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
     const DirectoryListResult r = FillListFromDirectory(Files, chosen, listing);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
     Walk.MoveTo(r.entry);
@@ -150,7 +151,7 @@ void SelectInit(HWND dialog) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) return TRUE;
@@ -174,8 +175,8 @@ bool RunOpenDialog(HWND owner) {
     r.nMaxFile = FileBufferChars;
     r.lpstrFileTitle = TitleBuffer.data();
     r.nMaxFileTitle = FileBufferChars;
-    r.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER |
-              OFN_ENABLESIZING;
+    r.Flags =
+        OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
     r.lpfnHook = FILEOPENHOOK;
     HookMadeList = false;
     if (!GetOpenFileNameW(&r)) {
@@ -190,8 +191,8 @@ bool RunOpenDialog(HWND owner) {
     // A dialog that did not send the confirmation to the hook still gets its list.
     if (!HookMadeList) ListChosenDirectory(owner, r);
     Session.path = Narrow(FileBuffer.c_str());
-    Session.displayName = TitleBuffer[0] ? Narrow(TitleBuffer.c_str())
-                                         : Session.path.substr(Session.path.find_last_of('\\') + 1);
+    Session.displayName =
+        TitleBuffer[0] ? Narrow(TitleBuffer.c_str()) : Session.path.substr(Session.path.find_last_of('\\') + 1);
     return true;
 }
 

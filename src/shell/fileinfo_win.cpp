@@ -73,10 +73,8 @@ void FileInfoInit(HWND dialog) {
     VersionGroupText = LoadText(App.instance, IDS_PROGVERSIONINFO);
     ImportsGroupText = LoadText(App.instance, IDS_IMPORTEDDLLS);
 
-    if (Session.doc.Details.ImportCount != 0)
-        FillImportList(dialog, IDC_FI_IMPORTS);
-    else
-        EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
+    if (Session.doc.Details.ImportCount != 0) FillImportList(dialog, IDC_FI_IMPORTS);
+    else EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
 
     FileInfoInputs in;
     in.Path = Session.path;
@@ -128,8 +126,8 @@ void ToggleImportList(HWND dialog) {
         GetWindowRect(child, &r);
         const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         const int id = GetDlgCtrlID(child);
-        const bool peRow = id == IDC_FI_BUILD || id == IDC_FI_LINKED || id == IDC_FI_BUILDLABEL ||
-                           id == IDC_FI_LINKEDLABEL;
+        const bool peRow =
+            id == IDC_FI_BUILD || id == IDC_FI_LINKED || id == IDC_FI_BUILDLABEL || id == IDC_FI_LINKEDLABEL;
         if (peRow && !Session.doc.Details.Pe.Present) continue;
         if (child != list && id != IDC_FI_GROUP && PtInRect(&area, centre))
             ShowWindow(child, ImportListShown ? SW_HIDE : SW_SHOW);
@@ -138,7 +136,7 @@ void ToggleImportList(HWND dialog) {
     SetItemText(dialog, IDC_FI_GROUP, ImportListShown ? ImportsGroupText : VersionGroupText);
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR CALLBACK FINFOPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -160,6 +158,4 @@ INT_PTR CALLBACK FINFOPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void RunFileInfoDialog(HWND owner) {
-    DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_FINFO), owner, FINFOPROC, 0);
-}
+void RunFileInfoDialog(HWND owner) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_FINFO), owner, FINFOPROC, 0); }

@@ -19,9 +19,9 @@ namespace {
 
 struct FileWatch {
     bool active = false;
-    FileIdentity shown;     // the file as the document shows it
-    int missing = 0;        // ticks in a row on which the name led to no file
-    bool checking = false;  // a check is under way (its message boxes run the timer too)
+    FileIdentity shown;      // the file as the document shows it
+    int missing = 0;         // ticks in a row on which the name led to no file
+    bool checking = false;   // a check is under way (its message boxes run the timer too)
 };
 
 FileWatch Watch;
@@ -90,7 +90,7 @@ void CompareWithShown(HWND owner, const FileIdentity& now) {
     if (TakeChange(now) == FileChange::Reload) Reload(owner);
 }
 
-}  // namespace
+}   // namespace
 
 void StartFileWatch(HWND owner) {
     Watch = FileWatch{};
@@ -124,10 +124,8 @@ void CheckWatchedFile(HWND owner) {
     if (!IdentifyPath(Session.path.c_str(), now)) {
         // Followed, the last text stays while the name is free; otherwise it closes.
         if (++Watch.missing >= MissingTicksForGone) {
-            if (FollowOn)
-                SetWaiting(true);
-            else
-                CloseVanishedDocument(owner);
+            if (FollowOn) SetWaiting(true);
+            else CloseVanishedDocument(owner);
         }
     } else if (FollowWaiting) {
         // Back: whatever the file is now (a new one, or the old one renamed back), it is read.
@@ -149,8 +147,7 @@ bool TakeGrowthAfterRestore() {
 
 void SetFollow(HWND owner, bool on) {
     FollowOn = on;
-    if (Frame.mainMenu)
-        CheckMenuItem(Frame.mainMenu, IDM_FOLLOW, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    if (Frame.mainMenu) CheckMenuItem(Frame.mainMenu, IDM_FOLLOW, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
     LatchBarButton(ButtonForCommand(Buttons, IDM_FOLLOW), on);
     if (on && Session.open) {
         CheckWatchedFile(owner);
@@ -162,4 +159,3 @@ void SetFollow(HWND owner, bool on) {
 }
 
 void ToggleFollow(HWND owner) { SetFollow(owner, !FollowOn); }
-

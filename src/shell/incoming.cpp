@@ -14,7 +14,7 @@ std::string_view WithoutLongPrefix(std::string_view path) {
     return StartsWith(path, LongPathPrefix) ? path.substr(LongPathPrefix.size()) : path;
 }
 
-}  // namespace
+}   // namespace
 
 bool IsWildcardPath(std::string_view path) {
     return WithoutLongPrefix(path).find_first_of("?*") != std::string_view::npos;

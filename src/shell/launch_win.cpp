@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The editor as a full path: CreateProcess is given the program itself, never a line a
 // shell would split, so a name like "my editor" or "x & y" runs nothing else.
 std::string FindProgram(const std::string& name) {
@@ -68,7 +67,7 @@ void TakeBackFileHandle(HWND owner) {
     ShowNoDocument();
 }
 
-}  // namespace
+}   // namespace
 
 void LaunchOrEdit(HWND owner, UINT command) {
     if (!Session.open || Session.path.empty()) return;   // an empty path would start the editor on "."
@@ -82,15 +81,16 @@ void LaunchOrEdit(HWND owner, UINT command) {
         editor = SplitEditorCommand(Options.EditorName);
         program = FindProgram(editor.program);
     }
-    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor, program,
-                                       Session.path, editor.arguments);
+    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor,
+                                       program, Session.path, editor.arguments);
     SendMessageW(owner, UM_BUSY, 0, 0);
     if (Options.MinOnLaunch) GiveUpFileHandle();
     bool started;
     DWORD error = 0;
     if (plan.way == LaunchWay::Association) {
-        const INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-            owner, nullptr, Wide(Session.path).c_str(), nullptr, nullptr, Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+        const INT_PTR result =
+            reinterpret_cast<INT_PTR>(ShellExecuteW(owner, nullptr, Wide(Session.path).c_str(), nullptr, nullptr,
+                                                    Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
         started = result > 32;
         if (!started) error = GetLastError();
     } else {
@@ -134,7 +134,8 @@ void DeleteDocument(HWND owner) {
 INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemTextW(dialog, IDC_DEL_PATH, PathFittedToControl(GetDlgItem(dialog, IDC_DEL_PATH), Session.path).c_str());
+        SetDlgItemTextW(dialog, IDC_DEL_PATH,
+                        PathFittedToControl(GetDlgItem(dialog, IDC_DEL_PATH), Session.path).c_str());
         return TRUE;
     case WM_PAINT: {
         // The icon goes where the hidden frame is, after the background has been erased.

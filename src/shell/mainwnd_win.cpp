@@ -43,8 +43,8 @@ void AppendSystemItems(HWND hwnd) {
 void MarkEscapeItem() {
     const UINT item = Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE;
     const std::wstring marked = CutUnits(MenuItemText(Frame.mainMenu, item), 119) + L"\tEsc";
-    ModifyMenuW(Frame.mainMenu, item, MF_BYCOMMAND | MF_STRING | (Options.ExitOnEsc ? MF_ENABLED : MF_GRAYED),
-                item, marked.c_str());
+    ModifyMenuW(Frame.mainMenu, item, MF_BYCOMMAND | MF_STRING | (Options.ExitOnEsc ? MF_ENABLED : MF_GRAYED), item,
+                marked.c_str());
 }
 
 // False when a child window could not be made: the frame is then refused (WM_CREATE -1),
@@ -74,11 +74,11 @@ bool OnCreate(HWND hwnd) {
     const DWORD child = WS_CHILD | WS_VISIBLE;
     Frame.view = CreateWindowW(L"LctxMn", nullptr, child | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
                                reinterpret_cast<HMENU>(ID_VIEW), App.instance, nullptr);
-    Frame.ruler = CreateWindowW(L"LctxRl", nullptr, child, 0, 0, 0, 0, hwnd,
-                                reinterpret_cast<HMENU>(ID_RULER), App.instance, nullptr);
+    Frame.ruler = CreateWindowW(L"LctxRl", nullptr, child, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_RULER),
+                                App.instance, nullptr);
     Frame.status = CreateStatusLine(hwnd);
-    Frame.buttonBar = CreateWindowW(L"LctxBt", nullptr, child, 0, 0, 0, 0, hwnd,
-                                    reinterpret_cast<HMENU>(ID_BUTTONBAR), App.instance, nullptr);
+    Frame.buttonBar = CreateWindowW(L"LctxBt", nullptr, child, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_BUTTONBAR),
+                                    App.instance, nullptr);
     Frame.matchList = CreateMatchList(hwnd);
     if (!Frame.view || !Frame.ruler || !Frame.status || !Frame.buttonBar || !Frame.matchList) {
         ShowMessage(hwnd, IDS_NOWINDOWS);
@@ -93,10 +93,8 @@ bool OnCreate(HWND hwnd) {
     SetFirstDocumentLock(Startup.Lock);
     if (!Startup.StartFileSpec.empty()) OpenSession(hwnd, OpenRequest{Startup.StartFileSpec});
     if (App.printAndExit) {
-        if (Session.open)
-            PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
-        else
-            SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        if (Session.open) PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
+        else SendMessageW(hwnd, WM_CLOSE, 0, 0);
     }
     if (Startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
     return true;
@@ -131,9 +129,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.dpi = Frame.dpi;
     in.listHeight = MatchListHeight(height);
     const MainLayout lay = LayoutMainWindow(in);
-    auto place = [](HWND child, const ChildRect& r) {
-        MoveWindow(child, r.x, r.y, r.width, r.height, TRUE);
-    };
+    auto place = [](HWND child, const ChildRect& r) { MoveWindow(child, r.x, r.y, r.width, r.height, TRUE); };
     place(Frame.buttonBar, lay.buttonBar);
     place(Frame.ruler, lay.ruler);
     place(Frame.status, lay.status);
@@ -189,7 +185,7 @@ void OnDestroy(HWND hwnd) {
     PostQuitMessage(0);
 }
 
-}  // namespace
+}   // namespace
 
 void ShowFrameNow(HWND hwnd) {
     if (!hwnd || IsWindowVisible(hwnd) || App.printAndExit) return;
@@ -269,7 +265,8 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         OnArchiveMemberReady(hwnd);
         return 0;
     case UM_SHOWMATCH:
-        ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam), LastMatch.length, Find.scrollTo, Find.middle);
+        ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam), LastMatch.length, Find.scrollTo,
+                  Find.middle);
         return 0;
     case UM_CLEARMATCH:
         ClearMatch(static_cast<int64_t>(lParam));

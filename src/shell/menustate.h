@@ -7,17 +7,17 @@
 
 struct DocumentMenuInputs {
     bool documentOpen = false;
-    bool isText = false;          // IsText of the open document
+    bool isText = false;   // IsText of the open document
     bool hexMode = false;
-    bool isArchive = false;           // the document is an archive of a format listed
-    bool archiveMemberShown = false;  // an expanded archive member is shown
+    bool isArchive = false;            // the document is an archive of a format listed
+    bool archiveMemberShown = false;   // an expanded archive member is shown
     bool editorNameEmpty = false;
-    bool launchable = false;      // a way to launch the document was found
+    bool launchable = false;   // a way to launch the document was found
     bool prevAvailable = false;
     bool nextAvailable = false;
     bool selectionExists = false;
-    bool matchExists = false;     // the last search since the open or mode switch found a match
-    bool compressed = false;      // the file is compressed (what it holds or its own bytes shown)
+    bool matchExists = false;   // the last search since the open or mode switch found a match
+    bool compressed = false;    // the file is compressed (what it holds or its own bytes shown)
     bool storedBytesShown = false;
 };
 

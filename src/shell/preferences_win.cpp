@@ -25,10 +25,10 @@ struct CheckOption {
 };
 
 const CheckOption CheckOptions[] = {
-    {IDC_PREF_OEMTOANSI, &Settings::OemToAnsi},   {IDC_PREF_RULER, &Settings::Ruler},
-    {IDC_PREF_SCROLLBARS, &Settings::ScrollBars}, {IDC_PREF_STATUSLINE, &Settings::StatusLine},
-    {IDC_PREF_BUTTONBAR, &Settings::ButtonBar},   {IDC_PREF_EXPANDTABS, &Settings::Ptabs},
-    {IDC_PREF_MINONLAUNCH, &Settings::MinOnLaunch}, {IDC_PREF_MAXLAUNCH, &Settings::MaxLaunchApp},
+    {IDC_PREF_OEMTOANSI, &Settings::OemToAnsi},       {IDC_PREF_RULER, &Settings::Ruler},
+    {IDC_PREF_SCROLLBARS, &Settings::ScrollBars},     {IDC_PREF_STATUSLINE, &Settings::StatusLine},
+    {IDC_PREF_BUTTONBAR, &Settings::ButtonBar},       {IDC_PREF_EXPANDTABS, &Settings::Ptabs},
+    {IDC_PREF_MINONLAUNCH, &Settings::MinOnLaunch},   {IDC_PREF_MAXLAUNCH, &Settings::MaxLaunchApp},
     {IDC_PREF_LOADONDELETE, &Settings::LoadOnDelete}, {IDC_PREF_AUTOZIP, &Settings::AutoZip},
 };
 
@@ -83,7 +83,7 @@ bool OnOK(HWND dialog) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 INT_PTR CALLBACK PREFDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {

@@ -7,10 +7,10 @@
 #include <windows.h>
 
 namespace shell {
-void Relayout(HWND main);                        // mainwnd_win.cpp
-void SetSelectionMenuState(bool on);             // commands_win.cpp
+void Relayout(HWND main);              // mainwnd_win.cpp
+void SetSelectionMenuState(bool on);   // commands_win.cpp
 void SetMatchMenuState(bool exists);
-}  // namespace shell
+}   // namespace shell
 
 // Fills in the table; RegisterClasses does it, before any window exists.
 void InstallServices();

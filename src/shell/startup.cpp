@@ -9,8 +9,7 @@ namespace {
 
 // Spaces separate tokens, a run of them like one. Double quotes group (Explorer passes
 // "%1" for paths with spaces) and are removed.
-std::vector<std::string> SplitTokens(std::string_view line)
-{
+std::vector<std::string> SplitTokens(std::string_view line) {
     std::vector<std::string> tokens;
     std::string token;
     bool quoted = false;
@@ -32,18 +31,16 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 // A lock number: the whole token must be one (a file name in its place is an error, not
 // a 0). A missing token counts as 0; the caller reports the missing tokens.
-bool LockNumber(const std::vector<std::string>& tokens, size_t i, int32_t& value)
-{
+bool LockNumber(const std::vector<std::string>& tokens, size_t i, int32_t& value) {
     value = 0;
     if (i >= tokens.size()) return true;
     std::string_view t = tokens[i];
     return ReadNumber(t, value) && t.empty();
 }
 
-}  // namespace
+}   // namespace
 
-CommandLine ParseCommandLine(std::string_view line)
-{
+CommandLine ParseCommandLine(std::string_view line) {
     CommandLine cl;
     const std::vector<std::string> tokens = SplitTokens(line);
     bool error = false;
@@ -113,12 +110,10 @@ CommandLine ParseCommandLine(std::string_view line)
     return cl;
 }
 
-WindowPlacement ComputePlacement(const PlacementInput& in)
-{
+WindowPlacement ComputePlacement(const PlacementInput& in) {
     WindowPlacement p;
     p.showCommand = in.showCommand;
-    const int32_t defaultHeight =
-        std::max(in.screenHeight - in.iconHeight - 2 * in.captionHeight, 0);
+    const int32_t defaultHeight = std::max(in.screenHeight - in.iconHeight - 2 * in.captionHeight, 0);
     auto setDefault = [&] {
         p.x = 0;
         p.y = 0;

@@ -13,16 +13,15 @@
 constexpr size_t MaxSectionChars = 19;
 constexpr const char* DefaultSectionName = "Lectorix";
 
-
 struct CommandLine {
-    std::string StartFileSpec;       // empty when none (and after an error)
-    std::string SectionName;         // "Lectorix" by default; empty after an error
-    std::string PlacementText;       // "x y width height" from a switch such as -0; empty after an error
+    std::string StartFileSpec;   // empty when none (and after an error)
+    std::string SectionName;     // "Lectorix" by default; empty after an error
+    std::string PlacementText;   // "x y width height" from a switch such as -0; empty after an error
     bool PrintAndExit = false;
-    bool Follow = false;             // -F: follow the file as it grows
+    bool Follow = false;   // -F: follow the file as it grows
     bool CommandLineError = false;
-    HeadingLock Lock;                // -L, in view terms (zero-based origin, counts 0..32767);
-                                     // values read before an error stay in force
+    HeadingLock Lock;   // -L, in view terms (zero-based origin, counts 0..32767);
+                        // values read before an error stay in force
 };
 
 // Splits the line into tokens at spaces (double quotes group a token and are removed)
@@ -35,10 +34,10 @@ constexpr int ShowMinimized = 2;   // SW_SHOWMINIMIZED
 constexpr int ShowMaximized = 3;   // SW_SHOWMAXIMIZED
 
 struct PlacementInput {
-    int32_t screenWidth = 0;       // SM_CXSCREEN
-    int32_t screenHeight = 0;      // SM_CYSCREEN
-    int32_t iconHeight = 0;        // SM_CYICON
-    int32_t captionHeight = 0;     // SM_CYCAPTION
+    int32_t screenWidth = 0;          // SM_CXSCREEN
+    int32_t screenHeight = 0;         // SM_CYSCREEN
+    int32_t iconHeight = 0;           // SM_CYICON
+    int32_t captionHeight = 0;        // SM_CYCAPTION
     std::string_view placementText;   // from the command line; wins over windowSize
     std::string_view windowSize;      // WindowSize of the section; empty when no section
     int showCommand = ShowNormal;     // nCmdShow
@@ -46,8 +45,8 @@ struct PlacementInput {
 
 struct WindowPlacement {
     int32_t x = 0, y = 0, width = 0, height = 0;   // the restored rectangle
-    bool maximise = false;      // add WS_MAXIMIZE
-    bool minimise = false;      // add WS_MINIMIZE
+    bool maximise = false;                         // add WS_MAXIMIZE
+    bool minimise = false;                         // add WS_MINIMIZE
     int showCommand = ShowNormal;
 };
 

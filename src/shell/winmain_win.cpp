@@ -18,7 +18,7 @@ std::wstring_view Arguments(std::wstring_view line) {
     return line.substr(i);
 }
 
-}  // namespace
+}   // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     const wchar_t* line = GetCommandLineW();

@@ -39,13 +39,9 @@ HMENU menus[7] = {};
 void Show(HWND hwnd, HDC dc);
 
 // A format from the string table, cut to the buffer it has always been read into.
-std::string LoadFormat(UINT id, int capacity) {
-    return LoadText(App.instance, id, static_cast<size_t>(capacity - 1));
-}
+std::string LoadFormat(UINT id, int capacity) { return LoadText(App.instance, id, static_cast<size_t>(capacity - 1)); }
 
-int BackgroundIndex() {
-    return PaletteIndexOr(Options.StBcolour, ColourRegions()[RegionStatusLine].backgroundDefault);
-}
+int BackgroundIndex() { return PaletteIndexOr(Options.StBcolour, ColourRegions()[RegionStatusLine].backgroundDefault); }
 
 // The pane's text changes here only; the window text carries it too, so tools that read
 // windows (WM_GETTEXT) see what the pane says.
@@ -69,8 +65,8 @@ void Show(HWND hwnd, HDC dc) {
     if (clip.right < clip.left) clip.right = clip.left;
     if (clip.bottom < clip.top) clip.bottom = clip.top;
     const std::wstring text = Wide(statusText);
-    ExtTextOutW(dc, pane.textX, pane.textY, ETO_CLIPPED | ETO_OPAQUE, &clip, text.data(), static_cast<UINT>(text.size()),
-                nullptr);
+    ExtTextOutW(dc, pane.textX, pane.textY, ETO_CLIPPED | ETO_OPAQUE, &clip, text.data(),
+                static_cast<UINT>(text.size()), nullptr);
 }
 
 void ShowPosition(HWND hwnd) {
@@ -90,10 +86,8 @@ void ShowPosition(HWND hwnd) {
     p.following = FollowOn && (Session.compression.Kind == Compression::None || Session.compression.Stored);
     // Hex rows show bytes: the encoding is the text view's.
     if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
-    if (Session.open && FollowWaiting)
-        SetPaneText(hwnd, WaitingText(Session.displayName, waitingFormat));
-    else
-        SetPaneText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
+    if (Session.open && FollowWaiting) SetPaneText(hwnd, WaitingText(Session.displayName, waitingFormat));
+    else SetPaneText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -141,14 +135,12 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     const bool closing = flags == kMenuClosing;
     const MenuPopup popup = !closing && (flags & MF_POPUP) ? PopupOf(menu, item, flags) : MenuPopup::Unknown;
     const MenuHelp help = ChooseMenuHelp(flags, item, popup, Commands.launchAsProgram, Commands.launchInEditor);
-    if (help.showPosition)
-        ShowPosition(hwnd);
-    else
-        SetPaneText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
+    if (help.showPosition) ShowPosition(hwnd);
+    else SetPaneText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
     return DefWindowProcW(hwnd, WM_MENUSELECT, wParam, lParam);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -174,7 +166,7 @@ void CreateStatusFont(int dpi) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 HWND CreateStatusLine(HWND mainWindow) {
     CreateStatusFont(WindowDpi(mainWindow));
@@ -233,7 +225,8 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         ShowPosition(hwnd);
         return 0;
     case UM_STATUSTEXT:
-        SetPaneText(hwnd, static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
+        SetPaneText(hwnd,
+                    static_cast<int>(wParam) > 0 ? LoadText(static_cast<int>(wParam), kStatusTextMax) : std::string());
         // The position replaces "Reading..." once the reading is done.
         if (wParam == IDS_READING) PostMessageW(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;

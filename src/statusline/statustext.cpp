@@ -46,10 +46,9 @@ std::string FormatBounded(std::string_view format, std::initializer_list<FormatA
 FormatArg Text(std::string_view s) { return {true, s, 0}; }
 FormatArg Number(int64_t n) { return {false, {}, n}; }
 
-}  // namespace
+}   // namespace
 
-int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount,
-                    int64_t fileSize) {
+int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount, int64_t fileSize) {
     int64_t percent = 100;
     if (hexMode) {
         // The offset just past the last visible row.
@@ -62,8 +61,7 @@ int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t 
     return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-std::string FormatPositionText(std::string_view format, std::string_view lineText, int64_t column,
-                               int64_t percent) {
+std::string FormatPositionText(std::string_view format, std::string_view lineText, int64_t column, int64_t percent) {
     return FormatBounded(format, {Text(lineText), Number(column), Number(percent)});
 }
 
@@ -72,13 +70,11 @@ std::string FileCounterText(std::string_view format, int64_t current, int64_t co
     return FormatBounded(format, {Number(current), Number(count)});
 }
 
-std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat,
-                               std::string_view counterFormat, std::string_view followLinesFormat,
-                               std::string_view followBytesFormat) {
+std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat, std::string_view counterFormat,
+                               std::string_view followLinesFormat, std::string_view followBytesFormat) {
     if (!p.documentOpen) return {};
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
-    std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1),
-                                          p.leftColumn + 1, percent);
+    std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1), p.leftColumn + 1, percent);
     if (!p.encoding.empty()) {
         text += "  ";
         text += p.encoding;
@@ -104,12 +100,18 @@ std::string WaitingText(std::string_view name, std::string_view format) {
 
 std::string_view EncodingName(TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Ansi: return "ANSI";
-    case TextEncoding::Oem: return "OEM";
-    case TextEncoding::Ebcdic: return "EBCDIC";
-    case TextEncoding::Utf8: return "UTF-8";
-    case TextEncoding::Utf16Le: return "UTF-16 LE";
-    case TextEncoding::Utf16Be: return "UTF-16 BE";
+    case TextEncoding::Ansi:
+        return "ANSI";
+    case TextEncoding::Oem:
+        return "OEM";
+    case TextEncoding::Ebcdic:
+        return "EBCDIC";
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf16Le:
+        return "UTF-16 LE";
+    case TextEncoding::Utf16Be:
+        return "UTF-16 BE";
     }
     return {};
 }
@@ -118,8 +120,7 @@ int32_t StatusLineHeight(int32_t borderUnit, int32_t fontHeight, int32_t externa
     return 8 * borderUnit + fontHeight + externalLeading;
 }
 
-StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth,
-                            int backgroundIndex) {
+StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth, int backgroundIndex) {
     const int32_t b = borderUnit;
     StatusPane p;
     p.textX = 8 * b + aveWidth;
@@ -141,8 +142,7 @@ StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, i
     return p;
 }
 
-MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram,
-                        bool launchInEditor) {
+MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram, bool launchInEditor) {
     MenuHelp help;
     if (flags == kMenuClosing) {
         help.showPosition = true;
@@ -150,26 +150,55 @@ MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool l
     }
     if (flags & kMenuFlagPopup) {
         switch (popup) {
-        case MenuPopup::System: help.stringId = IDS_HELP_SYSMENU; break;
-        case MenuPopup::File: help.stringId = IDS_HELP_FILEMENU; break;
-        case MenuPopup::Edit: help.stringId = IDS_HELP_EDITMENU; break;
-        case MenuPopup::Search: help.stringId = IDS_HELP_SEARCHMENU; break;
-        case MenuPopup::View: help.stringId = IDS_HELP_VIEWMENU; break;
-        case MenuPopup::Options: help.stringId = IDS_HELP_OPTIONSMENU; break;
-        case MenuPopup::Help: help.stringId = IDS_HELP_HELPMENU; break;
-        case MenuPopup::Unknown: break;
+        case MenuPopup::System:
+            help.stringId = IDS_HELP_SYSMENU;
+            break;
+        case MenuPopup::File:
+            help.stringId = IDS_HELP_FILEMENU;
+            break;
+        case MenuPopup::Edit:
+            help.stringId = IDS_HELP_EDITMENU;
+            break;
+        case MenuPopup::Search:
+            help.stringId = IDS_HELP_SEARCHMENU;
+            break;
+        case MenuPopup::View:
+            help.stringId = IDS_HELP_VIEWMENU;
+            break;
+        case MenuPopup::Options:
+            help.stringId = IDS_HELP_OPTIONSMENU;
+            break;
+        case MenuPopup::Help:
+            help.stringId = IDS_HELP_HELPMENU;
+            break;
+        case MenuPopup::Unknown:
+            break;
         }
         return help;
     }
 
     switch (itemId) {
-    case SysRestore: help.stringId = IDS_HELP_SC_RESTORE; break;
-    case SysMove: help.stringId = IDS_HELP_SC_MOVE; break;
-    case SysSize: help.stringId = IDS_HELP_SC_SIZE; break;
-    case SysMinimize: help.stringId = IDS_HELP_SC_MINIMIZE; break;
-    case SysMaximize: help.stringId = IDS_HELP_SC_MAXIMIZE; break;
-    case SysClose: help.stringId = IDS_HELP_SC_CLOSE; break;
-    case SysTaskList: help.stringId = IDS_HELP_SC_TASKLIST; break;
+    case SysRestore:
+        help.stringId = IDS_HELP_SC_RESTORE;
+        break;
+    case SysMove:
+        help.stringId = IDS_HELP_SC_MOVE;
+        break;
+    case SysSize:
+        help.stringId = IDS_HELP_SC_SIZE;
+        break;
+    case SysMinimize:
+        help.stringId = IDS_HELP_SC_MINIMIZE;
+        break;
+    case SysMaximize:
+        help.stringId = IDS_HELP_SC_MAXIMIZE;
+        break;
+    case SysClose:
+        help.stringId = IDS_HELP_SC_CLOSE;
+        break;
+    case SysTaskList:
+        help.stringId = IDS_HELP_SC_TASKLIST;
+        break;
     default:
         // Our commands' texts are in the command table; other system commands have none.
         if (const CommandRow* row = FindCommandRow(static_cast<int>(itemId))) help.stringId = row->statusHelp;

@@ -27,10 +27,10 @@ struct StatusPosition {
     int64_t leftColumn = 0;
     int64_t lineCount = 0;
     int64_t fileSize = 0;
-    int64_t currentEntry = 0;   // browsing position in the file list, from 1
-    int64_t entryCount = 0;     // 0: no list
-    bool following = false;     // the file is followed as it grows
-    std::string_view encoding;  // the name of what the text is read as; empty: none shown
+    int64_t currentEntry = 0;       // browsing position in the file list, from 1
+    int64_t entryCount = 0;         // 0: no list
+    bool following = false;         // the file is followed as it grows
+    std::string_view encoding;      // the name of what the text is read as; empty: none shown
     std::string_view compression;   // "gzip, 12.3 MB -> 412 MB"; empty: not compressed
 };
 
@@ -38,20 +38,17 @@ struct StatusPosition {
 std::string_view EncodingName(TextEncoding encoding);
 
 // How far down the document the bottom of the window is, 0 to 100.
-int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount,
-                    int64_t fileSize);
+int PositionPercent(bool hexMode, int64_t topLine, int64_t visibleRows, int64_t lineCount, int64_t fileSize);
 
 // format with %s, %i (or %d) and %% filled from the arguments; at most kStatusTextMax
 // characters. A directive without an argument is left out.
-std::string FormatPositionText(std::string_view format, std::string_view lineText, int64_t column,
-                               int64_t percent);
+std::string FormatPositionText(std::string_view format, std::string_view lineText, int64_t column, int64_t percent);
 // Empty when no file list is being browsed.
 std::string FileCounterText(std::string_view format, int64_t current, int64_t count);
 
 // The whole position text, topLine + 1 with thousands separators. Empty without a
 // document.
-std::string StatusPositionText(const StatusPosition& p,
-                               std::string_view positionFormat = kPositionFormat,
+std::string StatusPositionText(const StatusPosition& p, std::string_view positionFormat = kPositionFormat,
                                std::string_view counterFormat = kFileCounterFormat,
                                std::string_view followLinesFormat = kFollowingLinesFormat,
                                std::string_view followBytesFormat = kFollowingBytesFormat);
@@ -68,17 +65,16 @@ struct StatusPoint {
 
 // Where the pane's parts go in a status window width x height; b is the border unit.
 struct StatusPane {
-    int32_t textX = 0, textY = 0;               // text origin
-    int32_t clipLeft = 0, clipTop = 0;          // the text's opaque, clipping rectangle
+    int32_t textX = 0, textY = 0;        // text origin
+    int32_t clipLeft = 0, clipTop = 0;   // the text's opaque, clipping rectangle
     int32_t clipRight = 0, clipBottom = 0;
-    bool frame = false;                         // a sunken frame on the light grey background
-    StatusPoint topEdge[2];                     // highlight: the window's top edge
-    StatusPoint light[3];                       // highlight: bottom and right of the pane
-    StatusPoint shadow[3];                      // shadow: top and left of the pane
+    bool frame = false;       // a sunken frame on the light grey background
+    StatusPoint topEdge[2];   // highlight: the window's top edge
+    StatusPoint light[3];     // highlight: bottom and right of the pane
+    StatusPoint shadow[3];    // shadow: top and left of the pane
 };
 
-StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth,
-                            int backgroundIndex);
+StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, int32_t aveWidth, int backgroundIndex);
 
 // WM_MENUSELECT. Which pop-up the cursor is on, as the window procedure identifies it
 // from the menu handles it took.
@@ -103,7 +99,6 @@ struct MenuHelp {
     int stringId = 0;            // text to show; 0 = an empty pane
 };
 
-MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram,
-                        bool launchInEditor);
+MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram, bool launchInEditor);
 
 #endif

@@ -124,7 +124,7 @@ std::vector<std::string> Arguments() {
     return args;
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
     const std::vector<std::string> args = Arguments();
@@ -147,8 +147,9 @@ int main() {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(UnzipWriteError, "no such directory", directory);
 
-    OwnedHandle file(CreateFileW(FilePath(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle file(CreateFileW(FilePath(archivePath).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return Fail(UnzipNoArchive, "cannot open", archivePath);
     FileReader archive(file.handle);
     ZipMemberData found;
@@ -159,14 +160,15 @@ int main() {
     // Written under the partial name in the same directory, and renamed only when whole.
     int result;
     {
-        OwnedHandle out(CreateFileW(FilePath(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OwnedHandle out(CreateFileW(FilePath(partial).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!out.valid()) return Fail(UnzipWriteError, "cannot create", partial);
         FileSink sink(out.handle);
         result = ExpandZipMember(archive, found, sink);
         if (result == UnzipOk) SetMemberTime(out.handle, found.entry);
     }
-    if (result == UnzipOk && !MoveFileExW(FilePath(partial).c_str(), FilePath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (result == UnzipOk &&
+        !MoveFileExW(FilePath(partial).c_str(), FilePath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         result = UnzipWriteError;
     if (result != UnzipOk) {
         DeleteFileW(FilePath(partial).c_str());

@@ -65,11 +65,11 @@ struct OpenedClipboard {
 
 bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
     OwnedHandle f(CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return f.valid() && GetFileInformationByHandle(f.handle, &info);
 }
 
-}  // namespace
+}   // namespace
 
 bool IsViewedFile(const char* path) {
     if (!Session.open) return false;
@@ -142,7 +142,7 @@ bool SaveSelection(const char* path) {
         return end;
     };
     const bool unicode = IsUnicode(Session.doc.Encoding);
-    return file.Finish(WriteSelectionText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
-                                          [&file](std::string_view piece) { return file.Write(piece); }, kSaveChunk,
-                                          unicode ? &own : nullptr));
+    return file.Finish(WriteSelectionText(
+        MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
+        [&file](std::string_view piece) { return file.Write(piece); }, kSaveChunk, unicode ? &own : nullptr));
 }

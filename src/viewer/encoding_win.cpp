@@ -46,7 +46,7 @@ void SetTranslations(EncodingChoice c) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void CheckEncodingMenu() {
     if (!Frame.mainMenu) return;
@@ -91,9 +91,7 @@ TextEncoding ShownEncoding() {
     return Options.OemToAnsi ? TextEncoding::Oem : TextEncoding::Ansi;
 }
 
-UINT ShownCodePage() {
-    return ShownEncoding() == TextEncoding::Oem ? CP_OEMCP : CP_ACP;
-}
+UINT ShownCodePage() { return ShownEncoding() == TextEncoding::Oem ? CP_OEMCP : CP_ACP; }
 
 namespace {
 
@@ -110,8 +108,8 @@ ByteCase ByteCaseOf(UINT codePage) {
         c.letter[byte] = IsCharAlphaW(w) != 0;
         auto inCodePage = [&](wchar_t cased) {
             BOOL usedDefault = FALSE;
-            const std::string out = BytesInCodePage(std::wstring_view(&cased, 1), codePage, WC_NO_BEST_FIT_CHARS,
-                                                    &usedDefault);
+            const std::string out =
+                BytesInCodePage(std::wstring_view(&cased, 1), codePage, WC_NO_BEST_FIT_CHARS, &usedDefault);
             return out.size() == 1 && !usedDefault ? static_cast<uint8_t>(out[0]) : byte;
         };
         wchar_t up = w, low = w;
@@ -123,7 +121,7 @@ ByteCase ByteCaseOf(UINT codePage) {
     return c;
 }
 
-}  // namespace
+}   // namespace
 
 const ByteCase& ShownByteCase() {
     const UINT codePage = ShownCodePage() == CP_OEMCP ? GetOEMCP() : GetACP();

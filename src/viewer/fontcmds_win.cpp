@@ -55,10 +55,11 @@ void DrawColourButton(const DRAWITEMSTRUCT& d) {
     SelectObject(d.hDC, before);
 }
 
-}  // namespace
+}   // namespace
 
 void StepFontSize(HWND main, UINT command) {
-    const FontStep step = NextFontSize(Options.FontSize, Frame.logPixelsY, command == IDM_FONTBIGGER, HexFontSubstituted);
+    const FontStep step =
+        NextFontSize(Options.FontSize, Frame.logPixelsY, command == IDM_FONTBIGGER, HexFontSubstituted);
     if (!step.changes) {
         MessageBeep(0);
         return;

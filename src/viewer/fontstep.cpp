@@ -9,7 +9,7 @@ constexpr int SmallestPoints = 6;
 constexpr int LargestPoints = 32;
 constexpr int StepPoints = 2;
 
-}  // namespace
+}   // namespace
 
 FontStep NextFontSize(int fontSize, int logPixelsY, bool larger, bool hexFontSubstituted) {
     FontStep step;

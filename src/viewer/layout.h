@@ -11,15 +11,15 @@ struct ChildRect {
 struct LayoutInput {
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    bool buttonBar = false;     // ButtonBar option
-    bool ruler = false;         // Ruler option
-    bool statusLine = false;    // StatusLine option
-    bool hexMode = false;       // the ruler is a text-mode aid only
-    bool fixedPitch = false;    // the character ruler is one line of the view font
+    bool buttonBar = false;    // ButtonBar option
+    bool ruler = false;        // Ruler option
+    bool statusLine = false;   // StatusLine option
+    bool hexMode = false;      // the ruler is a text-mode aid only
+    bool fixedPitch = false;   // the character ruler is one line of the view font
     int32_t lineHeight = 0;
     int32_t statusHeight = 0;
-    int32_t dpi = 96;           // the window's pixels per inch: the bar and the inch ruler grow with it
-    int32_t listHeight = 0;     // the match list pane under the view (0: closed)
+    int32_t dpi = 96;         // the window's pixels per inch: the bar and the inch ruler grow with it
+    int32_t listHeight = 0;   // the match list pane under the view (0: closed)
 };
 
 struct MainLayout {

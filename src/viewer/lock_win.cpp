@@ -33,7 +33,7 @@ bool TakeChooserMessage(MSG& msg) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 void LockChooserCaptureLost() {
     if (chooserRunning) chooserCancelled = true;
@@ -44,8 +44,7 @@ void ChooseLockArea(HWND view) {
     SetCapture(view);
     RECT client;
     GetClientRect(view, &client);
-    LockChooser c = StartLockChooser(client.right, client.bottom, View.charWidth, View.lineHeight,
-                                     ViewFont.fixedPitch);
+    LockChooser c = StartLockChooser(client.right, client.bottom, View.charWidth, View.lineHeight, ViewFont.fixedPitch);
     POINT start{c.x, c.y};
     ClientToScreen(view, &start);
     SetCursorPos(start.x, start.y);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-LockChooser StartLockChooser(int32_t width, int32_t height, int32_t charWidth, int32_t lineHeight,
-                             bool fixedPitch) {
+LockChooser StartLockChooser(int32_t width, int32_t height, int32_t charWidth, int32_t lineHeight, bool fixedPitch) {
     LockChooser c;
     c.width = width;
     c.height = height;

@@ -28,7 +28,7 @@ RECT MatchRect(int64_t line, int32_t column, int32_t length) {
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 void ShowMatch(int64_t column, int64_t line, int32_t length, bool scrollTo, bool middle) {
     const int32_t n = length;
@@ -46,7 +46,8 @@ void ShowMatch(int64_t column, int64_t line, int32_t length, bool scrollTo, bool
     const int64_t first = View.leftColumn;
     if (end > first + visibleColumns || end < first) {
         const int64_t pos = std::max<int64_t>(end - visibleColumns / 2, 0);
-        SendMessageW(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
+        SendMessageW(Frame.view, WM_HSCROLL,
+                     MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
     }
 
     // Vertical.

@@ -35,8 +35,8 @@ void AddBlankRow(PaintPlan& plan, const ViewState& vs, int64_t row) {
 
 // A marked piece over already painted text, measured from the row's origin. A piece that
 // starts at the left margin also covers the margin.
-void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t start,
-                    int64_t count, int64_t left, PaintRegion region = PaintRegion::Marked) {
+void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t start, int64_t count, int64_t left,
+                    PaintRegion region = PaintRegion::Marked) {
     if (count <= 0) return;
     PaintRun run;
     run.planRow = planRow;
@@ -49,8 +49,8 @@ void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t sta
 }
 
 // Selection edge of line `line` (lo or hi of the selection), n characters long.
-void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const SelectionMarks& sel,
-                      int64_t line, int64_t n) {
+void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const SelectionMarks& sel, int64_t line,
+                      int64_t n) {
     const int64_t lo = std::min(sel.startLine, sel.endLine);
     const int64_t hi = std::max(sel.startLine, sel.endLine);
     const int64_t edge = line == sel.anchorLine ? sel.anchorColumn : sel.endColumn;
@@ -78,7 +78,7 @@ struct RowColumns {
     std::vector<int64_t> at;   // cells: at[i] is the column character i begins in, at[n] the row's width
 
     RowColumns(std::u32string_view text, bool displayWidth)
-        : n(static_cast<int64_t>(text.size())), cells(displayWidth) {
+            : n(static_cast<int64_t>(text.size())), cells(displayWidth) {
         if (!cells) return;
         at.resize(text.size() + 1);
         int64_t column = 0;
@@ -100,8 +100,8 @@ struct RowColumns {
 
 // The characters [s, e) of a fixed-pitch row marked, drawn from origin within the part
 // of the row from left to right.
-void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols, int64_t s, int64_t e,
-                         int64_t origin, int64_t left, int64_t right, int64_t cw, PaintRegion region) {
+void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols, int64_t s, int64_t e, int64_t origin,
+                         int64_t left, int64_t right, int64_t cw, PaintRegion region) {
     if (e <= s) return;
     PaintRun piece;
     piece.planRow = planRow;
@@ -118,10 +118,10 @@ void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols
 // What one text row needs to know of its line.
 struct TextRow {
     size_t planRow;
-    int64_t line, n;               // the line and its length
-    PaintRegion base, rest;        // the text's region, and the region after the text
+    int64_t line, n;          // the line and its length
+    PaintRegion base, rest;   // the text's region, and the region after the text
     bool selected, matched;
-    int64_t lo, hi;                // the selection's first and last line
+    int64_t lo, hi;                         // the selection's first and last line
     const std::vector<ColumnSpan>* found;   // other matches to mark (Mark all)
 };
 
@@ -211,8 +211,8 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bo
     mark(hlStart, hlEnd, PaintRegion::Marked);
 }
 
-void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row,
-                int64_t lineCount, LineSource& lines, MarkSource* marks, bool cells, std::vector<ColumnSpan>& found) {
+void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row, int64_t lineCount,
+                LineSource& lines, MarkSource* marks, bool cells, std::vector<ColumnSpan>& found) {
     const int64_t line = LineOfRow(vs, row);
     if (line < 1 || line > lineCount) {
         AddBlankRow(plan, vs, row);
@@ -245,14 +245,15 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
     else AddLockedColumns(plan, vs, t, cells);
 }
 
-}  // namespace
+}   // namespace
 
 void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<ColumnSpan>& spans,
                    int64_t left) {
     const auto n = static_cast<int64_t>(plan.rows[planRow].text.size());
     for (const ColumnSpan& span : spans) {
         int64_t start = 0, count = 0;
-        if (FoundPiece(span, n, start, count)) AddMarkedPiece(plan, planRow, origin, start, count, left, PaintRegion::Found);
+        if (FoundPiece(span, n, start, count))
+            AddMarkedPiece(plan, planRow, origin, start, count, left, PaintRegion::Found);
     }
 }
 
@@ -266,9 +267,8 @@ void CharsToBytes(std::u32string_view chars, std::string& out) {
     for (size_t i = 0; i < chars.size(); ++i) out[i] = static_cast<char>(chars[i]);
 }
 
-void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
-                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
-                   MarkSource* marks, bool cells) {
+void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
+                   int32_t bottom, LineSource& lines, MarkSource* marks, bool cells) {
     plan.rows.clear();
     plan.runs.clear();
     if (vs.lineHeight <= 0 || bottom < top) return;
@@ -279,9 +279,8 @@ void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& s
     for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, found);
 }
 
-void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
-                  int64_t fileSize, int32_t top, int32_t bottom, RowSource* source,
-                  const HexFormatter& format) {
+void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t fileSize, int32_t top,
+                  int32_t bottom, RowSource* source, const HexFormatter& format) {
     plan.rows.clear();
     plan.runs.clear();
     if (vs.lineHeight <= 0) return;
@@ -294,7 +293,8 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     const int64_t hc = std::clamp<int64_t>(vs.highlightColumn, 0, HexRowBytes - 1);
     const int64_t hl = vs.highlightLength;
     const bool matched = hl > 0 && vs.highlightLine > 0;
-    const int64_t matchLast = matched ? vs.highlightLine + (hl - (HexRowBytes - hc) + HexRowBytes - 1) / HexRowBytes : 0;
+    const int64_t matchLast =
+        matched ? vs.highlightLine + (hl - (HexRowBytes - hc) + HexRowBytes - 1) / HexRowBytes : 0;
 
     const int64_t first = std::max<int64_t>(top / lh + vs.topLine, 0);
     const int64_t last = std::min<int64_t>(bottom / lh + vs.topLine, total);
@@ -342,8 +342,7 @@ void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     for (int64_t y = (row - vs.topLine) * lh; y < bottom; y += lh) AddBlankRow(plan, vs, y / lh);
 }
 
-PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run,
-                    const TextExtent& extent) {
+PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run, const TextExtent& extent) {
     const std::u32string_view text = plan.rows[run.planRow].text;
     PixelRun px;
     px.y = plan.rows[run.planRow].row * vs.lineHeight;

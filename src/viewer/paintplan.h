@@ -23,20 +23,20 @@ constexpr int64_t kMeasured = INT64_MIN;             // x: origin + extent of th
 constexpr int64_t kMeasuredOrZero = INT64_MIN + 1;   // left: x, or 0 when x is the left margin
 
 struct PaintRun {
-    size_t planRow = 0;        // index into PaintPlan::rows
-    int64_t start = 0;         // first character of the row's text drawn
-    int64_t count = 0;         // characters drawn; start + count never exceeds the text
-    int64_t origin = 0;        // pixel of the text's character 0
-    int64_t x = kMeasured;     // where the first character is drawn
-    int64_t left = kMeasured;  // the opaque rectangle's horizontal edges
+    size_t planRow = 0;         // index into PaintPlan::rows
+    int64_t start = 0;          // first character of the row's text drawn
+    int64_t count = 0;          // characters drawn; start + count never exceeds the text
+    int64_t origin = 0;         // pixel of the text's character 0
+    int64_t x = kMeasured;      // where the first character is drawn
+    int64_t left = kMeasured;   // the opaque rectangle's horizontal edges
     int64_t right = kMeasured;
     PaintRegion region = PaintRegion::Normal;
 };
 
 struct PlanRow {
-    int64_t row = 0;     // window row, counted from 0; drawn at y = row * lineHeight
-    int64_t line = 0;    // line (text) or hex row (from 1) shown; 0 for a blank row
-    std::u32string text; // the characters the row shows: decoded, translated or formatted
+    int64_t row = 0;       // window row, counted from 0; drawn at y = row * lineHeight
+    int64_t line = 0;      // line (text) or hex row (from 1) shown; 0 for a blank row
+    std::u32string text;   // the characters the row shows: decoded, translated or formatted
 };
 
 struct PaintPlan {
@@ -100,15 +100,13 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
 // when given, adds every match in Found colours under the selection and the highlight.
 // cells: the characters are laid out in the columns of their display width (Unicode text
 // in a fixed-pitch font), which locked columns then count; else one column a character.
-void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
-                   int64_t lineCount, int32_t top, int32_t bottom, LineSource& lines,
-                   MarkSource* marks = nullptr, bool cells = false);
+void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
+                   int32_t bottom, LineSource& lines, MarkSource* marks = nullptr, bool cells = false);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.
-void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
-                  int64_t fileSize, int32_t top, int32_t bottom, RowSource* source,
-                  const HexFormatter& format);
+void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t fileSize, int32_t top,
+                  int32_t bottom, RowSource* source, const HexFormatter& format);
 
 // Pixel width of the first characters of a row, as the row is laid out in the view font:
 // prefix is always the start of the row's text. Every x of a row comes from these, so its
@@ -120,7 +118,6 @@ struct PixelRun {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run,
-                    const TextExtent& extent);
+PixelRun ResolveRun(const ViewState& vs, const PaintPlan& plan, const PaintRun& run, const TextExtent& extent);
 
 #endif

@@ -62,11 +62,10 @@ std::u32string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t li
     return cache.text;
 }
 
-int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x,
-                  ColumnCache& cache, LineSource& lines, const TextExtent& extent) {
+int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x, ColumnCache& cache,
+                  LineSource& lines, const TextExtent& extent) {
     if (hexMode || line < 1 || line > lineCount) return 0;
     const std::u32string_view text = CachedLine(cache, lines, line);
-    return ColumnFromX(vs, static_cast<int64_t>(text.size()), x, [&](int64_t m) {
-        return extent(text.substr(0, static_cast<size_t>(m)));
-    });
+    return ColumnFromX(vs, static_cast<int64_t>(text.size()), x,
+                       [&](int64_t m) { return extent(text.substr(0, static_cast<size_t>(m))); });
 }

@@ -12,7 +12,7 @@
 struct Document;
 
 struct TextTranslation {
-    bool ebcdic = false;      // EbcdicToAscii
+    bool ebcdic = false;   // EbcdicToAscii
 };
 
 // Line n as characters: a Unicode document's line decoded (tabs expanded when Ptabs is
@@ -50,7 +50,7 @@ std::u32string_view CachedLine(ColumnCache& cache, LineSource& lines, int64_t li
 // The column of `line` whose left boundary is nearest to pixel x: 0 in hex mode and for a
 // line beyond the document; the line's text comes through the cache and is measured with
 // the view font's extents.
-int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x,
-                  ColumnCache& cache, LineSource& lines, const TextExtent& extent);
+int32_t ColumnAtX(const ViewState& vs, bool hexMode, int64_t lineCount, int64_t line, int32_t x, ColumnCache& cache,
+                  LineSource& lines, const TextExtent& extent);
 
 #endif

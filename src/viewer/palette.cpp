@@ -3,22 +3,22 @@
 namespace {
 
 constexpr PaletteTable kDefaults = {{
-    {0, 0, 0},        // black
-    {0, 0, 255},      // blue
-    {0, 255, 0},      // green
-    {0, 255, 255},    // cyan
-    {255, 0, 0},      // red
-    {255, 0, 255},    // magenta
-    {255, 255, 0},    // yellow
-    {255, 255, 255},  // white
-    {192, 192, 192},  // light grey
-    {0, 0, 128},      // dark blue
-    {0, 128, 0},      // dark green
-    {0, 128, 128},    // dark cyan
-    {128, 0, 0},      // dark red
-    {128, 0, 128},    // dark magenta
-    {128, 128, 0},    // olive
-    {128, 128, 128},  // dark grey
+    {0, 0, 0},         // black
+    {0, 0, 255},       // blue
+    {0, 255, 0},       // green
+    {0, 255, 255},     // cyan
+    {255, 0, 0},       // red
+    {255, 0, 255},     // magenta
+    {255, 255, 0},     // yellow
+    {255, 255, 255},   // white
+    {192, 192, 192},   // light grey
+    {0, 0, 128},       // dark blue
+    {0, 128, 0},       // dark green
+    {0, 128, 128},     // dark cyan
+    {128, 0, 0},       // dark red
+    {128, 0, 128},     // dark magenta
+    {128, 128, 0},     // olive
+    {128, 128, 128},   // dark grey
 }};
 
 constexpr std::array<RegionDefinition, RegionCount> kRegions = {{
@@ -30,7 +30,7 @@ constexpr std::array<RegionDefinition, RegionCount> kRegions = {{
     {242, "FdFcolour", 0, "FdBcolour", 3},
 }};
 
-}  // namespace
+}   // namespace
 
 const PaletteTable& DefaultPalette() { return kDefaults; }
 
@@ -40,12 +40,9 @@ uint32_t ColourRef(const PaletteColour& c) {
 
 const std::array<RegionDefinition, RegionCount>& ColourRegions() { return kRegions; }
 
-int PaletteIndexOr(int value, int defaultIndex) {
-    return value >= 0 && value < 16 ? value : defaultIndex;
-}
+int PaletteIndexOr(int value, int defaultIndex) { return value >= 0 && value < 16 ? value : defaultIndex; }
 
-FontMetrics MeasuredMetrics(int32_t aveCharWidth, int32_t maxCharWidth, int32_t height,
-                            int32_t externalLeading) {
+FontMetrics MeasuredMetrics(int32_t aveCharWidth, int32_t maxCharWidth, int32_t height, int32_t externalLeading) {
     FontMetrics m{aveCharWidth, maxCharWidth, height + externalLeading};
     if (m.charWidth <= 0 && m.maxCharWidth <= 0) {
         m.charWidth = m.maxCharWidth = 12;

@@ -30,9 +30,9 @@ enum ColourRegion : int {
 };
 
 struct RegionDefinition {
-    int nameString;               // string-table text naming the region
+    int nameString;   // string-table text naming the region
     const char* foregroundKey;
-    int foregroundDefault;        // Palette index
+    int foregroundDefault;   // Palette index
     const char* backgroundKey;
     int backgroundDefault;
 };
@@ -52,8 +52,7 @@ struct FontMetrics {
 
 // From the text metrics: a width of 0 takes the other width, both 0 become 12; a line
 // height of 0 becomes 8.
-FontMetrics MeasuredMetrics(int32_t aveCharWidth, int32_t maxCharWidth, int32_t height,
-                            int32_t externalLeading);
+FontMetrics MeasuredMetrics(int32_t aveCharWidth, int32_t maxCharWidth, int32_t height, int32_t externalLeading);
 
 // Which font the view needs after entering hex or text mode.
 enum class ViewFontChange { None, UseStock, UseChosen };

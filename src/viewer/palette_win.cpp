@@ -11,12 +11,12 @@ bool HexFontSubstituted = false;
 KeptObject<HBRUSH> RegionBrush[4];
 KeptObject<HPEN> RulerPen;
 
-int16_t Settings::*const RegionForegroundOption[RegionCount] = {
-    &Settings::Fcolour, &Settings::RlFcolour, &Settings::MkFcolour, &Settings::StFcolour, &Settings::LkFcolour,
-    &Settings::FdFcolour};
-int16_t Settings::*const RegionBackgroundOption[RegionCount] = {
-    &Settings::Bcolour, &Settings::RlBcolour, &Settings::MkBcolour, &Settings::StBcolour, &Settings::LkBcolour,
-    &Settings::FdBcolour};
+int16_t Settings::*const RegionForegroundOption[RegionCount] = {&Settings::Fcolour,   &Settings::RlFcolour,
+                                                                &Settings::MkFcolour, &Settings::StFcolour,
+                                                                &Settings::LkFcolour, &Settings::FdFcolour};
+int16_t Settings::*const RegionBackgroundOption[RegionCount] = {&Settings::Bcolour,   &Settings::RlBcolour,
+                                                                &Settings::MkBcolour, &Settings::StBcolour,
+                                                                &Settings::LkBcolour, &Settings::FdBcolour};
 
 namespace {
 
@@ -24,7 +24,7 @@ COLORREF PaletteColourRef(int16_t option, int def) {
     return static_cast<COLORREF>(ColourRef(Palette[PaletteIndexOr(option, def)]));
 }
 
-}  // namespace
+}   // namespace
 
 COLORREF RegionForeground(int region) {
     return PaletteColourRef(Options.*RegionForegroundOption[region], ColourRegions()[region].foregroundDefault);
@@ -74,7 +74,7 @@ namespace {
 
 bool UnicodeShown() { return Session.open && IsUnicode(Session.doc.Encoding); }
 
-}  // namespace
+}   // namespace
 
 void CreateViewFont(HWND mainWindow, bool useStock) {
     DeleteViewFont();
@@ -115,9 +115,14 @@ void MatchViewFontToText(HWND mainWindow) {
 
 void FitViewFontToMode(HWND mainWindow, bool hexMode) {
     switch (FontForMode(hexMode, ViewFont.fixedPitch, HexFontSubstituted)) {
-    case ViewFontChange::UseStock: CreateViewFont(mainWindow, true); break;
-    case ViewFontChange::UseChosen: CreateViewFont(mainWindow, false); break;
-    case ViewFontChange::None: break;
+    case ViewFontChange::UseStock:
+        CreateViewFont(mainWindow, true);
+        break;
+    case ViewFontChange::UseChosen:
+        CreateViewFont(mainWindow, false);
+        break;
+    case ViewFontChange::None:
+        break;
     }
 }
 

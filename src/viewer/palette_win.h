@@ -8,11 +8,11 @@
 #include "viewer/palette.h"
 
 struct ViewFontState {
-    HFONT viewFont = nullptr;    // the font in use: owned, or a stock font
-    KeptObject<HFONT> owned;     // the font we made; none while a stock font stands in
-    bool isStock = false;        // viewFont is a stock font (not ours to delete)
+    HFONT viewFont = nullptr;   // the font in use: owned, or a stock font
+    KeptObject<HFONT> owned;    // the font we made; none while a stock font stands in
+    bool isStock = false;       // viewFont is a stock font (not ours to delete)
     bool fixedPitch = false;
-    bool forUnicode = false;     // made for a Unicode document: never a bitmap face
+    bool forUnicode = false;   // made for a Unicode document: never a bitmap face
 };
 
 // The colours in use: the defaults, each replaced by the display's nearest colour when

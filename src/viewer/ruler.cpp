@@ -48,10 +48,9 @@ std::string HexOffsetText(const std::string& label, int64_t offset) {
     return label + " " + number;
 }
 
-}  // namespace
+}   // namespace
 
-std::string IndicatorText(bool hexMode, int64_t target, const std::string& lineLabel,
-                          const std::string& offsetLabel) {
+std::string IndicatorText(bool hexMode, int64_t target, const std::string& lineLabel, const std::string& offsetLabel) {
     if (hexMode) return HexOffsetText(offsetLabel, target * HexRowBytes);
     return lineLabel + " " + FormatThousands(target + 1);
 }

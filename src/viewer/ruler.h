@@ -21,8 +21,7 @@ int64_t IndicatorTarget(const ViewState& vs, int64_t p);
 
 // "Line: 1,234" (the line after target, counted from 1) or "Offset: 4D20" (row target's
 // first byte, upper-case hex).
-std::string IndicatorText(bool hexMode, int64_t target, const std::string& lineLabel,
-                          const std::string& offsetLabel);
+std::string IndicatorText(bool hexMode, int64_t target, const std::string& lineLabel, const std::string& offsetLabel);
 
 // The widest text the indicator will show for this document.
 std::string WidestIndicatorText(bool hexMode, int64_t lineCount, int64_t fileSize, const std::string& lineLabel,

@@ -64,8 +64,9 @@ void CreateIndicator(HWND view) {
     indicator = CreateWindowW(L"LctxSb", nullptr, WS_CHILD, 0, 0, 0, 0, view,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndicatorId)), App.instance, nullptr);
     if (!indicator) return;
-    const std::string widest = WidestIndicatorText(Commands.hexMode, Session.open ? Session.doc.Index.LineCount : 0,
-                                                   Session.open ? Session.doc.Cache.FileSize : 0, lineLabel, offsetLabel);
+    const std::string widest =
+        WidestIndicatorText(Commands.hexMode, Session.open ? Session.doc.Index.LineCount : 0,
+                            Session.open ? Session.doc.Cache.FileSize : 0, lineLabel, offsetLabel);
     SIZE size{};
     {
         WindowDC dc(indicator);
@@ -102,7 +103,7 @@ void DrawIndicatorFrame(HWND hwnd, HDC dc) {
     LineTo(dc, 0, 0);
 }
 
-}  // namespace
+}   // namespace
 
 void ShowScrollIndicator(HWND view, int64_t position) {
     if (!indicator) CreateIndicator(view);

@@ -35,11 +35,11 @@ int64_t LineAtY(const ViewState& vs, int64_t y, int64_t lastLine);
 // Where a mouse move during a drag takes the selection's end, and how far the view must
 // scroll towards a mouse outside it (steps already limited to what the view can do).
 struct DragTarget {
-    bool inside = false;        // the mouse is over the client area: no scrolling
-    bool outsideX = false;      // left or right of the client area
+    bool inside = false;     // the mouse is over the client area: no scrolling
+    bool outsideX = false;   // left or right of the client area
     int64_t line = 0;
-    int32_t columnStep = 0;     // -1, 0 or +1
-    int64_t lineStep = 0;       // -1, 0 or +1
+    int32_t columnStep = 0;   // -1, 0 or +1
+    int64_t lineStep = 0;     // -1, 0 or +1
 };
 DragTarget DragTargetAt(const ViewState& vs, int32_t x, int32_t y, int64_t lastLine);
 

@@ -69,7 +69,7 @@ void ScrollLines(HWND view, int64_t step) {
     RefreshStatus();
 }
 
-}  // namespace
+}   // namespace
 
 void UpdateSelection(HWND view, int64_t newEnd) {
     const SelectionRepaint r = UpdateSelectionArea(Sel, View, Commands.hexMode, newEnd);

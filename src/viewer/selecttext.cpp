@@ -89,8 +89,8 @@ ClipboardText CollectClipboardText(const SelectionMarks& sel, bool hexMode, Line
 }
 
 bool WriteSelectionText(const SelectionMarks& sel, bool hexMode, LineSource& lines, RowSource& rows,
-                        const HexFormatter& format, const std::function<bool(std::string_view)>& write,
-                        size_t chunk, const FileBytes* file) {
+                        const HexFormatter& format, const std::function<bool(std::string_view)>& write, size_t chunk,
+                        const FileBytes* file) {
     const bool own = file && !hexMode;
     // CR LF in the file's own encoding when its bytes are written.
     std::string lineEnd = "\r\n";

@@ -17,7 +17,7 @@
 // The clipboard takes at most this many characters: a bound on the memory a Copy may
 // ask for, far beyond any selection a person pastes.
 constexpr size_t kClipboardLimit = 64000000;
-constexpr size_t kSaveChunk = 32000;        // Save As writes in pieces of at most this size
+constexpr size_t kSaveChunk = 32000;   // Save As writes in pieces of at most this size
 
 // The characters of a text line n characters long that the selection covers (start and
 // count always lie within the line).
@@ -28,12 +28,12 @@ struct LineSpan {
 LineSpan SelectedSpan(const SelectionMarks& sel, int64_t line, int64_t n);
 
 struct SelectedLine {
-    int64_t line = 0;          // the line (or hex row) from 1
-    int64_t length = 0;        // the whole line's (or row's) length
-    LineSpan span;             // the selected columns of the line
-    std::u32string_view piece; // the selected characters, zero characters and line ends blanked
-    bool whole = false;        // the piece is the whole line
-    bool last = false;         // the selection's last line
+    int64_t line = 0;            // the line (or hex row) from 1
+    int64_t length = 0;          // the whole line's (or row's) length
+    LineSpan span;               // the selected columns of the line
+    std::u32string_view piece;   // the selected characters, zero characters and line ends blanked
+    bool whole = false;          // the piece is the whole line
+    bool last = false;           // the selection's last line
 };
 
 // Visits the selected lines in order (rows in hex mode); stops when visit returns false.
@@ -42,7 +42,7 @@ void WalkSelection(const SelectionMarks& sel, bool hexMode, LineSource& lines, R
 
 struct ClipboardText {
     std::u32string text;
-    bool truncated = false;    // a line did not fit: it and every later line were left out
+    bool truncated = false;   // a line did not fit: it and every later line were left out
 };
 
 // Lines end with CR LF, except a last line the selection ends inside.

@@ -13,7 +13,7 @@ namespace {
 // little past the window's edge.
 constexpr size_t kMeasuredPiece = 256;
 
-}  // namespace
+}   // namespace
 
 void CharPen::Convert(std::u32string_view chars) {
     const size_t n = chars.size();
@@ -103,9 +103,11 @@ void CharPen::Draw(int x, int y, UINT options, const RECT* rect, size_t from, si
         const int64_t right = edges[from] + (rect->right - int64_t{x});
         const auto first = static_cast<size_t>(std::upper_bound(edges.begin() + static_cast<ptrdiff_t>(from) + 1,
                                                                 edges.begin() + static_cast<ptrdiff_t>(to) + 1, left) -
-                                               edges.begin()) - 1;
+                                               edges.begin()) -
+                           1;
         to = static_cast<size_t>(std::upper_bound(edges.begin() + static_cast<ptrdiff_t>(first),
-                                                  edges.begin() + static_cast<ptrdiff_t>(to), right) - edges.begin());
+                                                  edges.begin() + static_cast<ptrdiff_t>(to), right) -
+                                 edges.begin());
         x = static_cast<int>(x + (edges[first] - edges[from]));
         from = first;
     }

@@ -21,7 +21,6 @@
 
 #include "base/handles_win.h"
 
-
 struct CharPen {
     HDC dc;
     bool wide;       // a Unicode document: the characters are code points
@@ -50,12 +49,12 @@ struct CharPen {
     void Out(int x, int y, UINT options, const RECT* rect, std::u32string_view chars);
 
 private:
-    std::string bytes;             // scratch for the 8-bit path
-    std::u16string units;          // what goes out
-    std::vector<uint32_t> unitOf;  // per character and one more: its first unit
-    std::vector<int64_t> edges;    // per character and one more
-    std::vector<INT> extents;      // per unit: the extent of the units through it
-    std::vector<INT> advances;     // per unit, as ExtTextOutW takes them
+    std::string bytes;              // scratch for the 8-bit path
+    std::u16string units;           // what goes out
+    std::vector<uint32_t> unitOf;   // per character and one more: its first unit
+    std::vector<int64_t> edges;     // per character and one more
+    std::vector<INT> extents;       // per unit: the extent of the units through it
+    std::vector<INT> advances;      // per unit, as ExtTextOutW takes them
     void Convert(std::u32string_view chars);
     const wchar_t* Units() const { return reinterpret_cast<const wchar_t*>(units.data()); }
 };

@@ -33,10 +33,10 @@ namespace {
 
 constexpr UINT_PTR RightClickTimerId = 2;
 
-PaintPlan plan;              // the last paint's rows and runs, reused between paints
-ColumnCache columnCache;     // the line ColumnFromX measured last
-unsigned sizeGeneration = 0; // counts size messages, so a nested one can be noticed
-BackBuffer backBuffer;       // what a paint draws before one copy to the window
+PaintPlan plan;                // the last paint's rows and runs, reused between paints
+ColumnCache columnCache;       // the line ColumnFromX measured last
+unsigned sizeGeneration = 0;   // counts size messages, so a nested one can be noticed
+BackBuffer backBuffer;         // what a paint draws before one copy to the window
 
 ViewContent Content() {
     ViewContent c;
@@ -49,9 +49,7 @@ ViewContent Content() {
     return c;
 }
 
-int ClampInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
-}
+int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
 
 void OnSize(HWND hwnd, int width, int height) {
     const unsigned generation = ++sizeGeneration;
@@ -83,8 +81,8 @@ void SetBarPos(HWND hwnd, int bar, int pos) {
     SCROLLBARINFO after{};
     after.cbSize = sizeof after;
     if (GetScrollBarInfo(hwnd, object, &after) && after.xyThumbTop == before.xyThumbTop &&
-        after.xyThumbBottom == before.xyThumbBottom && std::equal(std::begin(after.rgstate), std::end(after.rgstate),
-                                                                  std::begin(before.rgstate)))
+        after.xyThumbBottom == before.xyThumbBottom &&
+        std::equal(std::begin(after.rgstate), std::end(after.rgstate), std::begin(before.rgstate)))
         return;
     // The bar draws itself only when its position changes.
     SetScrollPos(hwnd, bar, old, FALSE);
@@ -95,10 +93,8 @@ void SetBarPos(HWND hwnd, int bar, int pos) {
 // window stays, by a repaint otherwise.
 void MoveRows(HWND hwnd, const ScrollStep& step) {
     RECT area{step.areaLeft, step.areaTop, View.clientWidth, View.clientHeight};
-    if (step.scrollPixels)
-        ScrollWindow(hwnd, 0, ClampInt(step.pixels), &area, &area);
-    else
-        InvalidateRect(hwnd, &area, TRUE);
+    if (step.scrollPixels) ScrollWindow(hwnd, 0, ClampInt(step.pixels), &area, &area);
+    else InvalidateRect(hwnd, &area, TRUE);
     if (Options.ScrollBars) SetBarPos(hwnd, SB_VERT, step.barPos);
     UpdateWindow(hwnd);
     RefreshStatus();
@@ -213,7 +209,7 @@ void PaintView(HWND hwnd) {
     TracePainted(Session.open);
 }
 
-}  // namespace
+}   // namespace
 
 const PaintPlan& LastViewPaint() { return plan; }
 

@@ -24,7 +24,7 @@ void Refuse(ViewState& vs, ScrollStep& step) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 int64_t VisibleRows(const ViewState& vs) {
     if (vs.lineHeight <= 0) return 0;
@@ -43,8 +43,7 @@ int64_t ContentRows(const ViewContent& doc) {
     return std::max<int64_t>(doc.lineCount, 0);
 }
 
-ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, int32_t height,
-                          bool showScrollBars) {
+ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, int32_t height, bool showScrollBars) {
     vs.clientWidth = width;
     vs.clientHeight = height;
     vs.lockedPixelHeight = static_cast<int32_t>(int64_t{vs.lockedRows} * vs.lineHeight);
@@ -81,10 +80,18 @@ ScrollStep VerticalScroll(ViewState& vs, int code, int64_t arg) {
     int64_t delta = 0;
     const int64_t page = std::max<int64_t>(VisibleRows(vs) - vs.lockedRows, 1);
     switch (code) {
-    case ScrollLineUp: delta = -1; break;
-    case ScrollLineDown: delta = 1; break;
-    case ScrollPageUp: delta = -page; break;
-    case ScrollPageDown: delta = page; break;
+    case ScrollLineUp:
+        delta = -1;
+        break;
+    case ScrollLineDown:
+        delta = 1;
+        break;
+    case ScrollPageUp:
+        delta = -page;
+        break;
+    case ScrollPageDown:
+        delta = page;
+        break;
     case ScrollThumbTrack:
         if (vs.maxTopLine > kLiveThumbLimit) {
             step.outcome = ScrollOutcome::ShowIndicator;
@@ -103,13 +110,20 @@ ScrollStep VerticalScroll(ViewState& vs, int code, int64_t arg) {
         }
         break;
     }
-    case ScrollTop: delta = -vs.topLine; break;
-    case ScrollBottom: delta = vs.maxTopLine - vs.topLine; break;
+    case ScrollTop:
+        delta = -vs.topLine;
+        break;
+    case ScrollBottom:
+        delta = vs.maxTopLine - vs.topLine;
+        break;
     case ScrollEndScroll:
         vs.beepLatch = false;
         return step;
-    case ScrollAbsolute: delta = arg - vs.topLine; break;
-    default: return step;
+    case ScrollAbsolute:
+        delta = arg - vs.topLine;
+        break;
+    default:
+        return step;
     }
 
     delta = std::min(delta, vs.maxTopLine - vs.topLine);
@@ -135,15 +149,26 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
     ScrollStep step;
     int64_t delta = 0;
     switch (code) {
-    case ScrollLineUp: delta = -1; break;
-    case ScrollLineDown: delta = 1; break;
-    case ScrollPageUp: delta = -8; break;
-    case ScrollPageDown: delta = 8; break;
-    case ScrollThumbPosition: delta = (arg & 0xFFFF) - vs.leftColumn; break;
+    case ScrollLineUp:
+        delta = -1;
+        break;
+    case ScrollLineDown:
+        delta = 1;
+        break;
+    case ScrollPageUp:
+        delta = -8;
+        break;
+    case ScrollPageDown:
+        delta = 8;
+        break;
+    case ScrollThumbPosition:
+        delta = (arg & 0xFFFF) - vs.leftColumn;
+        break;
     case ScrollEndScroll:
         vs.beepLatch = false;
         return step;
-    default: return step;  // the view follows a dragged thumb only when it is released
+    default:
+        return step;   // the view follows a dragged thumb only when it is released
     }
 
     delta = std::min<int64_t>(delta, int64_t{vs.maxLeftColumn} - vs.leftColumn);
@@ -158,8 +183,8 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
     step.scrollPixels = true;
     step.pixels = -delta * vs.charWidth;
     step.areaLeft = vs.lockedColumns > 0
-        ? static_cast<int32_t>(int64_t{vs.lockedColumns} * vs.charWidth + ViewState::leftMargin)
-        : 0;
+                        ? static_cast<int32_t>(int64_t{vs.lockedColumns} * vs.charWidth + ViewState::leftMargin)
+                        : 0;
     vs.leftColumn = static_cast<int32_t>(vs.leftColumn + delta);
     step.barPos = vs.leftColumn;
     return step;
@@ -167,15 +192,24 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
 
 KeyScroll ScrollForKey(unsigned virtualKey) {
     switch (virtualKey) {
-    case 0x21: return {true, true, ScrollPageUp};      // Page Up
-    case 0x22: return {true, true, ScrollPageDown};    // Page Down
-    case 0x23: return {true, true, ScrollBottom};      // End
-    case 0x24: return {true, true, ScrollTop};         // Home
-    case 0x25: return {true, false, ScrollPageUp};     // Left: 8 columns
-    case 0x26: return {true, true, ScrollLineUp};      // Up
-    case 0x27: return {true, false, ScrollPageDown};   // Right: 8 columns
-    case 0x28: return {true, true, ScrollLineDown};    // Down
-    default: return {};
+    case 0x21:
+        return {true, true, ScrollPageUp};   // Page Up
+    case 0x22:
+        return {true, true, ScrollPageDown};   // Page Down
+    case 0x23:
+        return {true, true, ScrollBottom};   // End
+    case 0x24:
+        return {true, true, ScrollTop};   // Home
+    case 0x25:
+        return {true, false, ScrollPageUp};   // Left: 8 columns
+    case 0x26:
+        return {true, true, ScrollLineUp};   // Up
+    case 0x27:
+        return {true, false, ScrollPageDown};   // Right: 8 columns
+    case 0x28:
+        return {true, true, ScrollLineDown};   // Down
+    default:
+        return {};
     }
 }
 
@@ -183,9 +217,7 @@ bool ViewLocked(const ViewState& vs) {
     return vs.lockedRows != 0 || vs.lockedColumns != 0 || vs.lockedFirstLine != 0 || vs.lockedFirstColumn != 0;
 }
 
-bool IsLockedRow(const ViewState& vs, int64_t row) {
-    return row >= 0 && row < vs.lockedRows;
-}
+bool IsLockedRow(const ViewState& vs, int64_t row) { return row >= 0 && row < vs.lockedRows; }
 
 int64_t LineOfRow(const ViewState& vs, int64_t row) {
     return IsLockedRow(vs, row) ? vs.lockedFirstLine + row + 1 : vs.topLine + row + 1;

@@ -18,19 +18,19 @@ struct HeadingLock {
 struct ViewState {
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    int32_t charWidth = 0;          // average character width of the view font
-    int32_t maxCharWidth = 0;       // widest character of the view font
-    int32_t lineHeight = 0;         // font height plus external leading
+    int32_t charWidth = 0;      // average character width of the view font
+    int32_t maxCharWidth = 0;   // widest character of the view font
+    int32_t lineHeight = 0;     // font height plus external leading
     static constexpr int32_t leftMargin = 8;
 
-    int64_t topLine = 0;            // lines (or hex rows) scrolled off the top
+    int64_t topLine = 0;   // lines (or hex rows) scrolled off the top
     int64_t maxTopLine = 0;
-    int64_t scrollScale = 1;        // lines per vertical scroll-bar unit
-    int32_t leftColumn = 0;         // columns scrolled off the left
+    int64_t scrollScale = 1;   // lines per vertical scroll-bar unit
+    int32_t leftColumn = 0;    // columns scrolled off the left
     int32_t maxLeftColumn = 0;
 
-    int64_t lockedFirstLine = 0;    // also the smallest topLine
-    int32_t lockedFirstColumn = 0;  // also the smallest leftColumn
+    int64_t lockedFirstLine = 0;     // also the smallest topLine
+    int32_t lockedFirstColumn = 0;   // also the smallest leftColumn
     int32_t lockedRows = 0;
     int32_t lockedColumns = 0;
     int32_t lockedPixelHeight = 0;
@@ -41,8 +41,8 @@ struct ViewState {
     int64_t toggleLine = 0;
     bool rightDoubleClicked = false;
 
-    int64_t highlightLine = 0;      // 0 = no match shown
-    int32_t highlightColumn = 0;    // text: first column; hex: first byte in its row (0-15)
+    int64_t highlightLine = 0;     // 0 = no match shown
+    int32_t highlightColumn = 0;   // text: first column; hex: first byte in its row (0-15)
     int32_t highlightLength = 0;
 };
 
@@ -73,9 +73,9 @@ KeyScroll ScrollForKey(unsigned virtualKey);
 // What the view shows, as far as its geometry cares.
 struct ViewContent {
     bool hexMode = false;
-    int64_t lineCount = 0;    // text mode
-    int64_t fileSize = 0;     // hex mode: (fileSize + HexRowBytes - 1) / HexRowBytes rows
-    int64_t longestLine = 0;  // text mode, in characters
+    int64_t lineCount = 0;     // text mode
+    int64_t fileSize = 0;      // hex mode: (fileSize + HexRowBytes - 1) / HexRowBytes rows
+    int64_t longestLine = 0;   // text mode, in characters
 };
 
 // Ranges and positions for the two scroll bars; a range of 0..0 removes the bar.
@@ -92,26 +92,25 @@ int64_t ContentRows(const ViewContent& doc);
 
 // The size message: stores the client size and recomputes maxTopLine, scrollScale,
 // maxLeftColumn and the clamped position. showScrollBars is the ScrollBars option.
-ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, int32_t height,
-                          bool showScrollBars);
+ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, int32_t height, bool showScrollBars);
 
 enum class ScrollOutcome {
-    Ignored,        // nothing to do (unknown code, end-of-scroll, horizontal thumb drag)
-    Stayed,         // refused silently: the beep latch was already set, or a thumb at its place
-    Beep,           // refused: sound MessageBeep(0) once
-    Moved,          // position changed by delta
-    ShowIndicator,  // thumb dragged over a long document: show the position indicator only
+    Ignored,         // nothing to do (unknown code, end-of-scroll, horizontal thumb drag)
+    Stayed,          // refused silently: the beep latch was already set, or a thumb at its place
+    Beep,            // refused: sound MessageBeep(0) once
+    Moved,           // position changed by delta
+    ShowIndicator,   // thumb dragged over a long document: show the position indicator only
 };
 
 struct ScrollStep {
     ScrollOutcome outcome = ScrollOutcome::Ignored;
-    int64_t delta = 0;              // lines (vertical) or columns (horizontal) moved
-    bool scrollPixels = false;      // Moved: true = ScrollWindow the area, false = invalidate it
-    int64_t pixels = 0;             // distance for ScrollWindow (negative: content moves up/left)
-    int32_t areaLeft = 0;           // the moving area: (areaLeft, areaTop) .. client corner
+    int64_t delta = 0;           // lines (vertical) or columns (horizontal) moved
+    bool scrollPixels = false;   // Moved: true = ScrollWindow the area, false = invalidate it
+    int64_t pixels = 0;          // distance for ScrollWindow (negative: content moves up/left)
+    int32_t areaLeft = 0;        // the moving area: (areaLeft, areaTop) .. client corner
     int32_t areaTop = 0;
-    bool destroyIndicator = false;  // thumb codes end the position indicator first
-    int32_t barPos = 0;             // Moved: the scroll bar's new position
+    bool destroyIndicator = false;   // thumb codes end the position indicator first
+    int32_t barPos = 0;              // Moved: the scroll bar's new position
 };
 
 // WM_VSCROLL or UM_SCROLLTO. arg is the thumb position for the thumb codes and the new

@@ -34,21 +34,17 @@ struct UnzipWait {
     DWORD exitCode = 0;
     DWORD startTick = 0;
     uint16_t minutesAsked = 0;
-    uint64_t expected = 0;         // the member's declared size
-    std::wstring partial;          // where LCXZIP.EXE writes until the member is whole
+    uint64_t expected = 0;   // the member's declared size
+    std::wstring partial;    // where LCXZIP.EXE writes until the member is whole
     std::wstring target;
-    std::string member;            // the member's name, for the message when it is damaged
-    bool shown = false;            // the wait dialog was made visible for progress
+    std::string member;   // the member's name, for the message when it is damaged
+    bool shown = false;   // the wait dialog was made visible for progress
 };
 UnzipWait Unzip;
 
-std::string ProgramPath() {
-    return UnzipProgramPath.empty() ? App.ProgramDirectory + "LCXZIP.EXE" : UnzipProgramPath;
-}
+std::string ProgramPath() { return UnzipProgramPath.empty() ? App.ProgramDirectory + "LCXZIP.EXE" : UnzipProgramPath; }
 
-std::string StringText(UINT id) {
-    return LoadText(App.instance ? App.instance : GetModuleHandleW(nullptr), id);
-}
+std::string StringText(UINT id) { return LoadText(App.instance ? App.instance : GetModuleHandleW(nullptr), id); }
 
 std::string TempDirectory() {
     std::wstring temp(32768, L'\0');
@@ -93,17 +89,15 @@ void ShowUnzipProgress(HWND dialog) {
         GetWindowRect(GetParent(dialog) ? GetParent(dialog) : GetDesktopWindow(), &owner);
         const int width = r.right + GetSystemMetrics(SM_CXDLGFRAME) * 2;
         const int height = r.bottom + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME) * 2;
-        MoveWindow(dialog, (owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, width, height,
-                   TRUE);
+        MoveWindow(dialog, (owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, width,
+                   height, TRUE);
     }
     SetItemText(dialog, IDC_ZIPWAIT_PROGRESS,
                 FormatText(StringText(IDS_UNZIPPROGRESS).c_str(), FormatThousands(written).c_str(),
                            FormatThousands(static_cast<int64_t>(Unzip.expected)).c_str()));
 }
 
-void CloseUnzipProcess() {
-    Unzip.process.reset();
-}
+void CloseUnzipProcess() { Unzip.process.reset(); }
 
 void CheckUnzipDone(HWND dialog) {
     const bool running = Unzip.process.valid() && WaitForSingleObject(Unzip.process.handle, 0) == WAIT_TIMEOUT;
@@ -118,9 +112,7 @@ void CheckUnzipDone(HWND dialog) {
         if (AskYesNo(dialog, IDS_UNZIPSLOW, static_cast<int>(step.minutes)) == IDNO) {
             StopUnzip();
             EndDialog(dialog, 0);
-        }
-        else
-            SetTimer(dialog, TIMER_ZIPWAIT, 200, nullptr);
+        } else SetTimer(dialog, TIMER_ZIPWAIT, 200, nullptr);
         break;
     case UnzipWaitStep::Done:
         KillTimer(dialog, TIMER_ZIPWAIT);
@@ -131,7 +123,7 @@ void CheckUnzipDone(HWND dialog) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
     DocumentReader reader(Session.doc);
@@ -181,10 +173,8 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         case IDC_ZIP_LIST:
             if (HIWORD(wParam) == LBN_DBLCLK) {
-                if (Session.viewingArchiveMember)
-                    MessageBeep(0);
-                else
-                    SendMessageW(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
+                if (Session.viewingArchiveMember) MessageBeep(0);
+                else SendMessageW(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
             }
             return TRUE;
         case IDC_ZIP_VIEW: {
@@ -225,7 +215,8 @@ bool RefuseMember(HWND owner, const ZipEntry& e, const std::wstring& tempWide) {
         return true;
     }
     ULARGE_INTEGER freeBytes;
-    if (GetDiskFreeSpaceExW(tempWide.c_str(), &freeBytes, nullptr, nullptr) && e.uncompressedSize > freeBytes.QuadPart) {
+    if (GetDiskFreeSpaceExW(tempWide.c_str(), &freeBytes, nullptr, nullptr) &&
+        e.uncompressedSize > freeBytes.QuadPart) {
         ShowMessage(owner, IDS_ZIPNOSPACE, Narrow(tempWide).c_str());
         return true;
     }
@@ -238,8 +229,8 @@ bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& t
                 int64_t index) {
     const std::string program = ProgramPath();
     // A console program: it works without any window of its own.
-    StartedProcess started = StartProcess(Wide(program), Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member, index)),
-                                          -1, CREATE_NO_WINDOW);
+    StartedProcess started = StartProcess(
+        Wide(program), Wide(UnzipCommandLine(program, archiveUtf8, tempUtf8, member, index)), -1, CREATE_NO_WINDOW);
     if (!started) {
         ShowMessageWithReason(owner, started.error, IDS_UNZIPNOSTART, program.c_str());
         return false;
@@ -249,7 +240,7 @@ bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& t
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     DocumentReader reader(Session.doc);
@@ -262,8 +253,8 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     }
     ZipChoice = 0;
     const bool takeOnlyMember = Options.AutoZip && !Session.viewingArchiveMember && end.totalEntries == 1;
-    if (!takeOnlyMember &&
-        DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&info)) != 1)
+    if (!takeOnlyMember && DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC,
+                                           reinterpret_cast<LPARAM>(&info)) != 1)
         return;
 
     ZipDirectory dir;
@@ -317,10 +308,8 @@ void WaitForUnzip(HWND owner) {
     const INT_PTR result = DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPWAIT), owner, WAITFORZIPPROC, 0);
     // Given up or not: the handle is ours to close; the tool may run on.
     CloseUnzipProcess();
-    if (result == 1)
-        PostMessageW(owner, UM_MEMBERREADY, 0, 0);
-    else
-        SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
+    if (result == 1) PostMessageW(owner, UM_MEMBERREADY, 0, 0);
+    else SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
     SendMessageW(owner, UM_READY, 0, 0);
 }
 
@@ -353,10 +342,8 @@ INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM
 std::string TakeExpandedMember(HWND owner) {
     // A tool that failed may have left an older file of that name: its exit code counts.
     if (!FileExists(ExtractedFilePath) || Unzip.exitCode != 0) {
-        if (Unzip.exitCode == UnzipDataError)
-            ShowMessage(owner, IDS_ZIPDAMAGED, Unzip.member.c_str());
-        else
-            ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
+        if (Unzip.exitCode == UnzipDataError) ShowMessage(owner, IDS_ZIPDAMAGED, Unzip.member.c_str());
+        else ShowMessage(owner, IDS_UNZIPNOFILE, ExtractedFilePath.c_str());
         return {};
     }
     return ExtractedFilePath;

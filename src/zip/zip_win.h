@@ -9,9 +9,9 @@
 
 #include "document/filekind.h"
 
-extern int32_t ZipSelection;         // 1-based line selected when the dialog opens; 0 none
-extern bool KeepZipSelection;        // the next showing keeps ZipSelection (after Redisplay)
-extern int ZipChoice;                // 0-based list index of the member chosen with View
+extern int32_t ZipSelection;            // 1-based line selected when the dialog opens; 0 none
+extern bool KeepZipSelection;           // the next showing keeps ZipSelection (after Redisplay)
+extern int ZipChoice;                   // 0-based list index of the member chosen with View
 extern std::string ExtractedFilePath;   // where the expanded member is expected
 // LCXZIP.EXE beside the program unless set (tests point it elsewhere).
 extern std::string UnzipProgramPath;

@@ -55,7 +55,7 @@ int64_t ReadZip64End(ByteReader& file, int64_t endOffset, ZipEndRecord& dest) {
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadZipEndRecord(ByteReader& file, int64_t endOffset, ZipEndRecord& dest) {
     uint8_t b[ZipEndSize];
@@ -79,8 +79,7 @@ bool ReadZipEndRecord(ByteReader& file, int64_t endOffset, ZipEndRecord& dest) {
     const int64_t actual = recordAt - static_cast<int64_t>(dest.directorySize);
     const int64_t stated = static_cast<int64_t>(dest.directoryOffset);
     uint8_t sig[4];
-    if (actual > stated && !(ReadExact(file, stated, sig, 4) && HasSignature(sig, 1, 2)))
-        dest.prefix = actual - stated;
+    if (actual > stated && !(ReadExact(file, stated, sig, 4) && HasSignature(sig, 1, 2))) dest.prefix = actual - stated;
     return true;
 }
 
@@ -90,7 +89,7 @@ namespace {
 // reading the next piece, so memory stays at its size whatever the directory claims.
 struct DirectoryWindow {
     ByteReader& file;
-    int64_t limit;                      // end of the directory in the file
+    int64_t limit;   // end of the directory in the file
     std::unique_ptr<uint8_t[]> data;
     int64_t start = 0;
     int64_t have = 0;
@@ -179,7 +178,7 @@ bool Walk(DirectoryWindow& window, int64_t from, uint64_t totalEntries, ZipDirec
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 bool WalkZipDirectory(ByteReader& file, const ZipEndRecord& end, ZipDirectory& dir, ZipOemNames oem) {
     dir = ZipDirectory{};
@@ -293,4 +292,3 @@ bool ZipMemberName(const ZipDirectory& dir, int choice, std::string& name) {
     name = e->name;
     return true;
 }
-

@@ -16,7 +16,7 @@
 #include "zip/zipnames.h"
 
 constexpr int64_t ZipEndSize = 22;
-constexpr int64_t ZipHeaderSize = 46;        // central directory file header, fixed part
+constexpr int64_t ZipHeaderSize = 46;   // central directory file header, fixed part
 constexpr int64_t ZipLocalHeaderSize = 30;
 // Longest member name we hold: a member is written under its name, so it must fit a path.
 constexpr size_t ZipNameLimit = 259;
@@ -25,11 +25,11 @@ struct ZipEndRecord {
     uint16_t thisDisk = 0;
     uint16_t directoryDisk = 0;
     uint64_t entriesHere = 0;
-    uint64_t totalEntries = 0;       // headers walked
+    uint64_t totalEntries = 0;   // headers walked
     uint64_t directorySize = 0;
-    uint64_t directoryOffset = 0;    // from the archive's own start
+    uint64_t directoryOffset = 0;   // from the archive's own start
     uint16_t commentLength = 0;
-    bool zip64 = false;              // the ZIP64 record gave the counts, size and offset
+    bool zip64 = false;   // the ZIP64 record gave the counts, size and offset
     // Bytes before the archive's own start: a program joined in front of an archive
     // whose offsets count from its own first byte. Added to every offset, as unzip does.
     int64_t prefix = 0;
@@ -37,10 +37,10 @@ struct ZipEndRecord {
 
 // One central directory header.
 struct ZipEntry {
-    std::string name;                // UTF-8, up to the first NUL
-    bool nameHasNul = false;         // the stored name holds a NUL byte
-    bool nameTooLong = false;        // longer than ZipNameLimit
-    uint8_t versionNeeded = 0;       // low byte of "version needed to extract"
+    std::string name;            // UTF-8, up to the first NUL
+    bool nameHasNul = false;     // the stored name holds a NUL byte
+    bool nameTooLong = false;    // longer than ZipNameLimit
+    uint8_t versionNeeded = 0;   // low byte of "version needed to extract"
     uint16_t flags = 0;
     uint16_t method = 0;
     uint16_t dosTime = 0;
@@ -49,7 +49,7 @@ struct ZipEntry {
     uint64_t compressedSize = 0;
     uint64_t uncompressedSize = 0;
     uint32_t externalAttributes = 0;
-    uint64_t localHeaderOffset = 0;  // from the archive's own start
+    uint64_t localHeaderOffset = 0;   // from the archive's own start
     // Bit 0x10 of the external attributes' low byte, or a name ending in "/" or "\"
     // (archivers that keep no DOS attributes mark folders so).
     bool isDirectory = false;
@@ -58,8 +58,8 @@ struct ZipEntry {
 // The headers in central directory order, up to the first broken one.
 struct ZipDirectory {
     std::vector<ZipEntry> entries;
-    bool broken = false;             // a header without its signature or past the bytes read
-    int64_t prefix = 0;              // ZipEndRecord::prefix
+    bool broken = false;   // a header without its signature or past the bytes read
+    int64_t prefix = 0;    // ZipEndRecord::prefix
 };
 
 // The end record at endOffset, with the ZIP64 record when a locator precedes it, and
@@ -93,13 +93,13 @@ extern bool (*ZipAllocationFails)();
 // ---- The contents dialog's listing ----
 
 struct ZipListing {
-    std::vector<std::string> lines;  // "date  time  name", one per listed member
-    int64_t compressedTotal = 0;     // bytes
+    std::vector<std::string> lines;   // "date  time  name", one per listed member
+    int64_t compressedTotal = 0;      // bytes
     int64_t uncompressedTotal = 0;
-    int highestVersion = 0;          // e.g. 20 for 2.0
+    int highestVersion = 0;   // e.g. 20 for 2.0
     int memberCount = 0;
-    int32_t selection = 0;           // 1-based line to select
-    bool broken = false;             // message 123 was due
+    int32_t selection = 0;   // 1-based line to select
+    bool broken = false;     // message 123 was due
 };
 
 // The listed name: the part after the first "/", shortened to 28 characters with "/"
@@ -138,22 +138,22 @@ std::string UnzipPartialPath(std::string_view target);
 // The command line: the quoted program and the quoted arguments "-o", archive, directory
 // and member, and index when it is not negative: the member's place in the central
 // directory (0 the first header), which names it even when another has the same name.
-std::string UnzipCommandLine(std::string_view program, std::string_view archive,
-                             std::string_view directory, std::string_view member, int64_t index = -1);
+std::string UnzipCommandLine(std::string_view program, std::string_view archive, std::string_view directory,
+                             std::string_view member, int64_t index = -1);
 // The index argument: decimal digits only, nothing else. False when it is not one.
 bool ParseUnzipIndex(std::string_view text, uint64_t& index);
 
 // LCXZIP.EXE's exit codes: 0 when the member was written whole with its CRC checked.
 enum UnzipExit : int {
     UnzipOk = 0,
-    UnzipUsage = 1,          // not "-o archive directory member"
-    UnzipNoArchive = 2,      // unreadable, or no end record, or a broken directory
-    UnzipNoMember = 3,       // no member of that name (at that index)
-    UnzipUnsafeName = 4,     // the name would write outside the directory
-    UnzipUnsupported = 5,    // encrypted, or neither stored nor deflated
-    UnzipDataError = 6,      // bad local header, sizes, data or CRC
-    UnzipWriteError = 7,     // the file could not be written
-    UnzipEncrypted = 8,      // the member is encrypted
+    UnzipUsage = 1,         // not "-o archive directory member"
+    UnzipNoArchive = 2,     // unreadable, or no end record, or a broken directory
+    UnzipNoMember = 3,      // no member of that name (at that index)
+    UnzipUnsafeName = 4,    // the name would write outside the directory
+    UnzipUnsupported = 5,   // encrypted, or neither stored nor deflated
+    UnzipDataError = 6,     // bad local header, sizes, data or CRC
+    UnzipWriteError = 7,    // the file could not be written
+    UnzipEncrypted = 8,     // the member is encrypted
 };
 
 // Why a member cannot be expanded, checked before the tool starts: UnzipOk, or
@@ -190,7 +190,6 @@ struct UnzipWaitStep {
     enum Kind { Done, Wait, Ask } kind;
     uint32_t minutes;
 };
-UnzipWaitStep NextUnzipWaitStep(bool running, uint32_t startTick, uint32_t nowTick,
-                                uint16_t minutesAsked);
+UnzipWaitStep NextUnzipWaitStep(bool running, uint32_t startTick, uint32_t nowTick, uint16_t minutesAsked);
 
 #endif

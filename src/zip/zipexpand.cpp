@@ -55,7 +55,8 @@ struct Expansion {
         uint64_t consumed = 0;
         for (;;) {
             if (z.avail_in == 0) {
-                const size_t want = static_cast<size_t>(std::min<uint64_t>(member.entry.compressedSize - consumed, Chunk));
+                const size_t want =
+                    static_cast<size_t>(std::min<uint64_t>(member.entry.compressedSize - consumed, Chunk));
                 // The compressed bytes ran out before the stream's end.
                 if (want == 0 || !ReadIn(consumed, in.data(), want)) return UnzipDataError;
                 consumed += want;
@@ -75,7 +76,7 @@ struct Expansion {
     }
 };
 
-}  // namespace
+}   // namespace
 
 int ExpandZipMember(ByteReader& archive, const ZipMemberData& member, ZipSink& out) {
     Expansion x{archive, member, out};

@@ -20,7 +20,7 @@ bool HasSignature(const uint8_t* p, uint8_t third, uint8_t fourth) {
     return p[0] == 'P' && p[1] == 'K' && p[2] == third && p[3] == fourth;
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -31,20 +31,18 @@ bool ReservedDeviceName(std::string_view base) {
     static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
     for (const char* d : devices)
         if (stem == d) return true;
-    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' &&
-        stem[3] <= '9')
+    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' && stem[3] <= '9')
         return true;
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool SafeMemberName(std::string_view name) {
     if (name.empty() || name.front() == '/' || !ValidUtf8(name) || Utf8ToUtf16(name).size() > ZipNameLimit)
         return false;
     for (unsigned char c : name) {
-        if (c < 0x20 || c == '\\' || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
-            c == '*')
+        if (c < 0x20 || c == '\\' || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
             return false;
     }
     size_t start = 0;
@@ -91,12 +89,10 @@ std::string ExtractedPathFor(std::string_view directory, std::string_view member
     return out;
 }
 
-std::string UnzipPartialPath(std::string_view target) {
-    return std::string(target) + ".lcxpart";
-}
+std::string UnzipPartialPath(std::string_view target) { return std::string(target) + ".lcxpart"; }
 
-std::string UnzipCommandLine(std::string_view program, std::string_view archive,
-                             std::string_view directory, std::string_view member, int64_t index) {
+std::string UnzipCommandLine(std::string_view program, std::string_view archive, std::string_view directory,
+                             std::string_view member, int64_t index) {
     std::string line = QuoteArgument(program) + " " + QuoteArgument("-o") + " " + QuoteArgument(archive) + " " +
                        QuoteArgument(directory) + " " + QuoteArgument(member);
     if (index >= 0) line += " " + QuoteArgument(std::to_string(index));
@@ -132,21 +128,39 @@ int ZipMemberRefusal(const ZipEntry& e) {
 
 std::string ZipMethodName(uint16_t method) {
     switch (method) {
-    case 1: return "Shrunk";
-    case 2: case 3: case 4: case 5: return "Reduced";
-    case 6: return "Imploded";
-    case 9: return "Deflate64";
-    case 10: return "PKWARE DCL Imploded";
-    case 12: return "BZIP2";
-    case 14: return "LZMA";
-    case 18: return "IBM TERSE";
-    case 19: return "IBM LZ77";
-    case 93: return "Zstandard";
-    case 94: return "MP3";
-    case 95: return "XZ";
-    case 96: return "JPEG";
-    case 97: return "WavPack";
-    case 98: return "PPMd";
+    case 1:
+        return "Shrunk";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return "Reduced";
+    case 6:
+        return "Imploded";
+    case 9:
+        return "Deflate64";
+    case 10:
+        return "PKWARE DCL Imploded";
+    case 12:
+        return "BZIP2";
+    case 14:
+        return "LZMA";
+    case 18:
+        return "IBM TERSE";
+    case 19:
+        return "IBM LZ77";
+    case 93:
+        return "Zstandard";
+    case 94:
+        return "MP3";
+    case 95:
+        return "XZ";
+    case 96:
+        return "JPEG";
+    case 97:
+        return "WavPack";
+    case 98:
+        return "PPMd";
     }
     return "number " + std::to_string(method);
 }
@@ -181,7 +195,7 @@ int CheckMember(ByteReader& file, const ZipDirectory& dir, const ZipEntry& e, Zi
     return UnzipOk;
 }
 
-}  // namespace
+}   // namespace
 
 int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out, ZipOemNames oem) {
     if (!SafeMemberName(name)) return UnzipUnsafeName;
@@ -192,8 +206,7 @@ int LocateZipMember(ByteReader& file, std::string_view name, ZipMemberData& out,
     return dir.broken ? UnzipNoArchive : UnzipNoMember;
 }
 
-int LocateZipMemberAt(ByteReader& file, uint64_t index, std::string_view name, ZipMemberData& out,
-                      ZipOemNames oem) {
+int LocateZipMemberAt(ByteReader& file, uint64_t index, std::string_view name, ZipMemberData& out, ZipOemNames oem) {
     if (!SafeMemberName(name)) return UnzipUnsafeName;
     ZipDirectory dir;
     if (const int r = LoadArchive(file, dir, oem); r != UnzipOk) return r;

@@ -18,7 +18,7 @@ constexpr uint16_t Cp437High[128] = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-}  // namespace
+}   // namespace
 
 uint32_t ZipCrc32(uint32_t crc, std::span<const uint8_t> bytes) {
     crc = ~crc;
@@ -79,11 +79,10 @@ std::string LowerUtf8(std::string_view text) {
             out += text.substr(start, i - start);   // not UTF-8: the bytes stay as they are
             continue;
         }
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-            (c >= 0x410 && c <= 0x42F))
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+            (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
             c += 32;
-        else if (c >= 0x400 && c <= 0x40F)
-            c += 80;
+        else if (c >= 0x400 && c <= 0x40F) c += 80;
         AppendUtf8(out, c);
     }
     return out;

@@ -14,7 +14,8 @@ namespace {
 struct Exact {
     std::unique_ptr<uint8_t[]> p;
     int64_t n;
-    explicit Exact(const std::string& s) : p(new uint8_t[s.size() + (s.empty() ? 1 : 0)]), n(static_cast<int64_t>(s.size())) {
+    explicit Exact(const std::string& s)
+            : p(new uint8_t[s.size() + (s.empty() ? 1 : 0)]), n(static_cast<int64_t>(s.size())) {
         std::copy(s.begin(), s.end(), p.get());
     }
 };
@@ -124,8 +125,8 @@ TEST(ByteScan, NthLineStartIsTheStartThatFollowsTheNthEnd) {
         Level use(level);
         for (int round = 0; round < 60; ++round) {
             // Runs past several groups of four steps, with ends of every kind on the seams.
-            const std::string d = round % 2 ? RandomLines(rng, rng() % 2000, rng() % 90)
-                                            : RandomText(rng, rng() % 700, "abc\r\n");
+            const std::string d =
+                round % 2 ? RandomLines(rng, rng() % 2000, rng() % 90) : RandomText(rng, rng() % 700, "abc\r\n");
             const Exact e(d);
             std::vector<uint16_t> starts(d.size() + 1);
             const int64_t count = LineStartsAfterEnds(e.p.get(), e.n, starts.data(), e.n + 1);
@@ -316,4 +317,4 @@ TEST(ByteScan, AnyOfSeveralFoldedPatternsIsFoundAtTheFirstPlace) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -26,4 +26,4 @@ TEST(ByteScanDispatch, TheWindowsBuildRunsTheWidestLevelTheProcessorHas) {
     EXPECT_EQ(std::string(ByteScanLevel()), WidestLevel());
 }
 
-}  // namespace
+}   // namespace

@@ -7,15 +7,13 @@
 
 namespace {
 
-std::vector<int> FirstIds()
-{
+std::vector<int> FirstIds() {
     std::vector<int> ids;
     for (const CommandRow& row : CommandTable) ids.push_back(row.id);
     return ids;
 }
 
-TEST(CommandTable, EveryNumberOfARangeFindsItsRow)
-{
+TEST(CommandTable, EveryNumberOfARangeFindsItsRow) {
     const CommandRow* recent = FindCommandRow(IDM_RECENT1);
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->source, CommandSource::RecentFiles);
@@ -29,8 +27,7 @@ TEST(CommandTable, EveryNumberOfARangeFindsItsRow)
 
 // Dispatch proves at compile time that its handlers cover the table with this check, so
 // it must refuse every way a handler list can miss.
-TEST(CommandTable, HandlerCoverageRefusesEveryGap)
-{
+TEST(CommandTable, HandlerCoverageRefusesEveryGap) {
     EXPECT_TRUE(CoversEveryRowOnce(FirstIds()));
     struct Case {
         const char* what;
@@ -57,4 +54,4 @@ TEST(CommandTable, HandlerCoverageRefusesEveryGap)
     for (const Case& c : cases) EXPECT_FALSE(CoversEveryRowOnce(c.ids)) << c.what;
 }
 
-}  // namespace
+}   // namespace

@@ -13,7 +13,7 @@ bool Alive(HGDIOBJ object) { return GetObjectType(object) != 0; }
 
 HBRUSH NewBrush() { return CreateSolidBrush(RGB(1, 2, 3)); }
 
-}  // namespace
+}   // namespace
 
 TEST(KeptObject, DeletesTheHeldObjectOnResetMoveAndEnd) {
     HBRUSH first = NewBrush(), second = NewBrush();

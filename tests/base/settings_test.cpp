@@ -16,24 +16,19 @@ namespace {
 
 const std::string DataDir = std::string(LCX_SOURCE_DIR) + "/tests/data/shell/";
 
-std::string Slurp(const fs::path& p)
-{
+std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void Spit(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
+void Spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // Each test works on copies in its own temporary directory.
 class SettingsFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "lcxshellXXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
@@ -41,8 +36,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // A store over a copy of fixture (or a new file when fixture is empty).
-    IniFileStore Store(const std::string& fixture, const std::string& winIni = "win.ini")
-    {
+    IniFileStore Store(const std::string& fixture, const std::string& winIni = "win.ini") {
         const fs::path own = dir / "LECTORIX.INI";
         if (!fixture.empty()) fs::copy_file(DataDir + fixture, own, fs::copy_options::overwrite_existing);
         return IniFileStore(own.string(), DataDir + winIni);
@@ -52,11 +46,22 @@ protected:
     fs::path dir;
 };
 
-TEST(ProfileInt, SignsBlanksAndJunk)
-{
-    const struct { const char* text; int32_t expect; } cases[] = {
-        {"13", 13}, {"-13", -13}, {"+5", 5}, {"   7", 7}, {"\t-2", -2}, {"12abc", 12},
-        {"abc", 0}, {"-", 0}, {"", 99}, {"   ", 99}, {"99999999999", 2147483647},
+TEST(ProfileInt, SignsBlanksAndJunk) {
+    const struct {
+        const char* text;
+        int32_t expect;
+    } cases[] = {
+        {"13", 13},
+        {"-13", -13},
+        {"+5", 5},
+        {"   7", 7},
+        {"\t-2", -2},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-", 0},
+        {"", 99},
+        {"   ", 99},
+        {"99999999999", 2147483647},
         {"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases) {
@@ -67,8 +72,7 @@ TEST(ProfileInt, SignsBlanksAndJunk)
 
 // Every row at its default, as an empty file, a missing section or a nameless section
 // (after a command-line error) must give.
-void ExpectDefaults(const Settings& s)
-{
+void ExpectDefaults(const Settings& s) {
     for (const SettingRow& row : SettingsTable) {
         SCOPED_TRACE(row.key);
         const std::string_view key = row.key;
@@ -82,9 +86,11 @@ void ExpectDefaults(const Settings& s)
     EXPECT_EQ(s.Recent.count, 0);
 }
 
-TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName)
-{
-    const struct { const char* fixture; const char* section; } cases[] = {
+TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName) {
+    const struct {
+        const char* fixture;
+        const char* section;
+    } cases[] = {
         {"empty.ini", "Lectorix"},
         {"settings.ini", "Nowhere"},
         {"settings.ini", ""},
@@ -103,8 +109,7 @@ TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName)
     EXPECT_STREQ(SettingsTable.back().key, "LoadOnDelete");
 }
 
-TEST_F(SettingsFiles, SizesSignsClampsAndCompaction)
-{
+TEST_F(SettingsFiles, SizesSignsClampsAndCompaction) {
     IniFileStore store = Store("settings.ini");
     Settings s;
     ReadSettings({&store, "Lectorix"}, s);
@@ -114,8 +119,8 @@ TEST_F(SettingsFiles, SizesSignsClampsAndCompaction)
     EXPECT_EQ(s.MaxLineLen, 80);
     EXPECT_EQ(s.TabSize, 2);
     EXPECT_EQ(s.FixedLineLen, 255);
-    EXPECT_EQ(s.Fcolour, 7);        // 16 is no palette index: default
-    EXPECT_EQ(s.Bcolour, 1);        // -1 likewise
+    EXPECT_EQ(s.Fcolour, 7);   // 16 is no palette index: default
+    EXPECT_EQ(s.Bcolour, 1);   // -1 likewise
     EXPECT_EQ(s.RlFcolour, 15);
     EXPECT_EQ(s.FontWeight, 400);   // the second [Lectorix] section is never read
     EXPECT_EQ(s.FontName, "Courier New");
@@ -128,8 +133,7 @@ TEST_F(SettingsFiles, SizesSignsClampsAndCompaction)
     for (int k = 3; k < RecentFileSlots; ++k) EXPECT_EQ(s.Recent.path[static_cast<size_t>(k)], "");
 }
 
-TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps)
-{
+TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps) {
     IniFileStore store = Store("settings.ini");
     Settings s;
     ReadSettings({&store, "work"}, s);   // section and keys compare without case
@@ -139,8 +143,8 @@ TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps)
     EXPECT_EQ(s.FixedLineLen, 1);
     EXPECT_EQ(s.Ptabs, 1);
     EXPECT_EQ(s.Ruler, 1);
-    EXPECT_EQ(s.StatusLine, 0);      // not a number
-    EXPECT_EQ(s.ButtonBar, 1);       // empty: default
+    EXPECT_EQ(s.StatusLine, 0);   // not a number
+    EXPECT_EQ(s.ButtonBar, 1);    // empty: default
     EXPECT_EQ(s.ScrollBars, 0);
     EXPECT_EQ(s.FontWeight, 700);
     EXPECT_EQ(s.FontName, "Lucida Console");
@@ -151,11 +155,11 @@ TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps)
 
 // Hostile or mistyped values are brought into range when read, and a Save never writes
 // one back out of range (a huge font size made the program grow by gigabytes).
-TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack)
-{
-    Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontSize=32767\r\nHdFontSize=-32768\r\nBdFontSize=144\r\n"
-                               "FontWeight=32767\r\nHdFontWeight=-5\r\nPtabs=7\r\nRuler=-1\r\nAutoZip=0\r\n"
-                               "MaxLineLen=99999\r\nStBcolour=99\r\n");
+TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
+    Spit(dir / "LECTORIX.INI",
+         "[Lectorix]\r\nFontSize=32767\r\nHdFontSize=-32768\r\nBdFontSize=144\r\n"
+         "FontWeight=32767\r\nHdFontWeight=-5\r\nPtabs=7\r\nRuler=-1\r\nAutoZip=0\r\n"
+         "MaxLineLen=99999\r\nStBcolour=99\r\n");
     IniFileStore store = Store("");
     const ProfileSection section{&store, "Lectorix"};
     Settings s;
@@ -165,11 +169,16 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack)
         int16_t held;
     };
     const Expect expects[] = {
-        {&Settings::FontSize, -MaxFontHeight},   {&Settings::HdFontSize, -MaxFontHeight},
-        {&Settings::BdFontSize, -144},           {&Settings::FontWeight, MaxFontWeight},
-        {&Settings::HdFontWeight, 0},            {&Settings::Ptabs, 1},
-        {&Settings::Ruler, 1},                   {&Settings::AutoZip, 0},
-        {&Settings::MaxLineLen, 1024},           {&Settings::StBcolour, 8},
+        {&Settings::FontSize, -MaxFontHeight},
+        {&Settings::HdFontSize, -MaxFontHeight},
+        {&Settings::BdFontSize, -144},
+        {&Settings::FontWeight, MaxFontWeight},
+        {&Settings::HdFontWeight, 0},
+        {&Settings::Ptabs, 1},
+        {&Settings::Ruler, 1},
+        {&Settings::AutoZip, 0},
+        {&Settings::MaxLineLen, 1024},
+        {&Settings::StBcolour, 8},
     };
     for (const Expect& e : expects) EXPECT_EQ(s.*e.value, e.held);
 
@@ -186,13 +195,11 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack)
     EXPECT_EQ(text.find("20000"), std::string::npos);
 }
 
-TEST_F(SettingsFiles, LongTextsAreCutOrRefused)
-{
+TEST_F(SettingsFiles, LongTextsAreCutOrRefused) {
     const std::string longPath = "c:\\" + std::string(MaxPathChars, 'x') + ".txt";
     const std::string okPath = "c:\\" + std::string(MaxPathChars - 3, 'y');   // as long as a path may be
-    Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontName=" + std::string(40, 'F') + "\r\nEditorName=" +
-                                   longPath + "\r\nSavedFile1=" + longPath + "\r\nSavedFile2=" + okPath +
-                                   "\r\n");
+    Spit(dir / "LECTORIX.INI", "[Lectorix]\r\nFontName=" + std::string(40, 'F') + "\r\nEditorName=" + longPath +
+                                   "\r\nSavedFile1=" + longPath + "\r\nSavedFile2=" + okPath + "\r\n");
     IniFileStore store = Store("");
     Settings s;
     ReadSettings({&store, "Lectorix"}, s);
@@ -202,15 +209,18 @@ TEST_F(SettingsFiles, LongTextsAreCutOrRefused)
     EXPECT_EQ(s.Recent.path[0], okPath);
 }
 
-TEST_F(SettingsFiles, SaveWritesTableInOrderAndReadsBackTheSame)
-{
+TEST_F(SettingsFiles, SaveWritesTableInOrderAndReadsBackTheSame) {
     IniFileStore store = Store("settings.ini");
     const ProfileSection section{&store, "Lectorix"};
     Settings s;
     ReadSettings(section, s);
     SavedWindow w;
-    w.left = 100; w.top = 50; w.right = 740; w.bottom = 530;
-    w.screenWidth = 1024; w.screenHeight = 768;
+    w.left = 100;
+    w.top = 50;
+    w.right = 740;
+    w.bottom = 530;
+    w.screenWidth = 1024;
+    w.screenHeight = 768;
     SaveSettings(section, s, w);
 
     const std::string text = OwnText();
@@ -233,8 +243,7 @@ TEST_F(SettingsFiles, SaveWritesTableInOrderAndReadsBackTheSame)
     EXPECT_EQ(back.EditorName, s.EditorName);
 }
 
-TEST_F(SettingsFiles, SaveIntoEmptyFileWritesKeysInTableOrder)
-{
+TEST_F(SettingsFiles, SaveIntoEmptyFileWritesKeysInTableOrder) {
     IniFileStore store = Store("empty.ini");
     const ProfileSection section{&store, "Lectorix"};
     Settings s;
@@ -249,8 +258,7 @@ TEST_F(SettingsFiles, SaveIntoEmptyFileWritesKeysInTableOrder)
     EXPECT_EQ(OwnText(), expect);
 }
 
-TEST_F(SettingsFiles, SavedWindowComesBackInItsState)
-{
+TEST_F(SettingsFiles, SavedWindowComesBackInItsState) {
     struct Case {
         WindowShow show;
         int32_t left, top, right, bottom;
@@ -291,8 +299,7 @@ TEST_F(SettingsFiles, SavedWindowComesBackInItsState)
     }
 }
 
-TEST_F(SettingsFiles, RecentFilesRoundTripRemovesStaleKeys)
-{
+TEST_F(SettingsFiles, RecentFilesRoundTripRemovesStaleKeys) {
     std::string nine = "[Lectorix]\r\n";
     for (int k = 1; k <= 9; ++k) nine += "SavedFile" + std::to_string(k) + "=c:\\old" + std::to_string(k) + "\r\n";
     nine += "TabSize=4\r\n";
@@ -321,8 +328,7 @@ TEST_F(SettingsFiles, RecentFilesRoundTripRemovesStaleKeys)
     EXPECT_EQ(OwnText().find("SavedFile"), std::string::npos);
 }
 
-TEST_F(SettingsFiles, NamelessSectionNeverWrites)
-{
+TEST_F(SettingsFiles, NamelessSectionNeverWrites) {
     IniFileStore store = Store("settings.ini");
     const std::string before = OwnText();
     const ProfileSection nameless{&store, ""};
@@ -337,8 +343,7 @@ TEST_F(SettingsFiles, NamelessSectionNeverWrites)
     EXPECT_EQ(OwnText(), before);
 }
 
-TEST_F(SettingsFiles, WritesCreateUpdateInsertAndDelete)
-{
+TEST_F(SettingsFiles, WritesCreateUpdateInsertAndDelete) {
     IniFileStore store = Store("");   // no file yet
     store.WriteString("One", "A", "1");
     store.WriteString("Two", "B", "2");
@@ -356,8 +361,7 @@ TEST_F(SettingsFiles, WritesCreateUpdateInsertAndDelete)
 
 // A section's keys set at once end as they would set one by one: in place with the
 // file's spelling, new ones after the last non-blank line, comments and blanks kept.
-TEST(SectionKeys, SetInPlaceOrAfterTheLastLine)
-{
+TEST(SectionKeys, SetInPlaceOrAfterTheLastLine) {
     const struct {
         const char* what;
         std::vector<std::string> lines;
@@ -365,10 +369,14 @@ TEST(SectionKeys, SetInPlaceOrAfterTheLastLine)
         std::vector<std::string> expect;
     } cases[] = {
         {"empty section", {}, {{"A", "1"}, {"B", "2"}}, {"A=1", "B=2"}},
-        {"in place, spelling kept", {"; note", "  tabSIZE = 4 ", "Other=x"}, {{"TabSize", "8"}},
+        {"in place, spelling kept",
+         {"; note", "  tabSIZE = 4 ", "Other=x"},
+         {{"TabSize", "8"}},
          {"; note", "tabSIZE=8", "Other=x"}},
         {"the first of two", {"A=1", "A=2"}, {{"a", "3"}}, {"A=3", "A=2"}},
-        {"new keys before trailing blanks", {"A=1", "", "  "}, {{"B", "2"}, {"C", "3"}},
+        {"new keys before trailing blanks",
+         {"A=1", "", "  "},
+         {{"B", "2"}, {"C", "3"}},
          {"A=1", "B=2", "C=3", "", "  "}},
         {"a key given twice", {"X=0"}, {{"N", "1"}, {"X", "1"}, {"n", "2"}}, {"X=1", "N=2"}},
         {"a comment is no key", {";A=1"}, {{";A", "2"}, {"A", "3"}}, {";A=1", ";A=2", "A=3"}},
@@ -382,8 +390,7 @@ TEST(SectionKeys, SetInPlaceOrAfterTheLastLine)
 
 // The section's own lines, as the readers find it: the first of its name, without regard
 // to case, up to the next header, comments and blanks included.
-TEST(SectionKeys, TheLinesOfTheFirstSectionOfItsName)
-{
+TEST(SectionKeys, TheLinesOfTheFirstSectionOfItsName) {
     const std::string text = "A=0\r\n[one]\r\nA=1\r\n; c\r\n\r\n [ ONE ] \nB=2\n[two]\r\nC=3\r\n[One]\r\nD=4";
     const struct {
         const char* section;
@@ -402,9 +409,10 @@ TEST(SectionKeys, TheLinesOfTheFirstSectionOfItsName)
 
 // The file ends as key by key writes would leave it, other sections untouched, and is
 // written once.
-TEST_F(SettingsFiles, SectionWrittenAtOnceEndsAsKeyByKey)
-{
-    const std::string text = "; top\r\n[Other]\r\nTabSize=3\r\n\r\n[lectorix]\r\n; mine\r\nTABSIZE=5\r\nButtons=0102\r\n\r\n[Last]\r\nA=1\r\n";
+TEST_F(SettingsFiles, SectionWrittenAtOnceEndsAsKeyByKey) {
+    const std::string text =
+        "; top\r\n[Other]\r\nTabSize=3\r\n\r\n[lectorix]\r\n; "
+        "mine\r\nTABSIZE=5\r\nButtons=0102\r\n\r\n[Last]\r\nA=1\r\n";
     const std::vector<ProfileEntry> entries = {{"TabSize", "8"}, {"Fcolour", "2"}, {"FontName", "Lucida Console"}};
     for (const char* section : {"Lectorix", "New"}) {
         SCOPED_TRACE(section);
@@ -419,30 +427,27 @@ TEST_F(SettingsFiles, SectionWrittenAtOnceEndsAsKeyByKey)
 }
 
 // Save Settings hands the store the whole section in one write.
-TEST_F(SettingsFiles, SaveSettingsWritesTheFileOnce)
-{
+TEST_F(SettingsFiles, SaveSettingsWritesTheFileOnce) {
     struct CountingStore final : ProfileStore {
         IniFileStore& file;
         int writes = 0;
         explicit CountingStore(IniFileStore& f) : file(f) {}
-        std::string GetString(std::string_view s, std::string_view k, std::string_view d) override { return file.GetString(s, k, d); }
-        void WriteString(std::string_view s, std::string_view k, std::string_view v) override
-        {
+        std::string GetString(std::string_view s, std::string_view k, std::string_view d) override {
+            return file.GetString(s, k, d);
+        }
+        void WriteString(std::string_view s, std::string_view k, std::string_view v) override {
             ++writes;
             file.WriteString(s, k, v);
         }
-        void WriteStrings(std::string_view s, const std::vector<ProfileEntry>& e) override
-        {
+        void WriteStrings(std::string_view s, const std::vector<ProfileEntry>& e) override {
             ++writes;
             file.WriteStrings(s, e);
         }
-        void DeleteKey(std::string_view s, std::string_view k) override
-        {
+        void DeleteKey(std::string_view s, std::string_view k) override {
             ++writes;
             file.DeleteKey(s, k);
         }
-        std::string GetWinIniString(std::string_view s, std::string_view k, std::string_view d) override
-        {
+        std::string GetWinIniString(std::string_view s, std::string_view k, std::string_view d) override {
             return file.GetWinIniString(s, k, d);
         }
     };
@@ -461,8 +466,7 @@ TEST_F(SettingsFiles, SaveSettingsWritesTheFileOnce)
     EXPECT_EQ(back.WindowSize, "0 0 640 480");
 }
 
-TEST_F(SettingsFiles, IntlValuesTruncatedAndDefaults)
-{
+TEST_F(SettingsFiles, IntlValuesTruncatedAndDefaults) {
     IniFileStore store = Store("empty.ini");
     IntlSettings intl;
     ReadIntl(store, intl);
@@ -488,4 +492,4 @@ TEST_F(SettingsFiles, IntlValuesTruncatedAndDefaults)
     EXPECT_EQ(def.s2359, "PM");
 }
 
-}  // namespace
+}   // namespace

@@ -31,7 +31,8 @@ std::string Decode(TextEncoding e, const std::string& bytes) {
 
 std::string PythonDecode(const char* codec, const std::string& bytes) {
     return Reference(bytes, std::string("python3 -c \"import sys; sys.stdout.buffer.write(open(sys.argv[1],'rb').read()"
-                                        ".decode('") + codec + "','replace').encode('utf-8','surrogatepass'))\"");
+                                        ".decode('") +
+                                codec + "','replace').encode('utf-8','surrogatepass'))\"");
 }
 
 std::string Be(const std::string& le) {
@@ -42,12 +43,17 @@ std::string Be(const std::string& le) {
 
 TEST(DecodeLine, Utf8MaximalSubpartsAgreeWithAnIndependentDecoder) {
     const std::string cases[] = {
-        "plain ASCII", "Привет, Ωμέγα, 😀",
+        "plain ASCII",
+        "Привет, Ωμέγα, 😀",
         // The standard's examples of maximal subparts, and their kin.
         "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-        "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",
-        "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41",
-        "truncated at the end \xF0\x9F\x98", "overlong at the end \xC1\xBF", "\xF8\x88\x80\x80\x80",
+        "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41",
+        "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",
+        "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",
+        "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41",
+        "truncated at the end \xF0\x9F\x98",
+        "overlong at the end \xC1\xBF",
+        "\xF8\x88\x80\x80\x80",
     };
     for (const std::string& c : cases) EXPECT_EQ(Decode(TextEncoding::Utf8, c), PythonDecode("utf-8", c)) << c;
     // Well-formed text: iconv too.
@@ -58,10 +64,10 @@ TEST(DecodeLine, Utf8MaximalSubpartsAgreeWithAnIndependentDecoder) {
 TEST(DecodeLine, Utf16BothByteOrdersAgreeWithIconv) {
     const std::string le[] = {
         std::string("h\0i\0", 4),
-        std::string("\x3D\xD8\x00\xDE", 4),                  // U+1F600, a surrogate pair
-        std::string("\x1F\x04\x40\x04\xAC\x20", 6),          // Пр€
-        std::string("\xFF\xDB\xFF\xDF", 4),                  // U+10FFFF
-        std::string("\r\0\n\0\r\0\n\0", 8),                  // line ends as characters
+        std::string("\x3D\xD8\x00\xDE", 4),           // U+1F600, a surrogate pair
+        std::string("\x1F\x04\x40\x04\xAC\x20", 6),   // Пр€
+        std::string("\xFF\xDB\xFF\xDF", 4),           // U+10FFFF
+        std::string("\r\0\n\0\r\0\n\0", 8),           // line ends as characters
     };
     for (const std::string& c : le) {
         EXPECT_EQ(Decode(TextEncoding::Utf16Le, c), Reference(c, "iconv -f UTF-16LE -t UTF-8"));
@@ -86,10 +92,11 @@ TEST(DisplayWidth, AgreesWithTheUnicodeDatabaseForTheScriptsTextMeets) {
         U"\uFFE5\U0001F600\U0001F680\U00020000\U0001D400";
     std::string utf8;
     for (char32_t c : sample) AppendUtf8(utf8, c);
-    const std::string expected = Reference(
-        utf8, "python3 -c \"import sys, unicodedata as u; t = open(sys.argv[1], encoding='utf-8').read(); "
-              "print(''.join('0' if u.category(c) in ('Mn', 'Me', 'Cf') else '2' if u.east_asian_width(c) in "
-              "('W', 'F') else '1' for c in t), end='')\"");
+    const std::string expected =
+        Reference(utf8,
+                  "python3 -c \"import sys, unicodedata as u; t = open(sys.argv[1], encoding='utf-8').read(); "
+                  "print(''.join('0' if u.category(c) in ('Mn', 'Me', 'Cf') else '2' if u.east_asian_width(c) in "
+                  "('W', 'F') else '1' for c in t), end='')\"");
     std::string got;
     for (char32_t c : sample) got += static_cast<char>('0' + DisplayWidth(c));
     EXPECT_EQ(got, expected);
@@ -106,9 +113,12 @@ TEST(DecodeLine, TabStopsCountDisplayColumns) {
 }
 
 TEST(FoldCase, LettersOfEachScriptFoldAndKeepTheirLength) {
-    struct Case { const char* upper; const char* lower; };
+    struct Case {
+        const char* upper;
+        const char* lower;
+    };
     const Case cases[] = {
-        {"ABCXYZ", "abcxyz"},         {"ÀÉÖØÞ", "àéöøþ"},       {"ĀĂĄĆŁŃŒŠŸŹŽ", "āăąćłńœšÿźž"},
+        {"ABCXYZ", "abcxyz"},           {"ÀÉÖØÞ", "àéöøþ"},       {"ĀĂĄĆŁŃŒŠŸŹŽ", "āăąćłńœšÿźž"},
         {"ΑΒΓΣΩΆΈΊΌΎΏ", "αβγσωάέίόύώ"}, {"АБВЁЖЯЀЏ", "абвёжяѐџ"}, {"ѠҐӁӐӨ", "ѡґӂӑө"},
     };
     for (const Case& c : cases) {
@@ -131,4 +141,4 @@ TEST(FoldCase, LettersOfEachScriptFoldAndKeepTheirLength) {
     ASSERT_EQ(CaseVariants(U'1', v), 1);
 }
 
-}  // namespace
+}   // namespace

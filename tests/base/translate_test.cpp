@@ -20,10 +20,8 @@ std::vector<uint8_t> Range(int from, int count) {
 }
 
 TEST(FormatHexLine, FullRows) {
-    EXPECT_EQ(Row(Range(0x41, 16), 1),
-              "00000010  41 42 43 44 45 46 47 48-49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(Row(Range(0x00, 16), 0),
-              "00000000  00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F   ................");
+    EXPECT_EQ(Row(Range(0x41, 16), 1), "00000010  41 42 43 44 45 46 47 48-49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(Row(Range(0x00, 16), 0), "00000000  00 01 02 03 04 05 06 07-08 09 0A 0B 0C 0D 0E 0F   ................");
     EXPECT_EQ(Row(Range(0x1D, 16), 65536).substr(0, 8), "00100000");
     EXPECT_EQ(Row(Range(0x41, 16), 0).size(), HexLineWidth);
 }
@@ -41,8 +39,8 @@ TEST(FormatHexLine, ShortLastRow) {
 
 TEST(FormatHexLine, CharacterColumn) {
     const std::vector<std::pair<uint8_t, char>> cases = {
-        {0x00, '.'}, {0x1E, '.'}, {0x1F, 0x1F}, {0x20, ' '}, {0x7F, 0x7F},
-        {0x80, static_cast<char>(0x80)}, {0x81, '.'}, {0xFF, '.'},
+        {0x00, '.'}, {0x1E, '.'}, {0x1F, 0x1F}, {0x20, ' '}, {0x7F, 0x7F}, {0x80, static_cast<char>(0x80)},
+        {0x81, '.'}, {0xFF, '.'},
     };
     for (const auto& [byte, shown] : cases) {
         EXPECT_EQ(HexCharOf(byte), shown) << int(byte);
@@ -62,7 +60,7 @@ TEST(FormatHexLine, EbcdicShowsRawPairsAndTranslatedCharacters) {
 }
 
 TEST(FormatHexLine, OffsetsBeyond4GiBWidenTheRow) {
-    const std::string r = Row(Range(0x41, 16), 0x10000000);  // offset 0x100000000
+    const std::string r = Row(Range(0x41, 16), 0x10000000);   // offset 0x100000000
     EXPECT_EQ(r.size(), HexLineWidth + 1);
     EXPECT_EQ(r.substr(0, 11), "100000000  ");
     EXPECT_EQ(r.substr(61), "ABCDEFGHIJKLMNOP");
@@ -79,15 +77,47 @@ TEST(Ebcdic, Table) {
     for (int i = 0; i < 256; ++i) changed += EbcdicTable[i] != i;
     EXPECT_EQ(changed, 93);
     const std::vector<std::pair<uint8_t, uint8_t>> cases = {
-        {0x40, ' '}, {0x4A, 0xA2}, {0x4B, '.'}, {0x4E, '+'}, {0x50, '&'}, {0x5A, '!'},
-        {0x5E, ';'}, {0x60, '-'}, {0x61, '/'}, {0x6A, '|'}, {0x6F, '?'}, {0x7A, ':'},
-        {0x7F, '"'}, {0x81, 'a'}, {0x89, 'i'}, {0x91, 'j'}, {0x99, 'r'}, {0xA2, 's'},
-        {0xA9, 'z'}, {0xAD, '['}, {0xBD, ']'}, {0xC0, '{'}, {0xC1, 'A'}, {0xC9, 'I'},
-        {0xD0, '}'}, {0xD1, 'J'}, {0xD9, 'R'}, {0xE0, '\\'}, {0xE2, 'S'}, {0xE9, 'Z'},
-        {0xF0, '0'}, {0xF9, '9'},
+        {0x40, ' '},
+        {0x4A, 0xA2},
+        {0x4B, '.'},
+        {0x4E, '+'},
+        {0x50, '&'},
+        {0x5A, '!'},
+        {0x5E, ';'},
+        {0x60, '-'},
+        {0x61, '/'},
+        {0x6A, '|'},
+        {0x6F, '?'},
+        {0x7A, ':'},
+        {0x7F, '"'},
+        {0x81, 'a'},
+        {0x89, 'i'},
+        {0x91, 'j'},
+        {0x99, 'r'},
+        {0xA2, 's'},
+        {0xA9, 'z'},
+        {0xAD, '['},
+        {0xBD, ']'},
+        {0xC0, '{'},
+        {0xC1, 'A'},
+        {0xC9, 'I'},
+        {0xD0, '}'},
+        {0xD1, 'J'},
+        {0xD9, 'R'},
+        {0xE0, '\\'},
+        {0xE2, 'S'},
+        {0xE9, 'Z'},
+        {0xF0, '0'},
+        {0xF9, '9'},
         // These keep their own values.
-        {0x00, 0x00}, {0x3F, 0x3F}, {0x4F, 0x4F}, {0x5F, 0x5F}, {0x79, 0x79}, {0xA1, 0xA1},
-        {0xE1, 0xE1}, {0xFF, 0xFF},
+        {0x00, 0x00},
+        {0x3F, 0x3F},
+        {0x4F, 0x4F},
+        {0x5F, 0x5F},
+        {0x79, 0x79},
+        {0xA1, 0xA1},
+        {0xE1, 0xE1},
+        {0xFF, 0xFF},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(EbcdicTable[in], out) << int(in);
     for (int i = 1; i < 256; ++i) EXPECT_NE(EbcdicTable[i], 0) << i;
@@ -99,7 +129,11 @@ TEST(Ebcdic, TranslateStringAndBytes) {
     EXPECT_STREQ(text, "Hello World!");
     uint8_t bytes[] = {0xC1, 0x00, 0xF1, 0x00};
     TranslateEbcdicBytes(bytes, 3);
-    EXPECT_EQ(std::memcmp(bytes, "A\0" "1\0", 4), 0);
+    EXPECT_EQ(std::memcmp(bytes,
+                          "A\0"
+                          "1\0",
+                          4),
+              0);
 }
 
 TEST(AnsiCase, CodePage1252) {
@@ -115,11 +149,26 @@ TEST(AnsiCase, CodePage1252) {
 
 TEST(OemToAnsi, CodePage437) {
     const std::vector<std::pair<uint8_t, uint8_t>> cases = {
-        {0x41, 0x41}, {0x0A, 0x0A}, {0x7F, 0x7F},
-        {0x80, 0xC7}, {0x81, 0xFC}, {0x84, 0xE4}, {0x8E, 0xC4}, {0x9A, 0xDC}, {0xE1, 0xDF},
-        {0x9C, 0xA3}, {0xA5, 0xD1}, {0xF8, 0xB0}, {0xFD, 0xB2}, {0xFF, 0xA0},
+        {0x41, 0x41},
+        {0x0A, 0x0A},
+        {0x7F, 0x7F},
+        {0x80, 0xC7},
+        {0x81, 0xFC},
+        {0x84, 0xE4},
+        {0x8E, 0xC4},
+        {0x9A, 0xDC},
+        {0xE1, 0xDF},
+        {0x9C, 0xA3},
+        {0xA5, 0xD1},
+        {0xF8, 0xB0},
+        {0xFD, 0xB2},
+        {0xFF, 0xA0},
         // Box drawing and shades become their nearest look-alikes.
-        {0xC4, '-'}, {0xB3, 0xA6}, {0xDA, '+'}, {0xB0, 0xA6}, {0xDC, '_'},
+        {0xC4, '-'},
+        {0xB3, 0xA6},
+        {0xDA, '+'},
+        {0xB0, 0xA6},
+        {0xDC, '_'},
     };
     for (const auto& [oem, ansi] : cases) {
         uint8_t b = oem;
@@ -128,4 +177,4 @@ TEST(OemToAnsi, CodePage437) {
     }
 }
 
-}  // namespace
+}   // namespace

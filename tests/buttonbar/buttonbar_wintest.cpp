@@ -62,7 +62,7 @@ void MoveCursorTo(HWND bar, int x, int y) {
     SendMessageA(bar, WM_MOUSEMOVE, 0, At(x, y));
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(ButtonBarTest, ClicksPostTheButtonsCommands) {
     MessageRecorder rec;
@@ -77,13 +77,10 @@ TEST_F(ButtonBarTest, ClicksPostTheButtonsCommands) {
         UINT command;
     };
     const Case cases[] = {
-        {9, 0, IDM_HEXMODE},
-        {9, MK_SHIFT, IDM_HEXMODE},     // Shift means something on "Repeat find" only
-        {7, 0, IDM_FINDNEXT},
-        {7, MK_SHIFT, IDM_FINDPREV},
-        {16, 0, IDM_CLOSE},
-        {1, 0, 0},                      // Previous: disabled without a list
-        {17, 0, 0},                     // right of the last button
+        {9, 0, IDM_HEXMODE},  {9, MK_SHIFT, IDM_HEXMODE},   // Shift means something on "Repeat find" only
+        {7, 0, IDM_FINDNEXT}, {7, MK_SHIFT, IDM_FINDPREV},
+        {16, 0, IDM_CLOSE},   {1, 0, 0},   // Previous: disabled without a list
+        {17, 0, 0},                        // right of the last button
     };
     for (const Case& c : cases)
         EXPECT_EQ(Click(bar, SlotX(c.slot), c.keys), c.command) << "slot " << c.slot << " keys " << c.keys;
@@ -122,7 +119,7 @@ TEST_F(ButtonBarTest, ClicksPostTheButtonsCommands) {
     // The disabled Launch button names what Launch would do for this document.
     SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(SlotX(14), 15));
     EXPECT_EQ(StatusLineText(), Commands.launchInEditor ? "Edit the current file"
-                                               : "Launch the current file with it's associated application ");
+                                                        : "Launch the current file with it's associated application ");
     SendMessageA(bar, WM_LBUTTONUP, 0, At(SlotX(14), 15));
     TakePostedCommand(main);
 }
@@ -203,7 +200,8 @@ TEST_F(ButtonBarTest, ButtonsFollowTheMenu) {
     OpenSession(main, OpenRequest{TempFile("follow.txt", Lines(5))});
     for (int b = 0; b < ButtonCount; ++b) {
         if (b == 16 || b == 7) continue;   // Repeat find follows the last search, not an item
-        EXPECT_EQ(Buttons.table[b].enabled != 0, !MenuGrayed(menu, Buttons.table[b].command)) << "button " << b << " with a document";
+        EXPECT_EQ(Buttons.table[b].enabled != 0, !MenuGrayed(menu, Buttons.table[b].command))
+            << "button " << b << " with a document";
     }
     EXPECT_EQ(Buttons.table[4].enabled, 1);   // Show file info
 
@@ -341,7 +339,8 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
               (std::vector<int>{2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 25}));
     const std::vector<int> expected{3, 18, 17, 6, 1, 2};
     EXPECT_EQ(afterMoves, expected);
-    EXPECT_EQ(std::vector<int>(Buttons.slots.button.begin(), Buttons.slots.button.begin() + Buttons.slots.count), expected);
+    EXPECT_EQ(std::vector<int>(Buttons.slots.button.begin(), Buttons.slots.button.begin() + Buttons.slots.count),
+              expected);
     EXPECT_EQ(Buttons.table[3].slot, 1);
     EXPECT_EQ(Buttons.table[0].slot, 0);
     EXPECT_EQ(Buttons.showBubbles, 0);

@@ -31,7 +31,7 @@ struct ButtonTableTest : ::testing::Test {
     ButtonTableState buttons;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
     struct Case {
@@ -42,16 +42,14 @@ TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
         {"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"1817060100", {18, 17, 6, 1, 0}},
         {"2322", {23, 22}},
-        {"181", {18}},                          // an odd last character is ignored
-        {"18xx2699-117", {18, 17}},             // groups that are no button are dropped
+        {"181", {18}},                // an odd last character is ignored
+        {"18xx2699-117", {18, 17}},   // groups that are no button are dropped
         {"2417", {24, 17}},
-        {"0505050101", {5, 1}},                 // a repeat would give one button two slots
-        {"000102030405060708091011121314151617181920212223", {0,  1,  2,  3,  4,  5,  6,  7,
-                                                              8,  9,  10, 11, 12, 13, 14, 15,
-                                                              16, 17, 18, 19, 20, 21, 22, 23}},
-        {"00010203040506070809101112131415161718192021222300", {0,  1,  2,  3,  4,  5,  6,  7,
-                                                                8,  9,  10, 11, 12, 13, 14, 15,
-                                                                16, 17, 18, 19, 20, 21, 22, 23}},
+        {"0505050101", {5, 1}},   // a repeat would give one button two slots
+        {"000102030405060708091011121314151617181920212223",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"00010203040506070809101112131415161718192021222300",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}},
     };
     for (const Case& c : cases) {
         LoadButtonLayout(buttons, c.text);
@@ -95,7 +93,7 @@ TEST_F(ButtonTableTest, SlotsAndRectangles) {
     struct Case {
         int x, count, slot;
     };
-    const Case cases[] = {{0, 17, 0},  {34, 17, 0}, {35, 17, 1},  {594, 17, 16},
+    const Case cases[] = {{0, 17, 0},    {34, 17, 0},  {35, 17, 1}, {594, 17, 16},
                           {595, 17, -1}, {-1, 17, -1}, {10, 0, -1}, {839, 24, 23}};
     for (const Case& c : cases) EXPECT_EQ(SlotAtX(c.x, c.count), c.slot) << c.x << "/" << c.count;
     const BarRect r = SlotRect(2);
@@ -133,7 +131,8 @@ TEST_F(ButtonTableTest, LaunchStatusText) {
 }
 
 TEST_F(ButtonTableTest, SettingsReadAndWritten) {
-    const auto dir = std::filesystem::temp_directory_path() / ("lcxbb" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("lcxbb" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     const std::string ini = (dir / "own.ini").string();
     std::ofstream(ini) << "[Lectorix]\r\nButtons=1817060100\r\nShowBubbles=0\r\n";

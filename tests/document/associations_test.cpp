@@ -54,11 +54,13 @@ protected:
 TEST_F(AssociationTables, RegistryThenWinIni) {
     FakeSource s;
     s.keys = {"*", ".txt", "txtfile", ".DOC", ".html", ".c", "CLSID", ".bmp", ".x", "."};
-    s.values = {{".TXT", "txtfile"},      {"txtfile", "Text Document"},
-                {".DOC", "wordfile"},     {".C", "cfile"},
-                {"cfile", std::string(40, 'c')},  // description too long: name stays
-                {".BMP", ""},             // no class
-                {".X", std::string(40, 'x')}};    // class name too long: no class
+    s.values = {{".TXT", "txtfile"},
+                {"txtfile", "Text Document"},
+                {".DOC", "wordfile"},
+                {".C", "cfile"},
+                {"cfile", std::string(40, 'c')},   // description too long: name stays
+                {".BMP", ""},                      // no class
+                {".X", std::string(40, 'x')}};     // class name too long: no class
     s.profile = {"doc", "wri", "HTM", "long"};
     tables = LoadAssociations(s);
     EXPECT_EQ(s.opened, 1);
@@ -70,12 +72,12 @@ TEST_F(AssociationTables, RegistryThenWinIni) {
     EXPECT_EQ(tables.ClassTable, (std::vector<std::string>{"Text Document", "wordfile", "cfile"}));
 
     EXPECT_EQ(Describe("txt"), "Text Document");
-    EXPECT_EQ(Describe("Doc"), "wordfile");     // the registry's entry wins over WIN.INI
+    EXPECT_EQ(Describe("Doc"), "wordfile");   // the registry's entry wins over WIN.INI
     EXPECT_EQ(Describe("c"), "cfile");
     EXPECT_EQ(Describe("bmp"), "BMP File");
     EXPECT_EQ(Describe("x"), "X File");
     EXPECT_EQ(Describe("wri"), "WRI File");
-    EXPECT_EQ(Describe("html"), "<none>");     // four characters never make an entry
+    EXPECT_EQ(Describe("html"), "<none>");   // four characters never make an entry
     EXPECT_EQ(Describe("long"), "<none>");
     EXPECT_EQ(Describe("zzz"), "<none>");
     EXPECT_EQ(Describe(""), "<none>");
@@ -83,7 +85,7 @@ TEST_F(AssociationTables, RegistryThenWinIni) {
     std::string ext = "txt";
     std::string out;
     DescribeExtension(tables, ext, out);
-    EXPECT_EQ(ext, "TXT");  // upper-cased in place
+    EXPECT_EQ(ext, "TXT");   // upper-cased in place
 }
 
 TEST_F(AssociationTables, UnreadableKeyIsSkippedNotTheEnd) {
@@ -161,10 +163,8 @@ TEST_F(AssociationTables, FileDetailsTexts) {
         const char* type;
     };
     const std::vector<Case> cases = {
-        {"C:\\README.TXT", "C:\\", "Text Document"},
-        {"C:\\DIR.X\\MAKEFILE", "C:\\DIR.X", "Unknown"},
-        {"C:\\A\\B.", "C:\\A", "Unknown"},
-        {"C:\\A\\PAGE.HTML", "C:\\A", "Unknown"},
+        {"C:\\README.TXT", "C:\\", "Text Document"}, {"C:\\DIR.X\\MAKEFILE", "C:\\DIR.X", "Unknown"},
+        {"C:\\A\\B.", "C:\\A", "Unknown"},           {"C:\\A\\PAGE.HTML", "C:\\A", "Unknown"},
         {"C:\\A\\B.ZZZ", "C:\\A", "Unknown"},
     };
     for (const Case& c : cases) {
@@ -183,8 +183,7 @@ TEST_F(AssociationTables, FileDetailsTexts) {
     Bytes dll = MakeNewExe("NE", 0x02, 0x8000);
     MemoryReader dllReader(dll);
     FileStat dllSt{static_cast<int64_t>(dll.size()), 0, 0};
-    EXPECT_EQ(DescribeFileDetails("D:\\X.DLL", &dllReader, &dllSt, intl, tables).Type,
-              "Windows 16 bit DLL ");
+    EXPECT_EQ(DescribeFileDetails("D:\\X.DLL", &dllReader, &dllSt, intl, tables).Type, "Windows 16 bit DLL ");
 
     // A file that cannot be opened: only the directory.
     FileDetailsText none = DescribeFileDetails("C:\\GONE.TXT", nullptr, nullptr, intl, tables);
@@ -192,7 +191,7 @@ TEST_F(AssociationTables, FileDetailsTexts) {
     EXPECT_EQ(none.Type + none.LastChange + none.Size + none.Attributes, "");
 }
 
-}  // namespace
+}   // namespace
 
 #include "document/texts.h"
 
@@ -207,18 +206,18 @@ bool FakeStringTable(int id, std::string& out) {
 }
 
 TEST(Texts, DefaultsAndAReplacementSource) {
-    EXPECT_EQ(LoadText(IDS_KIND_BASE + 2), "Windows 16 bit DLL ");  // trailing blank kept
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 2), "Windows 16 bit DLL ");   // trailing blank kept
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 11), "Compressed File");
     EXPECT_EQ(LoadText(IDS_NOTAVAILABLE), "N/A");
-    EXPECT_EQ(LoadText(IDS_KIND_BASE + 0), "");  // kind 0 has no name
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 0), "");   // kind 0 has no name
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 12), "Windows 64 bit Executable");
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 13), "");
 
     SetTextSource(FakeStringTable);
     EXPECT_EQ(LoadText(151, 39), "Archive from the string table, longer t");
-    EXPECT_EQ(LoadText(152), "");  // the source decides, also about what it lacks
+    EXPECT_EQ(LoadText(152), "");   // the source decides, also about what it lacks
     SetTextSource(nullptr);
     EXPECT_EQ(LoadText(151), "Zip File");
 }
 
-}  // namespace
+}   // namespace

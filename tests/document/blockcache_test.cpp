@@ -26,16 +26,22 @@ void OpenRaw(FakeDoc& f, const std::string& bytes) {
 }
 
 TEST(SizeLimit, ComputedInSixtyFourBitsWithZeroForNone) {
-    struct Case { int64_t mb; int64_t limit; };
+    struct Case {
+        int64_t mb;
+        int64_t limit;
+    };
     const Case cases[] = {
-        {12, 12582912},         {114, 119537664},        {115, 120586240},  {2048, 2147483648LL},
+        {12, 12582912},         {114, 119537664},         {115, 120586240}, {2048, 2147483648LL},
         {32767, 34358689792LL}, {1LL << 43, NoSizeLimit}, {0, NoSizeLimit}, {-1, -1048576},
     };
     for (const Case& c : cases) EXPECT_EQ(ComputeSizeLimit(c.mb), c.limit) << c.mb;
 }
 
 TEST(PrepareCache, SpareCountIsClampedAndTakenOnce) {
-    struct Case { int setting; int buffers; };
+    struct Case {
+        int setting;
+        int buffers;
+    };
     for (Case c : {Case{9, 5}, Case{-3, 0}, Case{5, 5}, Case{0, 0}, Case{2, 2}}) {
         DocumentSettings s;
         s.Buffers = c.setting;
@@ -56,7 +62,10 @@ TEST(LoadBlock, SpareSlotPolicyDecidesWhichBlocksAreReadAgain) {
     s.Buffers = 2;
     FakeDoc f(s);
     OpenRaw(f, BlockPattern(6));
-    struct Step { int64_t block; int readings; };
+    struct Step {
+        int64_t block;
+        int readings;
+    };
     const Step steps[] = {{1, 1}, {2, 2}, {3, 3}, {1, 3}, {4, 4}, {2, 4},
                           {3, 5}, {1, 5}, {5, 6}, {1, 6}, {5, 6}, {6, 7}};
     for (const Step& st : steps) {
@@ -90,7 +99,10 @@ TEST(LoadBlock, DiscardedSpareIsReadAgainAndItsSlotReused) {
     LoadBlock(f.doc, 1);
     LoadBlock(f.doc, 2);   // block 1 to slot 1
     std::vector<int> asked;
-    f.doc.Cache.SpareDiscarded = [&](int slot) { asked.push_back(slot); return slot == 1; };
+    f.doc.Cache.SpareDiscarded = [&](int slot) {
+        asked.push_back(slot);
+        return slot == 1;
+    };
     LoadBlock(f.doc, 1);
     EXPECT_EQ(asked, std::vector<int>{1});
     EXPECT_EQ(f.Readings(), 3);
@@ -120,7 +132,7 @@ TEST(LoadBlock, NeverReadsPastFileSizeOrThroughAClosedHandle) {
     f.src.files["raw"].bytes += std::string(50000, 'z');   // grown after the size was taken
     LoadBlock(f.doc, 2);
     EXPECT_EQ(f.doc.Cache.BlockBytes, 10);
-    LoadBlock(f.doc, 3);                                  // past the end: empty, nothing read
+    LoadBlock(f.doc, 3);   // past the end: empty, nothing read
     EXPECT_EQ(f.doc.Cache.BlockBytes, 0);
     EXPECT_EQ(f.src.reads, 1);
 
@@ -151,18 +163,20 @@ TEST(ReadAt, AllOrNothingInsideTheFile) {
     const std::string bytes = BlockPattern(2, 100);   // 30100 bytes
     ASSERT_EQ(f.Open(bytes), 0);
     const int64_t size = static_cast<int64_t>(bytes.size());
-    struct Case { int64_t offset, count, result; };
+    struct Case {
+        int64_t offset, count, result;
+    };
     const Case cases[] = {
-        {size - 16, 16, 16}, {size - 16, 17, 0}, {0, 16, 16},  {29990, 20, 20},
-        {size, 1, 0},        {-1, 4, 0},         {5, -3, 0},   {size, 0, 0},
-        {INT64_MAX - 2, 8, 0},
+        {size - 16, 16, 16}, {size - 16, 17, 0}, {0, 16, 16},  {29990, 20, 20},       {size, 1, 0},
+        {-1, 4, 0},          {5, -3, 0},         {size, 0, 0}, {INT64_MAX - 2, 8, 0},
     };
     for (const Case& c : cases) {
         std::vector<char> buf(32, '#');
         const int64_t got = ReadAt(f.doc, c.offset, buf.data(), std::min<int64_t>(c.count, 32));
         EXPECT_EQ(got, c.result) << c.offset << "+" << c.count;
         if (got > 0) {
-            EXPECT_EQ(std::string(buf.data(), static_cast<size_t>(got)), bytes.substr(static_cast<size_t>(c.offset), static_cast<size_t>(got)));
+            EXPECT_EQ(std::string(buf.data(), static_cast<size_t>(got)),
+                      bytes.substr(static_cast<size_t>(c.offset), static_cast<size_t>(got)));
         } else {
             EXPECT_EQ(std::string(buf.data(), 32), std::string(32, '#')) << "buffer touched";
         }
@@ -246,4 +260,4 @@ TEST(PrepareCache, ResetEmptiesSparesAndKeepsTheCursor) {
     EXPECT_EQ(f.doc.Cache.FileSize, 0);
 }
 
-}  // namespace
+}   // namespace

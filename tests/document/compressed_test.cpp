@@ -45,15 +45,14 @@ std::string Output(const std::string& command) {
 std::string LogText(int64_t size, uint32_t seed) {
     std::mt19937 rng(seed);
     static const char* words[] = {"GET /index.html", "POST /api/v1/items", "connection reset",
-                                  "user logged in", "cache miss", "timeout after 30s"};
+                                  "user logged in",  "cache miss",         "timeout after 30s"};
     std::string s;
     char line[200];
     for (int64_t n = 0; static_cast<int64_t>(s.size()) < size; ++n) {
         const int len = std::snprintf(line, sizeof line, "2026-12-13 %02d:%02d:%02d.%03u host%u %s id=%08x\n",
                                       static_cast<int>(n / 3600 % 24), static_cast<int>(n / 60 % 60),
                                       static_cast<int>(n % 60), static_cast<unsigned>(rng() % 1000),
-                                      static_cast<unsigned>(rng() % 9), words[rng() % 6],
-                                      static_cast<unsigned>(rng()));
+                                      static_cast<unsigned>(rng() % 9), words[rng() % 6], static_cast<unsigned>(rng()));
         s.append(line, static_cast<size_t>(len));
     }
     return s;
@@ -201,7 +200,8 @@ TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
         const std::string fb = Make("b.log", b, t.compress, t.suffix);
         const std::string fe = Make("e.log", "", t.compress, t.suffix);   // an empty member
         const std::string joined = Path("joined") + t.suffix;
-        ASSERT_EQ(std::system(("cat '" + fa + "' '" + fe + "' '" + fb + "' '" + fa + "' > '" + joined + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("cat '" + fa + "' '" + fe + "' '" + fb + "' '" + fa + "' > '" + joined + "'").c_str()),
+                  0);
         const std::string ref = Output(std::string(t.cat) + " '" + joined + "'");
         ASSERT_TRUE(ref == a + b + a);
         auto s = Source(100 << 10, 64);
@@ -227,7 +227,9 @@ TEST_F(Compressed, ZstdReadsFromCheckpointsInsideFramesMatchTheTool) {
     const std::string skip = std::string("\x53\x2a\x4d\x18\x10\0\0\0", 8) + std::string(16, 'x');
     WriteWhole(Path("skip.bin"), skip);
     const std::string joined = Path("joined.zst");
-    ASSERT_EQ(std::system(("cat '" + fa + "' '" + Path("skip.bin") + "' '" + fb + "' '" + fc + "' > '" + joined + "'").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  ("cat '" + fa + "' '" + Path("skip.bin") + "' '" + fb + "' '" + fc + "' > '" + joined + "'").c_str()),
+              0);
     struct Case {
         const char* name;
         std::string file;
@@ -353,8 +355,14 @@ TEST(CompressionKinds, MagicBytes) {
         {std::string("\x1f\x8b\x07\x00", 4), Compression::None},   // no deflate: not ours to read
         {std::string("\x28\xb5\x2f\xfd", 4), Compression::Zstd},
         {std::string("\x28\xb5\x2f", 3), Compression::None},
-        {std::string("\xfd" "7zXZ\0\0\x04", 8), Compression::Xz},
-        {std::string("\xfd" "7zXZ", 5), Compression::None},
+        {std::string("\xfd"
+                     "7zXZ\0\0\x04",
+                     8),
+         Compression::Xz},
+        {std::string("\xfd"
+                     "7zXZ",
+                     5),
+         Compression::None},
         {"PK\x03\x04", Compression::None},
         {"", Compression::None},
     };
@@ -457,4 +465,4 @@ TEST_F(CompressedDocument, BinaryContentIsReadToItsEndForItsSize) {
     }
 }
 
-}  // namespace
+}   // namespace

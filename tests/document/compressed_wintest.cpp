@@ -29,8 +29,9 @@ std::string LogLines(int first, int count) {
     std::string s;
     char line[120];
     for (int i = first; i < first + count; ++i) {
-        const int n = std::snprintf(line, sizeof line, "2026-12-13 10:00:%02d worker-%d request %08x served in %d ms\r\n",
-                                    i % 60, i % 7, static_cast<unsigned>(i * 2654435761u), i % 500);
+        const int n =
+            std::snprintf(line, sizeof line, "2026-12-13 10:00:%02d worker-%d request %08x served in %d ms\r\n", i % 60,
+                          i % 7, static_cast<unsigned>(i * 2654435761u), i % 500);
         s.append(line, static_cast<size_t>(n));
     }
     return s;
@@ -56,7 +57,7 @@ std::string Line(int64_t n) {
     return std::string(l, static_cast<size_t>(len));
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(CompressedWinTest, GzipLogShowsItsTextAndTogglesToItsOwnBytes) {
     const std::string a = LogLines(1, 30000), b = LogLines(30001, 20000);
@@ -180,4 +181,3 @@ TEST_F(CompressedWinTest, PlainFileHasNoCompressedBytes) {
     EXPECT_EQ(Session.doc.Cache.FileSize, static_cast<int64_t>(text.size()));
     EXPECT_EQ(Session.doc.Index.LineCount, 100);
 }
-

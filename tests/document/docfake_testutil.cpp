@@ -52,9 +52,7 @@ int FakeDoc::Open(const std::string& bytes) {
     return static_cast<int>(OpenDocument(doc, "doc.txt", info));
 }
 
-int FakeDoc::Readings() const {
-    return static_cast<int>(std::count(notices.begin(), notices.end(), StringReading));
-}
+int FakeDoc::Readings() const { return static_cast<int>(std::count(notices.begin(), notices.end(), StringReading)); }
 
 std::string FakeDoc::Line(int64_t line) {
     int len = -1;

@@ -14,7 +14,7 @@
 struct FakeFile {
     std::string bytes;
     int64_t time = 1000000;
-    int64_t statSize = -1;      // >= 0: the size stat reports instead of the real one
+    int64_t statSize = -1;   // >= 0: the size stat reports instead of the real one
 };
 
 struct FakeSource final : FileSource {
@@ -48,7 +48,7 @@ struct FakeDoc {
     // not be prepared, else OpenDocument's result as a number (0 opened).
     int Open(const std::string& bytes);
     int Readings() const;
-    std::string Line(int64_t line);   // GetLine as a string
+    std::string Line(int64_t line);        // GetLine as a string
     std::vector<std::string> AllLines();   // lines 1..LineCount in order
 };
 

@@ -146,4 +146,4 @@ TEST_F(FileInfoTest, HiddenAndSystemAreNamedInThatOrder) {
     EXPECT_EQ(DescribeFileInfo(in, d).Attributes, "System Hidden ");
 }
 
-}  // namespace
+}   // namespace

@@ -33,7 +33,7 @@ void SetKnownTime(const std::string& path) {
 struct Seen {
     std::string path, type, size, lines, date, time, attributes, description, version, company, group;
     bool moreEnabled = false;
-    bool cut = false;            // the dialog ends at the hidden line
+    bool cut = false;   // the dialog ends at the hidden line
     bool listShown = false;
     std::vector<std::string> imports;
     std::string groupAfterMore;
@@ -206,12 +206,17 @@ TEST_F(FileInfoTest, VersionTextsShowEveryCharacter) {
     // program's are bytes of the ANSI code page (1252 here) and are shown through it.
     MessageRecorder rec;
     PeProgram pe;
-    pe.version = WideVersionResource(u"040904b0", u"Caf\u00e9 Viewer \u00a9 \u00ae \u2122 \u0436\u0443\u0440\u043d\u0430\u043b",
-                                     u"2.5 \u03b2", u"Peers Caf\u00e9 Ltd", 0x0409, 1200);
+    pe.version =
+        WideVersionResource(u"040904b0", u"Caf\u00e9 Viewer \u00a9 \u00ae \u2122 \u0436\u0443\u0440\u043d\u0430\u043b",
+                            u"2.5 \u03b2", u"Peers Caf\u00e9 Ltd", 0x0409, 1200);
     NeProgram ne;
     ne.version = VersionResource({VersionNode(
         "StringFileInfo", {}, {StringTable("040904E4", "Caf\xE9 Editor \xA9 \xAE \x99", "3.1", "Peers Caf\xE9 Ltd")})});
-    struct Case { const char* name; Bytes bytes; std::string description, version, company; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string description, version, company;
+    };
     const Case cases[] = {
         {"viewer.exe", BuildPeProgram(pe), "Caf\u00e9 Viewer \u00a9 \u00ae \u2122 \u0436\u0443\u0440\u043d\u0430\u043b",
          "2.5 \u03b2", "Peers Caf\u00e9 Ltd"},
@@ -263,4 +268,4 @@ TEST_F(FileInfoTest, ZipArchiveAndZippedMember) {
     EXPECT_EQ(s.lines, "1");
 }
 
-}  // namespace
+}   // namespace

@@ -35,7 +35,10 @@ struct KindCase {
 Bytes Szdd() {
     Bytes b(64, 0);
     AppendText(b, "");
-    b[0] = 'S'; b[1] = 'Z'; b[2] = 'D'; b[3] = 'D';
+    b[0] = 'S';
+    b[1] = 'Z';
+    b[2] = 'D';
+    b[3] = 'D';
     return b;
 }
 
@@ -44,10 +47,10 @@ Bytes NeWithOs(uint8_t os, uint16_t flags = 0) { return MakeNewExe("NE", os, fla
 TEST(IdentifyFile, KindTable) {
     Bytes shortMz = MakeMz(0x40, 0x40, 64);
     shortMz.resize(63);
-    Bytes farHeader = MakeMz(0x40, 0x100, 0x100 + 63);  // new header 1 byte short of 64
-    Bytes fitHeader = MakeNewExe("PE", 0, 0, 0x40 + 64);  // new header exactly at size - 64
+    Bytes farHeader = MakeMz(0x40, 0x100, 0x100 + 63);     // new header 1 byte short of 64
+    Bytes fitHeader = MakeNewExe("PE", 0, 0, 0x40 + 64);   // new header exactly at size - 64
     Bytes highWord = MakeNewExe("PE");
-    Put16(highWord, 0x3E, 0x0001);  // upper half of the new-header offset is ignored
+    Put16(highWord, 0x3E, 0x0001);   // upper half of the new-header offset is ignored
 
     const std::vector<KindCase> cases = {
         {"empty", {}, NotIdentified},
@@ -70,7 +73,13 @@ TEST(IdentifyFile, KindTable) {
         {"lx", MakeNewExe("LX"), Os2Program2x},
         {"pe", MakeNewExe("PE"), Win32Program},
         {"pe library", MakeNewExe("PE", 0, 0x2000), Win32Program},
-        {"pe32+", [] { Bytes b = MakeNewExe("PE"); Put16(b, 0x40 + 24, 0x20B); return b; }(), Win64Program},
+        {"pe32+",
+         [] {
+             Bytes b = MakeNewExe("PE");
+             Put16(b, 0x40 + 24, 0x20B);
+             return b;
+         }(),
+         Win64Program},
         {"unknown new header", MakeNewExe("QQ"), DosProgram},
         {"zip", WithZip(Bytes(100, 'x')), ZipArchive},
         // A record at offset 0 reads as "no record": an empty archive is not identified.
@@ -133,10 +142,10 @@ TEST(IdentifyFile, FileShorterThanItsStatHasNoZipRecord) {
 TEST(FindZipEndRecord, Window) {
     struct Case {
         const char* name;
-        size_t before;        // bytes in front of the record
-        std::string comment;  // the record's comment
-        size_t after;         // bytes after the comment
-        int64_t offset;       // expected ArchiveOffset, 0 = none
+        size_t before;         // bytes in front of the record
+        std::string comment;   // the record's comment
+        size_t after;          // bytes after the comment
+        int64_t offset;        // expected ArchiveOffset, 0 = none
     };
     const std::vector<Case> cases = {
         {"record is the whole file", 0, "", 0, 0},
@@ -198,4 +207,4 @@ TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
     EXPECT_EQ(Identify(late).ArchiveOffset, 0);
 }
 
-}  // namespace
+}   // namespace

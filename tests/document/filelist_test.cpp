@@ -12,16 +12,14 @@ namespace {
 class FileListTest : public ::testing::Test {
 protected:
     FileList list;
-    std::string Entry(int k) const
-    {
+    std::string Entry(int k) const {
         std::string path;
         EXPECT_TRUE(FileListGet(list, k, path));
         return path;
     }
 };
 
-TEST_F(FileListTest, AddSplitsAndKeepsEveryNameAsSpelt)
-{
+TEST_F(FileListTest, AddSplitsAndKeepsEveryNameAsSpelt) {
     EXPECT_FALSE(FileListAdd(list, "C:\\Docs\\", "Read Me.TXT"));
     EXPECT_FALSE(FileListAdd(list, "C:\\Docs\\Other.txt"));   // full path, same directory
     EXPECT_FALSE(FileListAdd(list, "C:AUTOEXEC.BAT"));        // a colon stays with the directory
@@ -37,18 +35,17 @@ TEST_F(FileListTest, AddSplitsAndKeepsEveryNameAsSpelt)
 
 // Names in any script come back byte for byte: nothing is folded, whatever code page a
 // byte of them would be a capital letter in.
-TEST_F(FileListTest, UnicodeNamesComeBackByteForByte)
-{
+TEST_F(FileListTest, UnicodeNamesComeBackByteForByte) {
     const std::string names[] = {
         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80.txt",   // Привет мир
-        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1.txt",                         // Ελλάδα
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt", // 日本語 ファイル
-        "\xF0\x9F\x98\x80 smile.txt",                                                // an emoji
-        "Cafe\xCC\x81.txt",                                                           // e + combining acute
-        "caf\xC3\xA9.txt",                                                            // é, the byte C3 A9
-        "\xD1\x9F.txt",                                                               // џ
-        "\xED\xA0\x80 lone.txt",                                                      // an unpaired surrogate
-        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt",                                         // right-to-left
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1.txt",                            // Ελλάδα
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt",   // 日本語 ファイル
+        "\xF0\x9F\x98\x80 smile.txt",                                                                  // an emoji
+        "Cafe\xCC\x81.txt",                       // e + combining acute
+        "caf\xC3\xA9.txt",                        // é, the byte C3 A9
+        "\xD1\x9F.txt",                           // џ
+        "\xED\xA0\x80 lone.txt",                  // an unpaired surrogate
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt",   // right-to-left
         std::string(MaxNameUnits, 'n'),
         std::string(MaxNameUnits / 2, 'n') + std::string(MaxNameUnits / 2, 'n'),
     };
@@ -71,8 +68,7 @@ TEST_F(FileListTest, UnicodeNamesComeBackByteForByte)
 }
 
 // Sorting and finding use the comparison the program sets; the default folds only A-Z.
-TEST(FileNameCompare, DefaultFoldsAsciiAndAnInjectedOneIsUsed)
-{
+TEST(FileNameCompare, DefaultFoldsAsciiAndAnInjectedOneIsUsed) {
     EXPECT_EQ(CompareFileNames("README.txt", "readme.TXT"), 0);
     EXPECT_NE(CompareFileNames("\xC3\x89", "\xC3\xA9"), 0);   // É and é: not the default's to fold
     EXPECT_LT(CompareFileNames("a", "B"), 0);
@@ -83,8 +79,7 @@ TEST(FileNameCompare, DefaultFoldsAsciiAndAnInjectedOneIsUsed)
     EXPECT_NE(CompareFileNames("x", "y"), 0);
 }
 
-TEST_F(FileListTest, GetAndRemoveRefuseOutOfRange)
-{
+TEST_F(FileListTest, GetAndRemoveRefuseOutOfRange) {
     FileListAdd(list, "c:\\a", "1.txt");
     FileListAdd(list, "c:\\a", "2.txt");
     FileListAdd(list, "c:\\a", "3.txt");
@@ -103,8 +98,7 @@ TEST_F(FileListTest, GetAndRemoveRefuseOutOfRange)
     EXPECT_EQ(Entry(2), "c:\\a\\3.txt");
 }
 
-TEST_F(FileListTest, TwoThousandEntriesThenFull)
-{
+TEST_F(FileListTest, TwoThousandEntriesThenFull) {
     const std::string longName(200, 'n');   // long names must not end the list early
     for (int i = 1; i < FileListMaxEntries; ++i) {
         ASSERT_FALSE(FileListAdd(list, "c:\\many", longName + std::to_string(i))) << i;
@@ -121,8 +115,7 @@ TEST_F(FileListTest, TwoThousandEntriesThenFull)
     EXPECT_FALSE(FileListAdd(list, "c:\\x.txt"));
 }
 
-TEST_F(FileListTest, The256thDirectoryFillsTheList)
-{
+TEST_F(FileListTest, The256thDirectoryFillsTheList) {
     // Long directory names: 255 of them still fit.
     const std::string deep = "c:\\" + std::string(240, 'd');
     for (int i = 0; i < FileListMaxDirectories; ++i) {
@@ -134,10 +127,9 @@ TEST_F(FileListTest, The256thDirectoryFillsTheList)
     EXPECT_EQ(Entry(255), deep + "254\\f.txt");
 }
 
-TEST_F(FileListTest, NamesThatCannotBeFilesAreNotStored)
-{
-    EXPECT_FALSE(FileListAdd(list, "c:\\dir\\"));                           // no name
-    EXPECT_FALSE(FileListAdd(list, "c:\\dir", std::string(256, 'x')));       // longer than any name
+TEST_F(FileListTest, NamesThatCannotBeFilesAreNotStored) {
+    EXPECT_FALSE(FileListAdd(list, "c:\\dir\\"));                                           // no name
+    EXPECT_FALSE(FileListAdd(list, "c:\\dir", std::string(256, 'x')));                      // longer than any name
     EXPECT_FALSE(FileListAdd(list, "c:\\" + std::string(MaxPathChars, 'd'), "name.txt"));   // past any path
     // A zero byte would cut the stored directory short and give back another path.
     EXPECT_FALSE(FileListAdd(list, std::string("c:\\a\0b\\f.txt", 12)));
@@ -154,8 +146,7 @@ TEST_F(FileListTest, NamesThatCannotBeFilesAreNotStored)
 }
 
 // Yields names from a list, as the directory enumeration does.
-std::function<bool(std::string&)> Matches(std::vector<std::string> names)
-{
+std::function<bool(std::string&)> Matches(std::vector<std::string> names) {
     auto pos = std::make_shared<size_t>(0);
     return [names = std::move(names), pos](std::string& out) {
         if (*pos >= names.size()) return false;
@@ -164,8 +155,7 @@ std::function<bool(std::string&)> Matches(std::vector<std::string> names)
     };
 }
 
-TEST_F(FileListTest, WildcardMatches)
-{
+TEST_F(FileListTest, WildcardMatches) {
     WalkPosition walk;
     std::string wildcard = "C:\\Work\\*.txt";
     WildcardResult r = ExpandWildcardMatches(list, wildcard, walk, Matches({"B.TXT", "a.txt", "c.txt"}));
@@ -196,8 +186,7 @@ TEST_F(FileListTest, WildcardMatches)
     EXPECT_EQ(walk.count, 4);
 }
 
-TEST_F(FileListTest, WildcardStopsWhenFull)
-{
+TEST_F(FileListTest, WildcardStopsWhenFull) {
     std::vector<std::string> names;
     for (int i = 0; i < 2500; ++i) names.push_back("f" + std::to_string(i) + ".txt");
     int asked = 0;
@@ -215,8 +204,7 @@ TEST_F(FileListTest, WildcardStopsWhenFull)
     EXPECT_EQ(walk.count, 2000);
 }
 
-TEST(LosesTrailingDotOrBlank, Table)
-{
+TEST(LosesTrailingDotOrBlank, Table) {
     const struct {
         const char* path;
         bool loses;
@@ -226,18 +214,21 @@ TEST(LosesTrailingDotOrBlank, Table)
         {"c:\\dir\\a.txt ", true},
         {"c:\\dir\\\xD0\x98\xD0\xBC\xD1\x8F.", true},
         {"a.", true},
-        {"c:\\dir.\\a.txt", false},        // only the file's own name is cut
+        {"c:\\dir.\\a.txt", false},   // only the file's own name is cut
         {"c:\\dir\\..", false},
         {"c:\\dir\\.", false},
-        {"\\\\?\\c:\\dir\\a.txt.", false},  // the \\?\ form names it exactly
+        {"\\\\?\\c:\\dir\\a.txt.", false},   // the \\?\ form names it exactly
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(LosesTrailingDotOrBlank(c.path), c.loses) << c.path;
 }
 
-TEST(SplitPath, Table)
-{
-    const struct { const char* path; const char* dir; const char* name; } cases[] = {
+TEST(SplitPath, Table) {
+    const struct {
+        const char* path;
+        const char* dir;
+        const char* name;
+    } cases[] = {
         {"c:\\docs\\a.txt", "c:\\docs", "a.txt"},
         {"c:\\a.txt", "c:", "a.txt"},
         {"c:a.txt", "c:", "a.txt"},
@@ -255,9 +246,13 @@ TEST(SplitPath, Table)
     }
 }
 
-TEST(ShortenPath, Table)
-{
-    const struct { const char* text; int width; bool slash; const char* expect; } cases[] = {
+TEST(ShortenPath, Table) {
+    const struct {
+        const char* text;
+        int width;
+        bool slash;
+        const char* expect;
+    } cases[] = {
         {"c:\\windows\\notes.txt", 30, false, "c:\\windows\\notes.txt"},   // 20 characters: unchanged
         {"c:\\windows\\system\\drivers\\file.txt", 30, false, "c:\\...\\system\\drivers\\file.txt"},
         // The cut starts inside "windows", so the tail runs from the next separator on.
@@ -267,7 +262,7 @@ TEST(ShortenPath, Table)
         {"c:\\averyveryverylongfilenamewithoutbreaks.txt", 20, false, "c:\\...withoutbreaks.txt"},
         {"docs/sub/deeper/member.txt", 16, true, "docs/.../member.txt"},
         {"docs/sub/deeper/member.txt", 16, false, "...er/member.txt"},   // no backslash at all
-        {"a\\bcdefgh\\ij", 2, false, "a\\..."},   // widths below 3 stay in bounds
+        {"a\\bcdefgh\\ij", 2, false, "a\\..."},                          // widths below 3 stay in bounds
         {"a\\bcdefgh\\ij", -5, false, "a\\..."},
     };
     for (const auto& c : cases) {
@@ -278,9 +273,13 @@ TEST(ShortenPath, Table)
 
 // Previous and Next over a list of five, through a Delete: each step leaves the entry shown
 // and what Previous and Next may do, as the menu shows them.
-TEST(WalkPosition, MovesThroughADelete)
-{
-    struct Step { const char* what; void (*move)(WalkPosition&); int entry, count; bool back, forward; };
+TEST(WalkPosition, MovesThroughADelete) {
+    struct Step {
+        const char* what;
+        void (*move)(WalkPosition&);
+        int entry, count;
+        bool back, forward;
+    };
     const Step steps[] = {
         {"start", [](WalkPosition& w) { w.Start(5); }, 1, 5, false, true},
         {"next", [](WalkPosition& w) { w.StepForward(); }, 2, 5, true, true},
@@ -313,4 +312,4 @@ TEST(WalkPosition, MovesThroughADelete)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -36,7 +36,7 @@ std::string MakeLargeFile() {
     return path;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(FileSourceOnWindows, ReadsAtAnyOffsetAndStopsAtTheEnd) {
     const std::string path = MakeLargeFile();
@@ -107,7 +107,8 @@ TEST(FileSourceOnWindows, TheTwoThreadsOfTheCountReadTheirOwnBytes) {
         int len = 0;
         const char* got = GetLine(doc, l, len);
         const size_t i = static_cast<size_t>(l - 1);
-        EXPECT_EQ(std::string(got, static_cast<size_t>(len)), std::string(i * 7919 % 301, static_cast<char>('a' + i % 26)))
+        EXPECT_EQ(std::string(got, static_cast<size_t>(len)),
+                  std::string(i * 7919 % 301, static_cast<char>('a' + i % 26)))
             << l;
     }
     ReleaseCache(doc);

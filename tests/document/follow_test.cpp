@@ -53,7 +53,10 @@ TEST(FollowFile, AppendsMatchAFullRecount) {
     // Lines of 100 bytes: byte 29999, the last of block 1, ends line 300.
     const std::string lines = Repeated(Filled(99) + "\n", 30000);
     const std::string toSeam = lines.substr(0, 29999) + "\r";
-    struct Case { const char* name; std::vector<std::string> writes; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> writes;
+    };
     const Case cases[] = {
         {"CR LF split across two writes", {"abc\r", "\ndef\r", "\n"}},
         {"CR then another CR", {"a\r", "\r", "b"}},
@@ -103,13 +106,19 @@ TEST(FollowFile, RandomWritesMatchAFullRecount) {
 TEST(FollowFile, ShownBytesThatChangedAskForAReload) {
     const std::string log = Repeated("line of the log\n", 70000);
     // restamped: the modification time changed within the same second.
-    struct Case { const char* name; std::string now; int64_t time; FileChange expected; bool restamped = false; };
+    struct Case {
+        const char* name;
+        std::string now;
+        int64_t time;
+        FileChange expected;
+        bool restamped = false;
+    };
     const Case cases[] = {
         {"truncated to 0", "", 1000000, FileChange::Reload},
         {"truncated mid-line", log.substr(0, 40007), 1000000, FileChange::Reload},
         {"truncated to a block boundary", log.substr(0, 30000), 1000000, FileChange::Reload},
-        {"copy-truncate, then more written than before",
-         Repeated("new entry\n", log.size() + 100), 1000000, FileChange::Reload},
+        {"copy-truncate, then more written than before", Repeated("new entry\n", log.size() + 100), 1000000,
+         FileChange::Reload},
         {"rewritten in place, same size", std::string(log).replace(log.size() - 5, 4, "LINE"), 1000001,
          FileChange::Reload},
         {"touched, same bytes", log, 1000001, FileChange::Reload},
@@ -153,7 +162,11 @@ TEST(FollowFile, GrowthIsAnAppendOnlyWhenTheIndexedBytesAreUnchanged) {
     };
     const int64_t viewLine = 3001;   // in block 3, which the view holds
     const size_t viewAt = (viewLine - 1) * lineLength;
-    struct Case { const char* name; std::string now; FileChange expected; };
+    struct Case {
+        const char* name;
+        std::string now;
+        FileChange expected;
+    };
     const Case cases[] = {
         {"appended", log + more, FileChange::Grown},
         {"line 1 rewritten", rewrite(0), FileChange::Reload},
@@ -190,7 +203,11 @@ TEST(FollowFile, GrowthIsAnAppendOnlyWhenTheIndexedBytesAreUnchanged) {
 }
 
 TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
-    struct Case { const char* name; std::string start, more; int64_t maxTextSize; };
+    struct Case {
+        const char* name;
+        std::string start, more;
+        int64_t maxTextSize;
+    };
     const Case cases[] = {
         {"a line too long for text", "short\n", Filled(2000), 12},
         {"past the size counted for text", Filled(100) + "\n", Filled(1048576), 1},
@@ -223,4 +240,4 @@ TEST(FollowFile, AHexDocumentGrowsByItsBytes) {
     EXPECT_EQ(std::string(row, static_cast<size_t>(len)), Filled(6, 'a') + Filled(40, 'b'));
 }
 
-}  // namespace
+}   // namespace

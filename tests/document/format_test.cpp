@@ -11,8 +11,12 @@ namespace {
 
 TEST(FormatThousands, Table) {
     const std::vector<std::pair<int64_t, std::string>> cases = {
-        {0, "0"},           {999, "999"},          {1000, "1,000"},
-        {1234, "1,234"},    {123456, "123,456"},   {1048576, "1,048,576"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234, "1,234"},
+        {123456, "123,456"},
+        {1048576, "1,048,576"},
         {9999999, "9,999,999"},
         // Sizes past 4 GB: a separator between every three digits.
         {1234567890, "1,234,567,890"},
@@ -34,7 +38,7 @@ TEST(FormatAttributes, WordsInFixedOrder) {
         {0x21, "Read-only Archive "},
         {0x06, "System Hidden "},
         {0x27, "Read-only Archive System Hidden "},
-        {0x10 | 0x08, ""},  // directory and volume bits have no words
+        {0x10 | 0x08, ""},   // directory and volume bits have no words
     };
     for (const auto& [bits, text] : cases) {
         FileKindInfo info;
@@ -51,15 +55,10 @@ TEST(FormatDateParts, OrderAndSeparators) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, "/", 1994, 3, 3, "03/03/94"},
-        {0, "/", 1994, 12, 25, "12/25/94"},
-        {1, ".", 1994, 3, 3, "03.03.94"},
-        {1, "-", 1994, 12, 25, "25-12-94"},
-        {2, "/", 1994, 3, 3, "94/03/03"},
-        {2, "/", 1994, 12, 25, "94/12/25"},
-        {0, "/", 2001, 1, 9, "01/09/01"},  // two digits of the year, never 101
-        {2, "-", 2026, 12, 12, "26-12-12"},
-        {2, ".", 1905, 7, 4, "05.07.04"},
+        {0, "/", 1994, 3, 3, "03/03/94"},   {0, "/", 1994, 12, 25, "12/25/94"}, {1, ".", 1994, 3, 3, "03.03.94"},
+        {1, "-", 1994, 12, 25, "25-12-94"}, {2, "/", 1994, 3, 3, "94/03/03"},   {2, "/", 1994, 12, 25, "94/12/25"},
+        {0, "/", 2001, 1, 9, "01/09/01"},   // two digits of the year, never 101
+        {2, "-", 2026, 12, 12, "26-12-12"}, {2, ".", 1905, 7, 4, "05.07.04"},
     };
     for (const Case& c : cases) {
         IntlSettings intl;
@@ -77,9 +76,8 @@ TEST(FormatTimeParts, TwelveAndTwentyFourHours) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, 0, 5, ":", "12:05"},  {0, 13, 5, ":", "01:05"}, {0, 12, 0, ":", "12:00"},
-        {0, 11, 59, ".", "11.59"}, {1, 0, 5, ":", "00:05"},  {1, 13, 5, ":", "13:05"},
-        {1, 23, 59, "h", "23h59"},
+        {0, 0, 5, ":", "12:05"}, {0, 13, 5, ":", "01:05"}, {0, 12, 0, ":", "12:00"},  {0, 11, 59, ".", "11.59"},
+        {1, 0, 5, ":", "00:05"}, {1, 13, 5, ":", "13:05"}, {1, 23, 59, "h", "23h59"},
     };
     for (const Case& c : cases) {
         IntlSettings intl;
@@ -110,7 +108,7 @@ protected:
 TEST_F(UtcZone, FormatFileDateUsesLocalTime) {
     IntlSettings intl;
     std::string date, clock;
-    FormatFileDate(762699900, intl, date, clock);  // 1994-03-03 13:05 UTC
+    FormatFileDate(762699900, intl, date, clock);   // 1994-03-03 13:05 UTC
     EXPECT_EQ(date, "03/03/94");
     EXPECT_EQ(clock, "01:05");
     intl.iDate = 1;
@@ -119,7 +117,7 @@ TEST_F(UtcZone, FormatFileDateUsesLocalTime) {
     FormatFileDate(762699900, intl, date, clock);
     EXPECT_EQ(date, "03.03.94");
     EXPECT_EQ(clock, "13:05");
-    FormatFileDate(978307200 + 300, intl, date, clock);  // 2001-01-01 00:05
+    FormatFileDate(978307200 + 300, intl, date, clock);   // 2001-01-01 00:05
     EXPECT_EQ(date, "01.01.01");
     EXPECT_EQ(clock, "00:05");
 }
@@ -132,4 +130,4 @@ TEST_F(UtcZone, FormatFileDateOutOfRangeGivesEmptyTexts) {
     EXPECT_EQ(clock, "");
 }
 
-}  // namespace
+}   // namespace

@@ -52,7 +52,7 @@ namespace {
 void Pad4(Bytes& b) {
     while (b.size() % 4) b.push_back(0);
 }
-}  // namespace
+}   // namespace
 
 Bytes VersionNode(const std::string& key, const Bytes& value, const std::vector<Bytes>& children) {
     // Nodes start 4-aligned inside their parent, so aligning within the node gives the
@@ -77,11 +77,10 @@ Bytes VersionString(const std::string& key, const std::string& text) {
     return VersionNode(key, value, {});
 }
 
-Bytes StringTable(const std::string& key, const std::string& description,
-                  const std::string& version, const std::string& company) {
+Bytes StringTable(const std::string& key, const std::string& description, const std::string& version,
+                  const std::string& company) {
     return VersionNode(key, {},
-                       {VersionString("FileDescription", description),
-                        VersionString("FileVersion", version),
+                       {VersionString("FileDescription", description), VersionString("FileVersion", version),
                         VersionString("CompanyName", company)});
 }
 
@@ -93,23 +92,22 @@ Bytes Translation(uint16_t lang, uint16_t codePage) {
 }
 
 Bytes VersionResource(const std::vector<Bytes>& children) {
-    Bytes fixed(52, 0);  // the fixed file info, not read
+    Bytes fixed(52, 0);   // the fixed file info, not read
     Put32(fixed, 0, 0xFEEF04BD);
     return VersionNode("VS_VERSION_INFO", fixed, children);
 }
 
 Bytes UsEnglishVersion() {
-    return VersionResource({VersionNode("StringFileInfo", {},
-                                        {StringTable("040904E4", "Sample Editor", "3.10.042",
-                                                     "Sample Company")}),
-                            Translation(0x0409, 0x04E4)});
+    return VersionResource(
+        {VersionNode("StringFileInfo", {}, {StringTable("040904E4", "Sample Editor", "3.10.042", "Sample Company")}),
+         Translation(0x0409, 0x04E4)});
 }
 
 Bytes BuildNeProgram(const NeProgram& p) {
     Bytes b = MakeNewExe("NE", p.targetOs, 0, VersionAt);
     Put16(b, NeAt + 0x1E, static_cast<uint16_t>(p.imports.size()));
     Put16(b, NeAt + 0x24, ResTableAt - NeAt);
-    Put16(b, NeAt + 0x26, ModRefAt - NeAt);  // resident names, not read
+    Put16(b, NeAt + 0x26, ModRefAt - NeAt);   // resident names, not read
     Put16(b, NeAt + 0x28, ModRefAt - NeAt);
     Put16(b, NeAt + 0x2A, ImpNamesAt - NeAt);
 
@@ -117,7 +115,7 @@ Bytes BuildNeProgram(const NeProgram& p) {
     Put16(b, ResTableAt, p.shift);
     Put16(b, ResTableAt + 2, 0x8003);
     Put16(b, ResTableAt + 4, 1);
-    Put16(b, ResTableAt + 10, 0x0001);  // icon: offset 16, never read
+    Put16(b, ResTableAt + 10, 0x0001);   // icon: offset 16, never read
     Put16(b, ResTableAt + 12, 0x0001);
     size_t at = ResTableAt + 2 + 8 + 12;
     if (!p.version.empty()) {
@@ -151,4 +149,3 @@ Bytes BuildNeProgram(const NeProgram& p) {
     b.resize(VersionAt + ((p.version.size() + 15) & ~size_t{15}) + 16, 0);
     return b;
 }
-

@@ -20,8 +20,7 @@ Bytes MakeMz(uint16_t relocOffset, uint16_t newHeader, size_t total);
 
 // An MZ file with a 64-byte new header at 0x40 carrying the two-letter signature; for
 // NE, targetOs and the flags word.
-Bytes MakeNewExe(const char sig[2], uint8_t targetOs = 0x02, uint16_t flags = 0,
-                 size_t total = 256);
+Bytes MakeNewExe(const char sig[2], uint8_t targetOs = 0x02, uint16_t flags = 0, size_t total = 256);
 
 // A ZIP end-of-central-directory record (22 bytes plus comment).
 Bytes MakeZipEnd(uint16_t thisDisk = 0, uint16_t cdDisk = 0, const std::string& comment = "");
@@ -44,12 +43,12 @@ struct NeProgram {
     uint8_t targetOs = 0x02;
     std::vector<std::string> imports = {"KERNEL", "USER", "GDI"};
     std::string moduleDescription = "Sample Program Editor";
-    Bytes version;                    // empty: no version resource
+    Bytes version;   // empty: no version resource
     uint16_t shift = 4;
 };
 
-Bytes StringTable(const std::string& key, const std::string& description,
-                  const std::string& version, const std::string& company);
+Bytes StringTable(const std::string& key, const std::string& description, const std::string& version,
+                  const std::string& company);
 Bytes Translation(uint16_t lang, uint16_t codePage);
 Bytes VersionResource(const std::vector<Bytes>& children);
 Bytes UsEnglishVersion();   // "Sample Editor", "3.10.042", "Sample Company"

@@ -26,7 +26,7 @@ FileKindInfo Identify(const std::string& path) {
     return info;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(KindsOnWindows, OurOwnProgramsArePortableExecutables) {
     for (const char* name : {"LECTORIX.EXE", "LCXFMX.DLL", "lcxprobe.exe"}) {

@@ -76,7 +76,8 @@ TEST(LineIndexDifferential, RandomFilesMatchTheReferenceInEveryOrder) {
         EXPECT_EQ(f.doc.Index.LongestLine, longest) << "round " << round;
 
         for (int64_t l = 1; l <= n; ++l) ASSERT_EQ(f.Line(l), expect(l)) << "forward, round " << round << " line " << l;
-        for (int64_t l = n; l >= 1; --l) ASSERT_EQ(f.Line(l), expect(l)) << "backward, round " << round << " line " << l;
+        for (int64_t l = n; l >= 1; --l)
+            ASSERT_EQ(f.Line(l), expect(l)) << "backward, round " << round << " line " << l;
         std::uniform_int_distribution<int64_t> anyLine(1, n);
         for (int i = 0; i < 300; ++i) {
             const int64_t l = anyLine(rng);
@@ -119,4 +120,4 @@ TEST(LineIndexDifferential, ThreeByteLinesBackwards) {
     EXPECT_LE(f.Readings() - before, 4);
 }
 
-}  // namespace
+}   // namespace

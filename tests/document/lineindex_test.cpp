@@ -16,7 +16,12 @@
 namespace {
 
 TEST(OpenDocument, LineEndings) {
-    struct Case { const char* name; std::string bytes; std::vector<std::string> lines; int64_t longest; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+        int64_t longest;
+    };
     const Case cases[] = {
         {"empty", "", {""}, 0},
         {"a CR LF b", "a\r\nb", {"a", "b"}, 1},
@@ -43,7 +48,13 @@ TEST(OpenDocument, LineEndings) {
 
 TEST(OpenDocument, LineEndsAtTheBlockSeam) {
     // Byte 29999 is the last of block 1, byte 30000 the first of block 2.
-    struct Case { const char* name; char at29999; char at30000; int64_t lines; int64_t block1, block2; };
+    struct Case {
+        const char* name;
+        char at29999;
+        char at30000;
+        int64_t lines;
+        int64_t block1, block2;
+    };
     const Case cases[] = {
         {"CR | LF is one line end, counted in block 2", '\r', '\n', 292, 290, 2},
         {"x | LF ends the line of x", 'x', '\n', 292, 290, 2},
@@ -78,11 +89,15 @@ TEST(OpenDocument, MaxLineLenDecidesText) {
     DocumentSettings s;
     s.MaxLineLen = 100;
     s.FixedLineLen = 60;
-    struct Case { std::string bytes; bool text; int64_t longest; };
+    struct Case {
+        std::string bytes;
+        bool text;
+        int64_t longest;
+    };
     const Case cases[] = {
         {std::string(100, 'x') + "\nshort\n", true, 100},
         {std::string(101, 'x') + "\nshort\n", false, 60},
-        {"short\n" + std::string(101, 'x'), false, 60},         // unterminated last line
+        {"short\n" + std::string(101, 'x'), false, 60},   // unterminated last line
         {"short\r\n" + std::string(100, 'x') + "\r\n", true, 100},
     };
     for (const Case& c : cases) {
@@ -179,7 +194,12 @@ TEST(OpenDocument, CountingStoppedByItsProgressFunctionOpensTheFileAsNonText) {
 }
 
 TEST(OpenDocument, BlockCountAndHandleAtTheOneBlockEdge) {
-    struct Case { int64_t size; int64_t blocks; bool handleOpen; int64_t lastBytes; };
+    struct Case {
+        int64_t size;
+        int64_t blocks;
+        bool handleOpen;
+        int64_t lastBytes;
+    };
     for (Case c : {Case{30000, 1, false, 30000}, Case{30001, 2, true, 1}, Case{60000, 2, true, 30000}}) {
         std::string bytes = Lines(c.size, 49).substr(0, static_cast<size_t>(c.size));
         FakeDoc f;
@@ -265,7 +285,11 @@ TEST(SetFixedLineLength, TextDocumentKeepsItsLines) {
 TEST(GetLine, ExpandsTabsToTheNextStop) {
     DocumentSettings s;
     s.Ptabs = true;
-    struct Case { int tab; std::string line; std::string shown; };
+    struct Case {
+        int tab;
+        std::string line;
+        std::string shown;
+    };
     const std::string tabs1024(1024, '\t');
     const Case cases[] = {
         {8, "a\tb", "a       b"},
@@ -369,7 +393,7 @@ TEST(NextLine, AFileChangedAfterCountingNeverOverrunsTheLineBuffer) {
 
 TEST(CountLines, StopsAtTheBlocksOfTheSizeTakenAtOpen) {
     FakeDoc f;
-    std::string bytes = Lines(30000, 9);      // exactly 30000 bytes
+    std::string bytes = Lines(30000, 9);   // exactly 30000 bytes
     ASSERT_EQ(bytes.size(), 30000u);
     f.src.files["doc.txt"].statSize = 30000;
     f.src.files["doc.txt"].bytes = bytes + Lines(90000, 9);   // it grew meanwhile
@@ -399,12 +423,15 @@ TEST(CountLines, AFileThatShrankWhileCountedStaysConsistent) {
 }
 
 TEST(ParseLineLength, AtMostFourCharactersOneTo255) {
-    struct Case { const char* field; bool ok; int value; };
+    struct Case {
+        const char* field;
+        bool ok;
+        int value;
+    };
     const Case cases[] = {
-        {"0", false, 0},   {"256", false, 0}, {"abc", false, 0}, {"", false, 0},
-        {" 12", true, 12}, {"12a", true, 12}, {"1", true, 1},    {"255", true, 255},
-        {"+7", true, 7},   {"-5", false, 0},  {"   12", true, 1}, {"00012", true, 1},
-        {"\t75", true, 75}, {"2555", false, 0},
+        {"0", false, 0},    {"256", false, 0},  {"abc", false, 0},  {"", false, 0},     {" 12", true, 12},
+        {"12a", true, 12},  {"1", true, 1},     {"255", true, 255}, {"+7", true, 7},    {"-5", false, 0},
+        {"   12", true, 1}, {"00012", true, 1}, {"\t75", true, 75}, {"2555", false, 0},
     };
     for (const Case& c : cases) {
         int v = -1;
@@ -547,4 +574,4 @@ TEST_F(RealFile, BeyondFourGigabytesEveryOffsetIsSixtyFourBit) {
     EXPECT_EQ(std::memcmp(buf, "MARK", 4), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -36,12 +36,20 @@ std::string FileWithLineAt(int64_t pos, const std::string& before, const std::st
 int64_t LineStartingAt(const std::string& bytes, int64_t at) {
     int64_t ends = 0;
     for (int64_t i = 0; i < at; ++i)
-        ends += bytes[static_cast<size_t>(i)] == '\n' || (bytes[static_cast<size_t>(i)] == '\r' && bytes[static_cast<size_t>(i + 1)] != '\n');
+        ends += bytes[static_cast<size_t>(i)] == '\n' ||
+                (bytes[static_cast<size_t>(i)] == '\r' && bytes[static_cast<size_t>(i + 1)] != '\n');
     return ends + 1;
 }
 
 TEST(GetLine, AJumpIntoABlockNotInMemoryServesTheLineAndReadingGoesOn) {
-    struct Case { const char* name; int64_t pos; std::string before, rest; LineEnd end; bool small; int readings; };
+    struct Case {
+        const char* name;
+        int64_t pos;
+        std::string before, rest;
+        LineEnd end;
+        bool small;
+        int readings;
+    };
     const Case cases[] = {
         {"LF inside a step", 5000, "\n", "abc\n", LineEnd::Lf, true, 1},
         {"CR LF", 5000, "\n", "abc\r\n", LineEnd::CrLf, true, 1},
@@ -99,18 +107,52 @@ TEST(GetLine, AfterAJumpEveryWayOfGoingOnReadsFromTheLineAfterIt) {
         ASSERT_NE(f.doc.Cache.CurrentBlock, 4) << name << ": served from a small read";
         EXPECT_EQ(goOn(f), expected) << name;
     };
-    check("NextLine", [](FakeDoc& f) { int len = 0; const char* t = NextLine(f.doc, len); return std::string(t, static_cast<size_t>(len)); },
-          want[static_cast<size_t>(line)]);
-    check("SkipLines", [](FakeDoc& f) { SkipLines(f.doc, 2); int len = 0; const char* t = NextLine(f.doc, len); return std::string(t, static_cast<size_t>(len)); },
-          want[static_cast<size_t>(line + 2)]);
-    check("ReadBytes", [](FakeDoc& f) { int len = 0; const char* t = ReadBytes(f.doc, len, 20); return std::string(t, static_cast<size_t>(len)); },
-          bytes.substr(after, 20));
+    check(
+        "NextLine",
+        [](FakeDoc& f) {
+            int len = 0;
+            const char* t = NextLine(f.doc, len);
+            return std::string(t, static_cast<size_t>(len));
+        },
+        want[static_cast<size_t>(line)]);
+    check(
+        "SkipLines",
+        [](FakeDoc& f) {
+            SkipLines(f.doc, 2);
+            int len = 0;
+            const char* t = NextLine(f.doc, len);
+            return std::string(t, static_cast<size_t>(len));
+        },
+        want[static_cast<size_t>(line + 2)]);
+    check(
+        "ReadBytes",
+        [](FakeDoc& f) {
+            int len = 0;
+            const char* t = ReadBytes(f.doc, len, 20);
+            return std::string(t, static_cast<size_t>(len));
+        },
+        bytes.substr(after, 20));
     // A seek elsewhere forgets the line after the jump.
-    check("SeekLine", [](FakeDoc& f) { SeekLine(f.doc, 2); int len = 0; const char* t = NextLine(f.doc, len); return std::string(t, static_cast<size_t>(len)); },
-          want[1]);
-    check("SeekOffset", [](FakeDoc& f) { SeekOffset(f.doc, 50); int len = 0; const char* t = ReadBytes(f.doc, len, 10); return std::string(t, static_cast<size_t>(len)); },
-          bytes.substr(50, 10));
-    check("a line before", [&](FakeDoc& f) { return f.Line(line - 5); }, want[static_cast<size_t>(line - 6)]);
+    check(
+        "SeekLine",
+        [](FakeDoc& f) {
+            SeekLine(f.doc, 2);
+            int len = 0;
+            const char* t = NextLine(f.doc, len);
+            return std::string(t, static_cast<size_t>(len));
+        },
+        want[1]);
+    check(
+        "SeekOffset",
+        [](FakeDoc& f) {
+            SeekOffset(f.doc, 50);
+            int len = 0;
+            const char* t = ReadBytes(f.doc, len, 10);
+            return std::string(t, static_cast<size_t>(len));
+        },
+        bytes.substr(50, 10));
+    check(
+        "a line before", [&](FakeDoc& f) { return f.Line(line - 5); }, want[static_cast<size_t>(line - 6)]);
 }
 
 TEST(GetLine, JumpingBackToAGlimpsedLineReadsNothing) {
@@ -175,4 +217,4 @@ TEST(GetLine, AUtf8LineLongerThanTheSmallReadIsReadWhole) {
     EXPECT_EQ(f.Line(line + 1), ReferenceLines(bytes)[static_cast<size_t>(line)]);
 }
 
-}  // namespace
+}   // namespace

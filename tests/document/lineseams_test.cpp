@@ -128,7 +128,12 @@ TEST(CountLines, ReadingAheadEndsWithTheCount) {
 // 3, from reading block 3. Either way the line, how it ended, the bytes after it and
 // the lines on either side are those of a plain reading.
 TEST(GetLine, ASoughtLineEndingInABlockNotInMemory) {
-    struct Case { const char* name; std::string rest; LineEnd end; int blockReads; };
+    struct Case {
+        const char* name;
+        std::string rest;
+        LineEnd end;
+        int blockReads;
+    };
     const Case cases[] = {
         {"LF", "abc\n", LineEnd::Lf, 1},
         {"CR LF", "abc\r\n", LineEnd::CrLf, 1},
@@ -144,7 +149,8 @@ TEST(GetLine, ASoughtLineEndingInABlockNotInMemory) {
         ASSERT_EQ(bytes[2 * BlockSize - 11], '\n');
         bytes += Lines(2 * BlockSize, 49);
         const std::vector<std::string> want = ReferenceLines(bytes);
-        const int64_t line = static_cast<int64_t>(std::count(bytes.begin(), bytes.begin() + 2 * BlockSize - 10, '\n')) + 1;
+        const int64_t line =
+            static_cast<int64_t>(std::count(bytes.begin(), bytes.begin() + 2 * BlockSize - 10, '\n')) + 1;
         FakeDoc f;
         ASSERT_EQ(f.Open(bytes), 0);
         const int before = f.Readings();
@@ -164,4 +170,4 @@ TEST(GetLine, ASoughtLineEndingInABlockNotInMemory) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -79,8 +79,7 @@ TEST(PeDetails, DirectoriesImportsExportsVersionClrCertificate) {
     p.clr = true;
     p.certificate = true;
     // The texts as they are, whatever the code page names: Latin 1, 1252's extras, Cyrillic.
-    p.version = WideVersionResource(u"080904e4", u"Caf\u00e9 Viewer\u2122", u"2.5.1", u"\u0416 Company",
-                                    0x0809, 1252);
+    p.version = WideVersionResource(u"080904e4", u"Caf\u00e9 Viewer\u2122", u"2.5.1", u"\u0416 Company", 0x0809, 1252);
     Gathered g = Gather(BuildPeProgram(p));
     EXPECT_EQ(g.imports, (std::vector<std::string>{"advapi32.dll", "kernel32.dll", "user32.dll"}));
     EXPECT_EQ(g.details.ImportCount, 3);
@@ -292,9 +291,11 @@ TEST(PeDetailsOfRealPrograms, OurOwnAgreeWithObjdumpAndTheirVersionResources) {
 TEST(PeDetailsOfRealPrograms, WineLibrariesOfBothWidthsAgreeWithObjdump) {
     if (std::system("x86_64-w64-mingw32-objdump --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no objdump";
     int seen = 0;
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/lib/x86_64-linux-gnu/wine/i386-windows",
-                            "/usr/lib/i386-linux-gnu/wine/i386-windows"}) {
-        for (const char* name : {"kernel32.dll", "comctl32.dll", "notepad.exe", "mscoree.dll", "cmd.exe", "zlib1.dll"}) {
+    for (const char* dir :
+         {"/usr/lib/x86_64-linux-gnu/wine/x86_64-windows", "/usr/lib/x86_64-linux-gnu/wine/i386-windows",
+          "/usr/lib/i386-linux-gnu/wine/i386-windows"}) {
+        for (const char* name :
+             {"kernel32.dll", "comctl32.dll", "notepad.exe", "mscoree.dll", "cmd.exe", "zlib1.dll"}) {
             const fs::path path = fs::path(dir) / name;
             if (!fs::exists(path)) continue;
             ExpectAgreesWithObjdump(path);
@@ -309,4 +310,4 @@ TEST(PeDetailsOfRealPrograms, WineLibrariesOfBothWidthsAgreeWithObjdump) {
     }
 }
 
-}  // namespace
+}   // namespace

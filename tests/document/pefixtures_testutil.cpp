@@ -23,10 +23,9 @@ Bytes WideText(const std::u16string& text) {
     return b;
 }
 
-}  // namespace
+}   // namespace
 
-Bytes WideVersionNode(const std::u16string& key, const Bytes& value, bool text,
-                      const std::vector<Bytes>& children) {
+Bytes WideVersionNode(const std::u16string& key, const Bytes& value, bool text, const std::vector<Bytes>& children) {
     Bytes b(6, 0);
     PutWide(b, key);
     Pad4(b);
@@ -41,24 +40,21 @@ Bytes WideVersionNode(const std::u16string& key, const Bytes& value, bool text,
     return b;
 }
 
-Bytes WideVersionResource(const std::u16string& lang, const std::u16string& description,
-                          const std::u16string& version, const std::u16string& company,
-                          uint16_t translationLang, uint16_t translationCodePage) {
+Bytes WideVersionResource(const std::u16string& lang, const std::u16string& description, const std::u16string& version,
+                          const std::u16string& company, uint16_t translationLang, uint16_t translationCodePage) {
     Bytes fixed(52, 0);
     Put32(fixed, 0, 0xFEEF04BD);
     Bytes translation;
     Put16(translation, 0, translationLang);
     Put16(translation, 2, translationCodePage);
-    const Bytes table = WideVersionNode(
-        lang, {}, false,
-        {WideVersionNode(u"CompanyName", WideText(company), true, {}),
-         WideVersionNode(u"FileDescription", WideText(description), true, {}),
-         WideVersionNode(u"FileVersion", WideText(version), true, {})});
+    const Bytes table = WideVersionNode(lang, {}, false,
+                                        {WideVersionNode(u"CompanyName", WideText(company), true, {}),
+                                         WideVersionNode(u"FileDescription", WideText(description), true, {}),
+                                         WideVersionNode(u"FileVersion", WideText(version), true, {})});
     return WideVersionNode(
         u"VS_VERSION_INFO", fixed, false,
         {WideVersionNode(u"StringFileInfo", {}, false, {table}),
-         WideVersionNode(u"VarFileInfo", {}, false,
-                         {WideVersionNode(u"Translation", translation, false, {})})});
+         WideVersionNode(u"VarFileInfo", {}, false, {WideVersionNode(u"Translation", translation, false, {})})});
 }
 
 namespace {
@@ -91,7 +87,7 @@ void PutResources(Bytes& b, const Bytes& version) {
     std::copy(version.begin(), version.end(), b.begin() + PeSectionFileOffset + (VersionAt - PeSectionRva));
 }
 
-}  // namespace
+}   // namespace
 
 Bytes BuildPeProgram(const PeProgram& p) {
     Bytes b = MakeMz(0x40, 0x40, PeSectionFileOffset + PeSectionSize);

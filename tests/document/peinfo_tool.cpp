@@ -59,12 +59,12 @@ void Describe(const char* path) {
     fi.FileSize = st.size;
     fi.IsText = false;
     const FileInfoText text = DescribeFileInfo(fi, d);
-    line += ",\"type\":" + Quoted(text.Type) + ",\"build\":" + Quoted(text.Build) + ",\"linked\":" +
-            Quoted(text.Linked) + "}";
+    line += ",\"type\":" + Quoted(text.Type) + ",\"build\":" + Quoted(text.Build) +
+            ",\"linked\":" + Quoted(text.Linked) + "}";
     std::puts(line.c_str());
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) Describe(argv[i]);

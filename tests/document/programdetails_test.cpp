@@ -39,11 +39,11 @@ TEST(ProgramDetails, VersionStringsAndImportsOfWindowsProgram) {
 TEST(ProgramDetails, TranslationChoosesStringTable) {
     // German with Latin 1: the 040704e4 table is read, whatever the case of its key.
     NeProgram p;
-    p.version = VersionResource(
-        {VersionNode("StringFileInfo", {},
-                     {StringTable("040904E4", "English", "1.0", "English Co"),
-                      StringTable("040704E4", "Deutsch \xFC\xE4\xDF", "2.0", "Deutsche Firma \xA9")}),
-         Translation(0x0407, 0x04E4)});
+    p.version =
+        VersionResource({VersionNode("StringFileInfo", {},
+                                     {StringTable("040904E4", "English", "1.0", "English Co"),
+                                      StringTable("040704E4", "Deutsch \xFC\xE4\xDF", "2.0", "Deutsche Firma \xA9")}),
+                         Translation(0x0407, 0x04E4)});
     ProgramDetails d = Gather(BuildNeProgram(p));
     // A 16-bit resource's texts stay bytes of their code page (1252: ü is ü), for
     // the dialog to show through the ANSI code page.
@@ -53,16 +53,15 @@ TEST(ProgramDetails, TranslationChoosesStringTable) {
     EXPECT_TRUE(d.AnsiTexts);
 
     // Without a translation entry the U.S. English, Latin 1 table is read.
-    p.version = VersionResource({VersionNode(
-        "StringFileInfo", {}, {StringTable("040704E4", "Deutsch", "2.0", "Deutsche Firma"),
-                               StringTable("040904e4", "English", "1.0", "English Co")})});
+    p.version = VersionResource({VersionNode("StringFileInfo", {},
+                                             {StringTable("040704E4", "Deutsch", "2.0", "Deutsche Firma"),
+                                              StringTable("040904e4", "English", "1.0", "English Co")})});
     d = Gather(BuildNeProgram(p));
     EXPECT_EQ(d.Description, "English");
 
     // A translation of length 0 means no strings; the module description stands in.
-    p.version = VersionResource(
-        {VersionNode("StringFileInfo", {}, {StringTable("040904E4", "English", "1.0", "Co")}),
-         VersionNode("VarFileInfo", {}, {VersionNode("Translation", {}, {})})});
+    p.version = VersionResource({VersionNode("StringFileInfo", {}, {StringTable("040904E4", "English", "1.0", "Co")}),
+                                 VersionNode("VarFileInfo", {}, {VersionNode("Translation", {}, {})})});
     d = Gather(BuildNeProgram(p));
     EXPECT_EQ(d.Description, "Sample Program Editor");
     EXPECT_EQ(d.Version, "");
@@ -70,12 +69,11 @@ TEST(ProgramDetails, TranslationChoosesStringTable) {
 
 TEST(ProgramDetails, ValuesAreCutToTheirFields) {
     NeProgram p;
-    const std::string longName = "LongModuleNameOfTwentyFive";  // 26: one more than asked
+    const std::string longName = "LongModuleNameOfTwentyFive";   // 26: one more than asked
     p.imports = {longName.substr(0, 25), "NET"};
     p.version = VersionResource(
         {VersionNode("StringFileInfo", {},
-                     {StringTable("040904E4", std::string(100, 'd'), std::string(40, '9'),
-                                  std::string(60, 'c'))}),
+                     {StringTable("040904E4", std::string(100, 'd'), std::string(40, '9'), std::string(60, 'c'))}),
          Translation(0x0409, 0x04E4)});
     std::vector<std::string> imports;
     ProgramDetails d = Gather(BuildNeProgram(p), &imports);
@@ -94,15 +92,12 @@ TEST(ProgramDetails, ModuleDescriptionFallback) {
         std::string description;
     };
     const std::vector<Case> cases = {
-        {"no version, description with blank", 0x02, "Sample Program Editor", false,
-         "Sample Program Editor"},
+        {"no version, description with blank", 0x02, "Sample Program Editor", false, "Sample Program Editor"},
         {"no version, bare module name", 0x02, "SAMPED", false, ""},
-        {"os/2 ignores the version resource", 0x01, "OS2 Sample Tool", true,
-         "OS2 Sample Tool"},
-        {"version wins over the module description", 0x02, "Sample Program Editor", true,
-         "Sample Editor"},
-        {"description cut to 79", 0x02, std::string(70, 'x') + " " + std::string(20, 'y'),
-         false, std::string(70, 'x') + " " + std::string(8, 'y')},
+        {"os/2 ignores the version resource", 0x01, "OS2 Sample Tool", true, "OS2 Sample Tool"},
+        {"version wins over the module description", 0x02, "Sample Program Editor", true, "Sample Editor"},
+        {"description cut to 79", 0x02, std::string(70, 'x') + " " + std::string(20, 'y'), false,
+         std::string(70, 'x') + " " + std::string(8, 'y')},
         {"blank beyond the cut does not count", 0x02, std::string(90, 'x') + " y", false, ""},
     };
     for (const Case& c : cases) {
@@ -159,34 +154,31 @@ TEST(ProgramDetails, CorruptHeadersEndQuietly) {
         std::vector<std::string> imports;
     };
     const std::vector<Case> cases = {
-        {"resource table past the end", true, [](Bytes& b) { Put16(b, NeAt + 0x24, 0xFFF0); },
-         fallback, all},
+        {"resource table past the end", true, [](Bytes& b) { Put16(b, NeAt + 0x24, 0xFFF0); }, fallback, all},
         {"huge alignment shift", true, [](Bytes& b) { Put16(b, ResTableAt, 40); }, fallback, all},
-        {"shift pushes resource past the end", true, [](Bytes& b) { Put16(b, ResTableAt, 15); },
-         fallback, all},
-        {"resource count runs off the table", true,
-         [](Bytes& b) { Put16(b, ResTableAt + 4, 0xFFFF); }, fallback, all},
-        {"version length past the end", true,
-         [](Bytes& b) { Put16(b, ResTableAt + 2 + 20 + 10, 0xFFFF); }, fallback, all},
+        {"shift pushes resource past the end", true, [](Bytes& b) { Put16(b, ResTableAt, 15); }, fallback, all},
+        {"resource count runs off the table", true, [](Bytes& b) { Put16(b, ResTableAt + 4, 0xFFFF); }, fallback, all},
+        {"version length past the end", true, [](Bytes& b) { Put16(b, ResTableAt + 2 + 20 + 10, 0xFFFF); }, fallback,
+         all},
         {"root node of length 0", true, [](Bytes& b) { Put16(b, VersionAt, 0); }, fallback, all},
-        {"root node longer than the resource", true,
-         [](Bytes& b) { Put16(b, VersionAt, 0xFFF0); }, fallback, all},
-        {"value longer than its node", true, [](Bytes& b) { Put16(b, VersionAt + 2, 0x4000); },
-         fallback, all},
-        {"non-resident table past the end", false,
-         [](Bytes& b) { Put32(b, NeAt + 0x2C, 0xFFFFFF00u); }, "", all},
+        {"root node longer than the resource", true, [](Bytes& b) { Put16(b, VersionAt, 0xFFF0); }, fallback, all},
+        {"value longer than its node", true, [](Bytes& b) { Put16(b, VersionAt + 2, 0x4000); }, fallback, all},
+        {"non-resident table past the end", false, [](Bytes& b) { Put32(b, NeAt + 0x2C, 0xFFFFFF00u); }, "", all},
         {"non-resident table at the very end", false,
          [](Bytes& b) { Put32(b, NeAt + 0x2C, static_cast<uint32_t>(b.size() - 3)); }, "", all},
-        {"description length beyond the table", false,
-         [](Bytes& b) { Put16(b, NeAt + 0x20, 8); }, "Sample ", all},
-        {"module references past the end", false,
-         [](Bytes& b) { Put16(b, NeAt + 0x28, 0xFFF0); }, fallback, {}},
-        {"imported names past the end", false, [](Bytes& b) { Put16(b, NeAt + 0x2A, 0xFFF0); },
-         fallback, {}},
-        {"name reference past the end", false, [](Bytes& b) { Put16(b, ModRefAt, 0xFFFF); },
-         fallback, {"user.dll", "gdi.dll"}},
-        {"name length byte of 0x80 or more", false,
-         [](Bytes& b) { b[ImpNamesAt + 1] = 0x86; }, fallback, {".dll", "user.dll", "gdi.dll"}},
+        {"description length beyond the table", false, [](Bytes& b) { Put16(b, NeAt + 0x20, 8); }, "Sample ", all},
+        {"module references past the end", false, [](Bytes& b) { Put16(b, NeAt + 0x28, 0xFFF0); }, fallback, {}},
+        {"imported names past the end", false, [](Bytes& b) { Put16(b, NeAt + 0x2A, 0xFFF0); }, fallback, {}},
+        {"name reference past the end",
+         false,
+         [](Bytes& b) { Put16(b, ModRefAt, 0xFFFF); },
+         fallback,
+         {"user.dll", "gdi.dll"}},
+        {"name length byte of 0x80 or more",
+         false,
+         [](Bytes& b) { b[ImpNamesAt + 1] = 0x86; },
+         fallback,
+         {".dll", "user.dll", "gdi.dll"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +215,7 @@ TEST(QueryVersionValue, WalksKeysWithoutRegardToCase) {
     EXPECT_EQ(v.size(), 4u);
     EXPECT_FALSE(QueryVersionValue(res, "\\VarFileInfo\\Missing", v));
     EXPECT_FALSE(QueryVersionValue(res, "\\StringFileInfo\\040904E4\\FileDescriptio", v));
-    EXPECT_TRUE(QueryVersionValue(res, "\\", v));  // the root's own value
+    EXPECT_TRUE(QueryVersionValue(res, "\\", v));   // the root's own value
     EXPECT_EQ(v.size(), 52u);
 }
 
@@ -234,7 +226,7 @@ TEST(QueryVersionValue, NodeOfLengthZeroEndsTheWalk) {
     Bytes res = VersionResource({sfi, Translation(0x0409, 0x04E4)});
     std::span<const uint8_t> v;
     ASSERT_TRUE(QueryVersionValue(res, "\\VarFileInfo\\Translation", v));
-    const size_t sfiAt = 4 + 16 + 52;  // header, "VS_VERSION_INFO\0", fixed info
+    const size_t sfiAt = 4 + 16 + 52;   // header, "VS_VERSION_INFO\0", fixed info
     ASSERT_EQ(res[sfiAt + 4], 'S');
     Put16(res, sfiAt, 0);
     EXPECT_FALSE(QueryVersionValue(res, "\\VarFileInfo\\Translation", v));
@@ -252,4 +244,4 @@ TEST(QueryVersionValue, NodeOfLengthZeroEndsTheWalk) {
     }
 }
 
-}  // namespace
+}   // namespace

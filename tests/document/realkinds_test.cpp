@@ -101,7 +101,7 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
         ASSERT_EQ(Run("zip -q " + name + " a.txt && zip -q -z " + name + " < comment.txt"), 0);
         const Bytes b = ReadFile(dir_ / name);
         const int64_t size = static_cast<int64_t>(b.size());
-        ASSERT_EQ(Le16Of(b, b.size() - 2 - static_cast<size_t>(len)), len);  // stored length
+        ASSERT_EQ(Le16Of(b, b.size() - 2 - static_cast<size_t>(len)), len);   // stored length
         FileKindInfo c = IdentifyBytes(b);
         EXPECT_EQ(c.Kind, ZipArchive) << len;
         EXPECT_EQ(c.ArchiveOffset, size - 22 - len) << len;
@@ -116,7 +116,7 @@ TEST_F(TempDir, ZipArchivesMadeByZip) {
     Bytes sfx = MakeMz(0x1C, 0, 512);
     Append(sfx, plain);
     WriteFile(dir_ / "sfx.exe", sfx);
-    ASSERT_EQ(Run("zip -q -A sfx.exe"), 0);  // let zip fix the offsets, as for a real one
+    ASSERT_EQ(Run("zip -q -A sfx.exe"), 0);   // let zip fix the offsets, as for a real one
     EXPECT_EQ(IdentifyPath(dir_ / "sfx.exe").Kind, SelfExtractingZip);
     Bytes pe = ReadFile(Data / "tiny.exe");
     Append(pe, plain);
@@ -149,4 +149,4 @@ TEST_F(TempDir, SzddMadeByMscompress) {
     EXPECT_EQ(IdentifyPath(dir_ / "readme.txt_").Kind, CompressedFile);
 }
 
-}  // namespace
+}   // namespace

@@ -90,4 +90,4 @@ TEST_F(SetLengthTest, CancelKeepsTheLength) {
     EXPECT_EQ(Session.doc.Index.LineCount, 15);
 }
 
-}  // namespace
+}   // namespace

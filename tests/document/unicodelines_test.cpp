@@ -63,7 +63,11 @@ std::string CyrillicWords() {
 }
 
 TEST(DetectEncoding, FromTheFirstBytes) {
-    struct Case { const char* name; std::string head; TextEncoding expected; };
+    struct Case {
+        const char* name;
+        std::string head;
+        TextEncoding expected;
+    };
     const Case cases[] = {
         {"UTF-8 with one bad byte near the top", "Log \xFF started\r\n" + CyrillicWords(), TextEncoding::Utf8},
         {"one bad byte and too few good characters", "\xFF " + std::string("Привет"), TextEncoding::Ansi},
@@ -92,14 +96,38 @@ TEST(DetectEncoding, FromTheFirstBytes) {
 }
 
 TEST(OpenDocument, EncodingChoiceAndMarks) {
-    struct Case { const char* name; std::string bytes; EncodingChoice choice; TextEncoding enc; int start; std::vector<std::string> lines; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        EncodingChoice choice;
+        TextEncoding enc;
+        int start;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
-        {"auto LE mark", "\xFF\xFE" + Encode("ab\r\ncd", TextEncoding::Utf16Le), EncodingChoice::Automatic,
-         TextEncoding::Utf16Le, 2, {"ab", "cd"}},
-        {"auto UTF-8 mark", "\xEF\xBB\xBFn\xC3\xA9\nx", EncodingChoice::Automatic, TextEncoding::Utf8, 3, {"n\xC3\xA9", "x"}},
-        {"forced ANSI keeps the mark as text", "\xEF\xBB\xBFn\n", EncodingChoice::Ansi, TextEncoding::Ansi, 0,
+        {"auto LE mark",
+         "\xFF\xFE" + Encode("ab\r\ncd", TextEncoding::Utf16Le),
+         EncodingChoice::Automatic,
+         TextEncoding::Utf16Le,
+         2,
+         {"ab", "cd"}},
+        {"auto UTF-8 mark",
+         "\xEF\xBB\xBFn\xC3\xA9\nx",
+         EncodingChoice::Automatic,
+         TextEncoding::Utf8,
+         3,
+         {"n\xC3\xA9", "x"}},
+        {"forced ANSI keeps the mark as text",
+         "\xEF\xBB\xBFn\n",
+         EncodingChoice::Ansi,
+         TextEncoding::Ansi,
+         0,
          {"\xC3\xAF\xC2\xBB\xC2\xBFn"}},
-        {"forced BE on LE bytes", Encode("ab", TextEncoding::Utf16Le), EncodingChoice::Utf16Be, TextEncoding::Utf16Be, 0,
+        {"forced BE on LE bytes",
+         Encode("ab", TextEncoding::Utf16Le),
+         EncodingChoice::Utf16Be,
+         TextEncoding::Utf16Be,
+         0,
          {"\xE6\x84\x80\xE6\x88\x80"}},
         {"OEM stays OEM", "x\n", EncodingChoice::Oem, TextEncoding::Oem, 0, {"x"}},
         {"mark only", "\xFE\xFF", EncodingChoice::Automatic, TextEncoding::Utf16Be, 2, {""}},
@@ -166,14 +194,18 @@ TEST(Utf16Lines, ForwardsAndBackwardsAcrossBlocksMatchIconv) {
             EXPECT_EQ(DecodedLines(f), expected) << label;
             EXPECT_EQ(DecodedLines(f, true), expected) << label << " backwards";
             int64_t longest = 0;
-            for (const auto& l : expected) longest = std::max<int64_t>(longest, static_cast<int64_t>(Utf8ToUtf16(l).size()));
+            for (const auto& l : expected)
+                longest = std::max<int64_t>(longest, static_cast<int64_t>(Utf8ToUtf16(l).size()));
             EXPECT_EQ(f.doc.Index.LongestLine, longest) << label;
         }
     }
 }
 
 TEST(Utf16Lines, LineEndFormsInBothByteOrders) {
-    struct Case { const char* text; std::vector<std::string> lines; };
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {"a\r\nb", {"a", "b"}}, {"a\n", {"a"}}, {"a\rb", {"a", "b"}}, {"\r\r", {"", ""}},
         {"\n\r", {"", ""}},     {"a\r", {"a"}}, {"", {""}},           {"\r\n\r\n", {"", ""}},
@@ -192,9 +224,10 @@ TEST(LineEnds, EachLineTellsHowItEnded) {
     // LF, CR, CR LF, and CR LF split by the block seam, in 8-bit, UTF-8 and UTF-16 text.
     for (TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
         DocumentSettings s;
-        s.Encoding = e == TextEncoding::Ansi   ? EncodingChoice::Ansi
-                     : e == TextEncoding::Utf8 ? EncodingChoice::Utf8
-                     : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le : EncodingChoice::Utf16Be;
+        s.Encoding = e == TextEncoding::Ansi      ? EncodingChoice::Ansi
+                     : e == TextEncoding::Utf8    ? EncodingChoice::Utf8
+                     : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le
+                                                  : EncodingChoice::Utf16Be;
         FakeDoc f(s);
         const size_t unit = IsUtf16(e) ? 2 : 1;
         std::string text = "a\nb\rc\r\n";
@@ -224,7 +257,8 @@ TEST(Utf16Lines, TooLongIsCountedInCharacters) {
     s.MaxLineLen = 100;
     for (int n : {100, 101}) {
         FakeDoc f(s);
-        ASSERT_EQ(f.Open("\xFF\xFE" + Encode(std::string(static_cast<size_t>(n), 'y') + "\r\n", TextEncoding::Utf16Le)), 0);
+        ASSERT_EQ(f.Open("\xFF\xFE" + Encode(std::string(static_cast<size_t>(n), 'y') + "\r\n", TextEncoding::Utf16Le)),
+                  0);
         EXPECT_EQ(f.doc.Index.IsText, n == 100) << n;
     }
 }
@@ -234,8 +268,13 @@ TEST(Utf8Lines, TooLongIsCountedInCharacters) {
     // also when the line runs across the block seam (295 lines of 100 bytes before it).
     std::string before;
     for (int i = 0; i < 295; ++i) before += std::string(99, 'a') + "\n";
-    struct Case { bool seam; int chars; bool text; };
-    const Case cases[] = {{false, 300, true}, {false, 512, true}, {false, 513, false}, {true, 512, true}, {true, 513, false}};
+    struct Case {
+        bool seam;
+        int chars;
+        bool text;
+    };
+    const Case cases[] = {
+        {false, 300, true}, {false, 512, true}, {false, 513, false}, {true, 512, true}, {true, 513, false}};
     for (const Case& c : cases) {
         DocumentSettings s;
         s.MaxLineLen = 512;
@@ -264,7 +303,11 @@ TEST(Utf16Lines, GetLineGivesRawBytesWithZerosAndTabs) {
 
 TEST(Utf16Lines, BadInputLosesAndDuplicatesNothing) {
     const std::string le = Encode("one\r\ntwo\r\n", TextEncoding::Utf16Le);
-    struct Case { const char* name; std::string bytes; std::vector<std::string> lines; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {"odd length", "\xFF\xFE" + le + "x", {"one", "two", "\xEF\xBF\xBD"}},
         {"lone high surrogate", "\xFF\xFE" + std::string("\x3D\xD8", 2) + le, {"\xEF\xBF\xBDone", "two"}},
@@ -370,15 +413,17 @@ TEST(Utf16Lines, TwoGigabyteSparseFileOpensAsHexByteExact) {
 // whole, whichever row is fetched first.
 TEST(UnicodeRows, FixedLengthRowsCutBetweenCharacters) {
     std::string text;
-    for (int i = 0; i < 400; ++i) text += i % 3 ? "x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n" : "\xD0\x96\xD1\x83\xD0\xBA y\r\n";
+    for (int i = 0; i < 400; ++i)
+        text += i % 3 ? "x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n" : "\xD0\x96\xD1\x83\xD0\xBA y\r\n";
     for (const TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
         const std::string bytes = Encode(text, e);
         for (const int fixed : {1, 2, 7, 75}) {
             DocumentSettings s;
             s.MaxTextSize = -1;   // nothing is counted as lines
             s.FixedLineLen = fixed;
-            s.Encoding = e == TextEncoding::Utf8 ? EncodingChoice::Utf8
-                         : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le : EncodingChoice::Utf16Be;
+            s.Encoding = e == TextEncoding::Utf8      ? EncodingChoice::Utf8
+                         : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le
+                                                      : EncodingChoice::Utf16Be;
             FakeDoc f(s);
             ASSERT_EQ(f.Open(bytes), 0);
             ASSERT_FALSE(f.doc.Index.IsText);
@@ -387,10 +432,11 @@ TEST(UnicodeRows, FixedLengthRowsCutBetweenCharacters) {
             for (const bool backwards : {false, true}) {
                 std::string joined;
                 for (const std::string& row : DecodedLines(f, backwards)) joined += row;
-                EXPECT_EQ(joined, text) << static_cast<int>(e) << ": rows of " << fixed << (backwards ? " backwards" : "");
+                EXPECT_EQ(joined, text) << static_cast<int>(e) << ": rows of " << fixed
+                                        << (backwards ? " backwards" : "");
             }
         }
     }
 }
 
-}  // namespace
+}   // namespace

@@ -79,8 +79,7 @@ LRESULT CALLBACK FakeFileManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (wParam >= Selection.size()) return 0;
         if (message == FM_GETFILESELA || message == FM_GETFILESELLFNA)
             FillRecord(*reinterpret_cast<FMS_GETFILESELA*>(lParam), wParam, message == FM_GETFILESELLFNA);
-        else
-            FillRecord(*reinterpret_cast<FMS_GETFILESELW*>(lParam), wParam, message == FM_GETFILESELLFNW);
+        else FillRecord(*reinterpret_cast<FMS_GETFILESELW*>(lParam), wParam, message == FM_GETFILESELLFNW);
         return static_cast<LRESULT>(wParam);
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -164,7 +163,7 @@ struct FmExtTest : ::testing::Test {
     void TearDown() override { CloseLectorix(); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(FmExtTest, LoadToolbarAndHelpRecords) {
     Extension ext(ProgramDir() + "LCXFMX.DLL");
@@ -235,7 +234,8 @@ TEST_F(FmExtTest, BrowseStartsLectorixAndHandsOverTheFiles) {
     HWND fm = FakeFileManager();
     const std::string dir = TempRoot() + "\\fmsel";
     CreateDirectoryA(dir.c_str(), nullptr);
-    for (const char* n : {"a.txt", "b.txt", "c.txt", "d.txt"}) WriteFile(dir + "\\" + n, std::string("file ") + n + "\r\n");
+    for (const char* n : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        WriteFile(dir + "\\" + n, std::string("file ") + n + "\r\n");
     ASSERT_FALSE(FindWindowA("Lectorix", nullptr));
 
     // Three files; Lectorix is not running, so the extension starts it first.

@@ -70,7 +70,8 @@ TEST(HandOver, WideFormCarriesAnyNameAndRefusesWhatIsNotWhole) {
         {"half a terminator", LcxHandOverTagW, data.substr(0, data.size() - 1)},
         {"empty path", LcxHandOverTagW, std::string(6, '\0')},
         {"a NUL inside", LcxHandOverTagW, std::string(4, '\0') + std::string("a\0\0\0b\0\0\0", 8)},
-        {"too long", LcxHandOverTagW, std::string(4, '\0') + std::string(2 * (LcxHandOverMaxPathW + 1), 'p') + std::string(2, '\0')},
+        {"too long", LcxHandOverTagW,
+         std::string(4, '\0') + std::string(2 * (LcxHandOverMaxPathW + 1), 'p') + std::string(2, '\0')},
         {"k out of range", LcxHandOverTagW, std::string("\xff\xff\xff\xff", 4) + std::string("a\0\0\0", 4)},
     };
     for (const auto& b : bad) EXPECT_FALSE(ParseHandOverW(b.tag, b.bytes.data(), b.bytes.size(), k, path)) << b.what;

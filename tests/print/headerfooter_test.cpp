@@ -90,4 +90,4 @@ TEST(HeaderFooter, PageNumbers) {
     EXPECT_EQ(ExpandPageNumber("&", 3), "&");
 }
 
-}  // namespace
+}   // namespace

@@ -26,15 +26,16 @@ TEST(PageLayout, BandsMarginsAndLines) {
         {true, true, true, 3300, 150, 150, 50, 50, 250, 56},
         {true, true, false, 3300, 150, 150, 50, 50, 250, 58},
         {true, false, true, 3300, 150, 150, 50, 50, 150, 58},
-        {false, true, true, 3300, 150, 150, 50, 80, 150, 60},  // bands only with PrintHF
-        {true, true, true, 3300, 150, 150, 50, 80, 280, 54},   // a taller header font
+        {false, true, true, 3300, 150, 150, 50, 80, 150, 60},   // bands only with PrintHF
+        {true, true, true, 3300, 150, 150, 50, 80, 280, 54},    // a taller header font
         {false, false, false, 3300, 0, 0, 50, 50, 0, 66},
-        {false, false, false, 3349, 0, 0, 50, 50, 0, 66},      // rounded toward zero
-        {false, false, false, 100, 80, 80, 50, 50, 80, -1},    // margins larger than the page
+        {false, false, false, 3349, 0, 0, 50, 50, 0, 66},     // rounded toward zero
+        {false, false, false, 100, 80, 80, 50, 50, 80, -1},   // margins larger than the page
         {true, true, true, 300, 100, 100, 50, 50, 200, -2},
     };
     for (const Case& c : cases) {
-        const PageLayout l = ComputePageLayout(c.pageHeight, c.top, c.bottom, c.lh, c.hlh, c.printHF, c.header, c.footer);
+        const PageLayout l =
+            ComputePageLayout(c.pageHeight, c.top, c.bottom, c.lh, c.hlh, c.printHF, c.header, c.footer);
         EXPECT_EQ(l.y0, c.y0) << c.pageHeight << " " << c.printHF << c.header << c.footer;
         EXPECT_EQ(l.lines, c.lines) << c.pageHeight << " " << c.printHF << c.header << c.footer;
     }
@@ -58,13 +59,13 @@ TEST(NextPrintLine, Wrapping) {
         {"wider than the width", 100, true, "wider than", "the width"},   // exactly the width
         {"than the width", 100, true, "than the", "width"},
         {"exactly ten after", 100, true, "exactly", "ten after"},
-        {"0123456789 x", 100, true, "0123456789", "x"},            // a word that just fits
+        {"0123456789 x", 100, true, "0123456789", "x"},   // a word that just fits
         {"supercalifragilistic word", 100, true, "supercalif", "ragilistic word"},
         {"  indented text here", 100, true, "  indented", "text here"},
         {"word     ", 30, true, "wor", "d     "},
-        {"ab          ", 50, true, "ab", ""},                       // the blanks at a break go
+        {"ab          ", 50, true, "ab", ""},   // the blanks at a break go
         {"            ", 50, true, "     ", ""},
-        {"x", 0, true, "x", ""},                                    // at least one character
+        {"x", 0, true, "x", ""},   // at least one character
         {"", 100, true, "", ""},
     };
     for (const Case& c : cases) {
@@ -105,12 +106,12 @@ struct PrintDoc {
 struct Recorder : PrintSurface {
     std::vector<std::vector<std::string>> pages;
     std::vector<std::string> events;
-    int failAtPage = 0;     // FinishPage of this page fails
-    int cancelAfter = 0;    // Cancelled once this page has been finished
+    int failAtPage = 0;    // FinishPage of this page fails
+    int cancelAfter = 0;   // Cancelled once this page has been finished
     int finished = 0;
     bool ended = false;
 
-    bool utf8 = false;      // rows recorded as UTF-8 (a Unicode document), else as bytes
+    bool utf8 = false;   // rows recorded as UTF-8 (a Unicode document), else as bytes
     int32_t TextWidth(std::u32string_view s) override { return Width(s); }
     void BeginPage(int page) override {
         pages.emplace_back();
@@ -162,8 +163,8 @@ TEST(TextPages, LinesPerPageAndRange) {
     ASSERT_EQ(r.pages.size(), 3u);
     EXPECT_EQ(r.pages[0], (std::vector<std::string>{"100:line 1", "110:line 2", "120:line 3"}));
     EXPECT_EQ(r.pages[2], (std::vector<std::string>{"100:line 7"}));
-    EXPECT_EQ(r.events, (std::vector<std::string>{"begin 1", "finish 1", "begin 2", "finish 2", "begin 3",
-                                                  "finish 3", "end"}));
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"begin 1", "finish 1", "begin 2", "finish 2", "begin 3", "finish 3", "end"}));
 
     // A selection's lines, the smaller end first (the caller orders them).
     Recorder sel;
@@ -179,8 +180,7 @@ TEST(TextPages, FormFeeds) {
         std::vector<std::vector<std::string>> pages;
     };
     const Case cases[] = {
-        {true,
-         {{"100:one", "110:two"}, {"100:three", "110:four\f five"}, {"100:", "110:six"}}},
+        {true, {{"100:one", "110:two"}, {"100:three", "110:four\f five"}, {"100:", "110:six"}}},
         {false, {{"100:one", "110:two", "120:three", "130:four\f five", "140:", "150:six"}}},
     };
     PrintDoc d(text);
@@ -199,8 +199,8 @@ TEST(TextPages, WrappedLinesFillPages) {
     PrintPass pass = Pass(2, 100);
     pass.wrap = true;
     PrintTextPages(d.doc, 1, 2, pass, r);
-    EXPECT_EQ(r.pages, (std::vector<std::vector<std::string>>{{"100:alpha beta", "110:gamma"},
-                                                                {"100:delta", "110:x"}}));
+    EXPECT_EQ(r.pages,
+              (std::vector<std::vector<std::string>>{{"100:alpha beta", "110:gamma"}, {"100:delta", "110:x"}}));
     Recorder whole;
     pass.wrap = false;
     PrintTextPages(d.doc, 1, 2, pass, whole);
@@ -235,9 +235,10 @@ TEST(TextPages, Utf8LinesPrintAsCharacters) {
     DocumentSettings s;
     s.Ptabs = true;
     s.TabSize = 4;
-    PrintDoc d("\xD0\x96\xD1\x83\xD0\xBA \xD0\xB6\xD1\x83\xD0\xBA\r\n"   // "Жук жук"
-               "\t\xF0\x9F\x98\x80\xE4\xB8\xAD \xD0\x96\xD0\x96\r\n",    // a tab, 😀中, "ЖЖ"
-               s);
+    PrintDoc d(
+        "\xD0\x96\xD1\x83\xD0\xBA \xD0\xB6\xD1\x83\xD0\xBA\r\n"   // "Жук жук"
+        "\t\xF0\x9F\x98\x80\xE4\xB8\xAD \xD0\x96\xD0\x96\r\n",    // a tab, 😀中, "ЖЖ"
+        s);
     SetDocumentEncoding(d.doc, TextEncoding::Utf8);
     Recorder r;
     r.utf8 = true;
@@ -247,7 +248,7 @@ TEST(TextPages, Utf8LinesPrintAsCharacters) {
     PrintTextPages(d.doc, 1, 2, pass, r);
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_EQ(r.pages[0], (std::vector<std::string>{"100:\xD0\x96\xD1\x83\xD0\xBA \xD0\xB6\xD1\x83\xD0\xBA",
-                                                   "110:    \xF0\x9F\x98\x80\xE4\xB8\xAD", "120:\xD0\x96\xD0\x96"}));
+                                                    "110:    \xF0\x9F\x98\x80\xE4\xB8\xAD", "120:\xD0\x96\xD0\x96"}));
 }
 
 // In a fixed-pitch font a Unicode line is laid out in display columns, as the view lays it
@@ -256,7 +257,8 @@ TEST(TextPages, Utf8LinesPrintAsCharacters) {
 TEST(TextPages, FixedPitchUnicodeWrapsByDisplayColumns) {
     std::string accented;
     for (int i = 0; i < 8; ++i) accented += "e\xCC\x81";
-    PrintDoc d("\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87 ab\r\n" + accented + " x\r\n"
+    PrintDoc d("\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87 ab\r\n" + accented +
+               " x\r\n"
                "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\r\n");
     SetDocumentEncoding(d.doc, TextEncoding::Utf8);
     PrintPass pass = Pass(10, 80);
@@ -267,9 +269,8 @@ TEST(TextPages, FixedPitchUnicodeWrapsByDisplayColumns) {
     PrintTextPages(d.doc, 1, 3, pass, r);
     ASSERT_EQ(r.pages.size(), 1u);
     EXPECT_EQ(r.pages[0], (std::vector<std::string>{
-                              "100:\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", "110:ab",
-                              "120:" + accented, "130:x",
-                              "140:\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", "150:\xE4\xB8\xAD"}));
+                              "100:\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", "110:ab", "120:" + accented,
+                              "130:x", "140:\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", "150:\xE4\xB8\xAD"}));
 }
 
 TEST(TextPages, FailureAndCancel) {
@@ -320,11 +321,11 @@ TEST(HexPages, RowsPagesAndSelections) {
         const char* lastOffset;
     };
     const Case cases[] = {
-        {32, 0, 0, 10, {2}, "00000000", "00000010"},          // two rows on one page, page ended
+        {32, 0, 0, 10, {2}, "00000000", "00000010"},   // two rows on one page, page ended
         {33, 0, 0, 2, {2, 1}, "00000000", "00000020"},
         {160, 0, 0, 5, {5, 5}, "00000000", "00000090"},
-        {160, 3, 5, 10, {3}, "00000020", "00000040"},         // rows 3 to 5
-        {40, 2, 9, 10, {2}, "00000010", "00000020"},          // a selection past the end is cut
+        {160, 3, 5, 10, {3}, "00000020", "00000040"},   // rows 3 to 5
+        {40, 2, 9, 10, {2}, "00000010", "00000020"},    // a selection past the end is cut
         {0, 0, 0, 10, {}, "", ""},
     };
     for (const Case& c : cases) {
@@ -366,4 +367,4 @@ TEST(HexPages, FailureStopsWithoutEnd) {
     EXPECT_EQ(r.pages.size(), 1u);
 }
 
-}  // namespace
+}   // namespace

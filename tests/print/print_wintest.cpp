@@ -308,8 +308,9 @@ TEST_F(PrintTest, WithoutAPrinterEveryCommandSaysSo) {
         SendMessageA(hwnd, WM_COMMAND, command, 0);
         ASSERT_EQ(rec.messages.size(), 1u) << command;
         EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_NOPRINTER)) << command;
-        EXPECT_EQ(rec.messages[0].text, "A printer is not currently available for this operation. Use the Windows "
-                                        "Control Panel to define your printer to Windows ");
+        EXPECT_EQ(rec.messages[0].text,
+                  "A printer is not currently available for this operation. Use the Windows "
+                  "Control Panel to define your printer to Windows ");
     }
     EXPECT_FALSE(FindDialog("Print File"));
     EXPECT_EQ(GetFileAttributesA(SpoolPath), INVALID_FILE_ATTRIBUTES);
@@ -362,8 +363,9 @@ TEST_F(PrintTest, PageSetupRefusesBadMarginsAndKeepsTheDialogOpen) {
     EXPECT_EQ(refused, (std::vector<std::string>{"1,5", "-1", "1.2.3", "1 cm", "x", "5.6+5.6"}));
     EXPECT_EQ(accepted, (std::vector<std::string>{"9 .5"}));
     EXPECT_EQ(rec.Count(IDS_BADMARGINS), 6);
-    EXPECT_EQ(rec.messages[0].text, "The margin values are incorrect. Either they are not valid numeric values, "
-                                    "or they do not fit the selected page size.");
+    EXPECT_EQ(rec.messages[0].text,
+              "The margin values are incorrect. Either they are not valid numeric values, "
+              "or they do not fit the selected page size.");
     EXPECT_EQ(IniValue("LeftMargin"), "9");
     EXPECT_EQ(IniValue("TopMargin"), ".5");
     EXPECT_EQ(IniValue("Header"), "&d/&f/&t");
@@ -444,7 +446,7 @@ TEST_F(PrintTest, PrinterSetupKeepsThePrinterOnCancelAndFromTheOptionsDialog) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-}  // namespace
+}   // namespace
 
 // The abort procedure lets messages through while pages are written: a hand-over that
 // arrives then must wait for the job, or the printout would end in another file.

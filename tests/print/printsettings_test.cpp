@@ -14,10 +14,11 @@ struct TempIni {
     ProfileSection section;
 
     explicit TempIni(const std::string& text)
-        : dir(std::filesystem::temp_directory_path() / ("lcxprint-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          store((dir / "LECTORIX.INI").string(), (dir / "WIN.INI").string()),
-          section{&store, "Lectorix"} {
+            : dir(std::filesystem::temp_directory_path() /
+                  ("lcxprint-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+              store((dir / "LECTORIX.INI").string(), (dir / "WIN.INI").string()),
+              section{&store, "Lectorix"} {
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "LECTORIX.INI", std::ios::binary) << text;
     }
@@ -38,12 +39,22 @@ TEST(MarginToDevice, Conversions) {
         int32_t device;
     };
     const Case cases[] = {
-        {"1", 300, 1, 300},     {"0.5", 300, 1, 150},   {"2.5", 300, 0, 295},
-        {"1.25", 300, 0, 147},  {"1.255", 300, 0, 147}, {".5", 300, 1, 150},
-        {"", 300, 1, 0},        {"0.0", 300, 1, 0},     {"1.", 600, 1, 600},
+        {"1", 300, 1, 300},
+        {"0.5", 300, 1, 150},
+        {"2.5", 300, 0, 295},
+        {"1.25", 300, 0, 147},
+        {"1.255", 300, 0, 147},
+        {".5", 300, 1, 150},
+        {"", 300, 1, 0},
+        {"0.0", 300, 1, 0},
+        {"1.", 600, 1, 600},
         {"99999", 600, 1, 59999400},   // would overflow 32 bits on the way
-        {"1,5", 300, 1, -1},    {"-1", 300, 1, -1},     {"1.2.3", 300, 1, -1},
-        {"1 cm", 300, 0, -1},   {" 1", 300, 1, -1},     {"+1", 300, 1, -1},
+        {"1,5", 300, 1, -1},
+        {"-1", 300, 1, -1},
+        {"1.2.3", 300, 1, -1},
+        {"1 cm", 300, 0, -1},
+        {" 1", 300, 1, -1},
+        {"+1", 300, 1, -1},
         {"123456789012345678901234567890", 300, 1, -1},
         {"0.00000000000000000000001", 300, 1, -1},
     };
@@ -75,10 +86,11 @@ TEST(PrintSettings, DefaultsFollowTheMeasure) {
 }
 
 TEST(PrintSettings, ReadsAndCutsStoredValues) {
-    TempIni ini("[Lectorix]\r\nHeader=&d/&f/&t and a great deal more text than fifty-nine characters\r\n"
-                "Footer=\r\nLeftMargin=1.2345678\r\nTopMargin=2\r\nBottomMargin=abc\r\nRightMargin=.5\r\n"
-                "PrintHF=1\r\nPrintDefFont=1\r\nProcFF=1\r\nWrapOutput=1\r\n"
-                "HdFontName=Arial\r\nBdFontName=A face name much longer than thirty-one characters\r\n");
+    TempIni ini(
+        "[Lectorix]\r\nHeader=&d/&f/&t and a great deal more text than fifty-nine characters\r\n"
+        "Footer=\r\nLeftMargin=1.2345678\r\nTopMargin=2\r\nBottomMargin=abc\r\nRightMargin=.5\r\n"
+        "PrintHF=1\r\nPrintDefFont=1\r\nProcFF=1\r\nWrapOutput=1\r\n"
+        "HdFontName=Arial\r\nBdFontName=A face name much longer than thirty-one characters\r\n");
     PrintSettings p;
     LoadPrintSettings(ini.section, 1, "Courier New", p);
     EXPECT_EQ(p.Header.size(), HeaderFooterMax);
@@ -111,11 +123,11 @@ TEST(PrintSettings, SaveWritesTwentyKeysInOrderAndReadsBack) {
     o.BdFontItalic = 1;
     SavePrintSettings(ini.section, p, o);
     const std::string text = ini.Text();
-    const char* keys[] = {"Header=&f", "Footer=/-&p-", "LeftMargin=3", "RightMargin=0.0", "TopMargin=1.25",
-                          "BottomMargin=1.25", "PrintHF=0", "ProcFF=0", "PrintDefFont=0", "WrapOutput=1",
-                          "HdFontName=Fixedsys", "HdFontSize=16", "HdFontWeight=700", "HdFontItalic=0",
-                          "UseHeadFont=1", "BdFontName=Fixedsys", "BdFontSize=11", "BdFontWeight=0",
-                          "BdFontItalic=1", "UseBodyFont=0"};
+    const char* keys[] = {"Header=&f",        "Footer=/-&p-",      "LeftMargin=3",        "RightMargin=0.0",
+                          "TopMargin=1.25",   "BottomMargin=1.25", "PrintHF=0",           "ProcFF=0",
+                          "PrintDefFont=0",   "WrapOutput=1",      "HdFontName=Fixedsys", "HdFontSize=16",
+                          "HdFontWeight=700", "HdFontItalic=0",    "UseHeadFont=1",       "BdFontName=Fixedsys",
+                          "BdFontSize=11",    "BdFontWeight=0",    "BdFontItalic=1",      "UseBodyFont=0"};
     size_t at = 0;
     for (const char* key : keys) {
         const size_t found = text.find(std::string(key) + "\r\n", at);
@@ -130,4 +142,4 @@ TEST(PrintSettings, SaveWritesTwentyKeysInOrderAndReadsBack) {
     EXPECT_EQ(back.HdFontName, "Fixedsys");
 }
 
-}  // namespace
+}   // namespace

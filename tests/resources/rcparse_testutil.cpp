@@ -26,8 +26,7 @@ std::map<std::string, long> LoadDefines(const std::string& headerText) {
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (std::regex_search(line, m, def))
-            defs[m[1]] = std::stol(m[2], nullptr, 0);
+        if (std::regex_search(line, m, def)) defs[m[1]] = std::stol(m[2], nullptr, 0);
     }
     return defs;
 }
@@ -38,10 +37,8 @@ std::string ExpandIncludes(const std::string& path, const std::string& includeRo
     std::string line, out;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (std::regex_search(line, m, inc))
-            out += ExpandIncludes(includeRoot + "/" + m[1].str(), includeRoot);
-        else
-            out += line + "\n";
+        if (std::regex_search(line, m, inc)) out += ExpandIncludes(includeRoot + "/" + m[1].str(), includeRoot);
+        else out += line + "\n";
     }
     return out;
 }
@@ -75,8 +72,7 @@ std::optional<long> Resolve(const std::string& token, const std::map<std::string
         if (!a || !b) return std::nullopt;
         return *a + *b;
     }
-    if (!t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-'))
-        return std::stol(t, nullptr, 0);
+    if (!t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-')) return std::stol(t, nullptr, 0);
     auto it = defs.find(t);
     if (it == defs.end()) return std::nullopt;
     return it->second;
@@ -89,10 +85,18 @@ std::vector<std::string> SplitFields(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '"') {
-            if (quoted && i + 1 < s.size() && s[i + 1] == '"') { cur += "\"\""; ++i; continue; }
+            if (quoted && i + 1 < s.size() && s[i + 1] == '"') {
+                cur += "\"\"";
+                ++i;
+                continue;
+            }
             quoted = !quoted;
         }
-        if (c == ',' && !quoted) { out.push_back(Trim(cur)); cur.clear(); continue; }
+        if (c == ',' && !quoted) {
+            out.push_back(Trim(cur));
+            cur.clear();
+            continue;
+        }
         cur += c;
     }
     out.push_back(Trim(cur));
@@ -104,8 +108,10 @@ bool IsQuoted(const std::string& f) { return f.size() >= 2 && f.front() == '"' &
 std::string Unquote(const std::string& field) {
     std::string in = field.substr(1, field.size() - 2), out;
     for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '"' && i + 1 < in.size() && in[i + 1] == '"') { out += '"'; ++i; }
-        else if (in[i] == '\\' && i + 1 < in.size()) {
+        if (in[i] == '"' && i + 1 < in.size() && in[i + 1] == '"') {
+            out += '"';
+            ++i;
+        } else if (in[i] == '\\' && i + 1 < in.size()) {
             char n = in[++i];
             out += n == 'n' ? '\n' : n == 't' ? '\t' : n;
         } else out += in[i];
@@ -135,7 +141,10 @@ Script ParseScript(const std::string& text, const std::map<std::string, long>& d
     Dialog dlg;
     auto id = [&](const std::string& tok) {
         auto v = Resolve(tok, defs);
-        if (!v) { sc.unresolved.push_back(tok); return -1L; }
+        if (!v) {
+            sc.unresolved.push_back(tok);
+            return -1L;
+        }
         return *v;
     };
     static const std::regex stringLine(R"re(^\s*(\w+)\s+("(?:[^"]|"")*")\s*$)re");
@@ -148,27 +157,43 @@ Script ParseScript(const std::string& text, const std::map<std::string, long>& d
         switch (mode) {
         case None:
             if (kw == "STRINGTABLE") mode = Strings;
-            else if (rest.rfind("MENU", 0) == 0) { resName = kw; mode = Menu; }
-            else if (rest.rfind("ACCELERATORS", 0) == 0) { resName = kw; mode = Accel; }
-            else if (rest.rfind("DIALOGEX", 0) == 0 || rest.rfind("DIALOG ", 0) == 0) {
+            else if (rest.rfind("MENU", 0) == 0) {
+                resName = kw;
+                mode = Menu;
+            } else if (rest.rfind("ACCELERATORS", 0) == 0) {
+                resName = kw;
+                mode = Accel;
+            } else if (rest.rfind("DIALOGEX", 0) == 0 || rest.rfind("DIALOG ", 0) == 0) {
                 dlg = Dialog{Upper(kw), "", "", {}};
                 mode = DialogHead;
             } else if (rest.rfind("VERSIONINFO", 0) == 0) mode = Version;
             break;
         case Strings: {
             if (kw == "BEGIN") break;
-            if (kw == "END") { mode = None; break; }
+            if (kw == "END") {
+                mode = None;
+                break;
+            }
             std::smatch m;
-            if (std::regex_match(line, m, stringLine))
-                sc.strings.push_back({m[1], id(m[1]), Unquote(m[2])});
+            if (std::regex_match(line, m, stringLine)) sc.strings.push_back({m[1], id(m[1]), Unquote(m[2])});
             break;
         }
         case Menu: {
             if (kw == "BEGIN") break;
-            if (kw == "END") { if (popup.empty()) mode = None; popup.clear(); break; }
-            if (kw == "POPUP") { popup = Unquote(rest); break; }
+            if (kw == "END") {
+                if (popup.empty()) mode = None;
+                popup.clear();
+                break;
+            }
+            if (kw == "POPUP") {
+                popup = Unquote(rest);
+                break;
+            }
             if (kw == "MENUITEM") {
-                if (rest == "SEPARATOR") { sc.menus[resName].push_back({popup, 0, "", false, false}); break; }
+                if (rest == "SEPARATOR") {
+                    sc.menus[resName].push_back({popup, 0, "", false, false});
+                    break;
+                }
                 auto f = SplitFields(rest);
                 MenuEntry e{popup, id(f.at(1)), Unquote(f.at(0)), false, false};
                 for (size_t i = 2; i < f.size(); ++i) {
@@ -181,7 +206,10 @@ Script ParseScript(const std::string& text, const std::map<std::string, long>& d
         }
         case Accel: {
             if (kw == "BEGIN") break;
-            if (kw == "END") { mode = None; break; }
+            if (kw == "END") {
+                mode = None;
+                break;
+            }
             auto f = SplitFields(t);
             AccelEntry a{IsQuoted(f.at(0)) ? Unquote(f[0]) : f[0], id(f.at(1)), false, false, false, false};
             for (size_t i = 2; i < f.size(); ++i) {
@@ -199,12 +227,19 @@ Script ParseScript(const std::string& text, const std::map<std::string, long>& d
             else if (kw == "BEGIN") mode = DialogBody;
             break;
         case DialogBody: {
-            if (kw == "END") { sc.dialogs[dlg.name] = dlg; mode = None; break; }
+            if (kw == "END") {
+                sc.dialogs[dlg.name] = dlg;
+                mode = None;
+                break;
+            }
             auto f = SplitFields(rest);
             Control c{kw, "", -1, ""};
             size_t idField = 0;
             // Controls with a caption carry it first; EDITTEXT, COMBOBOX and LISTBOX do not.
-            if (IsQuoted(f.at(0)) || kw == "ICON") { c.text = IsQuoted(f[0]) ? Unquote(f[0]) : f[0]; idField = 1; }
+            if (IsQuoted(f.at(0)) || kw == "ICON") {
+                c.text = IsQuoted(f[0]) ? Unquote(f[0]) : f[0];
+                idField = 1;
+            }
             c.id = id(f.at(idField));
             for (size_t i = idField + 1; i < f.size(); ++i) c.rest += f[i] + ",";
             dlg.controls.push_back(c);
@@ -226,4 +261,4 @@ Script ParseScript(const std::string& text, const std::map<std::string, long>& d
     return sc;
 }
 
-}  // namespace rctest
+}   // namespace rctest

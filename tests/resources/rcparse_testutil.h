@@ -31,23 +31,46 @@ std::vector<std::string> SplitFields(const std::string& s);
 std::string Unquote(const std::string& field);
 bool IsQuoted(const std::string& field);
 
-struct StringEntry { std::string name; long id; std::string text; };
-struct MenuEntry { std::string popup; long id; std::string text; bool grayed, checked; };  // id 0: separator
-struct AccelEntry { std::string key; long id; bool ctrl, shift, alt, noinvert; };
-struct Control { std::string type; std::string text; long id; std::string rest; };
-struct Dialog { std::string name; std::string caption; std::string style; std::vector<Control> controls; };
+struct StringEntry {
+    std::string name;
+    long id;
+    std::string text;
+};
+struct MenuEntry {
+    std::string popup;
+    long id;
+    std::string text;
+    bool grayed, checked;
+};   // id 0: separator
+struct AccelEntry {
+    std::string key;
+    long id;
+    bool ctrl, shift, alt, noinvert;
+};
+struct Control {
+    std::string type;
+    std::string text;
+    long id;
+    std::string rest;
+};
+struct Dialog {
+    std::string name;
+    std::string caption;
+    std::string style;
+    std::vector<Control> controls;
+};
 
 struct Script {
     std::vector<StringEntry> strings;
-    std::map<std::string, std::vector<MenuEntry>> menus;       // by resource name
+    std::map<std::string, std::vector<MenuEntry>> menus;   // by resource name
     std::map<std::string, std::vector<AccelEntry>> accels;
-    std::map<std::string, Dialog> dialogs;                      // by upper-case name
-    std::map<std::string, std::string> versionValues;           // StringFileInfo values
-    std::string versionBlock;                                   // e.g. 080904E4
-    std::string translation;                                    // e.g. "0x0809, 1252"
-    std::vector<std::string> unresolved;                        // ids that named nothing
+    std::map<std::string, Dialog> dialogs;              // by upper-case name
+    std::map<std::string, std::string> versionValues;   // StringFileInfo values
+    std::string versionBlock;                           // e.g. 080904E4
+    std::string translation;                            // e.g. "0x0809, 1252"
+    std::vector<std::string> unresolved;                // ids that named nothing
 };
 
 Script ParseScript(const std::string& text, const std::map<std::string, long>& defs);
 
-}  // namespace rctest
+}   // namespace rctest

@@ -49,8 +49,7 @@ TEST(ResourceScript, EveryNameResolvesThroughIds) {
 
 TEST(StringTable, NumbersAreUniqueAndEveryStringNameIsDefinedOnce) {
     std::set<long> ids;
-    for (auto& s : R().script.strings)
-        EXPECT_TRUE(ids.insert(s.id).second) << s.name << " reuses number " << s.id;
+    for (auto& s : R().script.strings) EXPECT_TRUE(ids.insert(s.id).second) << s.name << " reuses number " << s.id;
     // Two IDS_ names may share a number only where one is a documented base.
     const std::set<std::string> bases = {"IDS_KIND_BASE", "IDS_BUBBLE_BASE", "IDS_BUBBLE_LAST", "IDS_HELP_CMDBASE"};
     std::map<long, std::string> owner;
@@ -63,7 +62,10 @@ TEST(StringTable, NumbersAreUniqueAndEveryStringNameIsDefinedOnce) {
 
 // The texts the program shows by number, exactly as the user sees them.
 TEST(StringTable, MessagesHaveTheirExactTexts) {
-    const struct { long id; const char* text; } cases[] = {
+    const struct {
+        long id;
+        const char* text;
+    } cases[] = {
         {100, "All Files (*.*)|*.*|Text Files (*.TXT)|*.TXT|INI Files (*.INI)|*.INI|ZIP Files (*.ZIP)|*.ZIP|"},
         {101, "Specified value is invalid\nPlease reenter"},
         {230, "The compressed data is damaged after %s bytes.\n\nWhat comes before the damage is shown."},
@@ -77,8 +79,12 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         {108, "Unable to open the file\n\n%s"},
         {109, "Unable to obtain stats for file %s"},
         {110, "The current file has changed and will be reopened"},
-        {111, "The margin values are incorrect. Either they are not valid numeric values, or they do not fit the selected page size."},
-        {112, "A printer is not currently available for this operation. Use the Windows Control Panel to define your printer to Windows "},
+        {111,
+         "The margin values are incorrect. Either they are not valid numeric values, or they do not fit the selected "
+         "page size."},
+        {112,
+         "A printer is not currently available for this operation. Use the Windows Control Panel to define your "
+         "printer to Windows "},
         {113, "The print operation failed"},
         {116, "Select the area to lock. Enter or Click to select, Esc to cancel"},
         {117, "Search string not found"},
@@ -103,7 +109,11 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         {139, "Tab size invalid. The value must be between 2 and 16."},
         {140, "File being browsed could not be re-opened"},
         {141, "File has been deleted "},
-        {162, "Output Window"}, {163, "Text Ruler"}, {164, "Marked Text"}, {165, "Status Line"}, {166, "Locked Text"},
+        {162, "Output Window"},
+        {163, "Text Ruler"},
+        {164, "Marked Text"},
+        {165, "Status Line"},
+        {166, "Locked Text"},
         {167, "N/A"},
         {168, "Program Version Information"},
         {169, "Imported DLL Libraries"},
@@ -115,7 +125,10 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         {175, "  [File %i of %i]"},
         {176, "&Details >>"},
         {177, "<< &Details"},
-        {178, "Read-only"}, {179, "Archive"}, {180, "System"}, {181, "Hidden"},
+        {178, "Read-only"},
+        {179, "Archive"},
+        {180, "System"},
+        {181, "Hidden"},
         {182, "Header and Footer Font"},
         {183, "Line:"},
         {184, "Offset:"},
@@ -141,10 +154,12 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
 
 // Kind k is shown as string 141 + k.
 TEST(StringTable, FileKindNamesFollowTheKindNumber) {
-    const char* names[] = {"Windows 16 bit Program", "Windows 16 bit DLL ", "Windows VxD Driver",
-                           "Windows 32 bit DLL", "Windows 32 bit Executable", "OS/2 1.x Executable",
-                           "OS/2 2.x Executable", "DOS Executable", "Self Extracting ZIP", "Zip File",
-                           "Compressed File", "Windows 64 bit Executable"};
+    const char* names[] = {"Windows 16 bit Program",    "Windows 16 bit DLL ",
+                           "Windows VxD Driver",        "Windows 32 bit DLL",
+                           "Windows 32 bit Executable", "OS/2 1.x Executable",
+                           "OS/2 2.x Executable",       "DOS Executable",
+                           "Self Extracting ZIP",       "Zip File",
+                           "Compressed File",           "Windows 64 bit Executable"};
     for (int kind = 1; kind <= 12; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
@@ -155,12 +170,31 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
 // Button n: bubble 500 + n, in button order; every button has one (the Customize Button
 // Bar lists name the buttons by it too).
 TEST(StringTable, BubbleTextsFollowTheButtonOrder) {
-    const char* bubbles[] = {"Open file", "View previous file", "View next file", "Print file",
-                             "Show file info", "Copy to Clipboard", "Find", "Repeat find",
-                             "Select text view", "Select hex view", "View Zip contents", "Select font",
-                             "Select colours", "Help Index", "Launch file", "View previous Zip",
-                             "Close & Iconize", "Exit Lectorix!", "Goto", "Edit file", "Delete file",
-                             "Lock/Unlock text", "Increase font size", "Decrease font size", "Follow file",
+    const char* bubbles[] = {"Open file",
+                             "View previous file",
+                             "View next file",
+                             "Print file",
+                             "Show file info",
+                             "Copy to Clipboard",
+                             "Find",
+                             "Repeat find",
+                             "Select text view",
+                             "Select hex view",
+                             "View Zip contents",
+                             "Select font",
+                             "Select colours",
+                             "Help Index",
+                             "Launch file",
+                             "View previous Zip",
+                             "Close & Iconize",
+                             "Exit Lectorix!",
+                             "Goto",
+                             "Edit file",
+                             "Delete file",
+                             "Lock/Unlock text",
+                             "Increase font size",
+                             "Decrease font size",
+                             "Follow file",
                              "Find all"};
     static_assert(std::size(bubbles) == ButtonCount);
     for (int n = 0; n < ButtonCount; ++n) {
@@ -196,25 +230,30 @@ TEST(StringTable, TextsFitTheBuffersTheyAreLoadedInto) {
                 EXPECT_LE(s->text.size(), maxChars) << "string " << id << " '" << s->text << "'";
             }
     };
-    fits(1, 99, 80);        // status line
-    fits(100, 140, 199);    // message boxes
-    fits(142, 152, 39);     // kind names
+    fits(1, 99, 80);       // status line
+    fits(100, 140, 199);   // message boxes
+    fits(142, 152, 39);    // kind names
     fits(167, 169, 29);
     fits(170, 171, 19);
     fits(174, 175, 29);
     fits(178, 181, 9);
     fits(183, 184, 9);
-    fits(500, 523, 39);     // bubbles
-    fits(119, 120, 80);     // prompts on the status line
+    fits(500, 523, 39);   // bubbles
+    fits(119, 120, 80);   // prompts on the status line
     fits(131, 131, 80);
     fits(141, 141, 80);
     fits(116, 116, 80);
-    fits(230, 230, 199);    // a message box
-    fits(231, 231, 80);     // the status line
+    fits(230, 230, 199);   // a message box
+    fits(231, 231, 80);    // the status line
 }
 
 TEST(Menu, MatchesTheCommandTableInOrder) {
-    struct Item { const char* popup; long id; const char* text; bool grayed, checked; };
+    struct Item {
+        const char* popup;
+        long id;
+        const char* text;
+        bool grayed, checked;
+    };
     const Item expected[] = {
         {"&File", 220, "&Open...\tCtrl+O", false, false},
         {"&File", 221, "Save &As...", true, false},
@@ -294,17 +333,21 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
 }
 
 TEST(Accelerators, EveryKeyReachesItsCommand) {
-    struct Key { const char* key; long id; bool ctrl, shift, noinvert; };
+    struct Key {
+        const char* key;
+        long id;
+        bool ctrl, shift, noinvert;
+    };
     const Key expected[] = {
-        {"O", 220, true, false, false},         {"P", 229, true, false, false},
-        {"VK_PRIOR", 227, true, false, true},   {"VK_NEXT", 228, true, false, true},
-        {"C", 250, true, false, false},         {"VK_INSERT", 250, true, false, false},
-        {"F", 260, true, false, false},         {"F", 264, true, true, false},
-        {"VK_F3", 261, false, false, true},
-        {"VK_F3", 262, false, true, true},      {"T", 270, true, false, false},
-        {"H", 271, true, false, false},         {"VK_ADD", 275, false, false, true},
-        {"VK_SUBTRACT", 276, false, false, true}, {"S", 285, true, false, false},
-        {"VK_F1", 290, false, false, false},    {"M", 100, true, false, true},
+        {"O", 220, true, false, false},       {"P", 229, true, false, false},
+        {"VK_PRIOR", 227, true, false, true}, {"VK_NEXT", 228, true, false, true},
+        {"C", 250, true, false, false},       {"VK_INSERT", 250, true, false, false},
+        {"F", 260, true, false, false},       {"F", 264, true, true, false},
+        {"VK_F3", 261, false, false, true},   {"VK_F3", 262, false, true, true},
+        {"T", 270, true, false, false},       {"H", 271, true, false, false},
+        {"VK_ADD", 275, false, false, true},  {"VK_SUBTRACT", 276, false, false, true},
+        {"S", 285, true, false, false},       {"VK_F1", 290, false, false, false},
+        {"M", 100, true, false, true},
     };
     auto& acc = R().script.accels.at("LECTORIX");
     ASSERT_EQ(acc.size(), std::size(expected));
@@ -408,47 +451,150 @@ TEST(CommandTable, EveryRowsTextsPictureAndTopicExist) {
 // Each template: its caption and the controls the dialog procedures address, with
 // the text a control starts with where it has one.
 TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
-    struct Ctl { long id; const char* text; };   // text nullptr: not checked
-    struct Dlg { const char* name; const char* caption; std::vector<Ctl> controls; };
+    struct Ctl {
+        long id;
+        const char* text;
+    };   // text nullptr: not checked
+    struct Dlg {
+        const char* name;
+        const char* caption;
+        std::vector<Ctl> controls;
+    };
     const Dlg expected[] = {
         {"ABOUTBOX", "About Lectorix", {{1, "OK"}}},
         {"CONFIRMDEL", "Confirm File Delete", {{2, "&No"}, {1, "&Yes"}, {330, ""}, {331, ""}}},
         {"SETLEN", "Set Line Length", {{390, nullptr}, {1, "OK"}, {2, "Cancel"}}},
         {"GOTO", "Goto Line/Offset", {{380, nullptr}, {381, nullptr}, {1, "OK"}, {2, "Cancel"}}},
-        {"FIND", "Find", {{350, nullptr}, {351, nullptr}, {352, "&Forwards"}, {353, "&Backwards"},
-                          {354, "&Entire Scope"}, {355, "&Current Position"}, {356, "&Match Upper/Lower case"},
-                          {357, "&Scroll to:"}, {358, "&Top"}, {359, "M&iddle"}, {1, "OK"}, {2, "Cancel"}}},
-        {"FINFO", "File Information", {{410, ""}, {411, ""}, {412, ""}, {413, ""}, {414, ""}, {415, ""},
-                                       {416, ""}, {417, ""}, {418, ""}, {419, ""}, {420, ""}, {421, nullptr},
-                                       {422, "&More..."}, {423, "Program Version Information"}, {424, ""},
-                                       {425, ""}, {426, "Build :"}, {427, "Linked :"}, {1, "OK"}}},
-        {"SELECTLIST", "Select a file", {{600, nullptr}, {1, "&View"}, {2, "&Cancel"}, {606, "&Details >>"},
-                                         {607, ""}, {601, ""}, {602, ""}, {603, ""}, {604, ""}, {605, ""}}},
-        {"PREFER", "Preferences", {{800, "&EBCDIC to ASCII"}, {801, "&OEM to ANSI"}, {820, "&Ruler"},
-                                   {821, "&Scroll Bars"}, {822, "S&tatus Line"}, {823, "&Button Bar"},
-                                   {810, "E&xpand Tabs"}, {811, nullptr}, {830, nullptr},
-                                   {831, "&Minimize on Launch"}, {834, "Launch Maximi&zed"},
-                                   {832, "&Load next/previous file after delete"},
-                                   {833, "&Auto expand if Zip archive contains a single file"},
-                                   {1, "OK"}, {2, "Cancel"}, {998, "&Help"}}},
-        {"COLOURS", "Select Colours", {{320, nullptr}, {321, nullptr}, {322, "Foreground"}, {323, "Background"},
-                                       {300, ""}, {303, ""}, {312, ""}, {315, ""}, {1, "OK"}, {2, "Cancel"}}},
-        {"PAGESETUP", "Page Setup", {{434, nullptr}, {435, nullptr}, {430, nullptr}, {433, nullptr},
-                                     {431, nullptr}, {432, nullptr}, {437, "Use selected font"}, {438, "Select..."},
-                                     {440, "Use selected font"}, {441, "Select..."},
-                                     {1, "OK"}, {2, "Cancel"}, {998, "&Help"}}},
-        {"PRINTIT", "Print File", {{360, "&Entire File"}, {361, "&Selected Portion only"},
-                                   {362, "Use &default printer font"}, {363, "Process &form feeds"},
-                                   {364, "&Wrap print lines"}, {365, "&Print headers and footers"}, {368, ""},
-                                   {1, "OK"}, {2, "Cancel"}, {366, "Printer Setup..."}, {367, "Page Setup..."},
-                                   {998, "&Help"}}},
+        {"FIND",
+         "Find",
+         {{350, nullptr},
+          {351, nullptr},
+          {352, "&Forwards"},
+          {353, "&Backwards"},
+          {354, "&Entire Scope"},
+          {355, "&Current Position"},
+          {356, "&Match Upper/Lower case"},
+          {357, "&Scroll to:"},
+          {358, "&Top"},
+          {359, "M&iddle"},
+          {1, "OK"},
+          {2, "Cancel"}}},
+        {"FINFO",
+         "File Information",
+         {{410, ""},
+          {411, ""},
+          {412, ""},
+          {413, ""},
+          {414, ""},
+          {415, ""},
+          {416, ""},
+          {417, ""},
+          {418, ""},
+          {419, ""},
+          {420, ""},
+          {421, nullptr},
+          {422, "&More..."},
+          {423, "Program Version Information"},
+          {424, ""},
+          {425, ""},
+          {426, "Build :"},
+          {427, "Linked :"},
+          {1, "OK"}}},
+        {"SELECTLIST",
+         "Select a file",
+         {{600, nullptr},
+          {1, "&View"},
+          {2, "&Cancel"},
+          {606, "&Details >>"},
+          {607, ""},
+          {601, ""},
+          {602, ""},
+          {603, ""},
+          {604, ""},
+          {605, ""}}},
+        {"PREFER",
+         "Preferences",
+         {{800, "&EBCDIC to ASCII"},
+          {801, "&OEM to ANSI"},
+          {820, "&Ruler"},
+          {821, "&Scroll Bars"},
+          {822, "S&tatus Line"},
+          {823, "&Button Bar"},
+          {810, "E&xpand Tabs"},
+          {811, nullptr},
+          {830, nullptr},
+          {831, "&Minimize on Launch"},
+          {834, "Launch Maximi&zed"},
+          {832, "&Load next/previous file after delete"},
+          {833, "&Auto expand if Zip archive contains a single file"},
+          {1, "OK"},
+          {2, "Cancel"},
+          {998, "&Help"}}},
+        {"COLOURS",
+         "Select Colours",
+         {{320, nullptr},
+          {321, nullptr},
+          {322, "Foreground"},
+          {323, "Background"},
+          {300, ""},
+          {303, ""},
+          {312, ""},
+          {315, ""},
+          {1, "OK"},
+          {2, "Cancel"}}},
+        {"PAGESETUP",
+         "Page Setup",
+         {{434, nullptr},
+          {435, nullptr},
+          {430, nullptr},
+          {433, nullptr},
+          {431, nullptr},
+          {432, nullptr},
+          {437, "Use selected font"},
+          {438, "Select..."},
+          {440, "Use selected font"},
+          {441, "Select..."},
+          {1, "OK"},
+          {2, "Cancel"},
+          {998, "&Help"}}},
+        {"PRINTIT",
+         "Print File",
+         {{360, "&Entire File"},
+          {361, "&Selected Portion only"},
+          {362, "Use &default printer font"},
+          {363, "Process &form feeds"},
+          {364, "&Wrap print lines"},
+          {365, "&Print headers and footers"},
+          {368, ""},
+          {1, "OK"},
+          {2, "Cancel"},
+          {366, "Printer Setup..."},
+          {367, "Page Setup..."},
+          {998, "&Help"}}},
         {"PRINTDLGBOX", "Print Status", {{340, ""}, {341, ""}, {2, "Cancel"}}},
-        {"ZIPLIST", "ZIP File Contents", {{103, "Total Zip file size (K bytes)"}, {400, ""}, {401, ""},
-                                          {402, nullptr}, {403, nullptr}, {404, ""}, {405, "&View"}, {2, "Cancel"}}},
+        {"ZIPLIST",
+         "ZIP File Contents",
+         {{103, "Total Zip file size (K bytes)"},
+          {400, ""},
+          {401, ""},
+          {402, nullptr},
+          {403, nullptr},
+          {404, ""},
+          {405, "&View"},
+          {2, "Cancel"}}},
         {"ZIPWAIT", "Nosey !", {{406, ""}, {2, "Cancel"}}},
-        {"BTNBAR", "Customize Button Bar", {{102, nullptr}, {103, nullptr}, {104, "&Add ->"}, {105, "<- &Remove"},
-                                            {106, "&Up"}, {107, "&Down"}, {108, "&Show Button Bar Bubbles"},
-                                            {1, "OK"}, {2, "Cancel"}, {998, "&Help"}}},
+        {"BTNBAR",
+         "Customize Button Bar",
+         {{102, nullptr},
+          {103, nullptr},
+          {104, "&Add ->"},
+          {105, "<- &Remove"},
+          {106, "&Up"},
+          {107, "&Down"},
+          {108, "&Show Button Bar Bubbles"},
+          {1, "OK"},
+          {2, "Cancel"},
+          {998, "&Help"}}},
     };
     for (auto& d : expected) {
         SCOPED_TRACE(d.name);
@@ -488,8 +634,7 @@ TEST(Dialogs, DefaultButtonsAndHiddenControls) {
     EXPECT_EQ(ctl("ZIPLIST", 403).rest.find("LBS_SORT"), std::string::npos);
     EXPECT_NE(ctl("ZIPLIST", 403).rest.find("LBS_NOTIFY"), std::string::npos);
     EXPECT_NE(ctl("SELECTLIST", 600).rest.find("LBS_NOTIFY"), std::string::npos);
-    for (long id : {102L, 103L})
-        EXPECT_NE(ctl("BTNBAR", id).rest.find("LBS_OWNERDRAWFIXED"), std::string::npos);
+    for (long id : {102L, 103L}) EXPECT_NE(ctl("BTNBAR", id).rest.find("LBS_OWNERDRAWFIXED"), std::string::npos);
     for (long id = 300; id <= 315; ++id)
         EXPECT_NE(ctl("COLOURS", id).rest.find("BS_OWNERDRAW"), std::string::npos) << id;
 }
@@ -527,13 +672,12 @@ TEST(HelpMap, EveryContextOpensACompiledTopic) {
 // The keyboard topic must describe every key of the accelerator table.
 TEST(HelpMap, KeyboardTopicNamesEveryAcceleratorKey) {
     const std::string topic = ReadFile(kSrc + "/resources/help/" + HelpTopicFile(291));
-    for (const char* key : {"Ctrl+O", "Ctrl+P", "Ctrl+Page Up", "Ctrl+Page Down", "Ctrl+C", "Ctrl+Insert",
-                            "Ctrl+F", "F3", "Shift+F3", "Ctrl+T", "Ctrl+H", "numeric keypad", "Ctrl+S",
-                            "Ctrl+M", "F1", "Esc"})
+    for (const char* key : {"Ctrl+O", "Ctrl+P", "Ctrl+Page Up", "Ctrl+Page Down", "Ctrl+C", "Ctrl+Insert", "Ctrl+F",
+                            "F3", "Shift+F3", "Ctrl+T", "Ctrl+H", "numeric keypad", "Ctrl+S", "Ctrl+M", "F1", "Esc"})
         EXPECT_NE(topic.find(key), std::string::npos) << key;
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -595,4 +739,4 @@ TEST(FileManagerExtension, MenuHelpDialogAndVersion) {
     EXPECT_EQ(r.script.versionValues.at("FileVersion"), "3.8");
 }
 
-}  // namespace
+}   // namespace

@@ -59,11 +59,14 @@ std::string Show(const SearchMatch& m) {
 
 std::vector<std::string> Each(Document& doc, const SearchRequest& r, SearchOutcome* outcome = nullptr) {
     std::vector<std::string> out;
-    ForEachMatch(doc, r, [&](const SearchMatch& m) {
-        EXPECT_TRUE(m.exists);
-        out.push_back(Show(m));
-        return true;
-    }, outcome);
+    ForEachMatch(
+        doc, r,
+        [&](const SearchMatch& m) {
+            EXPECT_TRUE(m.exists);
+            out.push_back(Show(m));
+            return true;
+        },
+        outcome);
     return out;
 }
 
@@ -97,7 +100,11 @@ std::vector<T> Reversed(std::vector<T> v) {
 std::string MakeLog(int lines) {
     std::string text;
     for (int i = 0; i < lines; ++i) {
-        const char* level = i % 97 == 0 ? "ERROR" : i % 89 == 0 ? "error" : i % 83 == 0 ? "Error" : i % 3 ? "INFO " : "DEBUG";
+        const char* level = i % 97 == 0   ? "ERROR"
+                            : i % 89 == 0 ? "error"
+                            : i % 83 == 0 ? "Error"
+                            : i % 3       ? "INFO "
+                                          : "DEBUG";
         text += "2026-12-12 " + std::string(level) + "\treq=" + std::to_string(i * 7919 % 100000) +
                 (i % 13 == 0 ? " took " + std::to_string(i % 9000) + " ms" : " ok") +
                 (i % 211 == 0 ? " Timeout after 30 s" : "") + (i % 500 == 7 ? " ERROR again, ERROR" : "");
@@ -139,10 +146,8 @@ struct Layout {
 };
 
 const Layout Layouts[] = {
-    {"ansi", TextEncoding::Ansi, false},
-    {"ansi tabs", TextEncoding::Ansi, true},
-    {"utf-8", TextEncoding::Utf8, false},
-    {"utf-16le", TextEncoding::Utf16Le, false},
+    {"ansi", TextEncoding::Ansi, false},       {"ansi tabs", TextEncoding::Ansi, true},
+    {"utf-8", TextEncoding::Utf8, false},      {"utf-16le", TextEncoding::Utf16Le, false},
     {"utf-16be", TextEncoding::Utf16Be, true},
 };
 
@@ -150,9 +155,9 @@ DocumentSettings SettingsFor(const Layout& l) {
     DocumentSettings s;
     s.Ptabs = l.tabs;
     s.MaxTextSize = 100;
-    s.Encoding = l.encoding == TextEncoding::Ansi ? EncodingChoice::Ansi
-               : l.encoding == TextEncoding::Utf8 ? EncodingChoice::Utf8
-                                                   : EncodingChoice::Automatic;
+    s.Encoding = l.encoding == TextEncoding::Ansi   ? EncodingChoice::Ansi
+                 : l.encoding == TextEncoding::Utf8 ? EncodingChoice::Utf8
+                                                    : EncodingChoice::Automatic;
     return s;
 }
 
@@ -231,7 +236,10 @@ TEST(MatchList, LiteralsInEveryEncodingAgreeWithSearchingLineByLine) {
         int b = static_cast<uint8_t>(ch);
         if (ch != '\n')
             for (int x = 0; x < 256; ++x)
-                if (EbcdicTable[static_cast<size_t>(x)] == static_cast<uint8_t>(ch)) { b = x; break; }
+                if (EbcdicTable[static_cast<size_t>(x)] == static_cast<uint8_t>(ch)) {
+                    b = x;
+                    break;
+                }
         ebcdic += static_cast<char>(b);
     }
     DocumentSettings s;
@@ -312,7 +320,8 @@ TEST(MatchList, ProgressStopsEveryKindOfListAndTheSinkStopsIt) {
                 // The sink stops the list after the line it refuses.
                 r.progress = nullptr;
                 int n = 0;
-                const int64_t reported = ForEachMatch(d.doc, r, [&](const SearchMatch&) { return ++n < 5; }, &out);
+                const int64_t reported = ForEachMatch(
+                    d.doc, r, [&](const SearchMatch&) { return ++n < 5; }, &out);
                 EXPECT_EQ(reported, 5);
                 EXPECT_FALSE(out.cancelled);
             }
@@ -357,16 +366,52 @@ TEST(LineMatcher, EveryMatchOfALineInViewColumns) {
         {"\n", EncodingChoice::Ansi, false, "x", false, true, {}},
         {"\xEF\xBB\xBF" + cyr + "\n", EncodingChoice::Automatic, false, "мир", false, false, {"0:3", "6:3", "10:3"}},
         {"\xEF\xBB\xBF" + cyr + "\n", EncodingChoice::Automatic, true, "мир", false, false, {"0:3", "6:3", "16:3"}},
-        {"\xEF\xBB\xBF" + cyr + "\n", EncodingChoice::Automatic, true, "\\p{Cyrillic}+", true, true,
+        {"\xEF\xBB\xBF" + cyr + "\n",
+         EncodingChoice::Automatic,
+         true,
+         "\\p{Cyrillic}+",
+         true,
+         true,
          {"0:3", "4:1", "6:3", "16:3"}},
-        {Encode(cyr + "\n", TextEncoding::Utf16Le), EncodingChoice::Automatic, true, "мир", false, false,
+        {Encode(cyr + "\n", TextEncoding::Utf16Le),
+         EncodingChoice::Automatic,
+         true,
+         "мир",
+         false,
+         false,
          {"0:3", "6:3", "16:3"}},
-        {Encode(cyr + "\n", TextEncoding::Utf16Be), EncodingChoice::Automatic, true, "\\bм", true, false,
+        {Encode(cyr + "\n", TextEncoding::Utf16Be),
+         EncodingChoice::Automatic,
+         true,
+         "\\bм",
+         true,
+         false,
          {"0:1", "6:1", "16:1"}},
-        {Encode("\xE4\xB8\xAD\xE6\x96\x87\tx x\n", TextEncoding::Utf16Le), EncodingChoice::Automatic, true, "x", false, true,
+        {Encode("\xE4\xB8\xAD\xE6\x96\x87\tx x\n", TextEncoding::Utf16Le),
+         EncodingChoice::Automatic,
+         true,
+         "x",
+         false,
+         true,
          {"6:1", "8:1"}},   // two wide characters take four cells: the tab goes on to 8
-        {"\xEF\xBB\xBF" "a\xCC\x81" "b ab\n", EncodingChoice::Automatic, false, "b", false, true, {"2:1", "5:1"}},
-        {"\xEF\xBB\xBF" "x\xFF" "y\n", EncodingChoice::Automatic, false, "y", true, true, {"2:1"}},
+        {"\xEF\xBB\xBF"
+         "a\xCC\x81"
+         "b ab\n",
+         EncodingChoice::Automatic,
+         false,
+         "b",
+         false,
+         true,
+         {"2:1", "5:1"}},
+        {"\xEF\xBB\xBF"
+         "x\xFF"
+         "y\n",
+         EncodingChoice::Automatic,
+         false,
+         "y",
+         true,
+         true,
+         {"2:1"}},
     };
     for (const Case& c : cases) {
         DocumentSettings s;
@@ -408,9 +453,9 @@ TEST(LineMatcher, EveryMatchAgreesWithGrepOnly) {
     DocumentSettings s;
     s.Encoding = EncodingChoice::Ansi;
     MemDoc d(text, s);
-    for (const Case& c : {Case{"ERROR", false, true, "-F"}, Case{"e", false, false, "-F -i"},
-                          Case{"[0-9]+", true, true, "-P"}, Case{"(?i)(error|info)\\s", true, true, "-P"},
-                          Case{"\\w+=\\d", true, true, "-P"}}) {
+    for (const Case& c :
+         {Case{"ERROR", false, true, "-F"}, Case{"e", false, false, "-F -i"}, Case{"[0-9]+", true, true, "-P"},
+          Case{"(?i)(error|info)\\s", true, true, "-P"}, Case{"\\w+=\\d", true, true, "-P"}}) {
         const std::string out =
             CommandOutput("LC_ALL=C grep -naob " + std::string(c.grep) + " -e '" + c.pattern + "' " + file.path);
         std::map<int64_t, std::vector<std::string>> want;
@@ -451,7 +496,10 @@ TEST(LineMatcher, TheFirstMatchOfEachLineIsTheOneSearchDocumentFinds) {
         int b = static_cast<uint8_t>(ch);
         if (ch != '\n')
             for (int x = 0; x < 256; ++x)
-                if (EbcdicTable[static_cast<size_t>(x)] == static_cast<uint8_t>(ch)) { b = x; break; }
+                if (EbcdicTable[static_cast<size_t>(x)] == static_cast<uint8_t>(ch)) {
+                    b = x;
+                    break;
+                }
         ebcdic += static_cast<char>(b);
     }
     const Doc docs[] = {
@@ -462,8 +510,9 @@ TEST(LineMatcher, TheFirstMatchOfEachLineIsTheOneSearchDocumentFinds) {
         {"\xEF\xBB\xBF" + unicode, EncodingChoice::Automatic, true, false},
         {Encode(unicode, TextEncoding::Utf16Le), EncodingChoice::Automatic, true, false},
     };
-    const char* patterns[][2] = {{"error", "0"}, {"caf\xC3\xA9", "0"}, {"au", "0"}, {"мир", "0"}, {"\\bERR", "1"},
-                                 {"\\s\\w", "1"}, {"^", "1"}, {"(?i)caf.", "1"}, {"x|y|z", "1"}};
+    const char* patterns[][2] = {{"error", "0"}, {"caf\xC3\xA9", "0"}, {"au", "0"},
+                                 {"мир", "0"},   {"\\bERR", "1"},      {"\\s\\w", "1"},
+                                 {"^", "1"},     {"(?i)caf.", "1"},    {"x|y|z", "1"}};
     for (const Doc& k : docs) {
         DocumentSettings s;
         s.Encoding = k.choice;
@@ -490,8 +539,8 @@ TEST(LineMatcher, TheFirstMatchOfEachLineIsTheOneSearchDocumentFinds) {
                     std::vector<LineMatch> all;
                     m->Matches(d.doc, line, all);
                     SCOPED_TRACE(std::string(p[0]) + (matchCase ? " case" : " nocase") + " enc " +
-                                 std::to_string(static_cast<int>(d.doc.Encoding)) + (k.tabs ? " tabs" : "") +
-                                 " line " + std::to_string(line));
+                                 std::to_string(static_cast<int>(d.doc.Encoding)) + (k.tabs ? " tabs" : "") + " line " +
+                                 std::to_string(line));
                     ASSERT_EQ(!all.empty(), hit);
                     if (!hit) continue;
                     EXPECT_EQ(all[0].column, found.column);
@@ -503,4 +552,4 @@ TEST(LineMatcher, TheFirstMatchOfEachLineIsTheOneSearchDocumentFinds) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -29,10 +29,10 @@ TEST(FindStart, OriginDirectionAndModeGiveTheStartPosition) {
         {false, false, false, 12, 5, 10, "11:0"},   // below lines locked as headings
         {false, false, true, 0, 5, 0, "21:4"},      // the last line's last character
         {false, true, false, 3, 5, 0, "4:0"},
-        {false, true, true, 3, 5, 0, "9:6"},        // the line below the view, whole
+        {false, true, true, 3, 5, 0, "9:6"},   // the line below the view, whole
         {false, true, true, 19, 5, 0, "21:4"},
         {true, false, false, 0, 5, 0, "1:0"},
-        {true, false, true, 0, 5, 0, "11:4"},       // the file's last byte
+        {true, false, true, 0, 5, 0, "11:4"},   // the file's last byte
         {true, true, false, 2, 5, 0, "3:0"},
         {true, true, true, 2, 5, 0, "8:15"},
         {true, true, true, 9, 5, 0, "11:4"},
@@ -92,10 +92,9 @@ TEST(GotoNumber, TextLinesClampHexOffsetsMustLieInTheFile) {
         bool ok;
         int64_t index;
     } cases[] = {
-        {"50", false, true, 49},   {"500", false, true, 99},  {"0", false, true, 0},
-        {"-3", false, true, 0},    {"abc", false, true, 0},   {"12abc", false, true, 11},
-        {"3E8", true, true, 62},   {"3E9", true, false, 0},   {"0x1F0", true, true, 31},
-        {"1f0", true, true, 31},   {"-1", true, false, 0},    {"0", true, true, 0},
+        {"50", false, true, 49},         {"500", false, true, 99},   {"0", false, true, 0},   {"-3", false, true, 0},
+        {"abc", false, true, 0},         {"12abc", false, true, 11}, {"3E8", true, true, 62}, {"3E9", true, false, 0},
+        {"0x1F0", true, true, 31},       {"1f0", true, true, 31},    {"-1", true, false, 0},  {"0", true, true, 0},
         {"00000000050", false, true, 4},   // only the first 10 characters count
     };
     for (const Case& c : cases) {
@@ -115,9 +114,9 @@ TEST(GotoNumber, OffsetsAndLinesPast2GiBGoWhereTheySay) {
         bool ok;
         int64_t index;
     } cases[] = {
-        {"100000000", true, true, 0x10000000},   // 4 GiB, not a 32-bit ceiling
-        {"12A05F200", true, true, fiveGB / 16},  // exactly the file size
-        {"12A05F201", true, false, 0},           // one past: refused, never another place
+        {"100000000", true, true, 0x10000000},    // 4 GiB, not a 32-bit ceiling
+        {"12A05F200", true, true, fiveGB / 16},   // exactly the file size
+        {"12A05F201", true, false, 0},            // one past: refused, never another place
         {"FFFFFFFFFF", true, false, 0},
         {"2999999999", false, true, 2999999998},
         {"9999999999", false, true, manyLines - 1},
@@ -131,4 +130,4 @@ TEST(GotoNumber, OffsetsAndLinesPast2GiBGoWhereTheySay) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -74,7 +74,7 @@ std::string SampleLog() {
     return log;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(LineNumbers, HoldBlocksOfLinesInOrder) {
     LineNumbers lines;
@@ -146,10 +146,10 @@ TEST(ListCursor, MovesShowTheRowAndKeepTheAnchor) {
         ListCursor want;
     } cases[] = {
         {{0, -1, -1}, 0, false, {0, 0, 0}},
-        {{0, 5, 5}, 12, false, {3, 12, 12}},      // below the 10 rows shown: scrolled just enough
+        {{0, 5, 5}, 12, false, {3, 12, 12}},   // below the 10 rows shown: scrolled just enough
         {{20, 25, 25}, 4, false, {4, 4, 4}},
-        {{0, 2, 2}, 6, true, {0, 6, 2}},          // Shift keeps the anchor
-        {{0, 2, 2}, 500, false, {90, 99, 99}},    // clamped to the last row
+        {{0, 2, 2}, 6, true, {0, 6, 2}},         // Shift keeps the anchor
+        {{0, 2, 2}, 500, false, {90, 99, 99}},   // clamped to the last row
         {{50, 60, 60}, -3, false, {0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -57,7 +57,7 @@ std::string Heading() {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(MatchListTest, FindAllListsJumpsAndExcludes) {
     HWND main = StartApp(TempFile("hay.log", Log(100)));
@@ -150,7 +150,9 @@ TEST_F(MatchListTest, EscStopsAFillAndKeepsWhatWasFound) {
 
 // A UTF-16 document: lines and the highlight's columns in characters, case folded.
 TEST_F(MatchListTest, UnicodeTextIsListedAndShownInCharacters) {
-    const std::u16string text = u"\xFEFF" u"здравствуй, мир\r\nпусто\r\nпривет МИР и мир\r\n";
+    const std::u16string text =
+        u"\xFEFF"
+        u"здравствуй, мир\r\nпусто\r\nпривет МИР и мир\r\n";
     std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     HWND main = StartApp(TempFile("mir.txt", bytes));
     ASSERT_TRUE(main);

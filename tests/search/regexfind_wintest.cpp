@@ -29,10 +29,10 @@ struct RegexFindTest : ::testing::Test {
 
 // What the dialog showed and did on its last run.
 struct DialogRun {
-    bool boxChecked = false;      // Regular expression as the dialog opened
+    bool boxChecked = false;   // Regular expression as the dialog opened
     bool boxEnabled = false;
-    bool stayedOpen = false;      // OK did not close it
-    DWORD selection = 0;          // the text field's selection then (CB_GETEDITSEL)
+    bool stayedOpen = false;   // OK did not close it
+    DWORD selection = 0;       // the text field's selection then (CB_GETEDITSEL)
 };
 DialogRun LastRun;
 
@@ -68,7 +68,7 @@ std::string Highlight() {
            std::to_string(View.highlightLength);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(RegexFindTest, APatternIsFoundHighlightedWholeAndWalkedBothWays) {
     MessageRecorder rec;

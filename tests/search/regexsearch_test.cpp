@@ -39,10 +39,13 @@ std::vector<std::string> Lines(MemDoc& d, const std::string& pattern, bool match
     r.startLine = at.line;
     r.startColumn = at.column;
     std::vector<std::string> out;
-    ForEachMatch(d.doc, r, [&](const SearchMatch& m) {
-        out.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
-        return true;
-    }, outcome);
+    ForEachMatch(
+        d.doc, r,
+        [&](const SearchMatch& m) {
+            out.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+            return true;
+        },
+        outcome);
     return out;
 }
 
@@ -69,7 +72,8 @@ std::vector<std::string> Reference(const std::string& utf8Text, const std::strin
         if (!text.empty() && text.back() == '\r') text.pop_back();
         PCRE2_SIZE found[2] = {PCRE2_UNSET, 0};
         for (size_t from = 0; from <= text.size();) {
-            if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0, md, nullptr) <= 0) break;
+            if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0, md, nullptr) <= 0)
+                break;
             const PCRE2_SIZE* v = pcre2_get_ovector_pointer(md);
             found[0] = v[0];
             found[1] = v[1];
@@ -106,7 +110,10 @@ std::string Encode(const std::string& utf8, TextEncoding e) {
             int b = c;
             if (c != '\n' && c != '\r')
                 for (int x = 0; x < 256; ++x)
-                    if (EbcdicTable[static_cast<size_t>(x)] == c) { b = x; break; }
+                    if (EbcdicTable[static_cast<size_t>(x)] == c) {
+                        b = x;
+                        break;
+                    }
             out += static_cast<char>(b);
         } else {
             AppendEncoded(e, c, out);
@@ -147,22 +154,44 @@ const std::string LatinText =
     "last line without end";
 
 const char* const LatinPatterns[] = {
-    "took [0-9]{4,} ms", "ERROR|FATAL|panic", "(?i)timeout after \\d+", "\\d{3}\\.\\d{3}\\.\\d+",
-    "caf\u00e9", "\\bAU\\b", "^$", "^\\t", "l[aA]it$", "\\w+=\\d+", "(?:fatal|error)\\s", "x*", "end$",
+    "took [0-9]{4,} ms",
+    "ERROR|FATAL|panic",
+    "(?i)timeout after \\d+",
+    "\\d{3}\\.\\d{3}\\.\\d+",
+    "caf\u00e9",
+    "\\bAU\\b",
+    "^$",
+    "^\\t",
+    "l[aA]it$",
+    "\\w+=\\d+",
+    "(?:fatal|error)\\s",
+    "x*",
+    "end$",
     // Matches that run on into the next line when many lines go to the engine at once.
-    "ms\\s+20", "\\s{2,}", "ms.\\d", "[\\s\\d]{3}[A-Z]", "(?:ms|T)\\s*\\S",
+    "ms\\s+20",
+    "\\s{2,}",
+    "ms.\\d",
+    "[\\s\\d]{3}[A-Z]",
+    "(?:ms|T)\\s*\\S",
 };
 
 TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
-    struct Doc { TextEncoding encoding; bool ebcdic; };
-    const Doc docs[] = {{TextEncoding::Ansi, false}, {TextEncoding::Ebcdic, true}, {TextEncoding::Utf8, false},
-                        {TextEncoding::Utf16Le, false}, {TextEncoding::Utf16Be, false}};
+    struct Doc {
+        TextEncoding encoding;
+        bool ebcdic;
+    };
+    const Doc docs[] = {{TextEncoding::Ansi, false},
+                        {TextEncoding::Ebcdic, true},
+                        {TextEncoding::Utf8, false},
+                        {TextEncoding::Utf16Le, false},
+                        {TextEncoding::Utf16Be, false}};
     for (const bool jit : {true, false}) {
         SetRegexJit(jit);
         for (const Doc& k : docs) {
             DocumentSettings s;
-            s.Encoding = k.encoding == TextEncoding::Ansi || k.encoding == TextEncoding::Ebcdic ? EncodingChoice::Ansi
-                                                                                                  : EncodingChoice::Automatic;
+            s.Encoding = k.encoding == TextEncoding::Ansi || k.encoding == TextEncoding::Ebcdic
+                             ? EncodingChoice::Ansi
+                             : EncodingChoice::Automatic;
             MemDoc d(Encode(LatinText, k.encoding), s);
             ASSERT_EQ(d.doc.Index.LineCount, 8);
             for (const char* p : LatinPatterns)
@@ -170,7 +199,8 @@ TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
                     // An 8-bit document takes the pattern in its code page.
                     const std::string pattern = IsUnicode(d.doc.Encoding) ? p : Encode(p, TextEncoding::Ansi);
                     // EBCDIC: what the user sees is the translation of the file's bytes.
-                    const auto want = Reference(k.ebcdic ? Translated(Encode(LatinText, k.encoding)) : LatinText, p, matchCase);
+                    const auto want =
+                        Reference(k.ebcdic ? Translated(Encode(LatinText, k.encoding)) : LatinText, p, matchCase);
                     SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " +
                                  std::to_string(static_cast<int>(k.encoding)) + (jit ? " jit" : " interp"));
                     EXPECT_EQ(Lines(d, pattern, matchCase, false, k.ebcdic), want);
@@ -231,9 +261,12 @@ ByteCase GlibcCase(const char* cp) {
 // for most of 866's Cyrillic.)
 TEST(RegexSearch, CaseIgnoredThroughTheCodePageTheTextIsReadIn) {
     const std::string text = "Привет, МИР!\r\nЯЧМЕНЬ и ЁЖИК\r\nячмень, ёжик; щука\r\nplain ASCII Word\r\n";
-    struct Find { const char* pattern; bool regex; };
-    const Find finds[] = {{"мир", false},       {"ячмень", false},  {"Ёжик", false},   {"ЩУКА", false},
-                          {"\\bя\\w+", true}, {"ЁЖ\\w*", true}, {"ч[а-я]+ь", true}, {"word", true}};
+    struct Find {
+        const char* pattern;
+        bool regex;
+    };
+    const Find finds[] = {{"мир", false},     {"ячмень", false}, {"Ёжик", false},    {"ЩУКА", false},
+                          {"\\bя\\w+", true}, {"ЁЖ\\w*", true},  {"ч[а-я]+ь", true}, {"word", true}};
     for (const char* cp : {"CP1251", "CP866"}) {
         const ByteCase cases = GlibcCase(cp);
         const std::string bytes = Iconv(text, cp, "UTF-8");
@@ -257,7 +290,8 @@ TEST(RegexSearch, CaseIgnoredThroughTheCodePageTheTextIsReadIn) {
             SearchMatch m;
             ASSERT_TRUE(SearchDocument(d.doc, r, m)) << cp << " " << f.pattern;
             EXPECT_EQ(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length),
-                      got.front()) << cp << " " << f.pattern;
+                      got.front())
+                << cp << " " << f.pattern;
         }
     }
 }
@@ -266,14 +300,24 @@ TEST(RegexSearch, UnicodeClassesAndCaseFoldingInUnicodeDocuments) {
     const std::string text = "Привет МИР 42\nмир tiny\n\xE2\x84\xAA\x65lvin and KELVIN\nstraße STRASSE ſtop\nnone 7";
     // A script class taken at least once lets the search skip lines of ASCII alone; taken
     // perhaps not at all, it must not.
-    const char* patterns[] = {"\\p{Cyrillic}+ \\d+", "мир", "МИР", "kelvin", "\\bs", "stra(ss|ß)e", "\\p{Lu}{3}",
-                              "[^\\x00-\\x7f]", "\\p{Cyrillic}{0,2}none", "\\p{Cyrillic}*\\d", "(?i)\\p{Cyrillic}{2}\\b"};
+    const char* patterns[] = {"\\p{Cyrillic}+ \\d+",
+                              "мир",
+                              "МИР",
+                              "kelvin",
+                              "\\bs",
+                              "stra(ss|ß)e",
+                              "\\p{Lu}{3}",
+                              "[^\\x00-\\x7f]",
+                              "\\p{Cyrillic}{0,2}none",
+                              "\\p{Cyrillic}*\\d",
+                              "(?i)\\p{Cyrillic}{2}\\b"};
     for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
         MemDoc d(e == TextEncoding::Utf8 ? "\xEF\xBB\xBF" + text : Encode(text, e));
         ASSERT_EQ(d.doc.Encoding, e);
         for (const char* p : patterns)
             for (const bool matchCase : {true, false}) {
-                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " + std::to_string(static_cast<int>(e)));
+                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " +
+                             std::to_string(static_cast<int>(e)));
                 EXPECT_EQ(Lines(d, p, matchCase, false), Reference(text, p, matchCase));
             }
     }
@@ -349,7 +393,11 @@ TEST(RegexSearch, ZeroLengthMatchesShowOneColumn) {
 }
 
 TEST(RegexSearch, BadPatternsNameTheColumnAndTheReason) {
-    struct Case { const char* pattern; int column; const char* reason; };
+    struct Case {
+        const char* pattern;
+        int column;
+        const char* reason;
+    };
     const Case cases[] = {
         {"took (\\d+", 10, "missing closing parenthesis"},
         {"ab[c", 5, "missing terminating ] for character class"},
@@ -405,30 +453,35 @@ TEST(RegexSearch, ProgressCanStopAPatternSearch) {
 }
 
 TEST(RegexSearch, RequiredLiteralsAreOnlyWhatEveryMatchHolds) {
-    struct Case { const char* pattern; bool matchCase; RegexText text; const char* literals; };
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        RegexText text;
+        const char* literals;
+    };
     const Case cases[] = {
         {"took [0-9]{4,} ms", true, RegexText::Bytes, "took "},
         {"ERROR|FATAL|panic", true, RegexText::Bytes, "ERROR,FATAL,panic"},
         {"(?i)timeout after \\d+", true, RegexText::Utf8, "i:timeout after "},
         {"\\d{3}\\.\\d{3}\\.\\d+", true, RegexText::Bytes, "."},
         {"\\p{Cyrillic}+ \\d+", true, RegexText::Utf8, " "},
-        {"ab?c", true, RegexText::Bytes, "a"},            // b is optional: a and c are apart
+        {"ab?c", true, RegexText::Bytes, "a"},   // b is optional: a and c are apart
         {"ab+c", true, RegexText::Bytes, "ab"},
         {"abc*", true, RegexText::Bytes, "ab"},
-        {"x\\x41yz", true, RegexText::Bytes, "yz"},       // \x41 is no literal x41
+        {"x\\x41yz", true, RegexText::Bytes, "yz"},   // \x41 is no literal x41
         {"a|b.*", true, RegexText::Bytes, "a,b"},
-        {"a|.*", true, RegexText::Bytes, ""},             // a branch with no literal: none
+        {"a|.*", true, RegexText::Bytes, ""},   // a branch with no literal: none
         {"(ab)|cd", true, RegexText::Bytes, ""},
-        {"(?x) a b c", true, RegexText::Bytes, ""},       // an option changes the rest
+        {"(?x) a b c", true, RegexText::Bytes, ""},   // an option changes the rest
         {"\\Qa.b\\E", true, RegexText::Bytes, ""},
-        {"mask sky", false, RegexText::Utf8, "i:ma"},     // caseless Unicode: k and s have partners outside ASCII
+        {"mask sky", false, RegexText::Utf8, "i:ma"},   // caseless Unicode: k and s have partners outside ASCII
         {"mask sky", false, RegexText::Bytes, "i:mask sky"},
         {"caf\u00e9 bar", false, RegexText::Utf8, "i: bar"},   // caseless: no letter outside ASCII
         {"caf\u00e9s", false, RegexText::Bytes, "i:caf"},
         {"caf\u00e9 bar", true, RegexText::Utf8, "caf\u00e9 bar"},
         {"[ab]c\\.d", true, RegexText::Bytes, "c.d"},
         {"a{2}b", true, RegexText::Bytes, "ab"},
-        {"a{,2}b", true, RegexText::Bytes, ""},           // not a quantifier in this PCRE2: left alone
+        {"a{,2}b", true, RegexText::Bytes, ""},   // not a quantifier in this PCRE2: left alone
     };
     for (const Case& c : cases) {
         const RequiredLiterals l = FindRequiredLiterals(c.pattern, c.matchCase, c.text);
@@ -444,8 +497,9 @@ TEST(RegexSearch, RequiredLiteralsAreOnlyWhatEveryMatchHolds) {
 // beginning, differ only in case, stand at the starts and ends of lines, across 64-byte
 // steps and across the seams of blocks and of the pieces a search reads.
 TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
-    static const char* const words[] = {"ERROR", "error", "Error", "FATAL", "panic", "pan", "abc", "abd", "ab",
-                                        "aaa", "x y", "foo", "oof", "timeout", "TIMEOUT", "word", "caf\u00e9"};
+    static const char* const words[] = {"ERROR", "error",   "Error",   "FATAL", "panic",    "pan",
+                                        "abc",   "abd",     "ab",      "aaa",   "x y",      "foo",
+                                        "oof",   "timeout", "TIMEOUT", "word",  "caf\u00e9"};
     static const char* const ends[] = {"\n", "\r\n", "\r"};
     std::mt19937 rng(7);
     std::string text;
@@ -454,7 +508,8 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
         const int n = static_cast<int>(rng() % 12);
         for (int i = 0; i < n; ++i) {
             if (i > 0 && rng() % 2) line += ' ';
-            line += rng() % 3 ? std::string(rng() % 30, static_cast<char>('c' + rng() % 3)) : words[rng() % std::size(words)];
+            line += rng() % 3 ? std::string(rng() % 30, static_cast<char>('c' + rng() % 3))
+                              : words[rng() % std::size(words)];
         }
         text += line + ends[rng() % 3];
     }
@@ -466,11 +521,23 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
     for (size_t i = text.find("x y"); i != std::string::npos; i = text.find("x y", i + 3))
         if (i % 3 == 0) text[i + 1] = '\0';
     const char* const patterns[] = {
-        "ERROR|FATAL|panic", "abc|abd|ab", "ab|abd|abc", "aaa|aa", "foo|oof", "x y|FATAL", "(?i)error|fatal",
-        "(?i)timeout|panic|AB", "(?i)ERROR|Error", "^ERROR|panic$", "ERROR$|^abc", "\\bpan\\b|word", "E|F|x",
+        "ERROR|FATAL|panic",
+        "abc|abd|ab",
+        "ab|abd|abc",
+        "aaa|aa",
+        "foo|oof",
+        "x y|FATAL",
+        "(?i)error|fatal",
+        "(?i)timeout|panic|AB",
+        "(?i)ERROR|Error",
+        "^ERROR|panic$",
+        "ERROR$|^abc",
+        "\\bpan\\b|word",
+        "E|F|x",
         "caf\u00e9|word",
         // As many literals as one pass takes, and one more.
-        "ERROR|FATAL|panic|pan|abc|abd|foo|oof", "ERROR|FATAL|panic|pan|abc|abd|foo|oof|word",
+        "ERROR|FATAL|panic|pan|abc|abd|foo|oof",
+        "ERROR|FATAL|panic|pan|abc|abd|foo|oof|word",
     };
     for (const TextEncoding e : {TextEncoding::Ansi, TextEncoding::Utf8}) {
         DocumentSettings s;
@@ -482,7 +549,8 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
         for (const char* p : patterns)
             for (const bool matchCase : {true, false}) {
                 const std::string pattern = e == TextEncoding::Utf8 ? p : Encode(p, TextEncoding::Ansi);
-                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " + std::to_string(static_cast<int>(e)));
+                SCOPED_TRACE(std::string(p) + (matchCase ? " case" : " nocase") + " enc " +
+                             std::to_string(static_cast<int>(e)));
                 const auto fwd = Lines(d, pattern, matchCase, false);
                 const auto back = Lines(d, pattern, matchCase, true);
                 SetRegexLiteralFilter(false);
@@ -555,7 +623,8 @@ TEST(RegexSearch, LineNumbersAgreeWithGrepOnALargeFile) {
     const std::string path = (dir / "log.txt").string();
     std::string text;
     for (int i = 0; i < 60000; ++i) {
-        text += "2026-12-12 " + std::string(i % 7 == 0 ? "ERROR" : "INFO ") + " req=" + std::to_string(i * 7919 % 100000) +
+        text += "2026-12-12 " + std::string(i % 7 == 0 ? "ERROR" : "INFO ") +
+                " req=" + std::to_string(i * 7919 % 100000) +
                 (i % 13 == 0 ? " took " + std::to_string(i % 9000) + " ms" : " ok") +
                 (i % 501 == 0 ? " Время \u041f\u0440\u0438\u0432\u0435\u0442 " + std::to_string(i) : "") +
                 (i % 4 == 0 ? " ip=10.123.456.7" : "") + (i % 3 == 0 ? "\r\n" : "\n");
@@ -565,7 +634,7 @@ TEST(RegexSearch, LineNumbersAgreeWithGrepOnALargeFile) {
     s.MaxTextSize = 100;
     MemDoc d(text, s);
     ASSERT_TRUE(d.doc.Index.IsText);
-    const char* patterns[] = {"took [0-9]{4,} ms", "ERROR|FATAL|panic", "(?i)timeout after \\d+|(?i)took 8\\d+",
+    const char* patterns[] = {"took [0-9]{4,} ms",      "ERROR|FATAL|panic",   "(?i)timeout after \\d+|(?i)took 8\\d+",
                               "\\d{3}\\.\\d{3}\\.\\d+", "\\p{Cyrillic}+ \\d+", "req=\\d*77\\b"};
     for (const char* p : patterns) {
         std::string cmd = "LC_ALL=C.UTF-8 grep -naP '" + std::string(p) + "' " + path + " | cut -d: -f1";
@@ -587,7 +656,7 @@ TEST(RegexSearch, LineNumbersAgreeWithGrepOnALargeFile) {
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}   // namespace
 
 // The literal matcher through the same every-line entry: one report per line, its first
 // match forwards and its last backwards.

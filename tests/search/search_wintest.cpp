@@ -61,7 +61,8 @@ std::vector<std::string> RunFind(HWND main, const std::string& text, const std::
         read(IDC_FIND_HEX, hexes);
         const int field = typedHex.empty() ? IDC_FIND_TEXT : IDC_FIND_HEX;
         SetDlgItemTextA(dlg, field, typedHex.empty() ? typedText.c_str() : typedHex.c_str());
-        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(field, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, field)));
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(field, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, field)));
         SendMessageA(dlg, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
         // A bad hex string keeps the dialog open (an ended one is hidden): cancel it then.
         if (IsWindowVisible(dlg)) SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
@@ -89,11 +90,9 @@ void PressKey(HWND main, UINT key) {
     Pump(30);
 }
 
-std::string MatchText() {
-    return std::to_string(LastMatch.line) + ":" + std::to_string(LastMatch.column);
-}
+std::string MatchText() { return std::to_string(LastMatch.line) + ":" + std::to_string(LastMatch.column); }
 
-}  // namespace
+}   // namespace
 
 TEST_F(SearchTest, FindThenF3WalksTheMatchesAndShiftF3GoesBack) {
     MessageRecorder rec;
@@ -187,10 +186,10 @@ TEST_F(SearchTest, SelectionOnOneLineBecomesTheFindText) {
     } cases[] = {
         {1, 1, 2, 42, "23456789abcdefghijklmnopqrstu"},   // 40 selected: the first 29
         {1, 1, 42, 2, "23456789abcdefghijklmnopqrstu"},   // dragged leftwards
-        {2, 2, 3, 40, "rt"},                               // no more than the line has
-        {2, 2, 80, 90, ""},                                // beyond the line's end: nothing
-        {2, 2, 4, 4, ""},                                  // empty
-        {1, 2, 0, 3, "rt"},                                // two lines: the last search string
+        {2, 2, 3, 40, "rt"},                              // no more than the line has
+        {2, 2, 80, 90, ""},                               // beyond the line's end: nothing
+        {2, 2, 4, 4, ""},                                 // empty
+        {1, 2, 0, 3, "rt"},                               // two lines: the last search string
     };
     Find.lastSearch = "rt";
     for (const Case& c : cases) {

@@ -29,8 +29,8 @@ int64_t Bytes(const std::string& text, const std::string& pattern, int64_t start
 
 int64_t Text(const std::string& text, const std::string& pattern, int64_t start, bool back) {
     Exact t(text);
-    return ScanText(std::string_view(reinterpret_cast<const char*>(t.p.get()), static_cast<size_t>(t.n)),
-                    pattern, start, back);
+    return ScanText(std::string_view(reinterpret_cast<const char*>(t.p.get()), static_cast<size_t>(t.n)), pattern,
+                    start, back);
 }
 
 struct ScanCase {
@@ -47,12 +47,12 @@ TEST(Scan, ForwardsFirstMatchAtOrAfterStartBackwardsRightmostEndingAtStart) {
         {"abcabc", "abc", 1, false, 3},
         {"abcabc", "abc", 3, false, 3},   // the last candidate
         {"abcabc", "abc", 4, false, NoMatch},
-        {"abcabc", "abc", -5, false, 0},  // a start before the text is its beginning
-        {"ab", "abc", 0, false, NoMatch}, // pattern longer than the text
-        {"aaaa", "aa", 1, false, 1},      // overlapping matches, one after the other
+        {"abcabc", "abc", -5, false, 0},    // a start before the text is its beginning
+        {"ab", "abc", 0, false, NoMatch},   // pattern longer than the text
+        {"aaaa", "aa", 1, false, 1},        // overlapping matches, one after the other
         {"abcabc", "abc", 5, true, 3},
-        {"abcabc", "abc", 4, true, 0},    // the second one would end past the start
-        {"abcabc", "abc", 2, true, 0},    // start n - 1: a match at offset 0
+        {"abcabc", "abc", 4, true, 0},   // the second one would end past the start
+        {"abcabc", "abc", 2, true, 0},   // start n - 1: a match at offset 0
         {"abcabc", "abc", 1, true, NoMatch},
         {"abcabc", "abc", 99, true, 3},   // past the end: from the last byte, no further
         {"aaaa", "aa", 3, true, 2},
@@ -60,7 +60,7 @@ TEST(Scan, ForwardsFirstMatchAtOrAfterStartBackwardsRightmostEndingAtStart) {
         {"xyz", "", 2, true, NoMatch},
         {"", "a", 0, false, NoMatch},
         {"", "a", 0, true, NoMatch},
-        {"Abc", "abc", 0, false, NoMatch}, // no folding of their own
+        {"Abc", "abc", 0, false, NoMatch},   // no folding of their own
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern + " from " + std::to_string(c.start) +
@@ -232,9 +232,9 @@ TEST(Search, NothingToSearchIsNotFound) {
     EXPECT_EQ(Find(d.doc, TextReq("abc"), 0, 0), "none");
     EXPECT_EQ(Find(d.doc, TextReq("abc"), 3, 0), "none");
     EXPECT_EQ(Find(d.doc, HexReq("61", true), 0, 15), "none");
-    EXPECT_EQ(Find(d.doc, HexReq("61", true), 1, 5), "none");          // offset 5 > FileSize 4
+    EXPECT_EQ(Find(d.doc, HexReq("61", true), 1, 5), "none");   // offset 5 > FileSize 4
     EXPECT_EQ(Find(d.doc, HexReq("61", true, true), INT64_MAX, 0), "none");
-    EXPECT_EQ(Find(d.doc, HexReq("6162", true, true), 1, 0), "none");  // s < n - 1
+    EXPECT_EQ(Find(d.doc, HexReq("6162", true, true), 1, 0), "none");   // s < n - 1
 }
 
 TEST(HexSearch, FindNextAfterColumn15ContinuesAtTheNextRow) {
@@ -331,7 +331,8 @@ TEST(HexSearch, WalkingMatchByMatchFindsEveryOccurrenceAcrossWindowsAndBlocks) {
                 else r.text = pattern;
                 r.hexMode = true;
                 r.matchCase = matchCase;
-                SCOPED_TRACE(std::string(pattern) + (matchCase ? " case" : " nocase") + (hexPattern ? " hex" : " text"));
+                SCOPED_TRACE(std::string(pattern) + (matchCase ? " case" : " nocase") +
+                             (hexPattern ? " hex" : " text"));
 
                 std::vector<int64_t> got;
                 SearchMatch m;
@@ -388,7 +389,7 @@ TEST(TextSearch, LinesAcrossTheCacheBlockSeamAreSearchedBothWays) {
               std::to_string(29998 / 16 + 1) + ":" + std::to_string(29998 % 16) + ":4");
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -471,7 +472,6 @@ TEST(Search, ProgressIsReportedAndCancelStopsTheSearch) {
     }
 }
 
-
 // A long search reads the file in pieces that double from the block it starts in up to
 // about a megabyte: forwards from the top they begin at 30000, 90000, 210000, 450000,
 // 930000, 1890000, backwards from the end of this 2.4 MB file at 2370000, 2310000,
@@ -488,10 +488,10 @@ TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
         int64_t n;   // the pattern's length
         bool backwards;
     } cases[] = {
-        {90000 - 3, 6, false}, {930000 - 5, 6, false}, {1890000 - 1, 6, false}, {1600000, 6, false},
-        {1890000 - 20000, 40000, false}, {450000 - 1, 1100000, false},
-        {2310000 - 3, 6, true}, {1470000 - 1, 6, true}, {510000 - 5, 6, true}, {800000, 6, true},
-        {1950000 - 20000, 40000, true}, {510000 - 2, 1100000, true},
+        {90000 - 3, 6, false},  {930000 - 5, 6, false},          {1890000 - 1, 6, false},
+        {1600000, 6, false},    {1890000 - 20000, 40000, false}, {450000 - 1, 1100000, false},
+        {2310000 - 3, 6, true}, {1470000 - 1, 6, true},          {510000 - 5, 6, true},
+        {800000, 6, true},      {1950000 - 20000, 40000, true},  {510000 - 2, 1100000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.at) + (c.backwards ? " back" : " forward") + " n " + std::to_string(c.n));
@@ -503,7 +503,8 @@ TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
         SearchRequest r = HexReq("", true, c.backwards);
         const std::string hex = HexOf(pattern);
         r.hex = hex;
-        const std::string where = std::to_string(c.at / 16 + 1) + ":" + std::to_string(c.at % 16) + ":" + std::to_string(c.n);
+        const std::string where =
+            std::to_string(c.at / 16 + 1) + ":" + std::to_string(c.at % 16) + ":" + std::to_string(c.n);
         if (c.backwards) {
             EXPECT_EQ(Find(d.doc, r, (size - 1) / 16 + 1, (size - 1) % 16), where);
             EXPECT_EQ(Find(d.doc, r, (c.at + c.n - 2) / 16 + 1, (c.at + c.n - 2) % 16), "none");
@@ -523,4 +524,4 @@ TEST(HexSearch, LongSearchesFindPatternsAcrossTheSeamsOfTheirReads) {
     }
 }
 
-}  // namespace
+}   // namespace

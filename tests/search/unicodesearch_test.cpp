@@ -41,14 +41,20 @@ const TextEncoding Unicode[] = {TextEncoding::Utf8, TextEncoding::Utf16Le, TextE
 
 TEST(UnicodeSearch, WordsWithCaseIgnoredInEveryEncoding) {
     const std::string text = "Мир: ПРИВЕТ, привет!\r\nΣΟΦΌΣ и σοφός; Łódź ŁÓDŹ\r\nend";
-    struct Case { const char* pattern; bool matchCase; int64_t line, column; bool back; const char* expected; };
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        int64_t line, column;
+        bool back;
+        const char* expected;
+    };
     const Case cases[] = {
         {"привет", false, 1, 0, false, "1:5:6"},
         {"привет", true, 1, 0, false, "1:13:6"},
-        {"привет", false, 1, 6, false, "1:13:6"},    // start column in characters
-        {"ПРИВЕТ", false, 1, 18, true, "1:13:6"},    // backwards, last column 18
+        {"привет", false, 1, 6, false, "1:13:6"},   // start column in characters
+        {"ПРИВЕТ", false, 1, 18, true, "1:13:6"},   // backwards, last column 18
         {"ПРИВЕТ", false, 1, 17, true, "1:5:6"},
-        {"σοφός", false, 1, 0, false, "2:0:5"},       // final sigma and accents fold
+        {"σοφός", false, 1, 0, false, "2:0:5"},   // final sigma and accents fold
         {"σοφός", true, 1, 0, false, "2:8:5"},
         {"łódź", false, 2, 14, false, "2:15:4"},
         {"łódź", false, 2, 16, false, "2:20:4"},
@@ -89,7 +95,8 @@ TEST(UnicodeSearch, AcrossTheBlockSeamBothWays) {
         const int unit = IsUtf16(e) ? 2 : 1;
         // Lines of 99 characters; the word straddles byte 30000.
         std::string text;
-        while (static_cast<int64_t>(Encode(text, e).size()) + 100 * unit < 30000 - 2 * unit) text += std::string(99, 'x') + "\n";
+        while (static_cast<int64_t>(Encode(text, e).size()) + 100 * unit < 30000 - 2 * unit)
+            text += std::string(99, 'x') + "\n";
         const int64_t lines = static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
         const int64_t pad = (30000 - unit - static_cast<int64_t>(Encode(text, e).size())) / unit - 2;
         text += std::string(static_cast<size_t>(pad), 'y') + "Жизнь\nlast";
@@ -137,16 +144,16 @@ TEST(UnicodeSearch, BackwardFindStartsAtTheLastCharacter) {
 // and back from the end, and the matcher of the match list and of Mark all agrees.
 TEST(UnicodeSearch, FixedLengthRowsGiveColumnsInTheRowsCharacters) {
     std::string text;
-    for (int i = 0; i < 12; ++i)
-        text += i % 2 ? "\xF0\x9F\x98\x80 жук ЖУК зёрнышко жУк\r\n" : "Ψ Жук, жуки\r\n";
+    for (int i = 0; i < 12; ++i) text += i % 2 ? "\xF0\x9F\x98\x80 жук ЖУК зёрнышко жУк\r\n" : "Ψ Жук, жуки\r\n";
     const std::u32string pattern = U"жук";
     for (TextEncoding e : Unicode) {
         for (const int fixed : {9, 16, 31}) {
             DocumentSettings s;
             s.MaxTextSize = -1;   // nothing is counted as lines
             s.FixedLineLen = fixed;
-            s.Encoding = e == TextEncoding::Utf8 ? EncodingChoice::Utf8
-                         : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le : EncodingChoice::Utf16Be;
+            s.Encoding = e == TextEncoding::Utf8      ? EncodingChoice::Utf8
+                         : e == TextEncoding::Utf16Le ? EncodingChoice::Utf16Le
+                                                      : EncodingChoice::Utf16Be;
             MemDoc d(WithMark(text, e), s);
             ASSERT_FALSE(d.doc.Index.IsText);
             const std::string label = std::to_string(static_cast<int>(e)) + " rows of " + std::to_string(fixed);
@@ -170,7 +177,8 @@ TEST(UnicodeSearch, FixedLengthRowsGiveColumnsInTheRowsCharacters) {
             std::vector<std::string> found;
             SearchMatch m;
             while (SearchDocument(d.doc, r, m)) {
-                found.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
+                found.push_back(std::to_string(m.line) + ":" + std::to_string(m.column) + ":" +
+                                std::to_string(m.length));
                 const SearchStart next = RepeatStart(m, 3, false);
                 r.startLine = next.line;
                 r.startColumn = next.column;
@@ -183,8 +191,8 @@ TEST(UnicodeSearch, FixedLengthRowsGiveColumnsInTheRowsCharacters) {
             r.startLine = end.line;
             r.startColumn = end.column;
             while (SearchDocument(d.doc, r, m)) {
-                back.insert(back.begin(), std::to_string(m.line) + ":" + std::to_string(m.column) + ":" +
-                                              std::to_string(m.length));
+                back.insert(back.begin(),
+                            std::to_string(m.line) + ":" + std::to_string(m.column) + ":" + std::to_string(m.length));
                 const SearchStart previous = RepeatStart(m, 3, true);
                 r.startLine = previous.line;
                 r.startColumn = previous.column;
@@ -199,11 +207,12 @@ TEST(UnicodeSearch, FixedLengthRowsGiveColumnsInTheRowsCharacters) {
             for (int64_t row = 1; row <= d.doc.Index.LineCount; ++row) {
                 matcher->Matches(d.doc, row, inRow);
                 for (const LineMatch& lm : inRow)
-                    marked.push_back(std::to_string(row) + ":" + std::to_string(lm.column) + ":" + std::to_string(lm.length));
+                    marked.push_back(std::to_string(row) + ":" + std::to_string(lm.column) + ":" +
+                                     std::to_string(lm.length));
             }
             EXPECT_EQ(marked, expected) << label << " line matcher";
         }
     }
 }
 
-}  // namespace
+}   // namespace

@@ -20,9 +20,8 @@ struct CommandsTest : ::testing::Test {
     void TearDown() override { StopApp(); }
 };
 
-const UINT AllItems[] = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233, 250, 251, 252,
-                         260, 261, 262, 263, 270, 271, 272, 273, 274, 275, 276, 280, 281, 282, 283,
-                         284, 285, 290, 291, 292, 293};
+const UINT AllItems[] = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233, 250, 251, 252, 260, 261, 262,
+                         263, 270, 271, 272, 273, 274, 275, 276, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 
 void ExpectEnabledExactly(HWND hwnd, std::set<UINT> enabled, const char* state) {
     HMENU menu = GetMenu(hwnd);
@@ -57,7 +56,7 @@ std::string Lines(int n) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     MessageRecorder rec;
@@ -81,10 +80,14 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
 
     // A ZIP archive: the end record alone makes one.
     std::string zip(22, '\0');
-    zip[0] = 'P'; zip[1] = 'K'; zip[2] = 5; zip[3] = 6;
+    zip[0] = 'P';
+    zip[1] = 'K';
+    zip[2] = 5;
+    zip[3] = 6;
     OpenSession(hwnd, OpenRequest{TempFile("tiny.zip", std::string(10, 'x') + zip)});
     EXPECT_EQ(Session.kind.Kind, ZipArchive);
-    ExpectEnabledExactly(hwnd, SystemAssociates("zip") ? With(open, {223, 272}) : With(open, {272}), "with a ZIP archive");
+    ExpectEnabledExactly(hwnd, SystemAssociates("zip") ? With(open, {223, 272}) : With(open, {272}),
+                         "with a ZIP archive");
 
     SendMessageA(hwnd, WM_COMMAND, IDM_CLOSE, 0);
     Pump();
@@ -171,12 +174,15 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionAndCloses) {
     HWND hwnd = StartApp("");
     std::vector<std::string> texts;
     WhenDialogOpens("About Lectorix", [&](HWND dlg) {
-        EnumChildWindows(dlg, [](HWND child, LPARAM p) {
-            char t[128];
-            GetWindowTextA(child, t, sizeof t);
-            reinterpret_cast<std::vector<std::string>*>(p)->push_back(t);
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&texts));
+        EnumChildWindows(
+            dlg,
+            [](HWND child, LPARAM p) {
+                char t[128];
+                GetWindowTextA(child, t, sizeof t);
+                reinterpret_cast<std::vector<std::string>*>(p)->push_back(t);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&texts));
         SendMessageA(dlg, WM_COMMAND, IDOK, 0);
     });
     SendMessageA(hwnd, WM_COMMAND, IDM_ABOUT, 0);   // returns when the box is closed

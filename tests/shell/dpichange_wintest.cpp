@@ -55,4 +55,4 @@ TEST(DpiChange, FontsAndBarsFollowTheDisplayAndComeBack) {
     StopApp();
 }
 
-}  // namespace
+}   // namespace

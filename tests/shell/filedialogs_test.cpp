@@ -44,7 +44,7 @@ TEST(FilterText, MatchingIgnoresCaseAndTakesEveryPatternOfAList) {
         {"readme.txt", "*.TXT", true},
         {"README.TXT", "*.txt", true},
         {"readme.txt.bak", "*.TXT", false},
-        {"readme", "*.*", true},          // every file, with or without a dot
+        {"readme", "*.*", true},   // every file, with or without a dot
         {"readme", "*.TXT", false},
         {"a.log", "*.TXT;*.LOG", true},
         {"a.log", " *.TXT ; *.LOG ", true},
@@ -52,7 +52,7 @@ TEST(FilterText, MatchingIgnoresCaseAndTakesEveryPatternOfAList) {
         {"data1.csv", "data?.csv", true},
         {"data12.csv", "data?.csv", false},
         {"x", "", false},
-        {"\xC3\x84RGER.TXT", "\xC3\x84rger.*", true},   // UTF-8 names, ASCII letters folded
+        {"\xC3\x84RGER.TXT", "\xC3\x84rger.*", true},      // UTF-8 names, ASCII letters folded
         {"\xD0\x9F\xD1\x80.txt", "\xD0\x9F?.TXT", true},   // "?" is one character, not one byte
         {"\xD0\x9F\xD1\x80.txt", "\xD0\x9F??.TXT", false},
     };
@@ -139,4 +139,4 @@ TEST_F(DirectoryListTest, NameTooLongToHoldDoesNotShiftTheEntries) {
     EXPECT_EQ(Entry(r.entry).substr(Entry(r.entry).size() - 5), "m.txt");
 }
 
-}  // namespace
+}   // namespace

@@ -53,10 +53,15 @@ void Tick(HWND hwnd) {
     Pump(50);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
-    struct Case { const char* name; bool follow; bool startAtTop; bool expectAtEnd; };
+    struct Case {
+        const char* name;
+        bool follow;
+        bool startAtTop;
+        bool expectAtEnd;
+    };
     const Case cases[] = {
         {"followed, at the end: stays at the end", true, false, true},
         {"followed, scrolled up: keeps its place", true, true, false},
@@ -96,27 +101,35 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
 }
 
 TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
-    struct Case { const char* name; std::function<void(const std::string&)> change; std::string first; int64_t lines; };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        std::string first;
+        int64_t lines;
+    };
     const Case cases[] = {
-        {"truncated mid-line", [](const std::string& p) {
+        {"truncated mid-line",
+         [](const std::string& p) {
              std::string kept = Numbered(1, 200);
              kept.resize(kept.size() - 4);
              WriteFile(p, kept);
-         }, "entry 1", 200},
-        {"rotated: renamed, a new file under the name", [](const std::string& p) {
+         },
+         "entry 1", 200},
+        {"rotated: renamed, a new file under the name",
+         [](const std::string& p) {
              DeleteFileA((p + ".1").c_str());
              ASSERT_TRUE(MoveFileA(p.c_str(), (p + ".1").c_str()));
              WriteFile(p, "new 1\r\nnew 2\r\n");
-         }, "new 1", 2},
-        {"copy-truncate, then written past the old size", [](const std::string& p) {
-             WriteFile(p, "changed\r\n" + Numbered(1, 3000));
-         }, "changed", 3001},
+         },
+         "new 1", 2},
+        {"copy-truncate, then written past the old size",
+         [](const std::string& p) { WriteFile(p, "changed\r\n" + Numbered(1, 3000)); }, "changed", 3001},
         // Line 1 at its old length and lines after the old end: the old last bytes stay
         // where they were, and only what was indexed tells it from an append.
-        {"rewritten in place and grown", [](const std::string& p) {
-             WriteFile(p, "ENTRY 1\r\n" + Numbered(2, 3100));
-         }, "ENTRY 1", 3100},
-        {"rewritten in place at the same size within the same second", [](const std::string& p) {
+        {"rewritten in place and grown", [](const std::string& p) { WriteFile(p, "ENTRY 1\r\n" + Numbered(2, 3100)); },
+         "ENTRY 1", 3100},
+        {"rewritten in place at the same size within the same second",
+         [](const std::string& p) {
              HANDLE h = CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
              ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -130,7 +143,8 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
              const FILETIME now{t.LowPart, t.HighPart};
              ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &now));
              CloseHandle(h);
-         }, "ENTRY 1", 3000},
+         },
+         "ENTRY 1", 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +199,10 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
     // A rotation whose new file comes late, and a deletion: the last text stays, the status
     // line says what is waited for, and the file is read when its name leads to one again;
     // closing the document (Esc) ends the wait.
-    struct Case { const char* name; bool comesBack; };
+    struct Case {
+        const char* name;
+        bool comesBack;
+    };
     const Case cases[] = {{"renamed away, a new file comes late", true}, {"gone, then closed with Esc", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,8 +60,7 @@ Seen Look(HWND main, const MessageRecorder& rec) {
 std::ostream& operator<<(std::ostream& out, const Seen& s) {
     return out << "title '" << s.title << "' status '" << s.status << "' file " << s.entry << " of " << s.entries
                << " open " << s.open << " hex " << s.hex << " top " << s.top << " selection " << s.selStart << "-"
-               << s.selEnd << " locked rows " << s.lockedRows << " font " << s.fontSize << " messages "
-               << s.messages;
+               << s.selEnd << " locked rows " << s.lockedRows << " font " << s.fontSize << " messages " << s.messages;
 }
 
 struct GrayedCommandsTest : ::testing::Test {
@@ -91,7 +90,7 @@ std::string ThreeFiles(const char* ext) {
     return TempRoot() + "\\*." + ext;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(GrayedCommandsTest, NextAtTheLastFileAndPreviousAtTheFirstKeepTheFile) {
     MessageRecorder rec;
@@ -114,9 +113,10 @@ TEST_F(GrayedCommandsTest, CommandsThatNeedADocumentDoNothingWithoutOne) {
     for (const CommandRow& row : CommandTable)
         if (row.source == CommandSource::MainMenu && !RuleHolds(row.applies, DocumentMenuInputs{}))
             needing.push_back(static_cast<UINT>(row.id));
-    for (UINT id : {IDM_FONTBIGGER, IDM_FONTSMALLER, IDM_SELECTALL, IDM_DELETE, IDM_LOCK, IDM_NEXT, IDM_PREVIOUS,
-                    IDM_FINDNEXT, IDM_FINDPREV, IDM_COPY, IDM_SAVEAS, IDM_VIEWZIP, IDM_REDISPLAYZIP, IDM_PRINT,
-                    IDM_FIND, IDM_FINDALL, IDM_GOTO, IDM_FILEINFO, IDM_LAUNCH, IDM_EDITFILE, IDM_COMPRESSEDBYTES})
+    for (UINT id : {IDM_FONTBIGGER,   IDM_FONTSMALLER, IDM_SELECTALL,      IDM_DELETE,  IDM_LOCK,   IDM_NEXT,
+                    IDM_PREVIOUS,     IDM_FINDNEXT,    IDM_FINDPREV,       IDM_COPY,    IDM_SAVEAS, IDM_VIEWZIP,
+                    IDM_REDISPLAYZIP, IDM_PRINT,       IDM_FIND,           IDM_FINDALL, IDM_GOTO,   IDM_FILEINFO,
+                    IDM_LAUNCH,       IDM_EDITFILE,    IDM_COMPRESSEDBYTES})
         EXPECT_NE(std::find(needing.begin(), needing.end(), id), needing.end()) << "command " << id;
     MessageRecorder rec;
     HWND main = StartApp("");
@@ -128,9 +128,10 @@ TEST_F(GrayedCommandsTest, CommandsThatNeedASelectionAMatchOrAnArchiveDoNothingW
     MessageRecorder rec;
     HWND main = StartApp(TempFile("plain.txt", "alpha\r\nbeta\r\ngamma\r\n"));
     ASSERT_TRUE(Session.open);
-    ExpectIgnored(main, rec, {IDM_COPY, IDM_SAVEAS, IDM_FINDNEXT, IDM_FINDPREV, IDM_VIEWZIP, IDM_REDISPLAYZIP,
-                              IDM_NEXT, IDM_PREVIOUS},
-                  "with a text file, no selection and no search");
+    ExpectIgnored(
+        main, rec,
+        {IDM_COPY, IDM_SAVEAS, IDM_FINDNEXT, IDM_FINDPREV, IDM_VIEWZIP, IDM_REDISPLAYZIP, IDM_NEXT, IDM_PREVIOUS},
+        "with a text file, no selection and no search");
 
     SendMessageA(main, WM_COMMAND, IDM_HEXMODE, 0);
     ASSERT_TRUE(Commands.hexMode);

@@ -17,10 +17,10 @@ TEST(IncomingFiles, UsableNamesAndWildcards) {
         {"a.txt", true, false},
         {"c:a.txt", true, false},
         {"", false, false},
-        {"C:", false, false},                     // a drive, no file
+        {"C:", false, false},   // a drive, no file
         {"c:\\docs\\", false, false},
         {"c:/docs/", false, false},
-        {"\\\\.\\C:", false, false},              // a device
+        {"\\\\.\\C:", false, false},   // a device
         {"\\\\.\\PhysicalDrive0", false, false},
         {"\\\\?\\", false, false},
         {"\\\\?\\c:\\", false, false},

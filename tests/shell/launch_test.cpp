@@ -13,7 +13,7 @@ TEST(LaunchTest, QuotedArgumentsReadBackUnchanged) {
         {"c:\\docs\\readme.txt", "\"c:\\docs\\readme.txt\""},
         {"c:\\my docs\\a&b;c.txt", "\"c:\\my docs\\a&b;c.txt\""},   // blanks and shell signs stay inside
         {"", "\"\""},
-        {"c:\\dir\\", "\"c:\\dir\\\\\""},                            // a trailing backslash must not eat the quote
+        {"c:\\dir\\", "\"c:\\dir\\\\\""},   // a trailing backslash must not eat the quote
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"a\\\"b", "\"a\\\\\\\"b\""},
         {"\\\\server\\share\\f", "\"\\\\server\\share\\f\""},
@@ -65,11 +65,14 @@ TEST(LaunchTest, PlanFollowsTheCommandAndTheDocument) {
         int failure;
     };
     const Case cases[] = {
-        {IDM_LAUNCH, false, true, text, LaunchWay::Editor, "\"c:\\tools\\ed.exe\" \"c:\\d\\readme.\"", IDS_EDITORFAILED},
+        {IDM_LAUNCH, false, true, text, LaunchWay::Editor, "\"c:\\tools\\ed.exe\" \"c:\\d\\readme.\"",
+         IDS_EDITORFAILED},
         {IDM_LAUNCH, true, false, prog, LaunchWay::Program, "\"c:\\d\\app.exe\"", IDS_PROGLAUNCHFAILED},
-        {IDM_EDITFILE, true, false, prog, LaunchWay::Editor, "\"c:\\tools\\ed.exe\" \"c:\\d\\app.exe\"", IDS_EDITORFAILED},
+        {IDM_EDITFILE, true, false, prog, LaunchWay::Editor, "\"c:\\tools\\ed.exe\" \"c:\\d\\app.exe\"",
+         IDS_EDITORFAILED},
         {IDM_LAUNCH, false, false, "c:\\d\\x.doc", LaunchWay::Association, "", IDS_ASSOCLAUNCHFAILED},
-        {IDM_EDITFILE, false, false, "c:\\d\\x.doc", LaunchWay::Editor, "\"c:\\tools\\ed.exe\" \"c:\\d\\x.doc\"", IDS_EDITORFAILED},
+        {IDM_EDITFILE, false, false, "c:\\d\\x.doc", LaunchWay::Editor, "\"c:\\tools\\ed.exe\" \"c:\\d\\x.doc\"",
+         IDS_EDITORFAILED},
     };
     for (const Case& c : cases) {
         const LaunchPlan plan = PlanLaunch(c.command, c.asProgram, c.inEditor, editor, c.path);

@@ -77,7 +77,7 @@ std::string BigText() {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-}  // namespace
+}   // namespace
 
 TEST_F(LaunchTest, EditorGetsTheQuotedPathWithADotWhenThereIsNoExtension) {
     SetIni("[Lectorix]\r\nEditorName=" + EchoProgram() + "\r\n");
@@ -89,7 +89,7 @@ TEST_F(LaunchTest, EditorGetsTheQuotedPathWithADotWhenThereIsNoExtension) {
         const char* suffix;
     };
     const Case cases[] = {
-        {"readme", IDM_LAUNCH, "."},        // a text file without an extension: the editor
+        {"readme", IDM_LAUNCH, "."},   // a text file without an extension: the editor
         {"notes.qqx", IDM_EDITFILE, ""},
         {"odd name;x", IDM_EDITFILE, "."},
     };
@@ -216,7 +216,8 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         SetIni("[Lectorix]\r\nLoadOnDelete=" + std::to_string(c.loadOnDelete) + "\r\n");
         MessageRecorder rec;
         const std::string dir = Dir("del" + std::to_string(c.loadOnDelete) + std::to_string(c.deleteEntry));
-        for (int k = 1; k <= 3; ++k) TempFile(dir.substr(TempRoot().size() + 1) + "\\f" + std::to_string(k) + ".txt", "x\r\n");
+        for (int k = 1; k <= 3; ++k)
+            TempFile(dir.substr(TempRoot().size() + 1) + "\\f" + std::to_string(k) + ".txt", "x\r\n");
         HWND main = StartApp(Quoted(dir + "\\f?.txt"));
         ASSERT_EQ(Walk.count, 3);
         std::string names[4];

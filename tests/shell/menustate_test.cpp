@@ -8,16 +8,14 @@
 namespace {
 
 // Enabled whatever the state.
-const std::set<int> AlwaysItems = {220, 230, 231, 233, 253, 254, 255, 256, 257, 258, 259, 270, 271, 277,
-                                   280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
+const std::set<int> AlwaysItems = {220, 230, 231, 233, 253, 254, 255, 256, 257, 258, 259, 270,
+                                   271, 277, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24};
-const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233,
-                                250, 251, 252, 253, 254, 255, 256, 257, 258, 259,
-                                260, 261, 262, 263, 264, 270, 271, 272, 273, 274,
+const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233, 250, 251, 252, 253,
+                                254, 255, 256, 257, 258, 259, 260, 261, 262, 263, 264, 270, 271, 272, 273, 274,
                                 275, 276, 277, 278, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 
-DocumentMenuInputs OpenText()
-{
+DocumentMenuInputs OpenText() {
     DocumentMenuInputs in;
     in.documentOpen = true;
     in.isText = true;
@@ -28,22 +26,27 @@ DocumentMenuInputs OpenText()
 struct Case {
     const char* name;
     DocumentMenuInputs in;
-    std::set<int> items;     // enabled besides the always-enabled ones
+    std::set<int> items;   // enabled besides the always-enabled ones
     std::set<int> buttons;
 };
 
-std::vector<Case> Cases()
-{
+std::vector<Case> Cases() {
     // Find All (264, button 25) lists lines: not in hex mode.
     const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 264, 275, 276};
     const std::set<int> openButtons = {3, 4, 6, 18, 22, 23, 25};
-    auto plus = [](std::set<int> a, std::set<int> b) { a.insert(b.begin(), b.end()); return a; };
-    auto hexOnly = [](std::set<int> a, int findAll) { a.erase(findAll); return a; };
+    auto plus = [](std::set<int> a, std::set<int> b) {
+        a.insert(b.begin(), b.end());
+        return a;
+    };
+    auto hexOnly = [](std::set<int> a, int findAll) {
+        a.erase(findAll);
+        return a;
+    };
     std::vector<Case> cases;
     cases.push_back({"nothing open", {}, {}, {}});
 
-    cases.push_back({"text document in text mode", OpenText(),
-                     plus(openItems, {224, 252, 223, 274}), plus(openButtons, {20, 19, 14, 21})});
+    cases.push_back({"text document in text mode", OpenText(), plus(openItems, {224, 252, 223, 274}),
+                     plus(openButtons, {20, 19, 14, 21})});
 
     DocumentMenuInputs hex = OpenText();
     hex.hexMode = true;
@@ -58,8 +61,8 @@ std::vector<Case> Cases()
     DocumentMenuInputs noEditor = OpenText();
     noEditor.editorNameEmpty = true;
     noEditor.launchable = false;
-    cases.push_back({"no editor, nothing to launch with", noEditor, plus(openItems, {224, 274}),
-                     plus(openButtons, {20, 21})});
+    cases.push_back(
+        {"no editor, nothing to launch with", noEditor, plus(openItems, {224, 274}), plus(openButtons, {20, 21})});
 
     DocumentMenuInputs zip = OpenText();
     zip.isText = false;
@@ -70,8 +73,8 @@ std::vector<Case> Cases()
 
     DocumentMenuInputs member = OpenText();
     member.archiveMemberShown = true;
-    cases.push_back({"extracted ZIP member", member, plus(openItems, {252, 223, 274, 273}),
-                     plus(openButtons, {19, 14, 21, 15})});
+    cases.push_back(
+        {"extracted ZIP member", member, plus(openItems, {252, 223, 274, 273}), plus(openButtons, {19, 14, 21, 15})});
 
     DocumentMenuInputs list = OpenText();
     list.prevAvailable = true;
@@ -83,8 +86,8 @@ std::vector<Case> Cases()
 
     DocumentMenuInputs next = OpenText();
     next.nextAvailable = true;
-    cases.push_back({"next only", next, plus(openItems, {224, 252, 223, 274, 226}),
-                     plus(openButtons, {20, 19, 14, 21, 2})});
+    cases.push_back(
+        {"next only", next, plus(openItems, {224, 252, 223, 274, 226}), plus(openButtons, {20, 19, 14, 21, 2})});
 
     DocumentMenuInputs compressed = OpenText();
     compressed.compressed = true;
@@ -106,8 +109,7 @@ std::vector<Case> Cases()
 bool Checked(int id, const DocumentMenuInputs& in) { return RuleHolds(FindCommandRow(id)->checked, in); }
 
 // Each item as the menu shows it and each button as the bar does, from the command table.
-TEST(MenuState, EnablingRules)
-{
+TEST(MenuState, EnablingRules) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::set<int> seen, seenButtons;
@@ -136,8 +138,7 @@ TEST(MenuState, EnablingRules)
 // some state, and what the menu and the bar do not offer always runs, its handler
 // checking what it needs. Close & Iconize runs from its button and Esc though its item
 // grays without a document.
-TEST(MenuState, EveryCommandRunsInSomeState)
-{
+TEST(MenuState, EveryCommandRunsInSomeState) {
     const std::vector<Case> cases = Cases();
     for (const CommandRow& row : CommandTable) {
         SCOPED_TRACE("command " + std::to_string(row.id));
@@ -161,8 +162,7 @@ TEST(MenuState, EveryCommandRunsInSomeState)
 
 // Only Text Mode, Hex Mode and Compressed bytes take their check from the state; Follow
 // file and the encodings keep theirs elsewhere.
-TEST(MenuState, ChecksKeptByTheMenuState)
-{
+TEST(MenuState, ChecksKeptByTheMenuState) {
     std::set<int> checked;
     for (const CommandRow& row : CommandTable)
         if (row.checked != CommandRule::None) checked.insert(row.id);
@@ -170,4 +170,4 @@ TEST(MenuState, ChecksKeptByTheMenuState)
     EXPECT_FALSE(RuleHolds(CommandRule::None, OpenText()));
 }
 
-}  // namespace
+}   // namespace

@@ -236,4 +236,4 @@ TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-}  // namespace
+}   // namespace

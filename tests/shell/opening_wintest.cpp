@@ -75,7 +75,7 @@ DWORD RunProbe(const std::string& args) {
     return code;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(OpeningTest, WildcardOfThreeFilesShowsTheFirstAndWalksThem) {
     const std::string dir = MakeDir("wild3");
@@ -236,7 +236,7 @@ void Restore(HWND hwnd) {
     Pump(200);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(OpeningTest, FileChangedWhileIconicIsReopened) {
     const std::string path = MultiBlockFile();
@@ -320,7 +320,7 @@ ListShown StartWithTwoFileList(const std::string& dirName) {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 // Names no list entry can hold are reported once, by the first; the counter and Next
 // follow the names that were kept. With none usable, the user's list stays.

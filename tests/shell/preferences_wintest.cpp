@@ -54,7 +54,7 @@ std::string Text() {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(PreferencesTest, TabSizeMustBeTwoToSixteen) {
     MessageRecorder rec;
@@ -63,8 +63,8 @@ TEST_F(PreferencesTest, TabSizeMustBeTwoToSixteen) {
         const char* typed;
         int accepted;   // 0: refused, the dialog stays open
     };
-    const Case cases[] = {{"17", 0}, {"1", 0}, {"abc", 0}, {"", 0}, {"-4", 0},
-                          {"16", 16}, {"100", 10}, {" 5", 5}, {"2", 2}};
+    const Case cases[] = {{"17", 0},  {"1", 0},    {"abc", 0}, {"", 0}, {"-4", 0},
+                          {"16", 16}, {"100", 10}, {" 5", 5},  {"2", 2}};
     for (const Case& c : cases) {
         rec.messages.clear();
         const int before = Options.TabSize;
@@ -179,8 +179,7 @@ TEST_F(PreferencesTest, OkAppliesAtOnceAndCancelChangesNothing) {
     SendMessageA(main, WM_COMMAND, IDM_SAVESETTINGS, 0);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
     const std::string ini = IniText();
-    for (const char* line : {"StatusLine=0", "ButtonBar=0", "Ruler=1", "TabSize=12",
-                             "EditorName=c:\\other\\ed.exe"})
+    for (const char* line : {"StatusLine=0", "ButtonBar=0", "Ruler=1", "TabSize=12", "EditorName=c:\\other\\ed.exe"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;
     EXPECT_EQ(ini.find("Ebcdic"), std::string::npos);
     EXPECT_TRUE(rec.messages.empty());

@@ -181,4 +181,4 @@ TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-}  // namespace
+}   // namespace

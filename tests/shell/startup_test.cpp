@@ -19,8 +19,7 @@ const std::string Chars20(20, 's');
 const std::string Path259 = "c:\\" + std::string(MaxPathChars - 3, 'p');   // the longest path
 const std::string Path260 = "c:\\" + std::string(MaxPathChars - 2, 'p');
 
-TEST(CommandLineGrammar, Table)
-{
+TEST(CommandLineGrammar, Table) {
     const std::string i19 = "-I" + Chars19;
     const std::string i20 = "-I" + Chars20;
     const GrammarCase cases[] = {
@@ -44,7 +43,14 @@ TEST(CommandLineGrammar, Table)
         {"   a.txt    -Iw   ", "a.txt", "w", false, false, {}, ""},
         // Parsing stops at the first error: -P after it is never seen.
         {"-Iwork -L2 -P", "", "", false, true, {}, ""},
-        {"-P -I" "abcdefghijklmnopqrstu", "", "", true, true, {}, ""},
+        {"-P -I"
+         "abcdefghijklmnopqrstu",
+         "",
+         "",
+         true,
+         true,
+         {},
+         ""},
         // A later error leaves the lock numbers read before it.
         {"-L 2 3 4 5 -", "", "", false, true, {1, 2, 4, 5}, ""},
         // Origins of 0 or below are the first line/column; counts are kept in 0..32767.
@@ -81,9 +87,14 @@ TEST(CommandLineGrammar, Table)
     }
 }
 
-TEST(ParseCommandLine, FollowSwitch)
-{
-    struct Case { const char* line; bool follow; const char* startFile; const char* placement; bool error; };
+TEST(ParseCommandLine, FollowSwitch) {
+    struct Case {
+        const char* line;
+        bool follow;
+        const char* startFile;
+        const char* placement;
+        bool error;
+    };
     const Case cases[] = {
         {"-F app.log", true, "app.log", "", false},
         {"app.log -f", true, "app.log", "", false},
@@ -111,8 +122,7 @@ struct PlacementCase {
     WindowPlacement expect;
 };
 
-TEST(WindowPlacement, Table)
-{
+TEST(WindowPlacement, Table) {
     // 1024 x 768 screen, icons 32 high, captions 20: the default leaves 72 pixels free.
     const WindowPlacement def{0, 0, 1024, 696, false, false, ShowNormal};
     const PlacementCase cases[] = {
@@ -154,4 +164,4 @@ TEST(WindowPlacement, Table)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -36,7 +36,7 @@ std::vector<std::string> KeysInOrder(const std::string& ini, const std::string& 
     return keys;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(StartupTest, MalformedCommandLineReportsOnceAndUsesEveryDefault) {
     SetIni("[Lectorix]\r\nFcolour=3\r\nTabSize=4\r\nWindowSize=10 10 300 200\r\n");
@@ -119,7 +119,8 @@ TEST_F(StartupTest, SaveSettingsIntoAFileThatRefusesSaysWhy) {
         ASSERT_TRUE(hwnd);
         Options.Fcolour = 4;
         {
-            const OwnedHandle held(CreateFileW(Wide(IniPath()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            const OwnedHandle held(
+                CreateFileW(Wide(IniPath()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
             ASSERT_TRUE(held.valid());
             SendMessageA(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
         }
@@ -234,8 +235,10 @@ TEST_F(StartupTest, FrameHasItsMenuChildrenAndSystemItems) {
     char text[64];
     GetMenuStringA(menu, IDM_CLOSE, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "Close &File\tEsc");
-    const struct { int id; const char* cls; } children[] = {
-        {ID_VIEW, "LctxMn"}, {ID_RULER, "LctxRl"}, {ID_STATUS, "LctxSt"}, {ID_BUTTONBAR, "LctxBt"}};
+    const struct {
+        int id;
+        const char* cls;
+    } children[] = {{ID_VIEW, "LctxMn"}, {ID_RULER, "LctxRl"}, {ID_STATUS, "LctxSt"}, {ID_BUTTONBAR, "LctxBt"}};
     for (const auto& c : children) {
         HWND child = GetDlgItem(hwnd, c.id);
         ASSERT_TRUE(child) << c.cls;

@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/unicode.h"
@@ -75,7 +74,8 @@ std::string ReceivedLine() {
     const std::string bytes = ReadFile(EchoOut() + ".utf16");
     std::u16string units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
     return Utf16ToUtf8(units);
 }
 
@@ -99,7 +99,7 @@ struct UnicodeNamesHandOff : ::testing::Test {
     void TearDown() override { StopApp(); }
 };
 
-}  // namespace
+}   // namespace
 
 // The editor lives in a folder named in two scripts, and the shown file's name is in a
 // third: both arrive whole, quoted, the path last.
@@ -111,7 +111,7 @@ TEST_F(UnicodeNamesHandOff, EditorReceivesTheShownFilesNameWhole) {
         std::string arguments;    // the editor's own, as they arrive
         const char* name;
         UINT command;
-        const char* suffix;       // the dot the editor gets for a name without an extension
+        const char* suffix;   // the dot the editor gets for a name without an extension
     };
     const Case cases[] = {
         {editor, "", "Отчёт 2026.txt", IDM_EDITFILE, ""},
@@ -167,7 +167,7 @@ struct TestFileType {
     }
 };
 
-}  // namespace
+}   // namespace
 
 // Launch hands the file to the shell, which starts the program its type names with the
 // name in place of %1.
@@ -216,7 +216,8 @@ std::vector<std::string> ViewMember(HWND main, int pick) {
         const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
             wchar_t text[512] = L"";
-            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 512) SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 512)
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
             lines.push_back(Narrow(text));
         }
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(pick), 0);
@@ -250,7 +251,7 @@ struct UnicodeNamesZip : UnicodeNamesHandOff {
     }
 };
 
-}  // namespace
+}   // namespace
 
 // The members named in the system's OEM code page (no flag): how Windows' own tools read
 // the bytes on a Western, a Russian and a Japanese system. A program whose OEM code page

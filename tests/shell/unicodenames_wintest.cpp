@@ -35,14 +35,10 @@ struct Named {
 
 // Each file holds a different number of bytes, so the size shows which file was opened.
 const Named Names[] = {
-    {"Cyrillic", "Привет мир.txt"},
-    {"Greek", "Ελληνικά.txt"},
-    {"CJK", "日本語 ファイル.txt"},
-    {"emoji (outside the BMP)", "😀 smile.txt"},
-    {"combining accent", "Cafe\xCC\x81.txt"},
-    {"right-to-left", "שלום.txt"},
-    {"cp1252 é, C3 A9 in UTF-8", "café.txt"},
-    {"cp1251 џ, which a folded list made я", "џ.txt"},
+    {"Cyrillic", "Привет мир.txt"},           {"Greek", "Ελληνικά.txt"},
+    {"CJK", "日本語 ファイル.txt"},           {"emoji (outside the BMP)", "😀 smile.txt"},
+    {"combining accent", "Cafe\xCC\x81.txt"}, {"right-to-left", "שלום.txt"},
+    {"cp1252 é, C3 A9 in UTF-8", "café.txt"}, {"cp1251 џ, which a folded list made я", "џ.txt"},
 };
 
 std::string Contents(size_t i) { return std::string(10 + i, 'a' + static_cast<char>(i)); }
@@ -110,7 +106,7 @@ struct UnicodeNamesTest : ::testing::Test {
     void TearDown() override { StopApp(); }
 };
 
-}  // namespace
+}   // namespace
 
 // The run is under the code page it was meant for: 65001 when the manifest asks for it,
 // LCX_EXPECT_ACP when the test command runs it again under another locale.
@@ -324,14 +320,12 @@ void WhenFileDialogOpens(std::function<void(HWND)> fn, int tries = 400) {
                 return FALSE;
             },
             reinterpret_cast<LPARAM>(&found));
-        if (found)
-            fn(found);
-        else if (tries > 0)
-            WhenFileDialogOpens(fn, tries - 1);
+        if (found) fn(found);
+        else if (tries > 0) WhenFileDialogOpens(fn, tries - 1);
     });
 }
 
-}  // namespace
+}   // namespace
 
 // Save As of a selection into a file named in other scripts, then Delete of the viewed
 // file whose name is Cyrillic: each acts on exactly the file it names.

@@ -36,7 +36,7 @@ bool InQueue(UINT first, UINT last) {
     return PeekMessageW(&msg, nullptr, first, last, PM_NOREMOVE) != 0;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(ProgressTest, PercentageOfTheJobShowsAndThePositionComesBack) {
     const std::string position = StatusLineText();
@@ -54,7 +54,7 @@ TEST_F(ProgressTest, PercentageOfTheJobShowsAndThePositionComesBack) {
         {100, 400, "Searching... 25%   Esc stops"},
         {399, 400, "Searching... 99%   Esc stops"},
         {500, 400, "Searching... 100%   Esc stops"},   // more than promised: never past 100
-        {5, 0, "Searching... 0%   Esc stops"},       // nothing to do: no division by zero
+        {5, 0, "Searching... 0%   Esc stops"},         // nothing to do: no division by zero
     };
     for (const Step& s : steps) {
         LetTheJobLook();

@@ -217,8 +217,8 @@ TEST_F(StatusTest, DoubleClickAsksForGotoOnlyWithADocument) {
     HWND hwnd = StartApp("");
     ASSERT_TRUE(hwnd);
     commands.clear();
-    framePrevious = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrame)));
+    framePrevious =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrame)));
     SendMessageA(Frame.status, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 5));
     EXPECT_TRUE(commands.empty());
     OpenSession(hwnd, OpenRequest{TempFile("goto.txt", Lines(3))});
@@ -228,4 +228,4 @@ TEST_F(StatusTest, DoubleClickAsksForGotoOnlyWithADocument) {
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(framePrevious));
 }
 
-}  // namespace
+}   // namespace

@@ -13,7 +13,7 @@ TEST(StatusPercent, TextAndHex) {
         int64_t top, rows, lines, size;
         int percent;
     } cases[] = {
-        {"first page of 1000 lines", false, 0, 25, 1000, 0, 2},      // 26 * 100 / 1000
+        {"first page of 1000 lines", false, 0, 25, 1000, 0, 2},   // 26 * 100 / 1000
         {"file shorter than the window", false, 0, 40, 10, 0, 100},
         {"at the end", false, 975, 25, 1000, 0, 100},
         {"no lines", false, 0, 25, 0, 0, 100},
@@ -25,8 +25,7 @@ TEST(StatusPercent, TextAndHex) {
         {"hex, half of 50 MB", true, 1'562'459, 40, 0, 50'000'000, 50},
         {"hex, 5 GB file near its end", true, 312'499'000, 40, 0, 5'000'000'000, 99},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PositionPercent(c.hex, c.top, c.rows, c.lines, c.size), c.percent) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(PositionPercent(c.hex, c.top, c.rows, c.lines, c.size), c.percent) << c.what;
 }
 
 TEST(StatusText, PositionAndFileCounter) {
@@ -37,17 +36,25 @@ TEST(StatusText, PositionAndFileCounter) {
     } cases[] = {
         {"no document", {false, false, 0, 25, 0, 1000, 0, 0, 0, false, {}, {}}, ""},
         {"top of a text file", {true, false, 0, 25, 0, 1000, 0, 0, 0, false, {}, {}}, "Line 1 Col 1  2%"},
-        {"thousands, scrolled right", {true, false, 1233, 25, 7, 100000, 0, 0, 0, false, {}, {}}, "Line 1,234 Col 8  1%"},
+        {"thousands, scrolled right",
+         {true, false, 1233, 25, 7, 100000, 0, 0, 0, false, {}, {}},
+         "Line 1,234 Col 8  1%"},
         {"millions", {true, false, 1233999, 25, 0, 2000000, 0, 0, 0, false, {}, {}}, "Line 1,234,000 Col 1  61%"},
-        {"second of five files", {true, false, 0, 25, 0, 10, 0, 2, 5, false, {}, {}}, "Line 1 Col 1  100%  [File 2 of 5]"},
+        {"second of five files",
+         {true, false, 0, 25, 0, 10, 0, 2, 5, false, {}, {}},
+         "Line 1 Col 1  100%  [File 2 of 5]"},
         {"hex mode uses the same words", {true, true, 0, 5, 0, 0, 100, 0, 0, false, {}, {}}, "Line 1 Col 1  96%"},
-        {"hex row past 32 bits", {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1, false, {}, {}},
+        {"hex row past 32 bits",
+         {true, true, 3'000'000'000, 40, 2, 0, 64'000'000'000, 1, 1, false, {}, {}},
          "Line 3,000,000,001 Col 3  75%  [File 1 of 1]"},
-        {"followed text file", {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}, {}},
+        {"followed text file",
+         {true, false, 0, 25, 0, 1234567, 0, 0, 0, true, {}, {}},
          "Line 1 Col 1  0%  Following: 1,234,567 lines"},
-        {"followed in hex mode, in a list", {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}, {}},
+        {"followed in hex mode, in a list",
+         {true, true, 0, 5, 0, 0, 100, 2, 5, true, {}, {}},
          "Line 1 Col 1  96%  [File 2 of 5]  Following: 100 bytes"},
-        {"the encoding after the percentage", {true, false, 0, 25, 0, 10, 0, 2, 5, false, "UTF-16 LE", {}},
+        {"the encoding after the percentage",
+         {true, false, 0, 25, 0, 10, 0, 2, 5, false, "UTF-16 LE", {}},
          "Line 1 Col 1  100%  UTF-16 LE  [File 2 of 5]"},
         {"followed, no document", {false, false, 0, 25, 0, 10, 0, 0, 0, true, {}, {}}, ""},
         {"a compressed log after the encoding",
@@ -60,7 +67,12 @@ TEST(StatusText, PositionAndFileCounter) {
 TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
     // The name whole: long, or in another script; the format may come translated.
     const std::string longName = std::string(120, 'n') + ".log";
-    struct Case { const char* what; std::string name; std::string_view format; std::string expected; };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string_view format;
+        std::string expected;
+    };
     const Case cases[] = {
         {"a log", "app.log", kWaitingFormat, "Waiting for app.log..."},
         {"a name past the pane's length", longName, kWaitingFormat, "Waiting for " + longName + "..."},
@@ -74,8 +86,8 @@ TEST(StatusText, AFollowedNameThatIsGoneIsWaitedFor) {
 
 TEST(StatusText, EncodingNames) {
     const std::pair<TextEncoding, const char*> names[] = {
-        {TextEncoding::Ansi, "ANSI"},       {TextEncoding::Oem, "OEM"},         {TextEncoding::Ebcdic, "EBCDIC"},
-        {TextEncoding::Utf8, "UTF-8"},      {TextEncoding::Utf16Le, "UTF-16 LE"}, {TextEncoding::Utf16Be, "UTF-16 BE"},
+        {TextEncoding::Ansi, "ANSI"},  {TextEncoding::Oem, "OEM"},           {TextEncoding::Ebcdic, "EBCDIC"},
+        {TextEncoding::Utf8, "UTF-8"}, {TextEncoding::Utf16Le, "UTF-16 LE"}, {TextEncoding::Utf16Be, "UTF-16 BE"},
     };
     for (const auto& [e, name] : names) EXPECT_EQ(EncodingName(e), name);
 }
@@ -161,4 +173,4 @@ TEST(MenuHelp, PopupsItemsAndSystemCommands) {
     EXPECT_EQ(closing.stringId, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -19,7 +19,7 @@ bool WriteWhole(const std::wstring& path, const void* bytes, DWORD size) {
     return ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
     wchar_t out[32768];
@@ -28,6 +28,7 @@ int main() {
     const wchar_t* wide = GetCommandLineW();
     const char* line = GetCommandLineA();
     // The wide record first: a reader waits for the ANSI one and then finds both.
-    if (!WriteWhole(std::wstring(out) + L".utf16", wide, static_cast<DWORD>(lstrlenW(wide) * sizeof(wchar_t)))) return 1;
+    if (!WriteWhole(std::wstring(out) + L".utf16", wide, static_cast<DWORD>(lstrlenW(wide) * sizeof(wchar_t))))
+        return 1;
     return WriteWhole(out, line, static_cast<DWORD>(lstrlenA(line))) ? 0 : 1;
 }

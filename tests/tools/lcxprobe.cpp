@@ -48,13 +48,15 @@ static void DumpMenu(HMENU menu, int depth) {
             continue;
         }
         std::printf("%*s%u\t%s%s%s\t%s\n", depth * 2, "", mi.hSubMenu ? 0u : mi.wID,
-                    (mi.fState & MFS_GRAYED) ? "grayed" : "enabled",
-                    (mi.fState & MFS_CHECKED) ? ",checked" : "", "", Narrow(text).c_str());
+                    (mi.fState & MFS_GRAYED) ? "grayed" : "enabled", (mi.fState & MFS_CHECKED) ? ",checked" : "", "",
+                    Narrow(text).c_str());
         if (mi.hSubMenu) DumpMenu(mi.hSubMenu, depth + 1);
     }
 }
 
-struct ChildDump { int depth; };
+struct ChildDump {
+    int depth;
+};
 static BOOL CALLBACK DumpChild(HWND h, LPARAM) {
     wchar_t wcls[64];
     GetClassNameW(h, wcls, 64);
@@ -62,9 +64,8 @@ static BOOL CALLBACK DumpChild(HWND h, LPARAM) {
     const char* cls = clsText.c_str();
     RECT r;
     GetWindowRect(h, &r);
-    std::printf("%d\t%s\t%s\t%ld,%ld,%ld,%ld\t%s\n", GetDlgCtrlID(h), cls,
-                IsWindowVisible(h) ? "visible" : "hidden", r.left, r.top, r.right - r.left,
-                r.bottom - r.top, TextOf(h).c_str());
+    std::printf("%d\t%s\t%s\t%ld,%ld,%ld,%ld\t%s\n", GetDlgCtrlID(h), cls, IsWindowVisible(h) ? "visible" : "hidden",
+                r.left, r.top, r.right - r.left, r.bottom - r.top, TextOf(h).c_str());
     return TRUE;
 }
 
@@ -213,8 +214,7 @@ int main() {
             }
         } else if (cmd == "dlgclick" && argc >= 4) {
             int id = std::atoi(argv[3]);
-            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
         } else {
             return Usage();
         }
@@ -241,10 +241,8 @@ int main() {
         EnumChildWindows(main, DumpChild, 0);
     } else if ((cmd == "command" || cmd == "send-command") && argc > 2) {
         WPARAM id = static_cast<WPARAM>(std::atoi(argv[2]));
-        if (cmd == "command")
-            PostMessageW(main, WM_COMMAND, id, 0);
-        else
-            SendMessageW(main, WM_COMMAND, id, 0);
+        if (cmd == "command") PostMessageW(main, WM_COMMAND, id, 0);
+        else SendMessageW(main, WM_COMMAND, id, 0);
     } else if (cmd == "key" && argc > 2) {
         PostMessageW(main, WM_KEYDOWN, static_cast<WPARAM>(std::strtol(argv[2], nullptr, 0)), 1);
     } else if (cmd == "text" && argc > 2) {
@@ -259,7 +257,7 @@ int main() {
             LRESULT stop = SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
             if (stop) {
                 std::printf("stopped at %d\n", i - 2);
-                if (i == 2) return 0;  // refused at once: no UM_ENDFILES
+                if (i == 2) return 0;   // refused at once: no UM_ENDFILES
                 break;
             }
         }
@@ -269,7 +267,8 @@ int main() {
         std::string junk(std::strtoul(argv[2], nullptr, 10), 'j');
         COPYDATASTRUCT cds{LcxHandOverTagW, static_cast<DWORD>(junk.size()), junk.data()};
         DWORD_PTR answer = 0;
-        if (!SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 10000, &answer)) {
+        if (!SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_ABORTIFHUNG, 10000,
+                                 &answer)) {
             std::printf("no answer (error %lu)\n", GetLastError());
             return 3;
         }

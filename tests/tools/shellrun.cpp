@@ -45,8 +45,7 @@ static int RunVerb(const std::wstring& verb, const std::wstring& file) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 1;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return 0;
@@ -83,12 +82,9 @@ int main() {
     if (!argv) return 2;
     const std::wstring cmd = argc > 1 ? argv[1] : L"";
     int rc = 2;
-    if (cmd == L"verb" && argc == 4)
-        rc = RunVerb(argv[2], argv[3]);
-    else if (cmd == L"link" && argc == 3)
-        rc = RunLink(argv[2]);
-    else
-        std::fprintf(stderr, "usage: shellrun verb VERB FILE | shellrun link LNK\n");
+    if (cmd == L"verb" && argc == 4) rc = RunVerb(argv[2], argv[3]);
+    else if (cmd == L"link" && argc == 3) rc = RunLink(argv[2]);
+    else std::fprintf(stderr, "usage: shellrun verb VERB FILE | shellrun link LNK\n");
     LocalFree(argv);
     return rc;
 }

@@ -168,8 +168,8 @@ TEST_F(EncodingTest, CopyGivesUnicodeTextAndAnsiTextForOldPrograms) {
         std::string ansi;
     } cases[] = {
         // Cyrillic has no place in code page 1252: the ANSI copy shows question marks.
-        {"privet.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 caf\xC3\xA9\r\n", L"\u041F\u0440\u0438\u0432\u0435\u0442 caf\u00E9\r\n",
-         "?????? caf\xE9\r\n"},
+        {"privet.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 caf\xC3\xA9\r\n",
+         L"\u041F\u0440\u0438\u0432\u0435\u0442 caf\u00E9\r\n", "?????? caf\xE9\r\n"},
         // An 8-bit document's bytes are ANSI text; its Unicode copy is what they mean.
         {"ansi.txt", "caf\xE9 cr\xE8me\r\n", L"caf\u00E9 cr\u00E8me\r\n", "caf\xE9 cr\xE8me\r\n"},
     };
@@ -183,4 +183,4 @@ TEST_F(EncodingTest, CopyGivesUnicodeTextAndAnsiTextForOldPrograms) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -71,7 +71,7 @@ std::vector<std::string> ComboItems(HWND combo) {
     return items;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(FontColourTest, NumericPlusAndMinusStepTheFont) {
     SetIni("[Lectorix]\r\nFontName=Tahoma\r\nFontSize=13\r\n");

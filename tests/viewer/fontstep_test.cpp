@@ -30,8 +30,8 @@ TEST(FontStepTest, StepsOfTwoPointsWithinSixToThirtyTwo) {
 }
 
 TEST(FontStepTest, RoundedMulDivRoundsHalvesAwayFromZero) {
-    EXPECT_EQ(RoundedMulDiv(13, 72, 96), 10);    // 9.75
-    EXPECT_EQ(RoundedMulDiv(8, 96, 72), 11);     // 10.67
+    EXPECT_EQ(RoundedMulDiv(13, 72, 96), 10);   // 9.75
+    EXPECT_EQ(RoundedMulDiv(8, 96, 72), 11);    // 10.67
     EXPECT_EQ(RoundedMulDiv(-13, 72, 96), -10);
     EXPECT_EQ(RoundedMulDiv(1, 1, 2), 1);
     EXPECT_EQ(RoundedMulDiv(-1, 1, 2), -1);

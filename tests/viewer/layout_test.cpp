@@ -62,4 +62,4 @@ TEST(MainLayout, TinyWindowLeavesTheViewEmpty) {
     EXPECT_EQ(l.status.y, 18);
 }
 
-}  // namespace
+}   // namespace

@@ -38,31 +38,47 @@ std::basic_string<Char> ClipboardData(UINT format) {
 }
 
 struct LocaleCase {
-    UINT acp;              // the ANSI code page the case belongs to
+    UINT acp;   // the ANSI code page the case belongs to
     const char* name;
-    std::string contents;  // one line, CR LF
-    UINT view;             // IDM_ENC_AUTO or the View menu's forced choice
-    const char* status;    // the status line's encoding
-    std::wstring unicode;  // CF_UNICODETEXT after Select All and Copy
-    std::string ansi;      // CF_TEXT
-    const char* find;      // UTF-8, as typed in the Find dialog
-    int64_t column;        // where Find puts the match: a byte column of the line
+    std::string contents;   // one line, CR LF
+    UINT view;              // IDM_ENC_AUTO or the View menu's forced choice
+    const char* status;     // the status line's encoding
+    std::wstring unicode;   // CF_UNICODETEXT after Select All and Copy
+    std::string ansi;       // CF_TEXT
+    const char* find;       // UTF-8, as typed in the Find dialog
+    int64_t column;         // where Find puts the match: a byte column of the line
 };
 
 const LocaleCase Cases[] = {
-    {1252, "western.txt", "Gr\xFC\xDF" "e, caf\xE9!\r\n", IDM_ENC_AUTO, "  ANSI", L"Gr\u00FC\u00DFe, caf\u00E9!\r\n",
-     "Gr\xFC\xDF" "e, caf\xE9!\r\n", "caf\xC3\xA9", 7},
-    {1252, "dos437.txt", "Gr\x81\xE1" "e, caf\x82!\r\n", IDM_ENC_OEM, "  OEM", L"Gr\u00FC\u00DFe, caf\u00E9!\r\n",
-     "Gr\xFC\xDF" "e, caf\xE9!\r\n", "caf\xC3\xA9", 7},
+    {1252, "western.txt",
+     "Gr\xFC\xDF"
+     "e, caf\xE9!\r\n",
+     IDM_ENC_AUTO, "  ANSI", L"Gr\u00FC\u00DFe, caf\u00E9!\r\n",
+     "Gr\xFC\xDF"
+     "e, caf\xE9!\r\n",
+     "caf\xC3\xA9", 7},
+    {1252, "dos437.txt",
+     "Gr\x81\xE1"
+     "e, caf\x82!\r\n",
+     IDM_ENC_OEM, "  OEM", L"Gr\u00FC\u00DFe, caf\u00E9!\r\n",
+     "Gr\xFC\xDF"
+     "e, caf\xE9!\r\n",
+     "caf\xC3\xA9", 7},
     {1251, "privet1251.txt", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n", IDM_ENC_AUTO, "  ANSI",
      L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n",
      "\xD0\xBC\xD0\xB8\xD1\x80", 8},
     {1251, "privet866.txt", "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r\n", IDM_ENC_OEM, "  OEM",
      L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!\r\n", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n",
      "\xD0\xBC\xD0\xB8\xD1\x80", 8},
-    {932, "sekai.txt", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81" "A\x90\xA2\x8A" "E!\r\n", IDM_ENC_AUTO, "  ANSI",
-     L"\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C!\r\n",
-     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81" "A\x90\xA2\x8A" "E!\r\n", "\xE4\xB8\x96\xE7\x95\x8C", 12},
+    {932, "sekai.txt",
+     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81"
+     "A\x90\xA2\x8A"
+     "E!\r\n",
+     IDM_ENC_AUTO, "  ANSI", L"\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C!\r\n",
+     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81"
+     "A\x90\xA2\x8A"
+     "E!\r\n",
+     "\xE4\xB8\x96\xE7\x95\x8C", 12},
 };
 
 struct LocaleTextTest : ::testing::Test {
@@ -81,7 +97,7 @@ struct LocaleTextTest : ::testing::Test {
     }
 };
 
-}  // namespace
+}   // namespace
 
 // The run is under the code page the test command meant (it sets LCX_EXPECT_ACP).
 TEST(LocaleTextCodePage, IsTheOneThisRunAskedFor) {
@@ -130,17 +146,30 @@ TEST_F(LocaleTextTest, StatusCopyAndFindFollowTheChosenViewInThisCodePage) {
 // Russian system's 1251 (ANSI) and 866 (OEM) know Ч, Я and Ё as letters with a case, as
 // code page 437 knows É; the fixed 1252 tables do not. Each run takes its code page's cases.
 TEST_F(LocaleTextTest, FindWithCaseIgnoredFoldsThroughTheViewsCodePage) {
-    struct Found { const char* typed; int64_t column; };
+    struct Found {
+        const char* typed;
+        int64_t column;
+    };
     struct FoldCase {
-        UINT acp;           // the ANSI code page the case belongs to
-        UINT fileCodePage;  // the file's bytes are the text in this code page
+        UINT acp;            // the ANSI code page the case belongs to
+        UINT fileCodePage;   // the file's bytes are the text in this code page
         UINT view;
         const char* text;   // UTF-8, one line
         std::vector<Found> finds;
     };
     const FoldCase cases[] = {
-        {1252, 1252, IDM_ENC_AUTO, "Gr\xC3\xBC\xC3\x9F" "e aus dem CAF\xC3\x89", {{"caf\xC3\xA9", 14}}},
-        {1252, 437, IDM_ENC_OEM, "Gr\xC3\xBC\xC3\x9F" "e aus dem CAF\xC3\x89", {{"caf\xC3\xA9", 14}}},
+        {1252,
+         1252,
+         IDM_ENC_AUTO,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus dem CAF\xC3\x89",
+         {{"caf\xC3\xA9", 14}}},
+        {1252,
+         437,
+         IDM_ENC_OEM,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus dem CAF\xC3\x89",
+         {{"caf\xC3\xA9", 14}}},
         {1251, 1251, IDM_ENC_AUTO, "Привет, МИР! ЯЧМЕНЬ и ЁЖИК", {{"мир", 8}, {"ячмень", 13}, {"ёжик", 22}}},
         {1251, 866, IDM_ENC_OEM, "Привет, МИР! ЯЧМЕНЬ и ЁЖИК", {{"мир", 8}, {"ячмень", 13}, {"ёжик", 22}}},
         {932, 932, IDM_ENC_AUTO, "こんにちは WORLD", {{"world", 11}}},

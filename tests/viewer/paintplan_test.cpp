@@ -107,8 +107,14 @@ TEST(TextPlan, RowsTextFillAndBlankRowsBelowTheFile) {
     // Rows 0..4 touch the band; lines 1..3 then two blank rows.
     ASSERT_EQ(plan.rows.size(), 5u);
     EXPECT_EQ(src.fetched, (std::vector<int64_t>{1, 2, 3}));
-    EXPECT_EQ(Runs(plan), (std::vector<RunTuple>{{1, N, 0, 5}, {1, N, 5, 0}, {2, N, 0, 0}, {2, N, 0, 0},
-                                                 {3, N, 0, 3}, {3, N, 3, 0}, {0, N, 0, 0}, {0, N, 0, 0}}));
+    EXPECT_EQ(Runs(plan), (std::vector<RunTuple>{{1, N, 0, 5},
+                                                 {1, N, 5, 0},
+                                                 {2, N, 0, 0},
+                                                 {2, N, 0, 0},
+                                                 {3, N, 0, 3},
+                                                 {3, N, 3, 0},
+                                                 {0, N, 0, 0},
+                                                 {0, N, 0, 0}}));
     const PixelRun text = ResolveRun(vs, plan, plan.runs[0], Fixed);
     EXPECT_EQ(text.x, 8);
     EXPECT_EQ(text.left, 0);   // the margin takes the row's colour
@@ -127,13 +133,13 @@ TEST(TextPlan, OnlyTheBandIsFetched) {
     ViewState vs = View();
     vs.topLine = 4;
     PaintPlan plan;
-    BuildTextPlan(plan, vs, {}, 10, 16, 40, src);  // rows 1 to 3
+    BuildTextPlan(plan, vs, {}, 10, 16, 40, src);   // rows 1 to 3
     EXPECT_EQ(src.fetched, (std::vector<int64_t>{6, 7, 8}));
     EXPECT_EQ(plan.rows.front().row, 1);
 }
 
 TEST(TextPlan, SelectionDownwardsAndUpwards) {
-    MemoryLines src = TenLines();  // lines 1 to 9 are 18 characters
+    MemoryLines src = TenLines();   // lines 1 to 9 are 18 characters
     ViewState vs = View(640, 200);
     PaintPlan plan;
 
@@ -145,7 +151,7 @@ TEST(TextPlan, SelectionDownwardsAndUpwards) {
     EXPECT_EQ(RunsOfLine(plan, 5), (std::vector<RunTuple>{{5, M, 0, 18}, {5, N, 18, 0}}));
     EXPECT_EQ(RunsOfLine(plan, 6), (std::vector<RunTuple>{{6, N, 0, 18}, {6, N, 18, 0}, {6, M, 0, 2}}));
 
-    SelectionMarks up{9, 7, 9, 4, 6};     // dragged from line 9 column 4 up to line 7 column 6
+    SelectionMarks up{9, 7, 9, 4, 6};   // dragged from line 9 column 4 up to line 7 column 6
     BuildTextPlan(plan, vs, up, 10, 0, 160, src);
     EXPECT_EQ(RunsOfLine(plan, 7), (std::vector<RunTuple>{{7, N, 0, 18}, {7, N, 18, 0}, {7, M, 6, 12}}));
     EXPECT_EQ(RunsOfLine(plan, 8), (std::vector<RunTuple>{{8, M, 0, 18}, {8, N, 18, 0}}));
@@ -177,7 +183,7 @@ TEST(TextPlan, SpansAreClippedToTheLine) {
         vs.highlightLine = c.hlLine;
         vs.highlightColumn = c.hlColumn;
         vs.highlightLength = c.hlLength;
-        BuildTextPlan(plan, vs, c.sel, 3, 16, 16, src);  // row 1 only
+        BuildTextPlan(plan, vs, c.sel, 3, 16, 16, src);   // row 1 only
         // The first two runs are the line and the fill; what follows is drawn over them.
         const std::vector<RunTuple> runs = RunsOfLine(plan, 2);
         ASSERT_GE(runs.size(), 2u);
@@ -275,8 +281,8 @@ TEST(TextPlan, ColumnsOfAUnicodeLineAreCharacters) {
         const char* what;
         SelectionMarks sel;
         int32_t hlColumn, hlLength;
-        int64_t start, count;       // the marked run
-        int64_t left, right;        // and its pixels
+        int64_t start, count;   // the marked run
+        int64_t left, right;    // and its pixels
     } cases[] = {
         {"match on the emoji", {}, 4, 1, 4, 1, 8 + 32, 8 + 32 + 16},
         {"match on the CJK pair", {}, 6, 2, 6, 2, 8 + 56, 8 + 56 + 32},
@@ -329,8 +335,8 @@ TEST(TextPlan, LineShorterThanLeftColumnIsAnEmptyNormalRow) {
     BuildTextPlan(plan, vs, {}, 1, 0, 0, src);
     const PixelRun text = ResolveRun(vs, plan, plan.runs[0], Fixed);
     const PixelRun fill = ResolveRun(vs, plan, plan.runs[1], Fixed);
-    EXPECT_LE(text.right, 0);            // nothing of the text is visible
-    EXPECT_LE(fill.left, 0);             // the fill covers the whole row
+    EXPECT_LE(text.right, 0);   // nothing of the text is visible
+    EXPECT_LE(fill.left, 0);    // the fill covers the whole row
     EXPECT_EQ(fill.right, 640);
     EXPECT_EQ(plan.runs[1].region, N);
 }
@@ -338,8 +344,8 @@ TEST(TextPlan, LineShorterThanLeftColumnIsAnEmptyNormalRow) {
 TEST(TextPlan, LockedRowsAndColumns) {
     MemoryLines src;
     for (int i = 1; i <= 40; ++i) src.lines.push_back("L" + std::to_string(i) + std::string(20, 'x'));
-    src.lines[12] = "ABCDEFGHIJKLMNOPQRST";  // line 13
-    src.lines[13] = "ABCDE";                 // line 14: shorter than the scrolled part
+    src.lines[12] = "ABCDEFGHIJKLMNOPQRST";   // line 13
+    src.lines[13] = "ABCDE";                  // line 14: shorter than the scrolled part
     ViewState vs = View();
     vs.lockedRows = 2;
     vs.lockedColumns = 3;
@@ -384,8 +390,8 @@ TEST(TextPlan, LockedColumnsShorterLineAndTwoMatchPieces) {
     vs.highlightLength = 6;   // columns 5 to 10
     BuildTextPlan(plan, vs, {}, 2, 16, 16, src);
     ASSERT_EQ(plan.runs.size(), 4u);
-    EXPECT_EQ(Runs(plan)[2], (RunTuple{2, M, 5, 2}));    // locked columns 5 and 6
-    EXPECT_EQ(Runs(plan)[3], (RunTuple{2, M, 7, 4}));    // scrolled columns 7 to 10
+    EXPECT_EQ(Runs(plan)[2], (RunTuple{2, M, 5, 2}));   // locked columns 5 and 6
+    EXPECT_EQ(Runs(plan)[3], (RunTuple{2, M, 7, 4}));   // scrolled columns 7 to 10
     const PixelRun p1 = ResolveRun(vs, plan, plan.runs[2], Fixed);
     const PixelRun p2 = ResolveRun(vs, plan, plan.runs[3], Fixed);
     EXPECT_EQ(p1.x, 8 + 8);
@@ -405,7 +411,13 @@ TEST(TextPlan, LockedColumnsCountDisplayWidthInCells) {
     MemoryLines src;
     src.utf8 = true;
     // Columns: a 0, e+acute 1, CJK 2-3, CJK 4-5, b 6, CJK 7-8, c 9, d 10.
-    src.lines = {"a" "e\xCC\x81" "\xE4\xB8\x96\xE7\x95\x8C" "b" "\xE4\xB8\xAD" "cd"};
+    src.lines = {
+        "a"
+        "e\xCC\x81"
+        "\xE4\xB8\x96\xE7\x95\x8C"
+        "b"
+        "\xE4\xB8\xAD"
+        "cd"};
     struct Case {
         int32_t first, locked, left;   // lockedFirstColumn, lockedColumns, leftColumn
         RunTuple head, body;           // (line, region, start, count) in characters
@@ -453,8 +465,8 @@ TEST(TextPlan, LockedColumnsCountDisplayWidthInCells) {
     EXPECT_EQ(headPiece.x, 8 + 8 * 2);
     EXPECT_EQ(headPiece.left, 8 + 8 * 2);
     EXPECT_EQ(headPiece.right, 8 + 8 * 4);
-    EXPECT_EQ(bodyPiece.x, 8 + 8 * 4);       // the cut CJK's first column, under the heading
-    EXPECT_EQ(bodyPiece.left, 8 + 8 * 5);    // clipped where the heading ends
+    EXPECT_EQ(bodyPiece.x, 8 + 8 * 4);      // the cut CJK's first column, under the heading
+    EXPECT_EQ(bodyPiece.left, 8 + 8 * 5);   // clipped where the heading ends
     EXPECT_EQ(bodyPiece.right, 8 + 8 * 7);
 }
 
@@ -492,12 +504,12 @@ TEST(HexPlan, RepaintBelowThePartialLastRowNeverSeeksPastTheEnd) {
     src.bytes = Bytes(20);
     ViewState vs = View();
     PaintPlan plan;
-    BuildHexPlan(plan, vs, {}, 20, 32, 64, &src, FakeHexRow);  // rows 2 to 4: past the file
+    BuildHexPlan(plan, vs, {}, 20, 32, 64, &src, FakeHexRow);   // rows 2 to 4: past the file
     EXPECT_TRUE(src.seeks.empty());
     EXPECT_EQ(src.reads, 0);
     for (const PlanRow& r : plan.rows) EXPECT_EQ(r.line, 0);
 
-    BuildHexPlan(plan, vs, {}, 20, 16, 32, &src, FakeHexRow);  // the partial row itself
+    BuildHexPlan(plan, vs, {}, 20, 16, 32, &src, FakeHexRow);   // the partial row itself
     EXPECT_EQ(src.seeks, (std::vector<int64_t>{16}));
 }
 
@@ -572,7 +584,7 @@ TEST(HexPlan, ScrolledBandSeeksOnceAndReadsRowByRow) {
     EXPECT_EQ(plan.rows.front().text.substr(0, 8), U"00003E80");
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -595,7 +607,7 @@ TEST(HexPlan, WideOffsetColumnShiftsTheMarkedPairs) {
     EXPECT_EQ(plan.runs[1].count, 5);
 }
 
-}  // namespace
+}   // namespace
 
 // Every match the match list finds, marked in Found colours: under the selection's edge
 // and the highlight (drawn after them), a zero-length match one column wide, cut to the
@@ -617,8 +629,9 @@ TEST(TextPlan, FoundMarksLieUnderTheSelectionAndTheHighlight) {
     PaintPlan plan;
     const SelectionMarks sel{3, 4, 3, 0, 5};   // lines 3 and 4, edges only
     BuildTextPlan(plan, vs, sel, 10, 0, 47, src, &marks);
-    EXPECT_EQ(RunsOfLine(plan, 2), (std::vector<RunTuple>{{2, N, 0, 18}, {2, N, 18, 0}, {2, F, 0, 4}, {2, F, 10, 1},
-                                                          {2, F, 14, 4}, {2, M, 0, 4}}));
+    EXPECT_EQ(RunsOfLine(plan, 2),
+              (std::vector<RunTuple>{
+                  {2, N, 0, 18}, {2, N, 18, 0}, {2, F, 0, 4}, {2, F, 10, 1}, {2, F, 14, 4}, {2, M, 0, 4}}));
     // Line 3's selection edge goes over its found mark.
     const auto three = RunsOfLine(plan, 3);
     ASSERT_EQ(three.size(), 4u);

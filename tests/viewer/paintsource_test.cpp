@@ -31,8 +31,8 @@ struct OpenFile {
     explicit OpenFile(const std::string& bytes, const DocumentSettings& settings = {}) {
         doc.Settings = settings;
         dir = fs::temp_directory_path() /
-              ("lcx_paintsource_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("lcx_paintsource_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         const fs::path file = dir / "doc.txt";
         std::ofstream(file, std::ios::binary) << bytes;
@@ -98,8 +98,7 @@ TEST(DocumentPaint, EbcdicThenOemTranslation) {
         int64_t line;
         std::string expected;
     } cases[] = {
-        {{true}, 1, "AB"},
-        {{false}, 2, "\x81\x82"},   // OEM bytes stay: the code page reads them where they are shown
+        {{true}, 1, "AB"}, {{false}, 2, "\x81\x82"},   // OEM bytes stay: the code page reads them where they are shown
     };
     for (const Case& c : cases) {
         DocumentLines lines(f.doc, c.t);
@@ -110,9 +109,11 @@ TEST(DocumentPaint, EbcdicThenOemTranslation) {
 // A UTF-8 document's lines come decoded: several bytes make one character, an emoji
 // outside the BMP is one, an invalid sequence one U+FFFD per maximal invalid subpart.
 TEST(DocumentPaint, Utf8LinesAreDecodedIntoCharacters) {
-    OpenFile f("\xD0\x9F\xD1\x80\xD0\xB8\r\n"          // "При"
-               "a\xF0\x9F\x98\x80" "b\r\n"              // a, U+1F600, b
-               "x\xE2\x82y\xC0\xAFz\xFF\r\n");          // x, E2 82 one subpart, y, C0 and AF two, z, FF
+    OpenFile f(
+        "\xD0\x9F\xD1\x80\xD0\xB8\r\n"   // "При"
+        "a\xF0\x9F\x98\x80"
+        "b\r\n"                           // a, U+1F600, b
+        "x\xE2\x82y\xC0\xAFz\xFF\r\n");   // x, E2 82 one subpart, y, C0 and AF two, z, FF
     SetDocumentEncoding(f.doc, TextEncoding::Utf8);
     DocumentLines lines(f.doc, {true});   // the 8-bit translation never touches Unicode text
     const std::pair<int64_t, std::u32string> cases[] = {
@@ -122,7 +123,9 @@ TEST(DocumentPaint, Utf8LinesAreDecodedIntoCharacters) {
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(lines.Line(line), expected) << line;
     // The file's own bytes stay at hand for Save As.
-    EXPECT_EQ(lines.Raw(2), "a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(lines.Raw(2),
+              "a\xF0\x9F\x98\x80"
+              "b");
 }
 
 TEST(DocumentPaint, ColumnAtXCountsCharactersOfAUtf8Line) {
@@ -138,7 +141,8 @@ TEST(DocumentPaint, ColumnAtXCountsCharactersOfAUtf8Line) {
         return w;
     };
     // Pixel x to the nearest character boundary: 0, 10, 30 (after the emoji), 40.
-    const std::pair<int32_t, int32_t> cases[] = {{8 + 8, 1}, {8 + 19, 1}, {8 + 21, 2}, {8 + 34, 2}, {8 + 36, 3}, {8 + 50, 3}};
+    const std::pair<int32_t, int32_t> cases[] = {{8 + 8, 1},  {8 + 19, 1}, {8 + 21, 2},
+                                                 {8 + 34, 2}, {8 + 36, 3}, {8 + 50, 3}};
     for (const auto& [x, column] : cases) EXPECT_EQ(ColumnAtX(vs, false, 1, 1, x, cache, lines, extent), column) << x;
 }
 
@@ -208,4 +212,4 @@ TEST(DocumentPaint, ColumnAtXMeasuresTheTranslatedLine) {
         EXPECT_EQ(ColumnAtX(vs, c.hex, 2, c.line, c.x, cache, lines, extent), c.column) << c.line << " " << c.x;
 }
 
-}  // namespace
+}   // namespace

@@ -8,9 +8,8 @@ namespace {
 
 TEST(Palette, DefaultColours) {
     const PaletteTable& p = DefaultPalette();
-    const uint32_t expected[16] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
-                                   0x00FFFF, 0xFFFFFF, 0xC0C0C0, 0x800000, 0x008000, 0x808000,
-                                   0x000080, 0x800080, 0x008080, 0x808080};
+    const uint32_t expected[16] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+                                   0xC0C0C0, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(ColourRef(p[static_cast<size_t>(i)]), expected[i]) << i;
 }
 
@@ -22,7 +21,7 @@ TEST(Palette, RegionsAndTheirDefaults) {
         std::string bg;
         int bgDefault;
     } cases[] = {
-        {162, "Fcolour", 7, "Bcolour", 1},   {163, "RlFcolour", 0, "RlBcolour", 6},
+        {162, "Fcolour", 7, "Bcolour", 1},     {163, "RlFcolour", 0, "RlBcolour", 6},
         {164, "MkFcolour", 0, "MkBcolour", 6}, {165, "StFcolour", 0, "StBcolour", 8},
         {166, "LkFcolour", 7, "LkBcolour", 9}, {242, "FdFcolour", 0, "FdBcolour", 3},
     };
@@ -55,12 +54,8 @@ TEST(ViewFont, MetricFallbacks) {
         int32_t ave, max, height, leading;
         int32_t cw, mcw, lh;
     } cases[] = {
-        {8, 16, 16, 0, 8, 16, 16},
-        {7, 14, 13, 3, 7, 14, 16},
-        {0, 10, 16, 0, 10, 10, 16},
-        {9, 0, 16, 0, 9, 9, 16},
-        {0, 0, 16, 0, 12, 12, 16},
-        {8, 8, 0, 0, 8, 8, 8},
+        {8, 16, 16, 0, 8, 16, 16}, {7, 14, 13, 3, 7, 14, 16}, {0, 10, 16, 0, 10, 10, 16},
+        {9, 0, 16, 0, 9, 9, 16},   {0, 0, 16, 0, 12, 12, 16}, {8, 8, 0, 0, 8, 8, 8},
     };
     for (const Case& c : cases) {
         const FontMetrics m = MeasuredMetrics(c.ave, c.max, c.height, c.leading);
@@ -86,4 +81,4 @@ TEST(ViewFont, StockFontStandsInForAProportionalFontInHexMode) {
     EXPECT_FALSE(substituted);
 }
 
-}  // namespace
+}   // namespace

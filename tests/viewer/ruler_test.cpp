@@ -13,7 +13,7 @@ TEST(RulerTest, CharacterRulerFollowsTheLeftColumn) {
     } cases[] = {
         {0, " ....*....1....*....2....*....3"},
         {1, "....*....1....*....2"},
-        {9, ".1....*....2"},     // column 9 in the margin, 10 above the first text column
+        {9, ".1....*....2"},   // column 9 in the margin, 10 above the first text column
         {10, "1....*....2....*....3"},
         {25, "*....3....*....4"},
         {99, "10....*...11....*...12"},
@@ -49,7 +49,8 @@ TEST(RulerTest, IndicatorShowsTheLineOrOffsetTheThumbWouldReach) {
     // A 2 MB file in hex mode: 131072 rows.
     vs.maxTopLine = 131072 - 40;
     vs.scrollScale = vs.maxTopLine / 32000 + 1;
-    const std::string last = IndicatorText(true, IndicatorTarget(vs, vs.maxTopLine / vs.scrollScale), "Line:", "Offset:");
+    const std::string last =
+        IndicatorText(true, IndicatorTarget(vs, vs.maxTopLine / vs.scrollScale), "Line:", "Offset:");
     EXPECT_EQ(last, "Offset: 1FFD80");
     EXPECT_EQ(IndicatorText(true, 0, "Line:", "Offset:"), "Offset: 0");
     EXPECT_EQ(WidestIndicatorText(true, 0, 2097152, "Line:", "Offset:"), "Offset: 200000");
@@ -80,10 +81,9 @@ TEST(LockAreaTest, MouseMovesSnapToCellsAndTheVerticalLineNeedsRoom) {
         bool vertical;
         int32_t rows, columns;
     } cases[] = {
-        {45, 37, 40, 32, true, 2, 4},
-        {-20, -5, 0, 0, true, 0, 0},         // the top left: nothing locked
-        {5000, 5000, 792, 160, false, 10, 0}, // too far right for the vertical line
-        {640, 100, 640, 96, true, 6, 79},     // x = W - 20 characters still shows it
+        {45, 37, 40, 32, true, 2, 4},         {-20, -5, 0, 0, true, 0, 0},   // the top left: nothing locked
+        {5000, 5000, 792, 160, false, 10, 0},                                // too far right for the vertical line
+        {640, 100, 640, 96, true, 6, 79},                                    // x = W - 20 characters still shows it
         {648, 100, 648, 96, false, 6, 0},
     };
     for (const Case& k : cases) {
@@ -103,4 +103,4 @@ TEST(LockAreaTest, MouseMovesSnapToCellsAndTheVerticalLineNeedsRoom) {
     EXPECT_EQ(AcceptedLockArea(p).rows, 3);
 }
 
-}  // namespace
+}   // namespace

@@ -157,4 +157,4 @@ TEST(SelectionTest, ClearRepaintsTheVisiblePartOnly) {
     EXPECT_EQ(all.bottom, 110);
 }
 
-}  // namespace
+}   // namespace

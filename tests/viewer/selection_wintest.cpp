@@ -65,7 +65,9 @@ int XForColumn(const std::string& line, int c) {
     return ViewState::leftMargin + size.cx;
 }
 
-int YForLine(int64_t line) { return static_cast<int>((line - View.topLine - 1) * View.lineHeight + View.lineHeight / 2); }
+int YForLine(int64_t line) {
+    return static_cast<int>((line - View.topLine - 1) * View.lineHeight + View.lineHeight / 2);
+}
 
 void Mouse(UINT message, int x, int y) {
     SendMessageA(Frame.view, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
@@ -100,10 +102,8 @@ void ConfirmReplace(int tries = 100) {
                 return FALSE;
             },
             reinterpret_cast<LPARAM>(&box));
-        if (box)
-            PostMessageA(box, WM_COMMAND, IDYES, 0);
-        else if (tries > 0)
-            ConfirmReplace(tries - 1);
+        if (box) PostMessageA(box, WM_COMMAND, IDYES, 0);
+        else if (tries > 0) ConfirmReplace(tries - 1);
     });
 }
 
@@ -528,4 +528,4 @@ TEST_F(SelectionTest, DraggingTheThumbOfALongFileShowsTheIndicatorUntilReleased)
     EXPECT_EQ(ScrollIndicatorWindow(), nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -119,7 +119,9 @@ TEST(SelectedBytes, ColumnsMapToTheBytesTheyCameFrom) {
     FileBytes le{TextEncoding::Utf16Le, 4, {}, {}};
     FileBytes be{TextEncoding::Utf16Be, 0, {}, {}};
     // "a<tab>Ж😀b": shown as a, three blanks, Ж, 😀, b with tabs of 4.
-    const std::string u8 = "a\t\xD0\x96\xF0\x9F\x98\x80" "b";
+    const std::string u8 =
+        "a\t\xD0\x96\xF0\x9F\x98\x80"
+        "b";
     const std::string u16 = Utf16Le(u"a\t\u0416\U0001F600b");
     const std::string u16be("\x04\x16\xD8\x3D\xDE\x00\x00", 7);   // Ж, 😀, and an odd last byte
     struct Case {
@@ -142,8 +144,7 @@ TEST(SelectedBytes, ColumnsMapToTheBytesTheyCameFrom) {
         {"UTF-16 BE pair", be, u16be, 1, 1, u16be.substr(2, 4)},
         {"UTF-16 BE odd last byte", be, u16be, 2, 1, u16be.substr(6, 1)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(BytesOfColumns(c.file, c.raw, c.start, c.count), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(BytesOfColumns(c.file, c.raw, c.start, c.count), c.expected) << c.what;
 }
 
 TEST_F(SelectTextTest, UnicodeSelectionCopiesCharactersAndSavesTheFilesBytes) {
@@ -170,12 +171,13 @@ TEST_F(SelectTextTest, UnicodeSelectionCopiesCharactersAndSavesTheFilesBytes) {
         EXPECT_EQ(CollectClipboardText(c.marks, false, lines, rows, HexRowFormatter(false)).text, c.clipboard)
             << c.marks.anchorLine << ":" << c.marks.anchorColumn;
         std::string saved;
-        EXPECT_TRUE(WriteSelectionText(c.marks, false, lines, rows, HexRowFormatter(false),
-                                       [&](std::string_view s) {
-                                           saved.append(s);
-                                           return true;
-                                       },
-                                       kSaveChunk, &lines.file));
+        EXPECT_TRUE(WriteSelectionText(
+            c.marks, false, lines, rows, HexRowFormatter(false),
+            [&](std::string_view s) {
+                saved.append(s);
+                return true;
+            },
+            kSaveChunk, &lines.file));
         EXPECT_EQ(saved, c.saved) << c.marks.anchorLine << ":" << c.marks.anchorColumn;
     }
 }
@@ -186,12 +188,13 @@ TEST_F(SelectTextTest, UnicodeSelectionSavesEachLineEndAsTheFileHasIt) {
     const std::string ends[] = {"\n", "\r", "\r\n"};
     lines.file.lineEnd = [&](int64_t n) { return ends[static_cast<size_t>(n - 1)]; };
     std::string saved;
-    EXPECT_TRUE(WriteSelectionText(Marks(1, 0, 4, 1), false, lines, rows, HexRowFormatter(false),
-                                   [&](std::string_view s) {
-                                       saved.append(s);
-                                       return true;
-                                   },
-                                   kSaveChunk, &lines.file));
+    EXPECT_TRUE(WriteSelectionText(
+        Marks(1, 0, 4, 1), false, lines, rows, HexRowFormatter(false),
+        [&](std::string_view s) {
+            saved.append(s);
+            return true;
+        },
+        kSaveChunk, &lines.file));
     EXPECT_EQ(saved, "\xD0\xB0\nb\r\xCE\xB3\r\nd");
 }
 
@@ -201,7 +204,10 @@ TEST_F(SelectTextTest, ZeroBytesAndLineEndsBecomeBlanksButTextTabsStay) {
 }
 
 TEST_F(SelectTextTest, HexRowsAreWholeFormattedRowsEachWithCrLf) {
-    rows.bytes = "ABCDEFGHIJKLMNOP" "QRSTUVWXYZ\t\0abcd" "xyz";
+    rows.bytes =
+        "ABCDEFGHIJKLMNOP"
+        "QRSTUVWXYZ\t\0abcd"
+        "xyz";
     rows.bytes.resize(35);
     rows.bytes[26] = '\t';
     rows.bytes[27] = '\0';
@@ -224,11 +230,13 @@ TEST_F(SelectTextTest, ClipboardStopsBeforeTheFirstLineThatDoesNotFit) {
     EXPECT_TRUE(truncated);
     // 500 bytes a line: 128 lines make exactly 64000, the 129th does not fit.
     ASSERT_EQ(all.size(), 128u * 500u);
-    EXPECT_EQ(all.substr(all.size() - 1000), std::string(498, 'a' + 126 % 26) + "\r\n" + std::string(498, 'a' + 127 % 26) + "\r\n");
+    EXPECT_EQ(all.substr(all.size() - 1000),
+              std::string(498, 'a' + 126 % 26) + "\r\n" + std::string(498, 'a' + 127 % 26) + "\r\n");
 
     // Exactly at the limit: the capacity counts the whole line and its line end.
     lines.lines = {std::string(10, 'x'), std::string(10, 'y')};
-    EXPECT_EQ(Copy(Marks(1, 0, 2, 10), false, 24, &truncated), std::string(10, 'x') + "\r\n" + std::string(10, 'y') + "\r\n");
+    EXPECT_EQ(Copy(Marks(1, 0, 2, 10), false, 24, &truncated),
+              std::string(10, 'x') + "\r\n" + std::string(10, 'y') + "\r\n");
     EXPECT_FALSE(truncated);
     EXPECT_EQ(Copy(Marks(1, 0, 2, 10), false, 23, &truncated), std::string(10, 'x') + "\r\n");
     EXPECT_TRUE(truncated);
@@ -269,4 +277,4 @@ TEST_F(SelectTextTest, HexSelectionBeyondTheFileStopsAtItsEnd) {
     EXPECT_EQ(clip.size(), 2u * 78u);
 }
 
-}  // namespace
+}   // namespace

@@ -193,15 +193,23 @@ Shot Capture() {
 // the same columns selected in the third. In the yellow, the pixels that are not yellow
 // must be exactly those where the second line has ink.
 TEST_F(ViewTest, MarkedPiecesDrawTheirCharactersWhereTheRowDrawsThem) {
-    const std::string cyrillic = "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xD0\x9C\xD0\x98\xD0\xA0"
-                                 " \xD0\xB7\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8C\r\n";   // ПРИВЕТ МИР здесь
+    const std::string cyrillic =
+        "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xD0\x9C\xD0\x98\xD0\xA0"
+        " \xD0\xB7\xD0\xB4\xD0\xB5\xD1\x81\xD1\x8C\r\n";   // ПРИВЕТ МИР здесь
     auto utf16 = [](const std::string& utf8) {
         std::string out = "\xFF\xFE";
         for (const char16_t u : Utf8ToUtf16(utf8)) out += static_cast<char>(u & 0xFF), out += static_cast<char>(u >> 8);
         return out;
     };
-    const std::string latin = "Gr\xFC\xDF" "e, WELT hier, Welt!\r\n";
-    struct Case { const char* name; std::string bytes; const char* find; int64_t column; } cases[] = {
+    const std::string latin =
+        "Gr\xFC\xDF"
+        "e, WELT hier, Welt!\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* find;
+        int64_t column;
+    } cases[] = {
         {"marked8.txt", cyrillic + cyrillic + cyrillic, "\xD0\xBC\xD0\xB8\xD1\x80", 7},   // мир
         {"marked16.txt", utf16(cyrillic + cyrillic + cyrillic), "\xD0\xBC\xD0\xB8\xD1\x80", 7},
         {"markedansi.txt", latin + latin + latin, "welt", 7},
@@ -252,7 +260,11 @@ TEST_F(ViewTest, FixedPitchColumnsFollowTheDisplayWidthOfUnicodeCharacters) {
     Open("cells.txt", "e\xCC\x81x\r\n\xE4\xB8\x96\xE7\x95\x8Cx\r\nabx\r\n");
     ASSERT_TRUE(ViewFont.fixedPitch);
     ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
-    struct Case { int64_t line; int32_t column; int cells; } cases[] = {{1, 2, 1}, {2, 2, 4}, {3, 2, 2}};
+    struct Case {
+        int64_t line;
+        int32_t column;
+        int cells;
+    } cases[] = {{1, 2, 1}, {2, 2, 4}, {3, 2, 2}};
     for (const Case& c : cases) {
         View.highlightLine = c.line;
         View.highlightColumn = c.column;
@@ -266,8 +278,10 @@ TEST_F(ViewTest, FixedPitchColumnsFollowTheDisplayWidthOfUnicodeCharacters) {
         // The mouse a little inside the x's cell finds the x's column (the mark's and its
         // base's right edges are one: either column will do there).
         if (c.line != 1) {
-            EXPECT_EQ(ColumnFromX(Frame.view, c.line, ViewState::leftMargin + c.cells * View.charWidth + View.charWidth / 4),
-                      c.column) << "line " << c.line;
+            EXPECT_EQ(
+                ColumnFromX(Frame.view, c.line, ViewState::leftMargin + c.cells * View.charWidth + View.charWidth / 4),
+                c.column)
+                << "line " << c.line;
         }
     }
 }
@@ -355,7 +369,9 @@ TEST_F(ViewTest, LockedColumnsShowTheirPieceAndTheScrolledRest) {
 // is yellow from that column's pixel.
 TEST_F(ViewTest, LockedColumnsOfUnicodeTextCountDisplayWidth) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nFontName=DejaVu Sans Mono\r\nFontSize=20\r\n");
-    Open("lockcjk.txt", "\xE4\xB8\xAD\xE6\x96\x87" "abcdefgh\r\n");   // 中文abcdefgh
+    Open("lockcjk.txt",
+         "\xE4\xB8\xAD\xE6\x96\x87"
+         "abcdefgh\r\n");   // 中文abcdefgh
     ASSERT_TRUE(ViewFont.fixedPitch);
     ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
     View.lockedColumns = 3;
@@ -370,7 +386,10 @@ TEST_F(ViewTest, LockedColumnsOfUnicodeTextCountDisplayWidth) {
             for (char32_t c : plan.rows[run.planRow].text.substr(run.start, run.count)) AppendUtf8(utf8, c);
             pieces.push_back(utf8);
         }
-    EXPECT_EQ(pieces, (std::vector<std::string>{"\xE4\xB8\xAD", "\xE6\x96\x87" "abcdefgh", "b"}));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"\xE4\xB8\xAD",
+                                                "\xE6\x96\x87"
+                                                "abcdefgh",
+                                                "b"}));
     int first = -1;
     for (int x = 0; x < View.clientWidth && first < 0; ++x)
         if (PixelAt(x, 1) == kYellow) first = x;
@@ -482,7 +501,7 @@ std::vector<COLORREF> VerticalBarPixels() {
 TEST_F(ViewTest, ScrollBarShowsTheThumbWhereAFullRedrawPutsIt) {
     Open("thumb.txt", NumberedLines(3000));
     const int codes[] = {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_PAGEDOWN, SB_LINEDOWN, SB_PAGEDOWN,
-                         SB_PAGEDOWN, SB_LINEUP, SB_BOTTOM, SB_PAGEUP, SB_LINEUP, SB_TOP};
+                         SB_PAGEDOWN, SB_LINEUP,   SB_BOTTOM,   SB_PAGEUP,   SB_LINEUP,   SB_TOP};
     int moved = 0, stayed = 0;
     for (int code : codes) {
         const std::vector<COLORREF> before = VerticalBarPixels();
@@ -579,17 +598,18 @@ TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
     for (int i = 0; i < 96; ++i) bytes += static_cast<char>('A' + i % 26);
     Open("hexmatch.txt", bytes);
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
-    View.highlightLine = 4;     // row 4 counted from 1
+    View.highlightLine = 4;   // row 4 counted from 1
     View.highlightColumn = 14;
     View.highlightLength = 5;
     const PaintPlan& plan = RepaintAll();
     std::vector<std::pair<int64_t, std::string>> marked;
     for (const PaintRun& run : plan.runs)
         if (run.region == PaintRegion::Marked)
-            marked.emplace_back(plan.rows[run.planRow].line, Bytes(plan.rows[run.planRow].text).substr(run.start, run.count));
+            marked.emplace_back(plan.rows[run.planRow].line,
+                                Bytes(plan.rows[run.planRow].text).substr(run.start, run.count));
     ASSERT_EQ(marked.size(), 2u);
-    EXPECT_EQ(marked[0], (std::pair<int64_t, std::string>{4, "4B 4C"}));       // bytes 62, 63
-    EXPECT_EQ(marked[1], (std::pair<int64_t, std::string>{5, "4D 4E 4F"}));    // bytes 64..66
+    EXPECT_EQ(marked[0], (std::pair<int64_t, std::string>{4, "4B 4C"}));      // bytes 62, 63
+    EXPECT_EQ(marked[1], (std::pair<int64_t, std::string>{5, "4D 4E 4F"}));   // bytes 64..66
     EXPECT_GT(CountPixels(RowRect(3, 0, View.clientWidth), kYellow), 10);
 }
 
@@ -676,4 +696,4 @@ TEST_F(ViewTest, ClearSelectionEmptiesItAndRepaintsItsRows) {
     EXPECT_EQ(CountPixels(RowRect(2, 0, w), kYellow), 0);
 }
 
-}  // namespace
+}   // namespace

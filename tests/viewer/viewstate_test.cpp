@@ -36,11 +36,11 @@ TEST(ViewGeometry, MaxTopLineAndScrollScale) {
         int64_t maxTopLine, scale;
         int32_t barMax;
     } cases[] = {
-        {10, 640, 0, 1, 0},                     // shorter than the window: no thumb
-        {100000, 640, 99960, 4, 24990},          // 40 rows
+        {10, 640, 0, 1, 0},               // shorter than the window: no thumb
+        {100000, 640, 99960, 4, 24990},   // 40 rows
         {32000, 16, 31999, 1, 31999},
-        {32001, 16, 32000, 2, 16000},           // just past one unit per line
-        {5'000'000'000, 640, 4'999'999'960, 156250, 31999},  // far beyond 32 bits
+        {32001, 16, 32000, 2, 16000},                         // just past one unit per line
+        {5'000'000'000, 640, 4'999'999'960, 156250, 31999},   // far beyond 32 bits
     };
     for (const Case& c : cases) {
         ViewState vs = Font8x16();
@@ -55,7 +55,7 @@ TEST(ViewGeometry, MaxTopLineAndScrollScale) {
 TEST(ViewGeometry, HexRowsAndTopLineClamp) {
     ViewState vs = Font8x16();
     vs.topLine = 500;
-    ResizeView(vs, HexDoc(20 * 16 + 4), 640, 160, true);  // 21 rows, 10 visible
+    ResizeView(vs, HexDoc(20 * 16 + 4), 640, 160, true);   // 21 rows, 10 visible
     EXPECT_EQ(vs.maxTopLine, 11);
     EXPECT_EQ(vs.topLine, 11);
     ResizeView(vs, HexDoc(0), 640, 160, true);
@@ -70,12 +70,11 @@ TEST(ViewGeometry, MaxLeftColumn) {
         int32_t width;
         int32_t expected;
     } cases[] = {
-        {true, 0, 500, 13},      // (608 - 500) / 8
-        {true, 0, 700, 0},       // wider than a hex row
-        {false, 10, 640, 0},     // (80 - 640) / 8 + 2 is negative
-        {false, 10, 72, 3},      // (80 - 72) / 8 + 2
-        {false, 10, 80, 2},
-        {false, 10, 88, 1},      // (80 - 88) / 8 truncates to -1, + 2
+        {true, 0, 500, 13},                            // (608 - 500) / 8
+        {true, 0, 700, 0},                             // wider than a hex row
+        {false, 10, 640, 0},                           // (80 - 640) / 8 + 2 is negative
+        {false, 10, 72, 3},                            // (80 - 72) / 8 + 2
+        {false, 10, 80, 2},      {false, 10, 88, 1},   // (80 - 88) / 8 truncates to -1, + 2
         {false, 1024, 400, 976},
     };
     for (const Case& c : cases) {
@@ -109,7 +108,7 @@ TEST(ViewGeometry, NoScrollBarsGivesEmptyRangesButScrollingWorks) {
 }
 
 TEST(ViewGeometry, UnmeasuredFontDoesNotDivideByZero) {
-    ViewState vs;  // all zero, as before the font is measured
+    ViewState vs;   // all zero, as before the font is measured
     ResizeView(vs, TextDoc(100, 50), 400, 400, true);
     EXPECT_EQ(vs.maxLeftColumn, 0);
     EXPECT_EQ(vs.maxTopLine, 100);
@@ -131,19 +130,14 @@ TEST(VerticalScroll, DeltasOfEachCode) {
         int64_t arg;
         int64_t to;
     } cases[] = {
-        {ScrollLineDown, 0, 0, 1},
-        {ScrollLineUp, 10, 0, 9},
-        {ScrollPageDown, 0, 0, 25},
-        {ScrollPageUp, 100, 0, 75},
-        {ScrollPageUp, 10, 0, 0},        // clamped at the top
-        {ScrollTop, 500, 0, 0},
-        {ScrollBottom, 10, 0, 975},
+        {ScrollLineDown, 0, 0, 1},       {ScrollLineUp, 10, 0, 9},
+        {ScrollPageDown, 0, 0, 25},      {ScrollPageUp, 100, 0, 75},
+        {ScrollPageUp, 10, 0, 0},   // clamped at the top
+        {ScrollTop, 500, 0, 0},          {ScrollBottom, 10, 0, 975},
         {ScrollPageDown, 970, 0, 975},   // clamped at the bottom
-        {ScrollAbsolute, 0, 600, 600},
-        {ScrollAbsolute, 0, 5000, 975},
-        {ScrollAbsolute, 50, -3, 0},
-        {ScrollThumbPosition, 0, 300, 300},
-        {ScrollThumbTrack, 0, 300, 300}, // short document: the text follows the thumb
+        {ScrollAbsolute, 0, 600, 600},   {ScrollAbsolute, 0, 5000, 975},
+        {ScrollAbsolute, 50, -3, 0},     {ScrollThumbPosition, 0, 300, 300},
+        {ScrollThumbTrack, 0, 300, 300},   // short document: the text follows the thumb
     };
     for (const Case& c : cases) {
         ViewState vs = Scrollable();
@@ -161,7 +155,7 @@ TEST(VerticalScroll, PageStepsWithLockedRows) {
     VerticalScroll(vs, ScrollPageDown, 0);
     EXPECT_EQ(vs.topLine, 22);
     const ScrollStep step = VerticalScroll(vs, ScrollLineDown, 0);
-    EXPECT_EQ(step.areaTop, 48);  // the heading rows never move
+    EXPECT_EQ(step.areaTop, 48);   // the heading rows never move
     EXPECT_TRUE(step.scrollPixels);
     EXPECT_EQ(step.pixels, -16);
 
@@ -188,7 +182,7 @@ TEST(VerticalScroll, LargeStepsInvalidateInsteadOfScrolling) {
     ViewState vs = Scrollable();
     ScrollStep step = VerticalScroll(vs, ScrollLineDown, 0);
     EXPECT_TRUE(step.scrollPixels);
-    step = VerticalScroll(vs, ScrollAbsolute, 24);  // 23 lines: 368 < 400 - 16
+    step = VerticalScroll(vs, ScrollAbsolute, 24);   // 23 lines: 368 < 400 - 16
     EXPECT_TRUE(step.scrollPixels);
     EXPECT_EQ(step.pixels, -368);
     step = VerticalScroll(vs, ScrollPageDown, 0);   // 25 lines: 400 is not < 384
@@ -220,7 +214,7 @@ TEST(VerticalScroll, ShortFileBeepsOnFirstScroll) {
 
 TEST(VerticalScroll, ThumbThroughScrollScale) {
     ViewState vs = Font8x16();
-    ResizeView(vs, TextDoc(100000), 640, 640, true);  // maxTopLine 99960, scale 4
+    ResizeView(vs, TextDoc(100000), 640, 640, true);   // maxTopLine 99960, scale 4
     ScrollStep step = VerticalScroll(vs, ScrollThumbPosition, 24990);
     EXPECT_TRUE(step.destroyIndicator);
     EXPECT_EQ(vs.topLine, 99960);
@@ -243,7 +237,7 @@ TEST(VerticalScroll, ThumbThroughScrollScale) {
 
 TEST(VerticalScroll, ThumbTrackFollowsUpTo5000Lines) {
     ViewState vs = Font8x16();
-    ResizeView(vs, TextDoc(5025), 640, 400, true);  // maxTopLine 5000
+    ResizeView(vs, TextDoc(5025), 640, 400, true);   // maxTopLine 5000
     EXPECT_EQ(VerticalScroll(vs, ScrollThumbTrack, 700).outcome, ScrollOutcome::Moved);
     EXPECT_EQ(vs.topLine, 700);
     ResizeView(vs, TextDoc(5026), 640, 400, true);
@@ -259,17 +253,17 @@ TEST(HorizontalScroll, StepsAndClamps) {
         ScrollOutcome outcome;
     } cases[] = {
         {ScrollLineDown, 0, 0, 1, ScrollOutcome::Moved},
-        {ScrollPageDown, 0, 0, 8, ScrollOutcome::Moved},     // the Right key
+        {ScrollPageDown, 0, 0, 8, ScrollOutcome::Moved},   // the Right key
         {ScrollPageUp, 10, 0, 2, ScrollOutcome::Moved},
         {ScrollPageUp, 3, 0, 0, ScrollOutcome::Moved},
         {ScrollThumbPosition, 0, 40, 40, ScrollOutcome::Moved},
         {ScrollThumbPosition, 0, 4000, 222, ScrollOutcome::Moved},
-        {ScrollThumbTrack, 0, 40, 0, ScrollOutcome::Ignored},  // followed only on release
+        {ScrollThumbTrack, 0, 40, 0, ScrollOutcome::Ignored},   // followed only on release
         {ScrollTop, 5, 0, 5, ScrollOutcome::Ignored},
         {ScrollLineUp, 0, 0, 0, ScrollOutcome::Beep},
     };
     for (const Case& c : cases) {
-        ViewState vs = Scrollable();  // longest line 300 in 640 pixels: maxLeftColumn 222
+        ViewState vs = Scrollable();   // longest line 300 in 640 pixels: maxLeftColumn 222
         ASSERT_EQ(vs.maxLeftColumn, 222);
         vs.leftColumn = c.from;
         const ScrollStep step = HorizontalScroll(vs, c.code, c.arg);
@@ -319,8 +313,8 @@ TEST(RowMapping, LockedHeadings) {
 TEST(Mouse, LeftDoubleClickBringsTheRowToTheTop) {
     ViewState vs = Scrollable();
     vs.topLine = 100;
-    EXPECT_EQ(DoubleClickRow(vs, 5).outcome, ScrollOutcome::Ignored);  // the top row
-    ScrollStep step = DoubleClickRow(vs, 4 * 16 + 3);                  // the fifth row
+    EXPECT_EQ(DoubleClickRow(vs, 5).outcome, ScrollOutcome::Ignored);   // the top row
+    ScrollStep step = DoubleClickRow(vs, 4 * 16 + 3);                   // the fifth row
     EXPECT_EQ(step.outcome, ScrollOutcome::Moved);
     EXPECT_EQ(step.pixels, -64);
     EXPECT_EQ(vs.topLine, 104);
@@ -376,21 +370,18 @@ TEST(Mouse, ColumnFromXFixedPitch) {
         int32_t x;
         int32_t column;
     } cases[] = {
-        {0, 10, 5, 0},       // inside the margin
-        {0, 10, 13, 0},      // 5 pixels into the text: t below the margin
-        {0, 10, 8 + 11, 1},  // 3 pixels into the second character: nearer its left edge
-        {0, 10, 8 + 12, 2},  // half-way rounds to the next boundary
-        {0, 10, 8 + 16, 2},  // exactly on a boundary
-        {0, 10, 8 + 79, 10},
-        {0, 10, 500, 10},    // right of the line's end
-        {4, 10, 8, 4},       // scrolled: pixel 8 is column 4
-        {4, 10, 8 + 19, 6},
-        {0, 0, 100, 0},      // empty line
+        {0, 10, 5, 0},                           // inside the margin
+        {0, 10, 13, 0},                          // 5 pixels into the text: t below the margin
+        {0, 10, 8 + 11, 1},                      // 3 pixels into the second character: nearer its left edge
+        {0, 10, 8 + 12, 2},                      // half-way rounds to the next boundary
+        {0, 10, 8 + 16, 2},                      // exactly on a boundary
+        {0, 10, 8 + 79, 10}, {0, 10, 500, 10},   // right of the line's end
+        {4, 10, 8, 4},                           // scrolled: pixel 8 is column 4
+        {4, 10, 8 + 19, 6},  {0, 0, 100, 0},     // empty line
     };
     for (const Case& c : cases) {
         vs.leftColumn = c.leftColumn;
-        EXPECT_EQ(ColumnFromXFixed(vs, c.length, c.x), c.column)
-            << "left " << c.leftColumn << " x " << c.x;
+        EXPECT_EQ(ColumnFromXFixed(vs, c.length, c.x), c.column) << "left " << c.leftColumn << " x " << c.x;
     }
 }
 
@@ -411,7 +402,7 @@ TEST(Mouse, ColumnFromXProportional) {
         EXPECT_EQ(ColumnFromX(vs, 4, static_cast<int32_t>(c.t + 8), extent), c.column) << "t " << c.t;
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -430,7 +421,7 @@ TEST(ViewGeometry, HexRowsWidenPastFourGigabytes) {
     EXPECT_EQ(vs.maxLeftColumn, 14);   // (77 * 8 - 500) / 8
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -440,8 +431,8 @@ TEST(Keys, NavigationKeysBecomeScrollMessages) {
         bool handled, vertical;
         int code;
     } cases[] = {
-        {0x26, true, true, 0}, {0x28, true, true, 1}, {0x21, true, true, 2}, {0x22, true, true, 3},
-        {0x24, true, true, 6}, {0x23, true, true, 7}, {0x25, true, false, 2}, {0x27, true, false, 3},
+        {0x26, true, true, 0},   {0x28, true, true, 1}, {0x21, true, true, 2},  {0x22, true, true, 3},
+        {0x24, true, true, 6},   {0x23, true, true, 7}, {0x25, true, false, 2}, {0x27, true, false, 3},
         {0x1B, false, false, 0},   // Escape is the main window's command
         {0x41, false, false, 0},
     };
@@ -465,4 +456,4 @@ TEST(Keys, NavigationKeysBecomeScrollMessages) {
     EXPECT_EQ(vs.leftColumn, 9);
 }
 
-}  // namespace
+}   // namespace

@@ -58,8 +58,8 @@ DWORD RunLcxzip(const std::string& archive, const std::string& dir, const std::s
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &si, &pi))
+    if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &pi))
         return 999;
     WaitForSingleObject(pi.hProcess, 30000);
     DWORD code = 998;
@@ -69,7 +69,7 @@ DWORD RunLcxzip(const std::string& archive, const std::string& dir, const std::s
     return code;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
     const std::string dir = MakeDir("lcxzip");
@@ -79,27 +79,23 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
         for (int i = 0; i < 5000; ++i) t += "line " + std::to_string(i) + " of the deflated member\r\n";
         return t;
     }();
-    const std::string archive = TempFile("lcxzip\\built.zip",
-                                         zipbuild::Build({M("Docs/Stored.TXT", "stored bytes\r\n"),
-                                                          M("deep/er/deflated.txt", text).Deflated(RawDeflate(text)),
-                                                          M("bad.txt", "crc will not match").WrongCrc(),
-                                                          M("cut.txt", text).Deflated(RawDeflate(text).substr(0, 200)),
-                                                          M("bomb.txt", text).Deflated(RawDeflate(text)).Sizes(-1, 100),
-                                                          M("../evil.txt", "escape"), M("empty.txt", "")})
-                                             .bytes);
+    const std::string archive =
+        TempFile("lcxzip\\built.zip", zipbuild::Build({M("Docs/Stored.TXT", "stored bytes\r\n"),
+                                                       M("deep/er/deflated.txt", text).Deflated(RawDeflate(text)),
+                                                       M("bad.txt", "crc will not match").WrongCrc(),
+                                                       M("cut.txt", text).Deflated(RawDeflate(text).substr(0, 200)),
+                                                       M("bomb.txt", text).Deflated(RawDeflate(text)).Sizes(-1, 100),
+                                                       M("../evil.txt", "escape"), M("empty.txt", "")})
+                                          .bytes);
     struct Case {
         const char* member;
         DWORD code;
         const char* written;   // file expected in out, or null
     } cases[] = {
-        {"Docs/Stored.TXT", UnzipOk, "Stored.TXT"},
-        {"deep/er/deflated.txt", UnzipOk, "deflated.txt"},
-        {"empty.txt", UnzipOk, "empty.txt"},
-        {"bad.txt", UnzipDataError, nullptr},
-        {"cut.txt", UnzipDataError, nullptr},
-        {"bomb.txt", UnzipDataError, nullptr},
-        {"../evil.txt", UnzipUnsafeName, nullptr},
-        {"docs/stored.txt", UnzipNoMember, nullptr},
+        {"Docs/Stored.TXT", UnzipOk, "Stored.TXT"}, {"deep/er/deflated.txt", UnzipOk, "deflated.txt"},
+        {"empty.txt", UnzipOk, "empty.txt"},        {"bad.txt", UnzipDataError, nullptr},
+        {"cut.txt", UnzipDataError, nullptr},       {"bomb.txt", UnzipDataError, nullptr},
+        {"../evil.txt", UnzipUnsafeName, nullptr},  {"docs/stored.txt", UnzipNoMember, nullptr},
         {"C:\\evil.txt", UnzipUnsafeName, nullptr},
     };
     for (const Case& c : cases) {
@@ -131,10 +127,9 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
 
     // By place in the directory: of two members of one name, the one at that place; a
     // place that holds another name, a folder, or nothing is refused.
-    const std::string twice = TempFile("lcxzip\\twice.zip", zipbuild::Build({M("same.txt", "first"), M("d/"),
-                                                                              M("same.txt", "second"),
-                                                                              M("end. ", "blank")})
-                                                                 .bytes);
+    const std::string twice = TempFile(
+        "lcxzip\\twice.zip",
+        zipbuild::Build({M("same.txt", "first"), M("d/"), M("same.txt", "second"), M("end. ", "blank")}).bytes);
     struct IndexCase {
         const char* member;
         int64_t index;
@@ -252,10 +247,8 @@ ListSeen ShowContents(HWND main, int pick = -1, bool post = false) {
             Press(d, IDCANCEL);
         }
     });
-    if (post)
-        PostMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
-    else
-        SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
+    if (post) PostMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
+    else SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
     for (int i = 0; i < 40 && !opened; ++i) Pump(50);
     Pump(200);
     EXPECT_TRUE(opened) << "the ZIP contents dialog did not open";
@@ -280,7 +273,7 @@ std::string Title(HWND hwnd) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
     MessageRecorder rec;
@@ -322,8 +315,8 @@ TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
 
 TEST_F(ZipTest, BrokenDirectoryShowsTheMembersBeforeTheFaultAndMessage123) {
     MessageRecorder rec;
-    zipbuild::Archive a = zipbuild::Build({M("one.txt", std::string(2048, 'a')).Ver(11), M("two.txt", "b"),
-                                           M("three.txt", "c").Ver(20)});
+    zipbuild::Archive a =
+        zipbuild::Build({M("one.txt", std::string(2048, 'a')).Ver(11), M("two.txt", "b"), M("three.txt", "c").Ver(20)});
     a.bytes[a.headerOffsets[1] + 2] = 'X';
     HWND main = Open(Archive("broken.zip", a.bytes));
     const ListSeen s = ShowContents(main);
@@ -414,10 +407,9 @@ TEST_F(ZipTest, AutoZipShowsTheOnlyMemberAtOnceAndRedisplayShowsTheArchive) {
 
 TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     MessageRecorder rec;
-    const std::string archive =
-        Archive("faults.zip", zipbuild::Build({M("a.txt", "new a\r\n"), M("bad.txt", "x").WrongCrc(),
-                                               M("x/../../evil.txt", "evil")})
-                                  .bytes);
+    const std::string archive = Archive(
+        "faults.zip",
+        zipbuild::Build({M("a.txt", "new a\r\n"), M("bad.txt", "x").WrongCrc(), M("x/../../evil.txt", "evil")}).bytes);
     HWND main = Open(archive);
 
     // An existing file of the member's name: No leaves everything as it was.
@@ -475,8 +467,7 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
 TEST_F(ZipTest, DuplicateNamesShowTheMemberChosen) {
     MessageRecorder rec;
     HWND main = Open(Archive("twice.zip", zipbuild::Build({M("a.txt", "first a\r\n"), M("docs/"),
-                                                           M("docs/a.txt", "second a\r\n"),
-                                                           M("a.txt", "third a\r\n")})
+                                                           M("docs/a.txt", "second a\r\n"), M("a.txt", "third a\r\n")})
                                               .bytes));
     const ListSeen seen = ShowContents(main);
     ASSERT_EQ(seen.lines.size(), 3u) << "the folder without its attribute is not listed";
@@ -497,9 +488,9 @@ TEST_F(ZipTest, DuplicateNamesShowTheMemberChosen) {
 // copy is opened, shown and deleted under that name.
 TEST_F(ZipTest, NamesEndingInBlanksOrFullStopsAreShown) {
     MessageRecorder rec;
-    HWND main = Open(Archive("trail.zip", zipbuild::Build({M("trail.txt ", "blank at the end\r\n"),
-                                                           M("d/dots...", "full stops\r\n")})
-                                              .bytes));
+    HWND main = Open(
+        Archive("trail.zip",
+                zipbuild::Build({M("trail.txt ", "blank at the end\r\n"), M("d/dots...", "full stops\r\n")}).bytes));
     struct Case {
         int pick;
         const char* file;
@@ -538,7 +529,8 @@ TEST(Lcxzip, CarriesAVersionResource) {
                                     {L"ProductName", "Lectorix"}}) {
         wchar_t* value = nullptr;
         const std::wstring path = std::wstring(L"\\StringFileInfo\\080904E4\\") + key;
-        ASSERT_TRUE(VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) << Narrow(key);
+        ASSERT_TRUE(VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
+            << Narrow(key);
         EXPECT_EQ(Narrow(value), want);
     }
 }
@@ -562,7 +554,7 @@ DWORD FastClock() {
     return FastClockStart + (GetTickCount() - FastClockStart) * 60;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
     MessageRecorder rec;
@@ -613,8 +605,8 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
 TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
     MessageRecorder rec;
     const std::string inner = zipbuild::Build({M("deeper.txt", "inside\r\n")}).bytes;
-    HWND main = Open(Archive("outer.zip", zipbuild::Build({M("box/inner.zip", inner)}).bytes),
-                     "[Lectorix]\r\nAutoZip=1\r\n");
+    HWND main =
+        Open(Archive("outer.zip", zipbuild::Build({M("box/inner.zip", inner)}).bytes), "[Lectorix]\r\nAutoZip=1\r\n");
     // One member: AutoZip takes it without the dialog.
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
     Pump(300);

@@ -37,35 +37,68 @@ inline uint32_t Crc32(const std::string& data) {
 
 struct Member {
     std::string name;
-    std::string data;                 // what the member expands to
+    std::string data;   // what the member expands to
     uint8_t version = 10;
-    uint16_t method = 0;              // 0 stored; 8 with deflated given
-    std::string deflated;             // raw deflate bytes when method is 8
+    uint16_t method = 0;                              // 0 stored; 8 with deflated given
+    std::string deflated;                             // raw deflate bytes when method is 8
     uint16_t dosTime = (14 << 11) | (25 << 5) | 18;   // 14:25:36
     uint16_t dosDate = (14 << 9) | (3 << 5) | 7;      // 1994-03-07
-    uint32_t external = 0;            // 0x10: a directory
+    uint32_t external = 0;                            // 0x10: a directory
     uint16_t flags = 0;
     bool wrongCrc = false;
-    int64_t compressedOverride = -1;  // sizes as the central header claims them
+    int64_t compressedOverride = -1;   // sizes as the central header claims them
     int64_t uncompressedOverride = -1;
-    std::string extra;                // the central header's extra field
-
+    std::string extra;   // the central header's extra field
 
     // Chained changes of a copy, so a table row reads M("a", "x").Ver(20).
-    Member Ver(uint8_t v) const { Member m = *this; m.version = v; return m; }
-    Member Ext(uint32_t v) const { Member m = *this; m.external = v; return m; }
-    Member Flags(uint16_t v) const { Member m = *this; m.flags = v; return m; }
-    Member Method(uint16_t v) const { Member m = *this; m.method = v; return m; }
-    Member Deflated(std::string raw) const { Member m = *this; m.method = 8; m.deflated = std::move(raw); return m; }
+    Member Ver(uint8_t v) const {
+        Member m = *this;
+        m.version = v;
+        return m;
+    }
+    Member Ext(uint32_t v) const {
+        Member m = *this;
+        m.external = v;
+        return m;
+    }
+    Member Flags(uint16_t v) const {
+        Member m = *this;
+        m.flags = v;
+        return m;
+    }
+    Member Method(uint16_t v) const {
+        Member m = *this;
+        m.method = v;
+        return m;
+    }
+    Member Deflated(std::string raw) const {
+        Member m = *this;
+        m.method = 8;
+        m.deflated = std::move(raw);
+        return m;
+    }
     Member Sizes(int64_t compressed, int64_t uncompressed) const {
         Member m = *this;
         m.compressedOverride = compressed;
         m.uncompressedOverride = uncompressed;
         return m;
     }
-    Member WrongCrc() const { Member m = *this; m.wrongCrc = true; return m; }
-    Member Extra(std::string e) const { Member m = *this; m.extra = std::move(e); return m; }
-    Member When(uint16_t date, uint16_t time) const { Member m = *this; m.dosDate = date; m.dosTime = time; return m; }
+    Member WrongCrc() const {
+        Member m = *this;
+        m.wrongCrc = true;
+        return m;
+    }
+    Member Extra(std::string e) const {
+        Member m = *this;
+        m.extra = std::move(e);
+        return m;
+    }
+    Member When(uint16_t date, uint16_t time) const {
+        Member m = *this;
+        m.dosDate = date;
+        m.dosTime = time;
+        return m;
+    }
 };
 
 inline Member M(std::string name, std::string data = {}) {
@@ -145,8 +178,8 @@ inline Archive Build(const std::vector<Member>& members, const std::string& pref
     }
     const size_t directorySize = a.bytes.size() - a.directoryOffset;
     a.endOffset = a.bytes.size();
-    const uint32_t total = totalEntriesOverride >= 0 ? static_cast<uint32_t>(totalEntriesOverride)
-                                                     : static_cast<uint32_t>(members.size());
+    const uint32_t total =
+        totalEntriesOverride >= 0 ? static_cast<uint32_t>(totalEntriesOverride) : static_cast<uint32_t>(members.size());
     std::string& s = a.bytes;
     Put32(s, 0x06054b50);
     Put16(s, 0);
@@ -203,6 +236,6 @@ inline void MakeZip64End(Archive& a, uint64_t total, uint64_t directorySize, uin
     s += end;
 }
 
-}  // namespace zipbuild
+}   // namespace zipbuild
 
 #endif

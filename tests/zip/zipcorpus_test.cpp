@@ -98,8 +98,8 @@ View OurView(const fs::path& file) {
     EXPECT_EQ(listing.memberCount, static_cast<int>(v.members.size())) << file.filename();
     if (listing.broken) {
         v.rejected = true;
-        v.reason = "message 123 (Error in ZIP file construction) after " + std::to_string(v.members.size()) +
-                   " member(s)";
+        v.reason =
+            "message 123 (Error in ZIP file construction) after " + std::to_string(v.members.size()) + " member(s)";
     }
     return v;
 }
@@ -153,4 +153,4 @@ TEST(ZipCorpus, GoArchivesListAsPythonsZipfileListsThem) {
     EXPECT_EQ(same + rejectedThere, static_cast<int>(files.size()));
 }
 
-}  // namespace
+}   // namespace

@@ -23,9 +23,7 @@ std::string Fixture(const char* name) {
     return s.str();
 }
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
 struct Loaded {
     ZipEndRecord end;
@@ -45,7 +43,7 @@ ZipListing List(const std::string& archive, int32_t selection = 0, IntlSettings 
     return ListZipMembers(Load(archive).dir, intl, selection);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ZipDirectory, ArchivesMadeByZipListTheirMembers) {
     {
@@ -111,7 +109,8 @@ TEST(ZipDirectory, DisplayNamesAndReadmeSelection) {
     EXPECT_EQ(ZipDisplayName("plain.txt"), "plain.txt");
     EXPECT_EQ(ZipDisplayName("top/a/very/long/directory/path/to/the/member.txt"), "a/.../path/to/the/member.txt");
     // UTF-8 names are measured in characters and never cut inside one.
-    EXPECT_EQ(ZipDisplayName("top/\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"), "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
+    EXPECT_EQ(ZipDisplayName("top/\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"),
+              "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
     const std::string longName(40, 'a');
     std::string cyrillic;
     for (int i = 0; i < 40; ++i) cyrillic += "\xD0\xB6";
@@ -155,16 +154,22 @@ TEST(ZipDirectory, BrokenDirectoriesStopTheWalkAndKeepWhatCameBefore) {
     };
     const Case cases[] = {
         {"second signature wrong", [](zipbuild::Archive& a) { a.bytes[a.headerOffsets[1] + 3] = 9; }, 1},
-        {"count larger than the headers", [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, a.endOffset + 10, 65535); }, 3},
+        {"count larger than the headers",
+         [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, a.endOffset + 10, 65535); }, 3},
         {"directory size cut inside the third header",
          [](zipbuild::Archive& a) {
-             zipbuild::Patch32(a.bytes, a.endOffset + 12, static_cast<uint32_t>(a.headerOffsets[2] + 50 - a.directoryOffset));
+             zipbuild::Patch32(a.bytes, a.endOffset + 12,
+                               static_cast<uint32_t>(a.headerOffsets[2] + 50 - a.directoryOffset));
          },
          2},
-        {"name length runs past the directory", [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, a.headerOffsets[2] + 28, 60000); }, 2},
-        {"extra length runs past the directory", [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, a.headerOffsets[0] + 30, 0xFFFF); }, 0},
-        {"directory past the end of the file", [](zipbuild::Archive& a) { zipbuild::Patch32(a.bytes, a.endOffset + 16, 0xFFFFFF00); }, 0},
-        {"directory size past the end of the file", [](zipbuild::Archive& a) { zipbuild::Patch32(a.bytes, a.endOffset + 12, 0xFFFFFFFF); }, 0},
+        {"name length runs past the directory",
+         [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, a.headerOffsets[2] + 28, 60000); }, 2},
+        {"extra length runs past the directory",
+         [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, a.headerOffsets[0] + 30, 0xFFFF); }, 0},
+        {"directory past the end of the file",
+         [](zipbuild::Archive& a) { zipbuild::Patch32(a.bytes, a.endOffset + 16, 0xFFFFFF00); }, 0},
+        {"directory size past the end of the file",
+         [](zipbuild::Archive& a) { zipbuild::Patch32(a.bytes, a.endOffset + 12, 0xFFFFFFFF); }, 0},
     };
     for (const Case& c : cases) {
         zipbuild::Archive a = zipbuild::Build(three);
@@ -306,15 +311,22 @@ TEST(ZipExtractRules, LocatingAMemberChecksItsHeaders) {
         {"encrypted", {M("a", "x").Flags(1)}, "a", UnzipEncrypted, nullptr},
         {"imploded", {M("a", "x").Method(6)}, "a", UnzipUnsupported, nullptr},
         {"stored sizes differ", {M("a", "xyz").Sizes(3, 9)}, "a", UnzipDataError, nullptr},
-        {"local signature", {M("a", "x")}, "a", UnzipDataError,
-         [](zipbuild::Archive& a) { a.bytes[2] = 0; }},
-        {"local header offset past the end", {M("a", "x")}, "a", UnzipDataError,
+        {"local signature", {M("a", "x")}, "a", UnzipDataError, [](zipbuild::Archive& a) { a.bytes[2] = 0; }},
+        {"local header offset past the end",
+         {M("a", "x")},
+         "a",
+         UnzipDataError,
          [](zipbuild::Archive& a) { zipbuild::Patch32(a.bytes, a.headerOffsets[0] + 42, 0x7FFFFFF0); }},
-        {"data runs past the end", {M("a", "x").Sizes(100000, 100000)},
-         "a", UnzipDataError, nullptr},
-        {"local extra length past the end", {M("a", "x")}, "a", UnzipDataError,
+        {"data runs past the end", {M("a", "x").Sizes(100000, 100000)}, "a", UnzipDataError, nullptr},
+        {"local extra length past the end",
+         {M("a", "x")},
+         "a",
+         UnzipDataError,
          [](zipbuild::Archive& a) { zipbuild::Patch16(a.bytes, 28, 0xFFFF); }},
-        {"broken directory", {M("a", "x")}, "a", UnzipNoArchive,
+        {"broken directory",
+         {M("a", "x")},
+         "a",
+         UnzipNoArchive,
          [](zipbuild::Archive& a) { a.bytes[a.headerOffsets[0]] = 0; }},
     };
     for (const Case& c : cases) {

@@ -34,7 +34,9 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
+bool HaveTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0;
+}
 
 struct StringSink final : ZipSink {
     std::string bytes;
@@ -83,7 +85,8 @@ struct SparseReader final : ByteReader {
         for (const auto& [at, bytes] : pieces) {
             const int64_t from = std::max(at, offset);
             const int64_t to = std::min(at + static_cast<int64_t>(bytes.size()), offset + n);
-            if (from < to) std::memcpy(static_cast<char*>(dst) + (from - offset), bytes.data() + (from - at), to - from);
+            if (from < to)
+                std::memcpy(static_cast<char*>(dst) + (from - offset), bytes.data() + (from - at), to - from);
         }
         return n;
     }
@@ -114,7 +117,7 @@ std::string Lines(int n) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(TempDir, Zip64ArchivesMadeByZipListAndExpandAsUnzipDoes) {
     if (!HaveTool("zip") || !HaveTool("unzip")) GTEST_SKIP() << "zip and unzip are not installed";
@@ -176,7 +179,8 @@ TEST_F(TempDir, Utf8NamesFrom7zAreListedAndExpanded) {
     const ZipListing listing = ListZipMembers(l.dir, IntlSettings{}, 0);
     std::set<std::string> names;
     for (const std::string& line : listing.lines) names.insert(line.substr(line.rfind("  ") + 2));
-    EXPECT_EQ(names, (std::set<std::string>{"caf\xC3\xA9.txt", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"caf\xC3\xA9.txt", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"}));
     for (const ZipEntry& e : l.dir.entries) {
         EXPECT_TRUE(e.flags & ZipFlagUtf8) << e.name;
         EXPECT_EQ(Expand(r, e.name), UnzipP("names.zip", e.name)) << e.name;
@@ -208,13 +212,13 @@ TEST(ZipNames, FlagUnicodePathFieldAndCodePage437) {
         {"flag 11: UTF-8", "caf\xC3\xA9.txt", ZipFlagUtf8, "", "caf\xC3\xA9.txt"},
         {"flag 11 on bytes that are not UTF-8", stored, ZipFlagUtf8, "", "caf\xC3\xA9.txt"},
         {"Unicode Path with its CRC", stored, 0, block(unicode), "caf\xC3\xA9-unicode.txt"},
-        {"Unicode Path after another block", stored, 0, std::string("\x55\x54\x01\x00\x03", 5) + block(unicode), "caf\xC3\xA9-unicode.txt"},
+        {"Unicode Path after another block", stored, 0, std::string("\x55\x54\x01\x00\x03", 5) + block(unicode),
+         "caf\xC3\xA9-unicode.txt"},
         {"Unicode Path with a wrong CRC", stored, 0, block(badCrc), "caf\xC3\xA9.txt"},
         {"Unicode Path cut short", stored, 0, block(unicode).substr(0, 8), "caf\xC3\xA9.txt"},
         {"box drawing", "\xC9\xCD\xBB", 0, "", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DecodeZipName(Span(c.stored), c.flags, Span(c.extra)), c.want) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(DecodeZipName(Span(c.stored), c.flags, Span(c.extra)), c.want) << c.what;
 
     // Through the directory walk, as the listing shows them.
     zipbuild::Archive a = zipbuild::Build({M(stored, "x").Extra(block(unicode)), M("\x8E.TXT", "y")});
@@ -243,15 +247,13 @@ TEST(ZipNames, UnflaggedUtf8AndTheOemCodePage) {
         {"an overlong form: OEM", "\xC0\xAF", "oem-\xE2\x94\x94\xC2\xBB"},
         {"a surrogate: OEM", "\xED\xA0\x80", "oem-\xCF\x86\xC3\xA1\xC3\x87"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DecodeZipName(Span(c.stored), 0, {}, TaggedOem), c.want) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(DecodeZipName(Span(c.stored), 0, {}, TaggedOem), c.want) << c.what;
     // The flag and the Unicode Path field come before any guess.
     EXPECT_EQ(DecodeZipName(Span(std::string("a.txt")), ZipFlagUtf8, {}, TaggedOem), "a.txt");
     EXPECT_EQ(DecodeZipName(Span(std::string("caf\x82")), 0, {}), "caf\xC3\xA9") << "437 when none is given";
 
     // The walk, the listing and the member lookup all read through the decoder given.
-    const zipbuild::Archive a =
-        zipbuild::Build({M("\xE4\xB8\x96\xE7\x95\x8C.txt", "world"), M("\x8E\x99.TXT", "oem")});
+    const zipbuild::Archive a = zipbuild::Build({M("\xE4\xB8\x96\xE7\x95\x8C.txt", "world"), M("\x8E\x99.TXT", "oem")});
     MemoryReader r(Span(a.bytes));
     ZipEndRecord end;
     ZipDirectory dir;
@@ -322,7 +324,8 @@ TEST(ZipHandOver, DuplicateNamesAreTakenByTheirPlace) {
         int result = LocateZipMemberAt(r, c.index, c.name, member);
         StringSink sink;
         if (result == UnzipOk) result = ExpandZipMember(r, member, sink);
-        EXPECT_EQ(result == UnzipOk ? sink.bytes : "exit " + std::to_string(result), c.want) << c.index << " " << c.name;
+        EXPECT_EQ(result == UnzipOk ? sink.bytes : "exit " + std::to_string(result), c.want)
+            << c.index << " " << c.name;
     }
     EXPECT_EQ(Expand(r, "a.txt"), "first") << "by name alone, the first of that name";
 
@@ -332,9 +335,15 @@ TEST(ZipHandOver, DuplicateNamesAreTakenByTheirPlace) {
         const char* text;
         bool ok;
         uint64_t value;
-    } indexes[] = {{"0", true, 0},      {"17", true, 17},  {"", false, 0},  {"-1", false, 0},
-                   {"1 ", false, 0},   {"0x1", false, 0}, {"+3", false, 0},
-                   {"9999999999999999999", true, 9999999999999999999ull}, {"18446744073709551616", false, 0}};
+    } indexes[] = {{"0", true, 0},
+                   {"17", true, 17},
+                   {"", false, 0},
+                   {"-1", false, 0},
+                   {"1 ", false, 0},
+                   {"0x1", false, 0},
+                   {"+3", false, 0},
+                   {"9999999999999999999", true, 9999999999999999999ull},
+                   {"18446744073709551616", false, 0}};
     for (const IndexCase& c : indexes) {
         uint64_t v = 12345;
         EXPECT_EQ(ParseUnzipIndex(c.text, v), c.ok) << c.text;

@@ -88,7 +88,8 @@ struct ZipFormatsTest : ::testing::Test {
     void SetUp() override {
         SetIni("");
         temp = NewDir("zftemp");
-        for (const std::wstring& f : FilesIn(temp)) DeleteFileW((std::wstring(temp.begin(), temp.end()) + L"\\" + f).c_str());
+        for (const std::wstring& f : FilesIn(temp))
+            DeleteFileW((std::wstring(temp.begin(), temp.end()) + L"\\" + f).c_str());
         SetEnvironmentVariableA("TEMP", temp.c_str());
         UnzipProgramPath.clear();
         ZipSelection = 0;
@@ -126,7 +127,7 @@ struct ZipFormatsTest : ::testing::Test {
     }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(ZipFormatsTest, EachRefusalHasItsOwnMessageAndWritesNothing) {
     MessageRecorder rec;
@@ -135,9 +136,9 @@ TEST_F(ZipFormatsTest, EachRefusalHasItsOwnMessageAndWritesNothing) {
     zipbuild::Put16(huge, 8);
     zipbuild::Put64(huge, uint64_t{1} << 50);
     HWND main = Open("refusals.zip", zipbuild::Build({M("x/../../evil.txt", "evil"), M("secret.txt", "x").Flags(1),
-                                                     M("packed.txt", "x").Method(12),
-                                                     M("huge.txt", "x").Sizes(-1, 0xFFFFFFFF).Extra(huge),
-                                                     M(std::string("nul.txt\0../../evil2.txt", 23), "x")})
+                                                      M("packed.txt", "x").Method(12),
+                                                      M("huge.txt", "x").Sizes(-1, 0xFFFFFFFF).Extra(huge),
+                                                      M(std::string("nul.txt\0../../evil2.txt", 23), "x")})
                                          .bytes);
     struct Case {
         int pick;
@@ -172,10 +173,11 @@ TEST_F(ZipFormatsTest, Utf8NamesAreListedExpandedAndShownWithTheStoredTime) {
     MessageRecorder rec;
     const std::string name = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";   // "Привет.txt"
     // 2001-02-03 04:05:06 as the archive stores it (local time; the tests run in UTC).
-    HWND main = Open("names.zip", zipbuild::Build({M("caf\xC3\xA9.txt", "coffee\r\n").Flags(0x800),
-                                                  M(name, "hello\r\n").Flags(0x800).When((21 << 9) | (2 << 5) | 3,
-                                                                                         (4 << 11) | (5 << 5) | 3)})
-                                      .bytes);
+    HWND main = Open(
+        "names.zip",
+        zipbuild::Build({M("caf\xC3\xA9.txt", "coffee\r\n").Flags(0x800),
+                         M(name, "hello\r\n").Flags(0x800).When((21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3)})
+            .bytes);
     const std::vector<std::wstring> lines = Pick(main, 1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(L"caf\u00e9.txt"), std::wstring::npos);
@@ -202,7 +204,8 @@ TEST_F(ZipFormatsTest, BigMemberShowsProgressAndCancelLeavesNothingBehind) {
     const uint64_t size = uint64_t{1} << 30;
     const std::string raw = DeflatedZeros(size);
     // The CRC is never reached: the expansion is cancelled long before.
-    HWND main = Open("big.zip", zipbuild::Build({M("zeros.bin", "").Deflated(raw).Sizes(-1, static_cast<int64_t>(size))}).bytes);
+    HWND main = Open("big.zip",
+                     zipbuild::Build({M("zeros.bin", "").Deflated(raw).Sizes(-1, static_cast<int64_t>(size))}).bytes);
     std::string progress;
     bool cancelled = false;
     std::function<void(HWND)> watch = [&](HWND d) {
