@@ -2,7 +2,7 @@
 # Installs what building and testing Lectorix needs on Debian 12, when it is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest libgtest-dev
           g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 fonts-wine xvfb xdotool
           imagemagick x11-utils ghostscript poppler-utils fp-utils zip unzip p7zip-full mscompress procps nsis
           fonts-dejavu-core fonts-droid-fallback

@@ -21,6 +21,13 @@ else
     layers_pass=0; failures=$((failures + 1)); cat "$logs/layers.log"
 fi
 
+echo "== format"
+if "$top/scripts/check-format.sh" > "$logs/format.log" 2>&1; then
+    format_pass=1; tail -n 1 "$logs/format.log"
+else
+    format_pass=0; failures=$((failures + 1)); cat "$logs/format.log"
+fi
+
 echo "== native tests"
 ctest --test-dir "$top/build/native" --output-on-failure -j 2 -O "$logs/native.log" | tail -n 3
 [ "${PIPESTATUS[0]}" -eq 0 ] || failures=$((failures + 1))
@@ -78,7 +85,8 @@ done
 runlogs=("$top/build/native/Testing/Temporary/LastTest.log" "$top/build/mingw/Testing/Temporary/LastTest.log")
 passed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
 failed=$(cat "${runlogs[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' | awk '{s+=$1} END {print s+0}')
-passed=$((passed + e2e_pass + acp_pass + layers_pass)); failed=$((failed + e2e_fail + acp_fail + 1 - layers_pass))
+passed=$((passed + e2e_pass + acp_pass + layers_pass + format_pass))
+failed=$((failed + e2e_fail + acp_fail + 2 - layers_pass - format_pass))
 if [ $failures -ne 0 ] && [ $failed -eq 0 ]; then failed=1; fi
 echo "tests: $passed passed, $failed failed"
 [ $failures -eq 0 ]
