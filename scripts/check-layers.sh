@@ -168,7 +168,7 @@ for state in "${!writers[@]}"; do
         else
             fail "$rel:$line assigns $state, which only $owner may change"
         fi
-    done < <(grep -rnE "(^|[^A-Za-z0-9_.>])$state(\.[A-Za-z_]+(\[[^]]*\])?)* *([-+*/|&]?=[^=]|\+\+|--)|(\+\+|--)$state\." \
+    done < <(grep -rnE "(^|[^A-Za-z0-9_.>])$state(\.[A-Za-z_]+(\[[^]]*\])?)* *([-+*/|&]?=([^=]|$)|\+\+|--)|(\+\+|--)$state\." \
                  "$src" --include='*.cpp' --include='*.h')
     assigned=$((assigned + 1))
 done
