@@ -20,9 +20,6 @@
 #include "viewer/view_win.h"
 #include "base/wintext_win.h"
 
-FindSettings Find;
-SearchMatch LastMatch;
-
 namespace {
 
 // The dialog's own copy of Scroll to, so Cancel leaves the setting alone.
@@ -202,7 +199,7 @@ void FindCommand(HWND owner) {
     }
     const SearchStart at = FindCommandStart(Session.doc, Commands.hexMode, Find.fromCurrentPosition, Find.backwards,
                                             View.topLine, VisibleLines(), View.lockedFirstLine);
-    RunSearch(owner, Find.lastSearch, at.line, at.column);
+    if (RunSearch(owner, Find.lastSearch, at.line, at.column)) MatchListShowLine(LastMatch.line);
 }
 
 void FindAgain(HWND owner, bool reverse) {
@@ -211,7 +208,7 @@ void FindAgain(HWND owner, bool reverse) {
     if (reverse) Find.backwards = !stored;
     const SearchStart at = RepeatStart(LastMatch, RepeatPatternLength(Find), Find.backwards,
                                        Find.regex && Find.hexText.empty() && !Commands.hexMode);
-    RunSearch(owner, Find.lastSearch, at.line, at.column);
+    if (RunSearch(owner, Find.lastSearch, at.line, at.column)) MatchListShowLine(LastMatch.line);
     Find.backwards = stored;
     RefreshStatus();
 }

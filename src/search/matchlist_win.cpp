@@ -701,7 +701,7 @@ void FindAllCommand(HWND main) {
     if (!Usable()) return;
     if (Find.lastSearch.empty() && Find.hexText.empty()) {
         // Nothing to find yet: the dialog asks, and its Find All comes back here.
-        RunSearchCommand(main, IDM_FIND);
+        PostMessageW(main, WM_COMMAND, IDM_FIND, 0);
         return;
     }
     OpenMatchList(main);

@@ -12,11 +12,13 @@
 #include "base/translate.h"
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
-#include "search/matchlist_win.h"
 #include "search/regex.h"
 #include "app/progress_win.h"
 #include "viewer/encoding_win.h"
 #include <cstdio>
+
+FindSettings Find;
+SearchMatch LastMatch;
 
 namespace {
 
@@ -38,7 +40,7 @@ std::string PatternFor(TextEncoding encoding, const std::string& text) {
     return BytesInCodePage(Wide(text), codePage);
 }
 
-void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
+bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;
     bool ok = false;
     SearchOutcome outcome;
@@ -76,13 +78,13 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         SendMessageW(owner, UM_READY, 0, 0);
         ShowMessage(owner, IDS_BADPATTERN, error.reason.c_str(), error.column);
         RefreshStatus();
-        return;
+        return false;
     }
     if (outcome.cancelled) {
         // Stopped: the view, the match and its highlight stay as they were.
         SendMessageW(owner, UM_READY, 0, 0);
         RefreshStatus();
-        return;
+        return false;
     }
     if (LastMatch.line != 0)
         SendMessageW(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
@@ -91,13 +93,12 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         LastMatch.column = found.column;
         LastMatch.length = found.length;
         SendMessageW(owner, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
-        MatchListShowLine(LastMatch.line);
         SendMessageW(owner, UM_READY, 0, 0);
         SetMatchMenuState(true);
         RefreshStatus();
         ShowSkippedLines(outcome.skippedLines);
         LastMatch.exists = true;
-        return;
+        return true;
     }
     LastMatch.line = 0;
     SendMessageW(owner, UM_READY, 0, 0);
@@ -106,4 +107,5 @@ void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     ShowMessage(owner, IDS_NOTFOUND);
     RefreshStatus();
     ShowSkippedLines(outcome.skippedLines);
+    return false;
 }

@@ -10,13 +10,15 @@
 #include "search/findsettings.h"
 
 // The find options and strings of the running program, changed by the Find dialog, and
-// the last match, changed by each search (both defined in find_win.cpp).
+// the last match, changed by each search (both defined in runsearch_win.cpp, beneath the
+// dialog and the match list that read them).
 extern FindSettings Find;
 extern SearchMatch LastMatch;
 
 // Searches the open document in the current view mode and direction from (startLine,
-// startColumn) and shows the result: the match highlighted, or message 117.
-void RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);
+// startColumn) and shows the result: the match highlighted, or message 117. True when it
+// found a match (the caller tells the match list).
+bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);
 
 // The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
 // reads it in (ShownCodePage). A Unicode document takes the UTF-8 as it is.
