@@ -53,6 +53,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// SearchDocument for a text or byte string (a request without regex, or in hex).
+bool SearchLiteral(Document& doc, const SearchRequest& request, SearchMatch& match, SearchOutcome* outcome);
+
 // The line-by-line search: SearchDocument hands a request with regex set to these (text
 // mode); ForEachMatch also a literal text in a text document, which it then scans for in
 // one pass. skipped, when given, is told each line the engine gave up on.
