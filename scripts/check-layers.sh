@@ -9,6 +9,7 @@
 #    higher layer, as the linker sees it: the MinGW objects' undefined symbols, each
 #    matched with the object that defines it. A header can declare a function anywhere;
 #    the call is where a layer really reaches up;
+#  - files call one another round a circle, other than one window's own files;
 #  - a structure of the program's state is assigned outside its owner's files.
 # Usage: check-layers.sh [source root [MinGW build folder]]; exit status 0 when the
 # layers hold. Without MinGW objects the calls are reported as not checked.
@@ -100,7 +101,7 @@ else
             if (t == "U") print "U", f, $NF
             else if (t ~ /^[TDBR]$/) print "D", f, $NF
         }'
-    done < "$objects" |
+    done < "$objects" > "$edges.symbols"
     awk -v layers="$layers" -v viewerUsers="$viewer_users" '
         BEGIN {
             n = split(layers, a, " "); for (i = 1; i <= n; i++) { split(a[i], kv, "="); L[kv[1]] = kv[2] }
@@ -125,12 +126,50 @@ else
                 }
                 if (!ok) print u[1], to, u[2]
             }
-        }' | sort -u > "$edges.calls"
+        }' "$edges.symbols" | sort -u > "$edges.calls"
     while read -r from to sym; do
         fail "$from uses $(echo "$sym" | "${nm%nm}c++filt"), defined in $to, a layer it may not use"
     done < "$edges.calls"
     rm -f "$edges.calls"
     echo "calls checked: $(wc -l < "$objects") objects of the program"
+    # Circles between files: files that reach one another through calls, round and round.
+    # Only a window's own files may do that (the frame's in shell/, the view's in viewer/);
+    # every other file calls only files that never call it back.
+    while read -r circle; do
+        [ -n "$circle" ] || continue
+        case $circle in
+        shell/*|viewer/*) folder=${circle%%/*}
+            [ -z "$(echo "$circle" | tr ' ' '\n' | grep -v "^$folder/")" ] && { echo "circle of one window's files: $circle"; continue; };;
+        esac
+        fail "files calling one another round a circle: $circle"
+    done < <(python3 - "$edges.symbols" <<'PY'
+import collections, sys
+defs, uses = collections.defaultdict(set), collections.defaultdict(set)
+for line in open(sys.argv[1]):
+    kind, rel, name = line.split()
+    (defs[name].add(rel) if kind == "D" else uses[rel].add(name))
+calls = collections.defaultdict(set)
+for rel, names in uses.items():
+    for name in names:
+        owner = defs.get(name, ())
+        if len(owner) == 1 and rel not in owner: calls[rel] |= owner   # inline copies are no call
+index, low, stack, on, circles = {}, {}, [], set(), []
+def visit(v):   # Tarjan's strongly connected components
+    index[v] = low[v] = len(index); stack.append(v); on.add(v)
+    for w in sorted(calls[v]):
+        if w not in index: visit(w); low[v] = min(low[v], low[w])
+        elif w in on: low[v] = min(low[v], index[w])
+    if low[v] == index[v]:
+        part = []
+        while not part or part[-1] != v: part.append(stack.pop()); on.discard(part[-1])
+        if len(part) > 1: circles.append(" ".join(sorted(part)))
+sys.setrecursionlimit(100000)
+for v in sorted(set(calls) | set(uses)):
+    if v not in index: visit(v)
+print("\n".join(sorted(circles)))
+PY
+)
+    rm -f "$edges.symbols"
 fi
 
 # Owners. Each structure of the program's state is assigned only in its owner's files
