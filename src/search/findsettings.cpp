@@ -1,5 +1,7 @@
 #include "search/findsettings.h"
 
+#include <algorithm>
+
 // Find Next and Find Previous, and the histories of the Find dialog.
 #include "search/searchengine.h"
 
@@ -7,7 +9,8 @@ SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards, bool re
     SearchStart at;
     at.line = match.line;
     if (regex) {
-        at.column = int64_t{match.column} + (backwards ? -1 : 1);
+        // Past the match (one column on after an empty one), or left of its beginning.
+        at.column = backwards ? int64_t{match.column} - 1 : int64_t{match.column} + std::max<int32_t>(match.length, 1);
         return at;
     }
     // The match's own length is in the view's units (characters of a Unicode line), which

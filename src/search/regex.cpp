@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include "base/translate.h"
-#include "base/unicode.h"
 
 namespace {
 
@@ -495,10 +494,8 @@ Regex::Result Run(const RegexCode& c, std::string_view line, size_t start, size_
 bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, RegexError& error,
                     const ByteCase* cases) {
     code_.reset();
-    last_.reset();
     literals_ = {};
     manyLines_ = false;
-    startFree_ = false;
     text_ = text;
     uint32_t options = matchCase ? 0 : PCRE2_CASELESS;
     if (text == RegexText::Utf8) options |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
@@ -526,18 +523,7 @@ bool Regex::Compile(std::string_view pattern, bool matchCase, RegexText text, Re
             literals_.nonAscii = true;
         }
     }
-    startFree_ = StaysInLine(pattern);
-    manyLines_ = LiteralFilter && startFree_;
-    if (startFree_) {
-        // Anchored where the try starts, everything after it taken and given back one
-        // character at a time until the pattern matches: the match that begins furthest
-        // right, in one call. (?x) with a comment, or \Q without \E, swallows the closing
-        // parenthesis and fails to compile: FindLast then halves the line instead.
-        const std::string last = "(?s:.*)\\K(?:" + std::string(pattern) + ")";
-        int lastCode = 0;
-        PCRE2_SIZE lastOffset = 0;
-        last_ = MakeCode(last, options | PCRE2_ANCHORED, text, cases, lastCode, lastOffset);
-    }
+    manyLines_ = LiteralFilter && StaysInLine(pattern);
     return true;
 }
 
@@ -545,71 +531,21 @@ Regex::Result Regex::Find(std::string_view line, size_t start, size_t& begin, si
     return code_ ? Run(*code_, line, start, begin, end) : Result::NoMatch;
 }
 
-// Where the pattern's matches do not depend on where a try starts (no \G, \K or verbs),
-// the first match at or after q begins no earlier for a later q: the match beginning
-// furthest right at or before last is looked for in windows that grow from the end of the
-// line back (where a line's last match mostly is). From the first match found there, the
-// pattern behind .* finds the one furthest right in one call; where that cannot be used,
-// halving finds it, not trying again at each character after each match (a pattern like
-// \p{L}+ \d+ matches again at every letter of a word). Otherwise every match is walked
-// from the line's start.
+// The matches Find Next steps through, each try from the end of the match before (one
+// character on after an empty one), up to the last that begins at or before last.
 Regex::Result Regex::FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
-    // The start of the first character at or after q.
-    auto charAt = [&](size_t q) {
+    bool found = false;
+    size_t b = 0, e = 0;
+    for (size_t q = 0; q <= line.size();) {
+        const Result r = Find(line, q, b, e);
+        if (r == Result::Limit) return r;
+        if (r == Result::NoMatch || b > last) break;
+        begin = b;
+        end = e;
+        found = true;
+        q = e > b ? e : b + 1;
         if (text_ == RegexText::Utf8)
             while (q < line.size() && IsContinuation(static_cast<uint8_t>(line[q]))) ++q;
-        return q;
-    };
-    size_t b = 0, e = 0;
-    if (!startFree_) {
-        bool found = false;
-        for (size_t q = 0; q <= line.size(); q = charAt(begin + 1)) {
-            const Result r = Find(line, q, b, e);
-            if (r == Result::Limit) return r;
-            if (r == Result::NoMatch || b > last) break;
-            begin = b;
-            end = e;
-            found = true;
-        }
-        return found ? Result::Match : Result::NoMatch;
     }
-    // Malformed UTF-8 would end the anchored try where it begins.
-    if (last_ && (text_ != RegexText::Utf8 || IsValidUtf8(line))) {
-        size_t lb = 0, le = 0;
-        const Result r = Run(*last_, line, 0, lb, le);
-        if (r == Result::NoMatch) return r;
-        if (r == Result::Match && lb <= last) {
-            begin = lb;
-            end = le;
-            return r;
-        }
-        // Past last, or at the engine's limits: by windows and halving.
-    }
-    const size_t top = std::min(last, line.size());
-    for (size_t span = 64;; span *= 4) {
-        size_t p = top > span ? top - span : 0;
-        if (text_ == RegexText::Utf8)
-            while (p > 0 && IsContinuation(static_cast<uint8_t>(line[p]))) --p;
-        Result r = Find(line, p, b, e);
-        if (r == Result::Limit) return r;
-        if (r == Result::Match && b <= last) {
-            begin = b;
-            end = e;
-            // A match begins at begin, none at or after hi before last.
-            for (size_t hi = top + 1;;) {
-                size_t mid = charAt(begin + std::max<size_t>(1, (hi - begin) / 2));
-                if (mid >= hi) mid = charAt(begin + 1);
-                if (mid >= hi) return Result::Match;
-                r = Find(line, mid, b, e);
-                if (r == Result::Limit) return r;
-                if (r == Result::Match && b <= last) {
-                    begin = b;
-                    end = e;
-                } else {
-                    hi = mid;
-                }
-            }
-        }
-        if (p == 0) return Result::NoMatch;
-    }
+    return found ? Result::Match : Result::NoMatch;
 }

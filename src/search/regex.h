@@ -58,17 +58,16 @@ public:
     // The first match in line that begins at or after start (a byte offset); begin and end
     // are byte offsets. Limit: the engine gave up on this line (match or depth limit).
     Result Find(std::string_view line, size_t start, size_t& begin, size_t& end) const;
-    // The match that begins furthest right at or before last: each match the engine finds
-    // counts, searching on one byte (character) right of the previous one's beginning.
+    // The last match that begins at or before last among those Find Next steps through:
+    // the first in line, then each from the end of the one before (one character on after
+    // an empty match).
     Result FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const;
 
 private:
     std::unique_ptr<RegexCode> code_;
-    std::unique_ptr<RegexCode> last_;   // FindLast's: (?s:.*)\K(?:pattern), anchored
     RequiredLiterals literals_;
     RegexText text_ = RegexText::Bytes;
     bool manyLines_ = false;
-    bool startFree_ = false;   // a match found from a place does not depend on where the try started
 };
 
 // The literals a pattern's every match must contain, read from its text alone; only what

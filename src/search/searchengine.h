@@ -133,8 +133,9 @@ SearchStart FindCommandStart(Document& doc, bool hexMode, bool fromCurrent, bool
 // match's length in columns when it has one). A
 // backward search must end one column left of where the match ends, so the previous
 // match begins at least one column further left.
-// A regular expression goes back to the match that begins furthest right left of the
-// current one's beginning (its matches differ in length, so their ends tell nothing).
+// A regular expression goes on from the end of the match (one column on after an empty
+// match), as regular-expression tools step through their matches, and back to the last
+// of those matches that begins left of the current one.
 SearchStart RepeatStart(const SearchMatch& match, int n, bool backwards, bool regex = false);
 // The pattern length Find Next works with: half the hex text, else the search string's.
 int RepeatPatternLength(const FindSettings& find);

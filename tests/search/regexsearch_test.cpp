@@ -51,8 +51,8 @@ std::vector<std::string> Lines(MemDoc& d, const std::string& pattern, bool match
 
 // The reference: PCRE2 itself, in UTF mode, on each whole line decoded to UTF-8; the
 // first match of each line, columns in characters. last: the match Find Previous takes
-// instead, the last of those found from the line's start, each try one character right of
-// the previous match's beginning.
+// instead, the last of those found from the line's start, each try from the end of the
+// match before (one character on after an empty match), as PCRE2's own pcre2grep does.
 std::vector<std::string> Reference(const std::string& utf8Text, const std::string& pattern, bool matchCase,
                                    bool last = false) {
     int err = 0;
@@ -78,7 +78,7 @@ std::vector<std::string> Reference(const std::string& utf8Text, const std::strin
             found[0] = v[0];
             found[1] = v[1];
             if (!last) break;
-            from = v[0] + 1;
+            from = v[1] > v[0] ? v[1] : v[0] + 1;
             while (from < text.size() && (static_cast<uint8_t>(text[from]) & 0xC0) == 0x80) ++from;
         }
         if (found[0] != PCRE2_UNSET) {
@@ -355,10 +355,9 @@ TEST(RegexSearch, FindNextAndPreviousWalkEveryMatchBothWays) {
         r.startLine = at.line;
         r.startColumn = at.column;
     }
-    // Find Next starts one column right of a match's beginning, so the rest of a digit run
-    // is a match of its own; Find Previous walks the same matches back.
-    EXPECT_EQ(fwd, (std::vector<std::string>{"1:1:1", "1:4:2", "1:5:1", "1:8:3", "1:9:2", "1:10:1", "3:1:1", "3:4:2",
-                                             "3:5:1"}));
+    // Find Next goes on from the end of a match, so a digit run is one match, not one for
+    // each of its digits; Find Previous walks the same matches back.
+    EXPECT_EQ(fwd, (std::vector<std::string>{"1:1:1", "1:4:2", "1:8:3", "3:1:1", "3:4:2"}));
     r.backwards = true;
     const SearchStart end = FindCommandStart(d.doc, false, false, true, 0, 0, 0);
     r.startLine = end.line;
@@ -369,8 +368,7 @@ TEST(RegexSearch, FindNextAndPreviousWalkEveryMatchBothWays) {
         r.startLine = at.line;
         r.startColumn = at.column;
     }
-    EXPECT_EQ(back, (std::vector<std::string>{"3:5:1", "3:4:2", "3:1:1", "1:10:1", "1:9:2", "1:8:3", "1:5:1", "1:4:2",
-                                              "1:1:1"}));
+    EXPECT_EQ(back, (std::vector<std::string>{"3:4:2", "3:1:1", "1:8:3", "1:4:2", "1:1:1"}));
 }
 
 TEST(RegexSearch, ZeroLengthMatchesShowOneColumn) {
@@ -428,8 +426,7 @@ TEST(RegexSearch, ALineThatExplodesIsSkippedAndCounted) {
         for (const bool backwards : {false, true}) {
             SearchOutcome out;
             const auto got = Lines(d, "(a+)+$", true, backwards, false, &out);
-            // Backwards the match that begins furthest right: the last a.
-            EXPECT_EQ(got, std::vector<std::string>{backwards ? "3:2:1" : "3:0:3"}) << jit << backwards;
+            EXPECT_EQ(got, std::vector<std::string>{"3:0:3"}) << jit << backwards;
             EXPECT_EQ(out.skippedLines, 2) << jit << backwards;
         }
     }
@@ -575,15 +572,11 @@ TEST(RegexSearch, AlternationsOfLiteralsAgreeWithTheUnfilteredEngine) {
     }
 }
 
-// Backwards, a line's match is the one that begins furthest right, found in one try of the
-// pattern behind .* or by halving in windows from the end of the line back where the
-// pattern allows it: the same as PCRE2 walking every match from the line's start. Matches
-// end lines or stand hundreds of bytes before their ends, between and inside characters of
-// two and three bytes, so that windows and halves begin inside characters and inside
-// matches; an empty match may end the line. A malformed byte may stand between two matches
-// (where the try behind .* would stop), and a comment in (?x) keeps that try from being
-// made at all.
-TEST(RegexSearch, FindPreviousTakesTheMatchThatBeginsFurthestRight) {
+// Backwards, a line's match is the last of those Find Next steps through: the same as
+// PCRE2 walking the line's matches from its start, each try from the end of the match
+// before. Matches end lines or stand hundreds of bytes before their ends, between
+// characters of two and three bytes and malformed bytes; an empty match may end the line.
+TEST(RegexSearch, FindPreviousTakesTheLastMatchFindNextSteppedThrough) {
     std::string text;
     std::mt19937 rng(3);
     for (int i = 0; i < 400; ++i) {
