@@ -1,7 +1,5 @@
 #include "base/unicode.h"
 
-#include <cstring>
-
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -106,11 +104,6 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 
 bool IsValidUtf8(std::string_view s) {
     for (size_t pos = 0; pos < s.size();) {
-        // ASCII eight bytes at a time.
-        uint64_t eight = 0;
-        while (pos + 8 <= s.size() && (std::memcpy(&eight, s.data() + pos, 8), (eight & 0x8080808080808080u) == 0))
-            pos += 8;
-        if (pos == s.size()) break;
         const size_t at = pos;
         if (NextUtf8(s, pos) == ReplacementChar && s.substr(at, pos - at) != "\xEF\xBF\xBD") return false;
     }
