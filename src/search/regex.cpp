@@ -435,7 +435,7 @@ void SetRegexLiteralFilter(bool on) { LiteralFilter = on; }
 namespace {
 
 // The pattern compiled, JIT-compiled where the system allows it, with its match data and
-// limits; null with code and offset set when PCRE2 refuses it.
+// limits; null with code and offset set when PCRE2 refuses it, with code 0 when memory ran out.
 std::unique_ptr<RegexCode> MakeCode(std::string_view pattern, uint32_t options, RegexText text, const ByteCase* cases,
                                     int& code, PCRE2_SIZE& offset) {
     pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
@@ -448,6 +448,7 @@ std::unique_ptr<RegexCode> MakeCode(std::string_view pattern, uint32_t options, 
     c->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &code, &offset, cc);
     pcre2_compile_context_free(cc);
     if (!c->code) return nullptr;
+    code = 0;   // from here on, a failure is one of memory
     // The JIT may be missing, or the system may refuse memory that can be run: the
     // interpreter then gives the same answers, more slowly.
     c->jit = JitAllowed && pcre2_jit_compile(c->code, PCRE2_JIT_COMPLETE) == 0;
