@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/modalloop_win.h"
 #include "base/wintext_win.h"
 
 namespace {
@@ -30,6 +31,8 @@ int Raise(HWND owner, UINT textId, UINT style, va_list args, DWORD error = 0) {
     // The reason follows the cut text, so that a long name never pushes it out.
     const std::string reason = error ? SystemErrorText(error) : std::string();
     if (!reason.empty()) wide += L"\n\n" + Wide(reason);
+    // A box without an owner leaves the frame enabled: files that arrive meanwhile wait.
+    const ModalLoop modal;
     if (g_hook) return g_hook(owner, textId, Narrow(wide).c_str(), style);
     return MessageBoxW(owner, wide.c_str(), L"Lectorix", style);
 }

@@ -16,4 +16,4 @@ ModalLoop::~ModalLoop() {
     if (--depth == 0 && App.mainWindow) PostMessageW(App.mainWindow, UM_APPLYINCOMING, 0, 0);
 }
 
-bool InModalLoop() { return depth > 0; }
+bool InModalLoop() { return depth > 0 || (App.mainWindow && !IsWindowEnabled(App.mainWindow)); }

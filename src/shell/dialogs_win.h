@@ -5,9 +5,9 @@
 #include <windows.h>
 #include <string>
 
-// The Open dialog: sets Session.path, Session.displayName, the FileList and Walk.entry; false
-// when cancelled.
-bool RunOpenDialog(HWND owner);
+// The Open dialog: path and displayName get the file chosen, and the FileList and
+// Walk.entry its folder; false when cancelled.
+bool RunOpenDialog(HWND owner, std::string& path, std::string& displayName);
 // "Select a file" from the list walked (IDM_SELECTFILE); opens the entry chosen.
 void RunSelectFileDialog(HWND owner);
 // Save As: path gets the chosen full path. False when cancelled, and when the name is the

@@ -53,12 +53,6 @@ void SwitchMode(HWND hwnd, bool toHex) {
     MatchListDocumentChanged(hwnd);
 }
 
-void OpenListEntry(HWND hwnd) {
-    std::string path;
-    if (FileListGet(Files, Walk.entry, path)) OpenSession(hwnd, OpenRequest{path});
-    RefreshStatus();
-}
-
 void CloseAndIconize(HWND hwnd) {
     CloseSession(hwnd);
     MatchListDocumentChanged(hwnd);
@@ -134,14 +128,19 @@ void OnOpen(HWND hwnd, UINT) {
     RefreshStatus();
 }
 
+// An entry that cannot be opened (deleted since the list was made) is passed over.
 void OnPrevious(HWND hwnd, UINT) {
-    Walk.StepBack();
-    OpenListEntry(hwnd);
+    WalkPosition to = Walk;
+    to.StepBack();
+    ShowOpenableEntry(hwnd, to.entry, -1);
+    RefreshStatus();
 }
 
 void OnNext(HWND hwnd, UINT) {
-    Walk.StepForward();
-    OpenListEntry(hwnd);
+    WalkPosition to = Walk;
+    to.StepForward();
+    ShowOpenableEntry(hwnd, to.entry, 1);
+    RefreshStatus();
 }
 
 // The keys for Previous and Next beep where the commands do not apply.

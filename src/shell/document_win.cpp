@@ -132,26 +132,41 @@ DocumentSettings CurrentDocumentSettings() {
 
 void SetFirstDocumentLock(const HeadingLock& lock) { FirstDocumentLock = lock; }
 
+// Whether path can be opened now; error gets the system's reason when it cannot.
+bool FileOpens(const std::string& path, DWORD& error) {
+    const std::unique_ptr<FileSource> probe = MakeFileSource();
+    const bool opens = probe->Open(path.c_str());
+    error = opens ? 0 : LastFileOpenError();
+    return opens;
+}
+
 OpenOutcome OpenSession(HWND owner, const OpenRequest& request) {
-    Session.openedFromDialog = request.origin == OpenOrigin::Dialog;
+    std::string target, displayName;
     if (request.origin == OpenOrigin::Dialog) {
-        if (!RunOpenDialog(owner)) return OpenOutcome::NothingToOpen;
+        if (!RunOpenDialog(owner, target, displayName)) return OpenOutcome::NothingToOpen;
         Walk.Start(FileListCount(Files), Walk.entry);
     } else {
-        // The path shown stays until there is another to open: a wild-card that matches
-        // nothing, or an empty name, leaves the open document with its own path, so no
-        // command ever runs on an empty one.
-        const std::string target = ResolveName(owner, request.path);
+        // A wild-card that matches nothing, or an empty name, leaves the open document
+        // with its own path, so no command ever runs on an empty one.
+        target = ResolveName(owner, request.path);
         if (target.empty()) return OpenOutcome::NothingToOpen;
-        Session.path = target;
-        Session.displayName = FileNamePart(target);
+        displayName = FileNamePart(target);
+    }
+    // A name the system would cut short is refused: it would open another file. A file
+    // that cannot be opened leaves the document shown as it is.
+    const std::string full = LosesTrailingDotOrBlank(target) ? std::string() : FullPath(target);
+    DWORD error = 0;
+    if (full.empty() || !FileOpens(full, error)) {
+        if (request.reportFailure) ShowMessageWithReason(owner, error, IDS_CANTOPEN, displayName.c_str());
+        return Session.open ? OpenOutcome::CannotOpen : FailOpen(owner, OpenOutcome::CannotOpen);
     }
 
+    Session.openedFromDialog = request.origin == OpenOrigin::Dialog;
+    Session.path = target;
     SendMessageW(owner, UM_BUSY, 0, 0);
     DropSelection();
-    const std::string keepName = Session.displayName;
     CloseSession(owner);
-    Session.displayName = keepName;
+    Session.displayName = displayName;
     ApplyLock(request.lock ? *request.lock : FirstDocumentLock);
     FirstDocumentLock = HeadingLock{};
 
@@ -164,15 +179,14 @@ OpenOutcome OpenSession(HWND owner, const OpenRequest& request) {
         ShowMessage(owner, IDS_NOBUFFERS);
         return FailOpen(owner, OpenOutcome::NoBuffers);
     }
-    // A name the system would cut short is refused: it would open another file.
-    const std::string full = LosesTrailingDotOrBlank(Session.path) ? std::string() : FullPath(Session.path);
-    const OpenResult result = full.empty() ? OpenResult::CannotOpen : OpenWithProgress(full);
+    const OpenResult result = OpenWithProgress(full);
     // The system's reason, when it was the file that could not be opened.
-    const DWORD error = !full.empty() && result == OpenResult::CannotOpen ? LastFileOpenError() : 0;
+    error = result == OpenResult::CannotOpen ? LastFileOpenError() : 0;
     Session.compression = result == OpenResult::Opened ? DocumentSource->Facts() : CompressionFacts{};
     if (result != OpenResult::Opened) {
         const bool stat = result == OpenResult::CannotStat;
-        ShowMessageWithReason(owner, error, stat ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
+        if (request.reportFailure)
+            ShowMessageWithReason(owner, error, stat ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
         return FailOpen(owner, stat ? OpenOutcome::CannotStat : OpenOutcome::CannotOpen);
     }
 
@@ -209,6 +223,8 @@ bool ReloadDocument(HWND owner) {
     request.hexMode = hex;
     request.storedBytes = Session.compression.Stored;
     if (OpenSession(owner, request) == OpenOutcome::Opened) return true;
+    // What is shown no longer stands for the file.
+    if (Session.open) CloseSession(owner);
     ShowNoDocument();
     return false;
 }
@@ -228,7 +244,7 @@ void ToggleCompressedBytes(HWND owner) {
     if (!Session.open || Session.compression.Kind == Compression::None) return;
     OpenRequest request{Session.path};
     request.storedBytes = !Session.compression.Stored;
-    if (OpenSession(owner, request) != OpenOutcome::Opened) ShowNoDocument();
+    if (OpenSession(owner, request) != OpenOutcome::Opened && !Session.open) ShowNoDocument();
 }
 
 void CloseSession(HWND owner) {
@@ -369,6 +385,26 @@ LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data) {
     return AddHandedOverFile(owner, static_cast<int>(k), name.c_str());
 }
 
+bool ShowOpenableEntry(HWND owner, int from, int step) {
+    bool reported = false;
+    for (int k = from; k >= 1 && k <= FileListCount(Files); k += step) {
+        std::string path;
+        if (!FileListGet(Files, k, path)) break;
+        OpenRequest request{path};
+        request.reportFailure = !reported;
+        // The walk stands on the entry while it opens, so that what shows it is current.
+        const WalkPosition before = Walk;
+        Walk.MoveTo(k);
+        const OpenOutcome outcome = OpenSession(owner, request);
+        if (outcome == OpenOutcome::Opened) return true;
+        Walk = before;
+        if (outcome != OpenOutcome::CannotOpen) break;
+        reported = true;
+    }
+    SetListMenuState();
+    return false;
+}
+
 void HandOverReset() {
     Incoming = IncomingFiles{};
     Frame.HandOverState = 0;
@@ -388,21 +424,27 @@ void ApplyIncomingFiles(HWND owner) {
     // Unusable names are reported once, by the first; with none usable the list and the
     // document the user has stay as they are.
     if (names.unusableCount > 0) ShowMessage(owner, IDS_CANTOPEN, names.firstUnusable.c_str());
-    if (names.usable.empty()) return;
+    // The first name that opens is shown, and the list starts there; the first before it
+    // that does not (deleted, or cut short by the sender) is reported. With none, nothing
+    // changes.
+    size_t first = 0;
+    DWORD error = 0;
+    for (DWORD e = 0; first < names.usable.size() && !FileOpens(FullPath(names.usable[first]), e); ++first)
+        if (first == 0) error = e;
+    if (first > 0) ShowMessageWithReason(owner, error, IDS_CANTOPEN, names.usable[0].c_str());
+    if (first == names.usable.size()) return;
     FileListClear(Files);
-    for (const std::string& name : names.usable) {
-        if (FileListAdd(Files, name)) {
+    for (size_t k = first; k < names.usable.size(); ++k) {
+        if (FileListAdd(Files, names.usable[k])) {
             ShowMessage(owner, IDS_LISTTRUNCATED);
             break;
         }
     }
     FileListShrink(Files);
-    std::string open;
-    if (!FileListGet(Files, 1, open)) open = names.usable.front();
     // A single file needs no list.
     if (FileListCount(Files) == 1) FileListClear(Files);
     Walk.Start(FileListCount(Files));
-    OpenSession(owner, OpenRequest{open});
+    OpenSession(owner, OpenRequest{names.usable[first]});
     SetListMenuState();
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
     if (IsIconic(owner)) {

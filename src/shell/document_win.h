@@ -25,16 +25,18 @@ enum class OpenOrigin {
 struct OpenRequest {
     std::string path;
     OpenOrigin origin = OpenOrigin::Name;
-    std::optional<HeadingLock> lock;   // none asked: unlocked (after -L, the first document)
-    int64_t topLine = 0;               // the line or hex row to show at the top, where it can
-    bool hexMode = false;              // hex whatever the file holds
-    bool storedBytes = false;          // a compressed file's own bytes, not what it holds
+    std::optional<HeadingLock> lock{};   // none asked: unlocked (after -L, the first document)
+    int64_t topLine = 0;                 // the line or hex row to show at the top, where it can
+    bool hexMode = false;                // hex whatever the file holds
+    bool storedBytes = false;            // a compressed file's own bytes, not what it holds
+    bool reportFailure = true;           // a file that cannot be opened is reported by name
 };
 
 enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotStat };
 
 // The document session: the only way a document is opened. A failure has been shown to
-// the user when this returns.
+// the user when this returns (unless the request says not to); a file that cannot be
+// opened at all leaves the document shown as it was.
 OpenOutcome OpenSession(HWND owner, const OpenRequest& request);
 // The file changed under the document: it is read again at the same place, in the same
 // mode, with the same headings locked. False (and nothing shown) when it cannot be.
@@ -84,6 +86,10 @@ void OnEndFiles(HWND owner);
 // UM_APPLYINCOMING: replaces the list and opens its first name, when at least one name
 // is usable; the first unusable one is reported with message 108.
 void ApplyIncomingFiles(HWND owner);
+// Shows the first entry of the list walked, from `from` on in steps of step (1 or -1),
+// that can be opened, and moves the walk there; the first that cannot is reported by
+// name. With none, the walk and the document stay as they were.
+bool ShowOpenableEntry(HWND owner, int from, int step);
 // Forgets a hand-over under way.
 void HandOverReset();
 // How long a hand-over may wait for its next name or its end (tests shorten it).

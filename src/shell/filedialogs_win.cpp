@@ -165,7 +165,7 @@ UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-bool RunOpenDialog(HWND owner) {
+bool RunOpenDialog(HWND owner, std::string& path, std::string& displayName) {
     PrepareFileDialogs();
     OPENFILENAMEW& r = FileDialogRecord;
     FileBuffer.assign(FileBufferChars, L'\0');
@@ -190,9 +190,8 @@ bool RunOpenDialog(HWND owner) {
     }
     // A dialog that did not send the confirmation to the hook still gets its list.
     if (!HookMadeList) ListChosenDirectory(owner, r);
-    Session.path = Narrow(FileBuffer.c_str());
-    Session.displayName =
-        TitleBuffer[0] ? Narrow(TitleBuffer.c_str()) : Session.path.substr(Session.path.find_last_of('\\') + 1);
+    path = Narrow(FileBuffer.c_str());
+    displayName = TitleBuffer[0] ? Narrow(TitleBuffer.c_str()) : path.substr(path.find_last_of('\\') + 1);
     return true;
 }
 

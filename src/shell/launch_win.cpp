@@ -108,7 +108,10 @@ void LaunchOrEdit(HWND owner, UINT command) {
 
 void DeleteDocument(HWND owner) {
     if (!Session.open || Session.path.empty()) return;
+    // The file the confirmation names is the one deleted, or none.
+    const std::string confirmed = Session.path;
     if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_CONFIRMDEL), owner, CONFIRMDELETE, 0) != 1) return;
+    if (!Session.open || Session.path != confirmed) return;
     GiveUpFileHandle();
     if (!DeleteFileW(FileCallPath(Session.path).c_str())) {
         const DWORD error = GetLastError();

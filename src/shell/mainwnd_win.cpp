@@ -261,6 +261,10 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case UM_APPLYINCOMING:
         ApplyIncomingFiles(hwnd);
         return 0;
+    case WM_ENABLE:
+        // A dialog has closed: files that arrived under it are applied from the main loop.
+        if (wParam && Frame.HandOverState == 2) PostMessageW(hwnd, UM_APPLYINCOMING, 0, 0);
+        return 0;
     case UM_MEMBERREADY:
         OnArchiveMemberReady(hwnd);
         return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include "dialog_driver.h"
 #include "shell/document_win.h"
 #include "document/filelist.h"
 #include "app/appcontext_win.h"
@@ -414,6 +415,147 @@ TEST_F(OpeningTest, HandOverDuringTheLockChooserIsAppliedWhenItEnds) {
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");
     EXPECT_TRUE(rec.messages.empty());
+}
+
+// A hand-over that arrives while a dialog is up waits until it has closed: the dialog
+// acts on the file it was opened for, and the handed-over file is shown after it.
+TEST_F(OpeningTest, HandOverUnderADialogWaitsUntilItCloses) {
+    struct Case {
+        const char* caption;
+        UINT command;
+        int button;
+    };
+    const Case cases[] = {
+        {"Find", IDM_FIND, IDCANCEL},
+        {"Goto Line/Offset", IDM_GOTO, IDCANCEL},
+        {"File Information", IDM_FILEINFO, IDOK},
+        {"Preferences", IDM_PREFERENCES, IDCANCEL},
+        {"Select Colours", IDM_COLOURS, IDCANCEL},
+        {"Open", IDM_OPEN, IDCANCEL},
+        {"Save As", IDM_SAVEAS, IDCANCEL},
+        {"Confirm File Delete", IDM_DELETE, IDCANCEL},
+    };
+    const std::string dir = MakeDir("underdialog");
+    const std::string x1 = dir + "\\x1.txt", x2 = dir + "\\x2.txt";
+    WriteFile(x1, "one\r\n");
+    WriteFile(x2, "two\r\n");
+    for (const Case& c : cases) {
+        MessageRecorder rec;
+        HWND main = StartApp("\"" + x2 + "\"");
+        SendMessageA(main, WM_COMMAND, IDM_SELECTALL, 0);
+        std::string titleUnder;
+        bool opened = false;
+        WhenDialogOpens(c.caption, [&](HWND d) {
+            opened = true;
+            HandOver(main, 0, x1);
+            SendMessageA(main, UM_ENDFILES, 0, 0);
+            titleUnder = Title(main);
+            Press(d, c.button);
+        });
+        SendMessageA(main, WM_COMMAND, c.command, 0);
+        ASSERT_TRUE(opened) << c.caption;
+        EXPECT_EQ(titleUnder, "Lectorix-x2.txt") << c.caption;
+        Pump(200);
+        EXPECT_EQ(Title(main), "Lectorix-x1.txt") << c.caption;
+        EXPECT_TRUE(rec.messages.empty()) << c.caption;
+        StopApp();
+    }
+
+    // Yes deletes the file the confirmation names, never the one that arrived under it.
+    HWND main = StartApp("\"" + x2 + "\"");
+    WhenDialogOpens("Confirm File Delete", [&](HWND d) {
+        HandOver(main, 0, x1);
+        SendMessageA(main, UM_ENDFILES, 0, 0);
+        Press(d, IDOK);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
+    EXPECT_EQ(GetFileAttributesA(x2.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA(x1.c_str()), INVALID_FILE_ATTRIBUTES);
+    Pump(200);
+    EXPECT_EQ(Title(main), "Lectorix-x1.txt");
+}
+
+// A message box holds a hand-over back too, and a second one that arrives under the box
+// of the first is applied after it.
+TEST_F(OpeningTest, HandOverUnderAMessageBoxWaitsUntilItCloses) {
+    const std::string dir = MakeDir("underbox");
+    const std::string x1 = dir + "\\x1.txt", x2 = dir + "\\x2.txt";
+    WriteFile(x1, "one\r\n");
+    WriteFile(x2, "two\r\n");
+    static HWND main;
+    static std::string path;
+    static std::string titleUnder;
+    static int boxes;
+    main = StartApp("\"" + x2 + "\"");
+    path = x1;
+    titleUnder.clear();
+    boxes = 0;
+    SetMessageHook([](HWND, UINT, const char*, UINT) {
+        if (boxes++ == 0) {
+            HandOver(main, 0, path);
+            SendMessageA(main, UM_ENDFILES, 0, 0);
+            titleUnder = Title(main);
+        }
+        return IDOK;
+    });
+    HandOver(main, 0, dir + "\\missing.txt");
+    SendMessageA(main, UM_ENDFILES, 0, 0);
+    Pump(200);
+    SetMessageHook(nullptr);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(titleUnder, "Lectorix-x2.txt") << "nothing is replaced under the box";
+    EXPECT_EQ(Title(main), "Lectorix-x1.txt");
+    EXPECT_TRUE(Session.open);
+}
+
+// A handed-over file that cannot be opened leaves the file shown as it is and is reported
+// by name; the first that opens is shown, and Next passes over a file deleted since.
+TEST_F(OpeningTest, HandedOverFilesThatCannotBeOpenedKeepTheShownFile) {
+    MessageRecorder rec;
+    const std::string dir = MakeDir("unopenable");
+    std::vector<std::string> p;
+    for (const char* n : {"shown.txt", "a.txt", "b.txt", "c.txt"}) {
+        p.push_back(dir + "\\" + n);
+        WriteFile(p.back(), std::string(n) + "\r\n");
+    }
+    const std::string missing = dir + "\\missing.txt";
+    HWND main = StartApp("\"" + p[0] + "\"");
+
+    HandOver(main, 0, missing);
+    SendMessageA(main, UM_ENDFILES, 0, 0);
+    Pump();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
+    EXPECT_NE(rec.messages[0].text.find(missing), std::string::npos) << rec.messages[0].text;
+    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Title(main), "Lectorix-shown.txt");
+
+    rec.messages.clear();
+    const std::vector<std::string> names = {missing, p[1], p[2], p[3]};
+    for (size_t k = 0; k < names.size(); ++k) HandOver(main, static_cast<uint32_t>(k), names[k]);
+    SendMessageA(main, UM_ENDFILES, 0, 0);
+    Pump();
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(Title(main), "Lectorix-a.txt") << "the first file that opens is shown at once";
+    EXPECT_EQ(Walk.count, 3);
+    EXPECT_EQ(Walk.entry, 1);
+
+    rec.messages.clear();
+    DeleteFileA(p[2].c_str());
+    SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].text.find("b.txt"), std::string::npos) << rec.messages[0].text;
+    EXPECT_EQ(Title(main), "Lectorix-c.txt");
+    EXPECT_EQ(Walk.entry, 3);
+
+    // Nothing left to open before it: Previous reports and stays.
+    rec.messages.clear();
+    DeleteFileA(p[1].c_str());
+    SendMessageA(main, WM_COMMAND, IDM_PREVIOUS, 0);
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(Title(main), "Lectorix-c.txt");
+    EXPECT_EQ(Walk.entry, 3);
+    EXPECT_TRUE(Session.open);
 }
 
 // A wild-card that matches nothing leaves the document with its own path, so Delete and
