@@ -15,11 +15,21 @@
 #include <vector>
 
 #include "shell/app_win.h"
+#include "shell/tabs_win.h"
 #include "document/filelist.h"
 #include "app/message_win.h"
 #include "base/wide_win.h"
 
 namespace wintest {
+
+// What the frame's active tab holds: its document, its view and the files it walks.
+inline DocumentSession& Doc() { return ActiveTab().Doc(); }
+inline ViewWindow& TheView() { return ActiveTab().View(); }
+inline ViewState& Vs() { return TheView().state; }
+inline Selection& Sel() { return TheView().sel; }
+inline ViewMatch& LastMatch() { return TheView().match; }
+inline WalkPosition& Walk() { return ActiveTab().walk.at; }
+inline FileList& Files() { return ActiveTab().walk.files; }
 
 // A folder of this test program's own under %TEMP%, made new at the first call and
 // removed when the program ends; APPDATA points into it before anything reads the
@@ -161,12 +171,6 @@ inline void Pump(int ms = 50) {
 // Starts the program's main window in this process with a command line.
 inline HWND StartApp(const std::string& commandLine, int show = SW_SHOWNORMAL) {
     TempRoot();
-    // Each start stands for a new process: nothing of the last run's file list remains.
-    FileListClear(Files);
-    Walk.count = 0;
-    Walk.entry = 0;
-    Walk.deleted = false;
-    Commands = CommandState{};
     HINSTANCE instance = GetModuleHandleA(nullptr);
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClasses(instance);

@@ -18,7 +18,9 @@
 #include "document/compressed.h"
 #include "document/filekind.h"
 #include "document/filelist.h"
+#include "document/filesource.h"
 #include "document/lineindex.h"
+#include <memory>
 
 // The process: instance, cursors, where the program lives. Owner: start-up (shell/app_win.cpp).
 struct AppState {
@@ -60,43 +62,60 @@ extern Settings Options;
 extern ProfileSection Section;   // the INI section every settings read and write uses
 extern IntlSettings Intl;        // WIN.INI [intl]; re-read when Windows' settings change
 
-// The open document. Owner: opening and closing (shell/document_win.cpp).
+// How the document can be launched, as the registry and the options say when it opens.
+struct LaunchFacts {
+    bool asProgram = false;
+    bool inEditor = false;
+    bool byType = false;    // the registry says how to open the extension
+    std::string typeText;   // the registry's description of the document's extension
+};
+
+// The file watch of a document: the file as the document shows it, and how long its name
+// has led to no file.
+struct FileWatchState {
+    bool active = false;
+    FileIdentity shown;
+    int missing = 0;         // ticks in a row on which the name led to no file
+    bool checking = false;   // a check is under way (its message boxes run the timer too)
+};
+
+// One document: a file opened and everything known of it. Made by opening
+// (shell/document_win.cpp, OpenSession), owned by the window that shows it, and replaced
+// whole when that window opens another file; nothing reaches it through a global. The
+// document opening, closing and the watch (shell/) write it; the view and the other
+// subsystems read it through the view window that shows it.
 struct DocumentSession {
     Document doc;        // the block cache and line index
     FileKindInfo kind;   // what the document is
     bool open = false;
-    std::string path;          // the file to open; after an open its full path, as spelt
+    std::string path;          // after an open its full path, as spelt
     std::string displayName;   // file-name part of the open document; empty when none
     std::string archivePath;   // the archive the shown member came from
     bool viewingArchiveMember = false;
-    bool openedFromDialog = false;   // the file being opened was chosen in the Open dialog
-    CompressionFacts compression;    // a compressed file's sizes, as the open left them
+    std::string memberCopy;                     // the expanded copy of the member shown: ours, deleted with it
+    bool openedFromDialog = false;              // the file was chosen in the Open dialog
+    CompressionFacts compression;               // a compressed file's sizes, as the open left them
+    std::unique_ptr<CompressedSource> source;   // every file is read through it
+    LaunchFacts launch;
+    // Follow file: a view at the end of the document stays there as the file grows.
+    bool followOn = false;
+    // Following a file whose name leads to no file now (renamed away, or deleted): the text
+    // stays on screen, the status line says so, and the watch opens the file when it comes back.
+    bool followWaiting = false;
+    FileWatchState watch;
 };
-extern DocumentSession Session;
 
-// What the commands may do now. Owner: the shell's menu state (shell/commands_win.cpp); closing
-// a document clears the launch facts (shell/document_win.cpp).
-struct CommandState {
-    bool hexMode = false;
-    bool launchAsProgram = false;
-    bool launchInEditor = false;
-    std::string typeText;        // the registry's description of the document's extension
-    bool launchByType = false;   // the registry says how to open the extension
-    bool matchExists = false;    // the last search since the open or mode switch found a match
+// The files Previous and Next walk, and where the walk stands: the window that walks owns
+// it (the shell's opening, walking and deleting commands change it, through the file
+// list's functions and WalkPosition's moves); the status line and the view read it.
+struct FileWalk {
+    FileList files;
+    WalkPosition at;
 };
-extern CommandState Commands;
 
 // ---- Shared by the subsystems ----
 // Defined in appcontext_win.cpp like the structures above, so that a reader links to
 // app/ and never to its writer's layer; each is changed only by the owner named.
-
-// The list of files Previous and Next walk. Changed only by the shell (the start-up
-// wild-card, the Open dialog, a hand-over, Delete); the ZIP window reads it.
-extern FileList Files;
-// Where Previous and Next stand in the file list. Owner: the shell's opening, walking and
-// deleting commands; the status line and the view read it, and the ZIP window sets count
-// to 0 while a member shows and back after.
-extern WalkPosition Walk;
 
 // The "EBCDIC to ASCII" preference: off at every start, never stored. Set by the
 // Preferences dialog and the Encoding menu (viewer/encoding_win.cpp); the view, the
@@ -106,13 +125,6 @@ extern bool EbcdicToAscii;
 // Set while a print job writes pages: the view paints nothing meanwhile. Set by the print
 // job (print/), cleared by the print command after it.
 extern bool PrintInProgress;
-// Follow file is on: a view at the end of the document stays there as the file grows.
-// Set by the Follow command and -F (shell/follow_win.cpp); the status line shows it.
-extern bool FollowOn;
-// Following a file whose name leads to no file now (renamed away, or deleted): the text
-// stays on screen, the status line says so, and the watch opens the file when it comes
-// back. Set by the file watch (shell/follow_win.cpp).
-extern bool FollowWaiting;
 // The status line's font, which the ruler, the bubbles and the scroll-position indicator
 // use too. Made and replaced by the status line (statusline/statusline_win.cpp).
 extern HFONT StatusLineFont;

@@ -90,8 +90,7 @@
 // ---- Private window messages (offsets from WM_USER = 1024) ----
 #define UM_BUSY             (0x0400 + 0)
 #define UM_READY            (0x0400 + 1)
-#define UM_SHOWMATCH        (0x0400 + 2)
-#define UM_CLEARMATCH       (0x0400 + 3)
+// 0x0400 + 2 and + 3 are free: a view shows a match itself (viewer/match_win.h).
 #define UM_STATUSREFRESH    (0x0400 + 4)
 #define UM_STATUSTEXT       (0x0400 + 5)
 #define UM_ADDFILE          (0x0400 + 10)

@@ -42,6 +42,9 @@ char HexCharOf(uint8_t byte);
 // printing and the status line all count rows of this many.
 constexpr int64_t HexRowBytes = 16;
 constexpr size_t HexLineWidth = 76;
+// The column of a row's first hex pair (after the offset and two blanks); each byte's pair
+// and its blank take three columns.
+constexpr int64_t HexFirstPairColumn = 10;
 constexpr size_t HexLineCapacity = HexLineWidth + 8;
 
 // Writes the hex row of count (1 to HexRowBytes) bytes at zero-based row into dst (at least

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/appcontext_win.h"
+#include "viewer/view_win.h"
 #include "base/dpi_win.h"
 #include "base/ids.h"
 #include "base/wintext_win.h"
@@ -199,8 +200,10 @@ void OnLeftDown(HWND hwnd, int x) {
     Bar.pressSlot = slot;
     Bar.pressButton = Buttons.slots.button[slot];
     Bar.pressed[slot] = true;
+    const ViewWindow* shown = ViewOf(Frame.view);
+    const LaunchFacts launch = shown && shown->Open() ? shown->doc->launch : LaunchFacts{};
     Buttons.table[ButtonForCommand(Buttons, IDM_LAUNCH)].statusText =
-        static_cast<uint16_t>(LaunchStatusText(Commands.launchAsProgram, Commands.launchInEditor));
+        static_cast<uint16_t>(LaunchStatusText(launch.asProgram, launch.inEditor));
     StatusText(Buttons.table[Bar.pressButton].statusText);
     Bar.pressRect = ToRect(SlotRect(slot));
     if (PressEnabled()) InvalidateBarRect(Bar.pressRect);

@@ -31,10 +31,11 @@ int PrinterSetup(HWND owner);
 // The Page Setup dialog; dc 0 makes (and deletes) a DC of the current printer.
 void PageSetup(HWND owner, HDC dc);
 
-// The print command: the document or its selection (lines or hex rows selStart..selEnd,
-// either order; 0 when there is none).
-void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode, int64_t selStart,
-                   int64_t selEnd);
+// The print command: doc or its selection (lines or hex rows selStart..selEnd, either
+// order; 0 when there is none).
+struct Document;
+void PrintDocument(HWND main, Document& doc, const std::string& displayName, HFONT viewFont, bool hexMode,
+                   int64_t selStart, int64_t selEnd);
 
 INT_PTR CALLBACK PRINTOPTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PRINTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

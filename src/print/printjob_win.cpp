@@ -336,7 +336,7 @@ bool PrepareJob(HWND main, const std::string& displayName, HFONT viewFont, int64
 }
 
 // Run: the status dialog, then the pages of lines (or hex rows) first..last, 0..0 for all.
-void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
+void RunJob(HWND main, Document& doc, bool hexMode, int64_t first, int64_t last) {
     // The abort procedure dispatches every message: a drop or hand-over must wait until
     // the job is over, or the printout would mix two files.
     ModalLoop modal;
@@ -363,14 +363,14 @@ void RunJob(HWND main, bool hexMode, int64_t first, int64_t last) {
     pass.ebcdic = EbcdicToAscii;
     PrinterSurface surface;
     // OEM text is read through the OEM code page, as on the screen.
-    const bool unicode = !hexMode && IsUnicode(Session.doc.Encoding);
+    const bool unicode = !hexMode && IsUnicode(doc.Encoding);
     surface.pen = CharPen(Job.dc, unicode, hexMode ? CP_ACP : ShownCodePage());
     pass.cell = surface.pen.cell = unicode ? FixedCellOf(Job.dc) : 0;
     PrintInProgress = true;
-    const PrintOutcome outcome =
-        hexMode ? PrintHexPages(Session.doc, first, last, pass, surface)
-                : PrintTextPages(Session.doc, Job.printSelection ? first : 1,
-                                 Job.printSelection ? last : Session.doc.Index.LineCount, pass, surface);
+    const PrintOutcome outcome = hexMode
+                                     ? PrintHexPages(doc, first, last, pass, surface)
+                                     : PrintTextPages(doc, Job.printSelection ? first : 1,
+                                                      Job.printSelection ? last : doc.Index.LineCount, pass, surface);
     if (outcome.failed) {
         // Abandon what was spooled of a job that cannot be finished.
         AbortDoc(Job.dc);
@@ -391,14 +391,14 @@ void FinishJob(HWND main) {
 
 }   // namespace
 
-void PrintDocument(HWND main, const std::string& displayName, HFONT viewFont, bool hexMode, int64_t selStart,
-                   int64_t selEnd) {
+void PrintDocument(HWND main, Document& doc, const std::string& displayName, HFONT viewFont, bool hexMode,
+                   int64_t selStart, int64_t selEnd) {
     if (!PrepareJob(main, displayName, viewFont, selStart)) return;
     int64_t first = 0, last = 0;
     if (Job.printSelection) {
         first = std::min(selStart, selEnd);
         last = std::max(selStart, selEnd);
     }
-    RunJob(main, hexMode, first, last);
+    RunJob(main, doc, hexMode, first, last);
     FinishJob(main);
 }

@@ -24,6 +24,10 @@ namespace {
 
 // The dialog's own copy of Scroll to, so Cancel leaves the setting alone.
 bool DialogScrollTo = false;
+// The view the dialog was opened for.
+const ViewWindow* DialogView = nullptr;
+
+bool DialogHexMode() { return DialogView && DialogView->hexMode; }
 
 // The field's text as UTF-8 (FindTextMax characters at most, as the field allows).
 std::string ComboText(HWND dialog, int id) { return GetItemText(dialog, id, FindTextMax); }
@@ -37,18 +41,19 @@ void FillHistory(HWND combo, const FindHistory& history) {
 
 // The selected characters of a one-line selection as UTF-8, FindTextMax of them at most.
 // An 8-bit document's bytes are read in the code page the view reads them in.
-std::string SelectedFindText() {
-    DocumentLines lines(Session.doc, TextTranslation{});
-    const std::u32string_view line = lines.Line(Sel.startLine);
+std::string SelectedFindText(ViewWindow& v) {
+    const Selection& sel = v.sel;
+    DocumentLines lines(v.doc->doc, TextTranslation{});
+    const std::u32string_view line = lines.Line(sel.startLine);
     const int64_t len = static_cast<int64_t>(line.size());
     // A selection may reach past the line's end (or start beyond it): take only what
     // the line holds, and never a negative count.
-    const int64_t from = std::clamp<int64_t>(std::min(Sel.anchorColumn, Sel.endColumn), 0, len);
-    const int64_t count = std::clamp<int64_t>(std::abs(int64_t{Sel.endColumn} - Sel.anchorColumn), 0,
+    const int64_t from = std::clamp<int64_t>(std::min(sel.anchorColumn, sel.endColumn), 0, len);
+    const int64_t count = std::clamp<int64_t>(std::abs(int64_t{sel.endColumn} - sel.anchorColumn), 0,
                                               std::min<int64_t>(FindTextMax, len - from));
     const std::u32string_view chars = line.substr(static_cast<size_t>(from), static_cast<size_t>(count));
     std::string text;
-    if (IsUnicode(Session.doc.Encoding)) {
+    if (IsUnicode(v.doc->doc.Encoding)) {
         for (char32_t c : chars) AppendUtf8(text, c);
         return text;
     }
@@ -79,7 +84,8 @@ bool Accept(HWND dialog) {
     const bool matchCase = IsDlgButtonChecked(dialog, IDC_FIND_MATCHCASE) == BST_CHECKED;
     if (regex && hex.empty() && !text.empty()) {
         // A pattern that does not compile keeps the dialog open, the pattern selected.
-        const TextEncoding encoding = Session.open ? Session.doc.Encoding : TextEncoding::Utf8;
+        const TextEncoding encoding =
+            DialogView && DialogView->Open() ? DialogView->doc->doc.Encoding : TextEncoding::Utf8;
         RegexError error;
         if (!CheckRegex(PatternFor(encoding, text), matchCase, encoding, error)) {
             ShowMessage(dialog, IDS_BADPATTERN, error.reason.c_str(), error.column);
@@ -102,7 +108,11 @@ bool Accept(HWND dialog) {
     return true;
 }
 
-int64_t VisibleLines() { return View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0; }
+int64_t VisibleLines(const ViewState& vs) { return vs.lineHeight > 0 ? vs.clientHeight / vs.lineHeight : 0; }
+
+SearchMatch LastMatchOf(const ViewWindow& v) {
+    return SearchMatch{v.match.exists, v.match.line, v.match.column, v.match.length};
+}
 
 }   // namespace
 
@@ -117,7 +127,7 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         SetWindowTextW(hex, Wide(Find.hexText).c_str());
         CheckDlgButton(dialog, IDC_FIND_MATCHCASE, Find.matchCase ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_FIND_REGEX, Find.regex ? BST_CHECKED : BST_UNCHECKED);
-        EnableWindow(GetDlgItem(dialog, IDC_FIND_REGEX), !Commands.hexMode);
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_REGEX), !DialogHexMode());
         DialogScrollTo = Find.scrollTo;
         CheckDlgButton(dialog, IDC_FIND_SCROLLTO, DialogScrollTo ? BST_CHECKED : BST_UNCHECKED);
         CheckRadioButton(dialog, IDC_FIND_TOP, IDC_FIND_MIDDLE, Find.middle ? IDC_FIND_MIDDLE : IDC_FIND_TOP);
@@ -127,7 +137,7 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         CheckRadioButton(dialog, IDC_FIND_ENTIRE, IDC_FIND_CURRENT,
                          Find.fromCurrentPosition ? IDC_FIND_CURRENT : IDC_FIND_ENTIRE);
         // Find All lists lines of text; the hex view has no lines to list.
-        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !Commands.hexMode);
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !DialogHexMode());
         if (Find.findText.empty() && Find.hexText.empty()) {
             EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
             EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), FALSE);
@@ -146,14 +156,14 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             const int other = id == IDC_FIND_TEXT ? IDC_FIND_HEX : IDC_FIND_TEXT;
             if (code == CBN_SELCHANGE) {
                 EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
-                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !Commands.hexMode);
+                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !DialogHexMode());
                 SetDlgItemTextW(dialog, other, L"");
                 return TRUE;
             }
             if (code == CBN_EDITCHANGE) {
                 const bool any = GetWindowTextLengthW(GetDlgItem(dialog, id)) > 0;
                 EnableWindow(GetDlgItem(dialog, IDOK), any);
-                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), any && !Commands.hexMode);
+                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), any && !DialogHexMode());
                 SetDlgItemTextW(dialog, other, L"");
                 return TRUE;
             }
@@ -184,48 +194,50 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void FindCommand(HWND owner) {
+void FindCommand(HWND owner, ViewWindow& v) {
     Find.findText = Find.lastSearch;
-    if (!Commands.hexMode && Session.open && Sel.startLine != 0 && Sel.startLine == Sel.endLine) {
-        Find.findText = SelectedFindText();
+    if (!v.hexMode && v.Open() && v.sel.startLine != 0 && v.sel.startLine == v.sel.endLine) {
+        Find.findText = SelectedFindText(v);
         Find.hexText.clear();
     }
+    DialogView = &v;
     const INT_PTR chosen = DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, 0);
+    DialogView = nullptr;
     if (chosen != 1 && chosen != 2) return;
     Find.lastSearch = Find.findText;
     if (chosen == 2) {
         OpenMatchList(owner);
         return;
     }
-    const SearchStart at = FindCommandStart(Session.doc, Commands.hexMode, Find.fromCurrentPosition, Find.backwards,
-                                            View.topLine, VisibleLines(), View.lockedFirstLine);
-    if (RunSearch(owner, Find.lastSearch, at.line, at.column)) MatchListShowLine(LastMatch.line);
+    const SearchStart at = FindCommandStart(v.doc->doc, v.hexMode, Find.fromCurrentPosition, Find.backwards,
+                                            v.state.topLine, VisibleLines(v.state), v.state.lockedFirstLine);
+    if (RunSearch(owner, v, Find.lastSearch, at.line, at.column)) MatchListShowLine(v.match.line);
 }
 
-void FindAgain(HWND owner, bool reverse) {
-    if (!Commands.matchExists || !LastMatch.exists) return;
+void FindAgain(HWND owner, ViewWindow& v, bool reverse) {
+    if (!v.match.exists) return;
     const bool stored = Find.backwards;
     if (reverse) Find.backwards = !stored;
-    const SearchStart at = RepeatStart(LastMatch, RepeatPatternLength(Find), Find.backwards,
-                                       Find.regex && Find.hexText.empty() && !Commands.hexMode);
-    if (RunSearch(owner, Find.lastSearch, at.line, at.column)) MatchListShowLine(LastMatch.line);
+    const SearchStart at = RepeatStart(LastMatchOf(v), RepeatPatternLength(Find), Find.backwards,
+                                       Find.regex && Find.hexText.empty() && !v.hexMode);
+    if (RunSearch(owner, v, Find.lastSearch, at.line, at.column)) MatchListShowLine(v.match.line);
     Find.backwards = stored;
     RefreshStatus();
 }
 
-void RunSearchCommand(HWND owner, UINT command) {
+void RunSearchCommand(HWND owner, ViewWindow& v, UINT command) {
     switch (command) {
     case IDM_FIND:
-        FindCommand(owner);
+        FindCommand(owner, v);
         break;
     case IDM_FINDNEXT:
-        FindAgain(owner, false);
+        FindAgain(owner, v, false);
         break;
     case IDM_FINDPREV:
-        FindAgain(owner, true);
+        FindAgain(owner, v, true);
         break;
     case IDM_GOTO:
-        GotoCommand(owner);
+        GotoCommand(owner, v);
         break;
     case IDM_FINDALL:
         FindAllCommand(owner);

@@ -16,7 +16,10 @@ namespace {
 std::string GotoText;         // shared by both modes until the mode changes
 FindHistory GotoHistory[2];   // text mode, hex mode
 
-FindHistory& CurrentHistory() { return GotoHistory[Commands.hexMode ? 1 : 0]; }
+// The mode of the view the dialog was opened for.
+bool DialogHexMode = false;
+
+FindHistory& CurrentHistory() { return GotoHistory[DialogHexMode ? 1 : 0]; }
 
 }   // namespace
 
@@ -24,7 +27,7 @@ INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
         SetItemText(dialog, IDC_GOTO_PROMPT,
-                    LoadText(App.instance, Commands.hexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, 19));
+                    LoadText(App.instance, DialogHexMode ? IDS_GOTOOFFSETPROMPT : IDS_GOTOLINEPROMPT, 19));
         HWND combo = GetDlgItem(dialog, IDC_GOTO_TARGET);
         SendMessageW(combo, CB_LIMITTEXT, GotoTextMax, 0);
         SetWindowTextW(combo, Wide(GotoText).c_str());
@@ -53,14 +56,16 @@ INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void GotoCommand(HWND owner) {
-    if (DialogBoxParamW(App.instance, L"" LCX_DLG_GOTO, owner, GOTODLGPROC, 0) != 1) return;
+void GotoCommand(HWND owner, ViewWindow& v) {
+    DialogHexMode = v.hexMode;
+    if (DialogBoxParamW(App.instance, L"" LCX_DLG_GOTO, owner, GOTODLGPROC, 0) != 1 || !v.Open()) return;
     int64_t index = 0;
-    if (!GotoIndex(GotoText, Commands.hexMode, Session.doc.Index.LineCount, Session.doc.Cache.FileSize, index)) {
+    const Document& doc = v.doc->doc;
+    if (!GotoIndex(GotoText, v.hexMode, doc.Index.LineCount, doc.Cache.FileSize, index)) {
         ShowMessage(owner, IDS_BADGOTO);
         return;
     }
-    SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(index));
+    SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(index));
 }
 
 void ClearGotoText() { GotoText.clear(); }

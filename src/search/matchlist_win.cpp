@@ -28,6 +28,7 @@
 #include "viewer/palette_win.h"
 #include "viewer/selection_win.h"
 #include "viewer/textout_win.h"
+#include "viewer/match_win.h"
 #include "viewer/view_win.h"
 
 namespace {
@@ -74,6 +75,15 @@ struct ListState {
 
 ListState L;
 
+// The frame's view: the list lists its document and shows its lines there.
+ViewWindow& MainView() { return *ViewOf(Frame.view); }
+DocumentSession& ListedDoc() { return *MainView().doc; }
+
+// The matches the view marks besides its highlight while the list is open.
+void MarkInView(MarkSource* marks) {
+    if (ViewWindow* v = ViewOf(Frame.view)) SetFoundMarks(*v, marks);
+}
+
 int Scaled(int px) { return MulDiv(px, Frame.dpi, 96); }
 int SplitterHeight() { return Scaled(5); }
 int HeadingHeight() { return Scaled(24); }
@@ -81,10 +91,13 @@ int HeadingHeight() { return Scaled(24); }
 int64_t VisibleRows() {
     RECT r{};
     if (L.rows) GetClientRect(L.rows, &r);
-    return View.lineHeight > 0 ? std::max<int64_t>(r.bottom / View.lineHeight, 1) : 1;
+    return MainView().state.lineHeight > 0 ? std::max<int64_t>(r.bottom / MainView().state.lineHeight, 1) : 1;
 }
 
-bool Usable() { return Session.open && !Commands.hexMode && Session.doc.Index.LineCount > 0; }
+bool Usable() {
+    const ViewWindow* v = ViewOf(Frame.view);
+    return v && v->Open() && !v->hexMode && v->doc->doc.Index.LineCount > 0;
+}
 
 SearchRequest RequestFor(const Query& q) {
     SearchRequest r;
@@ -93,7 +106,7 @@ SearchRequest RequestFor(const Query& q) {
     r.matchCase = q.matchCase;
     r.byteCase = &ShownByteCase();
     r.regex = q.regex && q.hex.empty();
-    r.encoding = Session.doc.Encoding;
+    r.encoding = ListedDoc().doc.Encoding;
     r.ebcdic = EbcdicToAscii;
     r.hexMode = false;
     return r;
@@ -103,8 +116,8 @@ SearchRequest RequestFor(const Query& q) {
 struct MatcherMarks final : MarkSource {
     std::vector<LineMatch> found;
     void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
-        if (!L.matcher || !Session.open) return;
-        L.matcher->Matches(Session.doc, n, found, kMaxMatchesMarked);
+        if (!L.matcher || !ListedDoc().open) return;
+        L.matcher->Matches(ListedDoc().doc, n, found, kMaxMatchesMarked);
         for (const LineMatch& m : found) spans.push_back(ColumnSpan{m.column, m.length});
     }
 };
@@ -119,8 +132,8 @@ std::string Formatted(int id, T value) {
 std::string CountText() {
     const int id = L.excluding ? IDS_LISTNOMATCHCOUNT : IDS_LISTMATCHCOUNT;
     std::string text = Formatted(id, FormatThousands(L.lines.Size()).c_str());
-    if (L.filling && Session.open) {
-        const int64_t count = std::max<int64_t>(Session.doc.Index.LineCount, 1);
+    if (L.filling && ListedDoc().open) {
+        const int64_t count = std::max<int64_t>(ListedDoc().doc.Index.LineCount, 1);
         const int64_t done = L.filler ? std::min(L.filler->Next() - 1, count) : 0;
         text += Formatted(IDS_LISTSEARCHING, static_cast<int>(done * 100 / count));
     } else if (L.stopped) {
@@ -156,10 +169,10 @@ void UpdateBars() {
     SetScrollInfo(L.rows, SB_VERT, &si, TRUE);
     RECT r{};
     GetClientRect(L.rows, &r);
-    si.nMax =
-        std::max<int>(static_cast<int>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
-                          std::max(View.charWidth, 1),
-                      0);
+    si.nMax = std::max<int>(
+        static_cast<int>(std::min<int64_t>(ListedDoc().open ? ListedDoc().doc.Index.LongestLine : 0, 100000)) *
+            std::max(MainView().state.charWidth, 1),
+        0);
     si.nPage = static_cast<UINT>(std::max<LONG>(r.right, 1));
     si.nPos = L.leftPixels;
     SetScrollInfo(L.rows, SB_HORZ, &si, TRUE);
@@ -192,7 +205,7 @@ bool EscapePending() {
 // the fill goes on.
 bool FillSlice() {
     if (!Usable() || !L.filler) return false;
-    const int64_t count = Session.doc.Index.LineCount;
+    const int64_t count = ListedDoc().doc.Index.LineCount;
     const int64_t next = L.filler->Next();
     if (next > count) {
         L.searchedCount = count;
@@ -211,9 +224,9 @@ bool FillSlice() {
     };
     SearchOutcome outcome;
     {
-        const MutedNotices muted(Session.doc.Cache);
+        const MutedNotices muted(ListedDoc().doc.Cache);
         ForEachMatch(
-            Session.doc, r,
+            ListedDoc().doc, r,
             [](const SearchMatch& m) {
                 L.filler->Reported(m.line);
                 return true;
@@ -279,37 +292,30 @@ void Refill() {
     L.searchedCount = 0;
     L.matcher.reset();
     if (Usable()) {
-        L.query.pattern = PatternFor(Session.doc.Encoding, L.query.text);
+        L.query.pattern = PatternFor(ListedDoc().doc.Encoding, L.query.text);
         L.matcher = MakeLineMatcher(RequestFor(L.query));
         StartFill();
     }
-    SetFoundMarks(L.shown && L.matcher ? &Marks : nullptr);
+    MarkInView(L.shown && L.matcher ? &Marks : nullptr);
     RowsChanged();
 }
 
 // Moves the view to the line of row idx, its first match highlighted as Find shows one;
 // F3 and Shift+F3 go on from there.
-void ShowRow(HWND main, int64_t idx) {
+void ShowRow(HWND, int64_t idx) {
     if (!Usable() || idx < 0 || idx >= L.lines.Size()) return;
     const int64_t line = L.lines[idx];
     SearchMatch m;
     m.line = line;
     std::vector<LineMatch> found;
-    if (L.matcher && !L.excluding) L.matcher->Matches(Session.doc, line, found, 1);
+    if (L.matcher && !L.excluding) L.matcher->Matches(ListedDoc().doc, line, found, 1);
     if (!found.empty()) {
         m.column = found.front().column;
         m.length = std::max(found.front().length, 1);
     }
-    if (LastMatch.line != 0)
-        SendMessageW(main, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
-    LastMatch.line = m.line;
-    LastMatch.column = m.column;
-    LastMatch.length = m.length;
-    LastMatch.exists = true;
     // Find Next goes on with what the list shows.
     Find.lastSearch = L.query.text;
-    SendMessageW(main, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
-    SetMatchMenuState(true);
+    ShowFoundMatch(MainView(), ViewMatch{true, m.line, m.column, m.length}, FoundPlacement());
     RefreshStatus();
 }
 
@@ -325,17 +331,17 @@ void PaintRows(HWND hwnd) {
     std::optional<SelectedObject> target;
     if (bitmap) target.emplace(memory.dc, bitmap);
     FillRect(dc, &client, RegionBrush[RegionOutputWindow]);
-    if (Usable() && View.lineHeight > 0) {
+    if (Usable() && MainView().state.lineHeight > 0) {
         SelectedObject font(dc, ViewFont.viewFont);
-        CharPen pen(dc, IsUnicode(Session.doc.Encoding), ShownCodePage());
-        pen.cell = UnicodeCell();
+        CharPen pen(dc, IsUnicode(ListedDoc().doc.Encoding), ShownCodePage());
+        pen.cell = UnicodeCell(MainView());
         ViewState vs;
         vs.clientWidth = client.right;
         vs.clientHeight = client.bottom;
-        vs.lineHeight = View.lineHeight;
-        vs.charWidth = View.charWidth;
+        vs.lineHeight = MainView().state.lineHeight;
+        vs.charWidth = MainView().state.charWidth;
         // The number column: as wide as the file's highest line number, and two blanks.
-        const int64_t highest = Session.doc.Index.LineCount;
+        const int64_t highest = ListedDoc().doc.Index.LineCount;
         // Digits are the same characters in every code page the view reads.
         std::u32string digits;
         for (char c : NumberColumn(highest, highest) + " ") digits.push_back(static_cast<char32_t>(c));
@@ -343,11 +349,11 @@ void PaintRows(HWND hwnd) {
         const int64_t origin = gutter + Scaled(4) - L.leftPixels;
 
         PaintPlan plan;
-        DocumentLines lines(Session.doc, ShownTranslation());
+        DocumentLines lines(ListedDoc().doc, ShownTranslation());
         std::vector<ColumnSpan> spans;
         const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
         const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
-        const int64_t visible = client.bottom / View.lineHeight + 1;
+        const int64_t visible = client.bottom / MainView().state.lineHeight + 1;
         for (int64_t row = 0; row < visible && L.cursor.top + row < L.lines.Size(); ++row) {
             const int64_t idx = L.cursor.top + row;
             const int64_t line = L.lines[idx];
@@ -392,10 +398,10 @@ void PaintRows(HWND hwnd) {
                paint.ps.rcPaint.bottom - paint.ps.rcPaint.top, memory.dc, paint.ps.rcPaint.left, paint.ps.rcPaint.top,
                SRCCOPY);
     // The keyboard's row, while the rows have the keyboard.
-    if (GetFocus() == hwnd && L.cursor.current >= L.cursor.top && View.lineHeight > 0) {
-        const int64_t y = (L.cursor.current - L.cursor.top) * View.lineHeight;
+    if (GetFocus() == hwnd && L.cursor.current >= L.cursor.top && MainView().state.lineHeight > 0) {
+        const int64_t y = (L.cursor.current - L.cursor.top) * MainView().state.lineHeight;
         if (y < client.bottom) {
-            RECT focus{0, static_cast<LONG>(y), client.right, static_cast<LONG>(y + View.lineHeight)};
+            RECT focus{0, static_cast<LONG>(y), client.right, static_cast<LONG>(y + MainView().state.lineHeight)};
             DrawFocusRect(paint.dc, &focus);
         }
     }
@@ -407,12 +413,12 @@ void CopyRows(HWND owner) {
     if (!Usable() || L.cursor.current < 0) return;
     const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
     const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
-    DocumentLines lines(Session.doc, ShownTranslation());
-    const bool unicode = IsUnicode(Session.doc.Encoding);
+    DocumentLines lines(ListedDoc().doc, ShownTranslation());
+    const bool unicode = IsUnicode(ListedDoc().doc.Encoding);
     const UINT codePage = ShownCodePage();
     std::wstring units;
     std::string bytes;
-    const int64_t highest = Session.doc.Index.LineCount;
+    const int64_t highest = ListedDoc().doc.Index.LineCount;
     for (int64_t i = lo; i <= hi && i < L.lines.Size(); ++i) {
         const int64_t line = L.lines[i];
         units += Wide(NumberColumn(line, highest) + "  ");
@@ -462,8 +468,8 @@ void ScrollColumns(int32_t pixels) {
     RECT r{};
     GetClientRect(L.rows, &r);
     const int32_t most = std::max<int32_t>(
-        static_cast<int32_t>(std::min<int64_t>(Session.open ? Session.doc.Index.LongestLine : 0, 100000)) *
-                std::max(View.charWidth, 1) -
+        static_cast<int32_t>(std::min<int64_t>(ListedDoc().open ? ListedDoc().doc.Index.LongestLine : 0, 100000)) *
+                std::max(MainView().state.charWidth, 1) -
             r.right / 2,
         0);
     L.leftPixels = std::clamp(pixels, 0, most);
@@ -496,10 +502,10 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         MoveTo(L.lines.Size() - 1, shift);
         break;
     case VK_LEFT:
-        ScrollColumns(L.leftPixels - 8 * std::max(View.charWidth, 1));
+        ScrollColumns(L.leftPixels - 8 * std::max(MainView().state.charWidth, 1));
         break;
     case VK_RIGHT:
-        ScrollColumns(L.leftPixels + 8 * std::max(View.charWidth, 1));
+        ScrollColumns(L.leftPixels + 8 * std::max(MainView().state.charWidth, 1));
         break;
     case VK_RETURN:
         ShowRow(GetParent(GetParent(hwnd)), L.cursor.current);
@@ -561,7 +567,7 @@ void OnRowsScroll(int bar, int code) {
         ScrollRowsTo(top);
         return;
     }
-    const int32_t step = 8 * std::max(View.charWidth, 1);
+    const int32_t step = 8 * std::max(MainView().state.charWidth, 1);
     int32_t x = L.leftPixels;
     switch (code) {
     case SB_LINELEFT:
@@ -586,7 +592,7 @@ void OnRowsScroll(int bar, int code) {
     ScrollColumns(x);
 }
 
-int64_t RowAt(int y) { return View.lineHeight > 0 ? L.cursor.top + y / View.lineHeight : -1; }
+int64_t RowAt(int y) { return MainView().state.lineHeight > 0 ? L.cursor.top + y / MainView().state.lineHeight : -1; }
 
 void ShowContextMenu(HWND hwnd, int x, int y) {
     HMENU menu = CreatePopupMenu();
@@ -681,7 +687,7 @@ bool MatchListFilling() { return L.filling; }
 
 int MatchListHeight(int clientHeight) {
     if (!L.shown) return 0;
-    const int least = SplitterHeight() + HeadingHeight() + std::max(View.lineHeight, 8) * 2;
+    const int least = SplitterHeight() + HeadingHeight() + std::max(MainView().state.lineHeight, 8) * 2;
     const int chosen = L.height > 0 ? L.height : clientHeight / 3;
     return std::clamp(chosen, std::min(least, clientHeight),
                       std::max(clientHeight - least, std::min(least, clientHeight)));
@@ -709,7 +715,7 @@ void FindAllCommand(HWND main) {
 
 void CloseMatchList(HWND main) {
     StopFill(false);
-    SetFoundMarks(nullptr);
+    MarkInView(nullptr);
     L.matcher.reset();
     L.lines.Clear();
     L.filler.reset();
@@ -742,7 +748,7 @@ void MatchListDocumentChanged(HWND main) {
 void MatchListDocumentClosing() {
     if (!L.shown) return;
     StopFill(false);
-    SetFoundMarks(nullptr);
+    MarkInView(nullptr);
     L.matcher.reset();
     L.lines.Clear();
     L.filler.reset();
@@ -758,7 +764,7 @@ void MatchListGrew() {
         if (L.lines.Size() > 0 && L.lines.Back() == last) L.lines.PopBack();
         if (L.filler->Next() > last) L.filler->Restart(last);
     }
-    if (!L.filling && L.filler->Next() <= Session.doc.Index.LineCount) StartFill();
+    if (!L.filling && L.filler->Next() <= ListedDoc().doc.Index.LineCount) StartFill();
 }
 
 bool MatchListKey(const MSG& msg) {
@@ -771,13 +777,13 @@ bool MatchListHasKeyboard() { return L.shown && L.rows && GetFocus() == L.rows; 
 void CopyMatchList(HWND main) { CopyRows(main); }
 
 bool SaveMatchList(const char* path) {
-    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(path)) {
+    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(ListedDoc(), path)) {
         SetLastError(0);   // no reason of the system's to give
         return false;
     }
     NewFile file(Wide(path));
     if (!file.valid()) return file.Finish(false);
-    return file.Finish(WriteListedLines(Session.doc, L.lines, 0, L.lines.Size() - 1,
+    return file.Finish(WriteListedLines(ListedDoc().doc, L.lines, 0, L.lines.Size() - 1,
                                         [&file](std::string_view piece) { return file.Write(piece); }));
 }
 

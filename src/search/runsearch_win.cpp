@@ -15,10 +15,10 @@
 #include "search/regex.h"
 #include "app/progress_win.h"
 #include "viewer/encoding_win.h"
+#include "viewer/match_win.h"
 #include <cstdio>
 
 FindSettings Find;
-SearchMatch LastMatch;
 
 namespace {
 
@@ -40,24 +40,25 @@ std::string PatternFor(TextEncoding encoding, const std::string& text) {
     return BytesInCodePage(Wide(text), codePage);
 }
 
-bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn) {
+bool RunSearch(HWND owner, ViewWindow& v, const std::string& text, int64_t startLine, int64_t startColumn) {
     SearchMatch found;
     bool ok = false;
     SearchOutcome outcome;
     std::string patternUsed;
-    if (Session.open && Session.doc.Index.LineCount > 0) {
+    Document& doc = v.doc->doc;
+    if (v.Open() && doc.Index.LineCount > 0) {
         SendMessageW(owner, UM_BUSY, 0, 0);
         SearchRequest r;
-        const std::string pattern = PatternFor(Session.doc.Encoding, text);
+        const std::string pattern = PatternFor(doc.Encoding, text);
         patternUsed = pattern;
         r.text = pattern;
-        r.encoding = Session.doc.Encoding;
+        r.encoding = doc.Encoding;
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
         r.byteCase = &ShownByteCase();
         r.regex = Find.regex && Find.hexText.empty();
         r.backwards = Find.backwards;
-        r.hexMode = Commands.hexMode;
+        r.hexMode = v.hexMode;
         r.ebcdic = EbcdicToAscii;
         r.startLine = startLine;
         r.startColumn = startColumn;
@@ -65,16 +66,16 @@ bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         BeginJob(job, IDS_SEARCHING);
         r.progress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };
         // The percentage says what is going on.
-        const MutedNotices muted(Session.doc.Cache);
+        const MutedNotices muted(doc.Cache);
         const double t0 = TraceClock();
-        ok = SearchDocument(Session.doc, r, found, &outcome);
+        ok = SearchDocument(doc, r, found, &outcome);
         TraceSearch(outcome.bytes, TraceClock() - t0, ok, outcome.cancelled);
         EndJob(job);
     }
     if (outcome.badPattern) {
         // The pattern compiled in the dialog; a document in another encoding may still refuse it.
         RegexError error;
-        CheckRegex(patternUsed, Find.matchCase, Session.doc.Encoding, error);
+        CheckRegex(patternUsed, Find.matchCase, doc.Encoding, error);
         SendMessageW(owner, UM_READY, 0, 0);
         ShowMessage(owner, IDS_BADPATTERN, error.reason.c_str(), error.column);
         RefreshStatus();
@@ -86,26 +87,24 @@ bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
         RefreshStatus();
         return false;
     }
-    if (LastMatch.line != 0)
-        SendMessageW(owner, UM_CLEARMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
     if (ok) {
-        LastMatch.line = found.line;
-        LastMatch.column = found.column;
-        LastMatch.length = found.length;
-        SendMessageW(owner, UM_SHOWMATCH, static_cast<WPARAM>(LastMatch.column), static_cast<LPARAM>(LastMatch.line));
+        ShowFoundMatch(v, ViewMatch{true, found.line, found.column, found.length}, FoundPlacement());
         SendMessageW(owner, UM_READY, 0, 0);
-        SetMatchMenuState(true);
         RefreshStatus();
         ShowSkippedLines(outcome.skippedLines);
-        LastMatch.exists = true;
         return true;
     }
-    LastMatch.line = 0;
+    ClearFoundMatch(v);
+    v.match = ViewMatch{};
+    if (v.hwnd == Frame.view) SetMatchMenuState(false);
     SendMessageW(owner, UM_READY, 0, 0);
-    SetMatchMenuState(false);
-    LastMatch.exists = false;
     ShowMessage(owner, IDS_NOTFOUND);
     RefreshStatus();
     ShowSkippedLines(outcome.skippedLines);
     return false;
+}
+
+MatchPlacement FoundPlacement() {
+    if (!Find.scrollTo) return MatchPlacement::IntoSight;
+    return Find.middle ? MatchPlacement::Middle : MatchPlacement::Top;
 }

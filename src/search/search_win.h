@@ -8,17 +8,19 @@
 
 #include "base/textcodec.h"
 #include "search/findsettings.h"
+#include "viewer/match_win.h"
 
-// The find options and strings of the running program, changed by the Find dialog, and
-// the last match, changed by each search (both defined in runsearch_win.cpp, beneath the
-// dialog and the match list that read them).
+// The find options and strings of the running program, changed by the Find dialog
+// (defined in runsearch_win.cpp, beneath the dialog and the match list that read them).
+// Each view keeps its own last match (ViewWindow::match).
 extern FindSettings Find;
-extern SearchMatch LastMatch;
 
-// Searches the open document in the current view mode and direction from (startLine,
-// startColumn) and shows the result: the match highlighted, or message 117. True when it
-// found a match (the caller tells the match list).
-bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t startColumn);
+// Searches the view's document in the view's mode and Find's direction from (startLine,
+// startColumn) and shows the result in the view: the match highlighted, or message 117.
+// True when it found a match (the caller tells the match list).
+bool RunSearch(HWND owner, ViewWindow& v, const std::string& text, int64_t startLine, int64_t startColumn);
+// Where Find's options put a match found: into sight, or to the top or middle of the view.
+MatchPlacement FoundPlacement();
 
 // The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
 // reads it in (ShownCodePage). A Unicode document takes the UTF-8 as it is.
@@ -27,12 +29,13 @@ std::string PatternFor(TextEncoding encoding, const std::string& text);
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-void FindCommand(HWND owner);
+// Each acts on the view given, the frame's own.
+void FindCommand(HWND owner, ViewWindow& v);
 // Find Next, or Find Previous with reverse set.
-void FindAgain(HWND owner, bool reverse);
-void GotoCommand(HWND owner);
-// Find, Find Next, Find Previous and Goto by their command numbers.
-void RunSearchCommand(HWND owner, UINT command);
+void FindAgain(HWND owner, ViewWindow& v, bool reverse);
+void GotoCommand(HWND owner, ViewWindow& v);
+// Find, Find Next, Find Previous, Find All and Goto by their command numbers.
+void RunSearchCommand(HWND owner, ViewWindow& v, UINT command);
 // Forgets the Goto dialog's text (the view mode changed).
 void ClearGotoText();
 

@@ -97,7 +97,6 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.ibeamCursor = LoadCursor(nullptr, IDC_IBEAM);
     App.ctl3dRegistered = Ctl3dRegister(instance);
     if (App.ctl3dRegistered) Ctl3dAutoSubclass(instance);
-    Session.kind.WantDetails = 1;
 
     App.showCommand = place.showCommand;
     DWORD style = WS_OVERLAPPEDWINDOW;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <string>
 
+#include "app/appcontext_win.h"
 #include "document/filekind.h"
 
 struct ArchiveHandler {
@@ -13,7 +14,7 @@ struct ArchiveHandler {
     // The list of the archive open now: the member chosen is expanded into a file of its
     // own, and UM_MEMBERREADY is posted when it is there (the document is closed meanwhile
     // and opened again when nothing comes of it).
-    void (*chooseMember)(HWND owner, const FileKindInfo& info);
+    void (*chooseMember)(HWND owner, DocumentSession& archive);
     // UM_MEMBERREADY: the expanded copy's path, or empty after saying why there is none.
     std::string (*takeMember)(HWND owner);
     // The archive was opened again after its member was shown: its list shows again,

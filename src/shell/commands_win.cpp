@@ -28,11 +28,9 @@
 #include "viewer/view_win.h"
 #include "zip/zip_win.h"
 #include "shell/services_win.h"
+#include "shell/tabs_win.h"
 
 namespace {
-
-// The view's last announcement: text is selected.
-bool SelectionShown = false;
 
 HMENU MainMenu() { return Frame.mainMenu; }
 
@@ -44,22 +42,26 @@ std::string ExtensionOf(const std::string& path) {
     return path.substr(dot);
 }
 
-// The menu's inputs, all read from the program's state now.
+// The menu's inputs, all read from the active tab now.
 DocumentMenuInputs CurrentMenuInputs() {
     DocumentMenuInputs in;
-    in.documentOpen = Session.open;
-    in.isText = Session.open && Session.doc.Index.IsText;
-    in.hexMode = Commands.hexMode;
-    in.isArchive = Session.open && Session.kind.Archive != ArchiveFormat::None;
-    in.archiveMemberShown = Session.open && Session.viewingArchiveMember;
     in.editorNameEmpty = Options.EditorName.empty();
-    in.launchable = Session.open && (Commands.launchAsProgram || Commands.launchByType || Commands.launchInEditor);
-    in.prevAvailable = Walk.CanStepBack();
-    in.nextAvailable = Walk.CanStepForward();
-    in.selectionExists = SelectionShown;
-    in.matchExists = Commands.matchExists;
-    in.compressed = Session.open && Session.compression.Kind != Compression::None;
-    in.storedBytesShown = Session.compression.Stored;
+    if (TabCount() == 0) return in;
+    const Tab& t = ActiveTab();
+    const DocumentSession& d = t.Doc();
+    const ViewWindow& v = t.View();
+    in.documentOpen = d.open;
+    in.isText = d.open && d.doc.Index.IsText;
+    in.hexMode = v.hexMode;
+    in.isArchive = d.open && d.kind.Archive != ArchiveFormat::None;
+    in.archiveMemberShown = d.open && d.viewingArchiveMember;
+    in.launchable = d.open && (d.launch.asProgram || d.launch.byType || d.launch.inEditor);
+    in.prevAvailable = t.walk.at.CanStepBack();
+    in.nextAvailable = t.walk.at.CanStepForward();
+    in.selectionExists = v.selectionShown;
+    in.matchExists = v.match.exists;
+    in.compressed = d.open && d.compression.Kind != Compression::None;
+    in.storedBytesShown = d.compression.Stored;
     return in;
 }
 
@@ -80,57 +82,39 @@ void ApplyMenuState() {
 
 }   // namespace
 
-void SetFileMenuState(bool open, const char* path) {
-    SelectionShown = false;
-    Commands.matchExists = false;
-    Commands.launchInEditor = false;
-    Commands.launchAsProgram = false;
-    Commands.launchByType = false;
-    Commands.typeText.clear();
-    if (open) {
-        const std::string ext = ExtensionOf(path ? path : "");
-        const bool editable = Session.doc.Index.IsText && !Options.EditorName.empty();
-        std::string bare = ext.size() > 1 ? ext.substr(1) : std::string();
-        std::string description;
-        if (!bare.empty() && Session.kind.Kind == Win16Program) {
-            Commands.launchAsProgram = true;
-        } else if (!bare.empty() && DescribeExtension(FileAssociations(), bare, description)) {
-            Commands.typeText = description;
-            Commands.launchByType = true;
-        } else if (editable) {
-            Commands.launchInEditor = true;
-        }
+void SetLaunchFacts(DocumentSession& d) {
+    d.launch = LaunchFacts{};
+    if (!d.open) return;
+    const std::string ext = ExtensionOf(d.path);
+    const bool editable = d.doc.Index.IsText && !Options.EditorName.empty();
+    std::string bare = ext.size() > 1 ? ext.substr(1) : std::string();
+    std::string description;
+    if (!bare.empty() && d.kind.Kind == Win16Program) {
+        d.launch.asProgram = true;
+    } else if (!bare.empty() && DescribeExtension(FileAssociations(), bare, description)) {
+        d.launch.typeText = description;
+        d.launch.byType = true;
+    } else if (editable) {
+        d.launch.inEditor = true;
     }
-    ApplyMenuState();
 }
 
 void SetListMenuState() { ApplyMenuState(); }
-
-void SetModeMenuState(bool hex) {
-    Commands.hexMode = hex;
-    Commands.matchExists = false;
-    ApplyMenuState();
-}
 
 bool CommandEnabled(UINT id) {
     const CommandRow* row = FindCommandRow(static_cast<int>(id));
     return row && RuleHolds(row->applies, CurrentMenuInputs());
 }
 
-void shell::SetMatchMenuState(bool exists) {
-    Commands.matchExists = exists;
-    ApplyMenuState();
-}
+void shell::SetMatchMenuState(bool) { ApplyMenuState(); }
 
-void shell::SetSelectionMenuState(bool on) {
-    SelectionShown = on;
-    ApplyMenuState();
-}
+void shell::SetSelectionMenuState(bool) { ApplyMenuState(); }
 
 void SetWindowTitle(HWND window) {
-    std::string title = Session.displayName.empty() ? std::string("Lectorix") : "Lectorix-" + Session.displayName;
-    const std::string compression = CompressionSummary(Session.compression);
-    if (!Session.displayName.empty() && !compression.empty()) title += " (" + compression + ")";
+    const DocumentSession& d = ActiveTab().Doc();
+    std::string title = d.displayName.empty() ? std::string("Lectorix") : "Lectorix-" + d.displayName;
+    const std::string compression = CompressionSummary(d.compression);
+    if (!d.displayName.empty() && !compression.empty()) title += " (" + compression + ")";
     SetText(window, title);
 }
 
@@ -151,12 +135,12 @@ void BuildRecentFilesMenu(HWND window) {
     DrawMenuBar(window);
 }
 
-void AddRecentFile(HWND window) {
+void AddRecentFile(HWND window, const std::string& path) {
     RecentFiles& r = Options.Recent;
     for (int k = 0; k < r.count; ++k)
-        if (CompareNames(r.path[k], Session.path) == 0) return;
+        if (CompareNames(r.path[k], path) == 0) return;
     for (int k = RecentFileSlots - 1; k > 0; --k) r.path[k] = r.path[k - 1];
     if (r.count < RecentFileSlots) ++r.count;
-    r.path[0] = Session.path;
+    r.path[0] = path;
     BuildRecentFilesMenu(window);
 }

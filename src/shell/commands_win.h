@@ -5,15 +5,16 @@
 
 #include "app/appcontext_win.h"
 
-void SetFileMenuState(bool open, const char* path);
+// How an open document can be launched: as a program, by its type's association, or in
+// the editor (none for a document that is not open).
+void SetLaunchFacts(DocumentSession& d);
+// Every menu item and button follows the active tab's state.
 void SetListMenuState();
-// The view mode changed: Text/Hex checks follow it, and no match is current any more.
-void SetModeMenuState(bool hex);
 // Whether command id applies now: the rule of its row in the command table, which
 // Dispatch holds every command to. False for a number no command has.
 bool CommandEnabled(UINT id);
 void SetWindowTitle(HWND window);
 void BuildRecentFilesMenu(HWND window);
-void AddRecentFile(HWND window);
+void AddRecentFile(HWND window, const std::string& path);
 
 #endif

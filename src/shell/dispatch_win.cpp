@@ -18,6 +18,7 @@
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
 #include "shell/launch_win.h"
+#include "shell/tabs_win.h"
 #include "app/message_win.h"
 #include "search/matchlist_win.h"
 #include "search/search_win.h"
@@ -32,34 +33,13 @@
 
 namespace {
 
-void SwitchMode(HWND hwnd, bool toHex) {
-    if (!Session.open) return;
-    if (toHex == Commands.hexMode) {
-        RefreshStatus();
-        return;
-    }
-    ClearGotoText();
-    if (Sel.startLine) DropSelection();
-    SetModeMenuState(toHex);
-    // The headings go, and the view starts at the text's first line or at the hex row
-    // that holds the line at the top.
-    const int64_t top = toHex && Session.doc.Index.IsText ? HexRowOfLine(Session.doc, View.topLine + 1) : 0;
-    ApplyLock(HeadingLock{});
-    StartViewAt(top);
-    Relayout(hwnd);
-    FitViewFontToMode(hwnd, Commands.hexMode);
-    InvalidateRect(Frame.view, nullptr, TRUE);
-    PostMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
+void CloseAndIconize(HWND hwnd, Tab& t) {
+    CloseSession(hwnd, t);
     MatchListDocumentChanged(hwnd);
-}
-
-void CloseAndIconize(HWND hwnd) {
-    CloseSession(hwnd);
-    MatchListDocumentChanged(hwnd);
-    FileListClear(Files);
-    Walk.Stop();
+    FileListClear(t.walk.files);
+    t.walk.at.Stop();
     SetListMenuState();
-    InvalidateRect(Frame.view, nullptr, TRUE);
+    InvalidateRect(t.view, nullptr, TRUE);
     ShowWindow(hwnd, SW_MINIMIZE);
 }
 
@@ -121,160 +101,167 @@ INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-// ---- Handlers: one per command, each given the window and the command number ----
+// ---- Handlers: one per command, each given the window, the active tab and the command number ----
 
-void OnOpen(HWND hwnd, UINT) {
-    OpenSession(hwnd, OpenRequest{{}, OpenOrigin::Dialog});
+void OnOpen(HWND hwnd, Tab& t, UINT) {
+    OpenSession(hwnd, t, OpenRequest{{}, OpenOrigin::Dialog});
     RefreshStatus();
 }
 
 // An entry that cannot be opened (deleted since the list was made) is passed over.
-void OnPrevious(HWND hwnd, UINT) {
-    WalkPosition to = Walk;
+void OnPrevious(HWND hwnd, Tab& t, UINT) {
+    WalkPosition to = t.walk.at;
     to.StepBack();
-    ShowOpenableEntry(hwnd, to.entry, -1);
+    ShowOpenableEntry(hwnd, t, to.entry, -1);
     RefreshStatus();
 }
 
-void OnNext(HWND hwnd, UINT) {
-    WalkPosition to = Walk;
+void OnNext(HWND hwnd, Tab& t, UINT) {
+    WalkPosition to = t.walk.at;
     to.StepForward();
-    ShowOpenableEntry(hwnd, to.entry, 1);
+    ShowOpenableEntry(hwnd, t, to.entry, 1);
     RefreshStatus();
 }
 
 // The keys for Previous and Next beep where the commands do not apply.
-void OnPreviousKey(HWND hwnd, UINT) {
-    if (CommandEnabled(IDM_PREVIOUS)) OnPrevious(hwnd, IDM_PREVIOUS);
+void OnPreviousKey(HWND hwnd, Tab& t, UINT) {
+    if (CommandEnabled(IDM_PREVIOUS)) OnPrevious(hwnd, t, IDM_PREVIOUS);
     else MessageBeep(0);
 }
 
-void OnNextKey(HWND hwnd, UINT) {
-    if (CommandEnabled(IDM_NEXT)) OnNext(hwnd, IDM_NEXT);
+void OnNextKey(HWND hwnd, Tab& t, UINT) {
+    if (CommandEnabled(IDM_NEXT)) OnNext(hwnd, t, IDM_NEXT);
     else MessageBeep(0);
 }
 
-void OnSaveAs(HWND hwnd, UINT) {
-    if (!Session.open || Sel.startLine == 0) return;
+// The selection of the view the dialog was opened for, from the document it was opened for.
+void OnSaveAs(HWND hwnd, Tab& t, UINT) {
+    ViewWindow& v = t.View();
+    DocumentSession* const viewed = t.doc.get();
+    if (!viewed->open || v.sel.startLine == 0) return;
     std::string path;
-    if (ChooseSaveFile(hwnd, path) && !SaveSelection(path.c_str()))
-        ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
+    if (!ChooseSaveFile(hwnd, *viewed, path) || t.doc.get() != viewed) return;
+    if (!SaveSelection(v, path.c_str())) ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
 }
 
 // Copy and Save As while the match list has the keyboard: its lines, not the selection.
-bool ToMatchList(HWND hwnd, UINT id) {
+bool ToMatchList(HWND hwnd, Tab& t, UINT id) {
     if ((id != IDM_COPY && id != IDM_SAVEAS) || !MatchListHasKeyboard()) return false;
     if (id == IDM_COPY) {
         CopyMatchList(hwnd);
         return true;
     }
     std::string path;
-    if (ChooseSaveFile(hwnd, path) && !SaveMatchList(path.c_str()))
+    if (ChooseSaveFile(hwnd, t.Doc(), path) && !SaveMatchList(path.c_str()))
         ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
     return true;
 }
 
-void OnPrint(HWND hwnd, UINT) {
-    if (Session.open)
-        PrintDocument(hwnd, Session.displayName, ViewFont.viewFont, Commands.hexMode, Sel.startLine, Sel.endLine);
+void OnPrint(HWND hwnd, Tab& t, UINT) {
+    const ViewWindow& v = t.View();
+    DocumentSession& d = t.Doc();
+    if (d.open) PrintDocument(hwnd, d.doc, d.displayName, ViewFont.viewFont, v.hexMode, v.sel.startLine, v.sel.endLine);
     if (App.printAndExit) {
         SendMessageW(hwnd, WM_CLOSE, 0, 0);
     } else if (PrintInProgress) {
         PrintInProgress = false;
-        InvalidateRect(Frame.view, nullptr, TRUE);
+        InvalidateRect(t.view, nullptr, TRUE);
     }
 }
 
-void OnPrinterSetup(HWND hwnd, UINT) {
+void OnPrinterSetup(HWND hwnd, Tab&, UINT) {
     if (PrinterSetup(hwnd)) CreateViewFont(hwnd, HexFontSubstituted);
 }
 
-void OnLock(HWND, UINT) {
-    if (Session.open && !Commands.hexMode) ToggleLock(Frame.view);
+void OnLock(HWND, Tab& t, UINT) {
+    if (t.doc->open && !t.View().hexMode) ToggleLock(t.View());
 }
 
-void OnSetLineLength(HWND hwnd, UINT) {
-    if (!RunSetLineLengthDialog(hwnd) || !Session.open || Session.doc.Index.IsText || Commands.hexMode) return;
-    StartViewAt(0);
-    DropSelection();
-    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
-    InvalidateRect(Frame.view, nullptr, TRUE);
+void OnSetLineLength(HWND hwnd, Tab& t, UINT) {
+    DocumentSession* const d = t.doc.get();
+    if (!RunSetLineLengthDialog(hwnd, d->doc) || t.doc.get() != d || !d->open || d->doc.Index.IsText ||
+        t.View().hexMode)
+        return;
+    ViewWindow& v = t.View();
+    StartViewAt(v, 0);
+    DropSelection(v);
+    RelayoutView(v);
 }
 
-void OnCustomizeBar(HWND hwnd, UINT) {
+void OnCustomizeBar(HWND hwnd, Tab&, UINT) {
     if (RunCustomizeBarDialog(hwnd)) InvalidateRect(Frame.buttonBar, nullptr, TRUE);
 }
 
 // The index, the keyboard and help on help: the topic of the command's row.
-void OnHelp(HWND hwnd, UINT id) {
+void OnHelp(HWND hwnd, Tab&, UINT id) {
     const UINT command = id == IDM_HELPINDEX ? HELP_INDEX : id == IDM_HELPKEYBOARD ? HELP_CONTEXT : HELP_HELPONHELP;
     ShowHelp(hwnd, command, static_cast<DWORD>(FindCommandRow(static_cast<int>(id))->helpContext));
     RefreshStatus();
 }
 
-void OnInternalClose(HWND hwnd, UINT) {
-    CloseSession(hwnd);
+void OnInternalClose(HWND hwnd, Tab& t, UINT) {
+    CloseSession(hwnd, t);
     SetListMenuState();
-    InvalidateRect(Frame.view, nullptr, TRUE);
+    InvalidateRect(t.view, nullptr, TRUE);
 }
 
-void OnInternalReopen(HWND hwnd, UINT) { ReopenDocument(hwnd); }
-
-void OnRecentFile(HWND hwnd, UINT id) {
+void OnRecentFile(HWND hwnd, Tab& t, UINT id) {
     const int k = static_cast<int>(id - IDM_RECENT1);
     if (k >= Options.Recent.count) return;
-    FileListClear(Files);
-    Walk.Stop();
-    OpenSession(hwnd, OpenRequest{Options.Recent.path[k]});
+    FileListClear(t.walk.files);
+    t.walk.at.Stop();
+    OpenSession(hwnd, t, OpenRequest{Options.Recent.path[k]});
     RefreshStatus();
 }
 
-void OnEncoding(HWND hwnd, UINT id) {
-    RunEncodingCommand(hwnd, id);
+void OnEncoding(HWND hwnd, Tab& t, UINT id) {
+    RunEncodingCommand(hwnd, t.View(), id);
     MatchListDocumentChanged(hwnd);
 }
+
+void OnSearch(HWND hwnd, Tab& t, UINT id) { RunSearchCommand(hwnd, t.View(), id); }
 
 // The handler of each row of the command table, by the row's (first) command number.
 struct CommandHandler {
     int id;
-    void (*run)(HWND hwnd, UINT id);
+    void (*run)(HWND hwnd, Tab& t, UINT id);
 };
 
 constexpr CommandHandler Handlers[] = {
-    {IDM_TOGGLEMENU, [](HWND h, UINT) { ToggleMenuBar(h); }},
-    {IDM_ICONONTOP, [](HWND h, UINT) { ToggleIconOnTop(h); }},
+    {IDM_TOGGLEMENU, [](HWND h, Tab&, UINT) { ToggleMenuBar(h); }},
+    {IDM_ICONONTOP, [](HWND h, Tab&, UINT) { ToggleIconOnTop(h); }},
     {IDM_OPEN, OnOpen},
     {IDM_SAVEAS, OnSaveAs},
-    {IDM_CLOSE, [](HWND h, UINT) { CloseAndIconize(h); }},
-    {IDM_LAUNCH, [](HWND h, UINT id) { LaunchOrEdit(h, id); }},
-    {IDM_DELETE, [](HWND h, UINT) { DeleteDocument(h); }},
+    {IDM_CLOSE, [](HWND h, Tab& t, UINT) { CloseAndIconize(h, t); }},
+    {IDM_LAUNCH, [](HWND h, Tab& t, UINT id) { LaunchOrEdit(h, t, id); }},
+    {IDM_DELETE, [](HWND h, Tab& t, UINT) { DeleteDocument(h, t); }},
     {IDM_PREVIOUS, OnPrevious},
     {IDM_NEXT, OnNext},
     {IDM_PREVKEY, OnPreviousKey},
     {IDM_NEXTKEY, OnNextKey},
     {IDM_PRINT, OnPrint},
-    {IDM_PAGESETUP, [](HWND h, UINT) { PageSetup(h, nullptr); }},
+    {IDM_PAGESETUP, [](HWND h, Tab&, UINT) { PageSetup(h, nullptr); }},
     {IDM_PRINTERSETUP, OnPrinterSetup},
-    {IDM_FILEINFO, [](HWND h, UINT) { RunFileInfoDialog(h); }},
-    {IDM_EXIT, [](HWND h, UINT) { SendMessageW(h, WM_CLOSE, 0, 0); }},
+    {IDM_FILEINFO, [](HWND h, Tab& t, UINT) { RunFileInfoDialog(h, t.Doc()); }},
+    {IDM_EXIT, [](HWND h, Tab&, UINT) { SendMessageW(h, WM_CLOSE, 0, 0); }},
     {IDM_RECENT1, OnRecentFile},
-    {IDM_COPY, [](HWND h, UINT) { CopySelection(h); }},
-    {IDM_SELECTALL, [](HWND, UINT) { SelectAll(Frame.view); }},
-    {IDM_EDITFILE, [](HWND h, UINT id) { LaunchOrEdit(h, id); }},
-    {IDM_FIND, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
-    {IDM_FINDNEXT, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
-    {IDM_FINDPREV, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
-    {IDM_FINDALL, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
-    {IDM_GOTO, [](HWND h, UINT id) { RunSearchCommand(h, id); }},
-    {IDM_TEXTMODE, [](HWND h, UINT) { SwitchMode(h, false); }},
-    {IDM_HEXMODE, [](HWND h, UINT) { SwitchMode(h, true); }},
-    {IDM_VIEWZIP, [](HWND h, UINT) { ListArchive(h); }},
-    {IDM_REDISPLAYZIP, [](HWND h, UINT) { RedisplayArchive(h); }},
+    {IDM_COPY, [](HWND h, Tab& t, UINT) { CopySelection(h, t.View()); }},
+    {IDM_SELECTALL, [](HWND, Tab& t, UINT) { SelectAll(t.View()); }},
+    {IDM_EDITFILE, [](HWND h, Tab& t, UINT id) { LaunchOrEdit(h, t, id); }},
+    {IDM_FIND, OnSearch},
+    {IDM_FINDNEXT, OnSearch},
+    {IDM_FINDPREV, OnSearch},
+    {IDM_FINDALL, OnSearch},
+    {IDM_GOTO, OnSearch},
+    {IDM_TEXTMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, false); }},
+    {IDM_HEXMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, true); }},
+    {IDM_VIEWZIP, [](HWND h, Tab& t, UINT) { ListArchive(h, t); }},
+    {IDM_REDISPLAYZIP, [](HWND h, Tab& t, UINT) { RedisplayArchive(h, t); }},
     {IDM_LOCK, OnLock},
-    {IDM_FONTBIGGER, [](HWND h, UINT id) { StepFontSize(h, id); }},
-    {IDM_FONTSMALLER, [](HWND h, UINT id) { StepFontSize(h, id); }},
-    {IDM_FOLLOW, [](HWND h, UINT) { ToggleFollow(h); }},
-    {IDM_COMPRESSEDBYTES, [](HWND h, UINT) { ToggleCompressedBytes(h); }},
+    {IDM_FONTBIGGER, [](HWND h, Tab&, UINT id) { StepFontSize(h, id); }},
+    {IDM_FONTSMALLER, [](HWND h, Tab&, UINT id) { StepFontSize(h, id); }},
+    {IDM_FOLLOW, [](HWND h, Tab& t, UINT) { ToggleFollow(h, t); }},
+    {IDM_COMPRESSEDBYTES, [](HWND h, Tab& t, UINT) { ToggleCompressedBytes(h, t); }},
     {IDM_ENC_AUTO, OnEncoding},
     {IDM_ENC_ANSI, OnEncoding},
     {IDM_ENC_OEM, OnEncoding},
@@ -283,22 +270,22 @@ constexpr CommandHandler Handlers[] = {
     {IDM_ENC_UTF16LE, OnEncoding},
     {IDM_ENC_UTF16BE, OnEncoding},
     {IDM_SELECTFONT,
-     [](HWND h, UINT) {
+     [](HWND h, Tab&, UINT) {
          SelectViewFont(h);
          RefreshStatus();
      }},
-    {IDM_PREFERENCES, [](HWND h, UINT) { RunPreferencesDialog(h); }},
+    {IDM_PREFERENCES, [](HWND h, Tab&, UINT) { RunPreferencesDialog(h); }},
     {IDM_CUSTOMIZEBAR, OnCustomizeBar},
-    {IDM_COLOURS, [](HWND h, UINT) { RunColoursDialog(h); }},
+    {IDM_COLOURS, [](HWND h, Tab&, UINT) { RunColoursDialog(h); }},
     {IDM_SETLINELEN, OnSetLineLength},
-    {IDM_SAVESETTINGS, [](HWND h, UINT) { SaveAllSettings(h); }},
+    {IDM_SAVESETTINGS, [](HWND h, Tab&, UINT) { SaveAllSettings(h); }},
     {IDM_HELPINDEX, OnHelp},
     {IDM_HELPKEYBOARD, OnHelp},
     {IDM_HELPONHELP, OnHelp},
-    {IDM_ABOUT, [](HWND h, UINT) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ABOUT), h, ABOUTPROC, 0); }},
+    {IDM_ABOUT, [](HWND h, Tab&, UINT) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ABOUT), h, ABOUTPROC, 0); }},
     {IDM_INTERNALCLOSE, OnInternalClose},
-    {IDM_INTERNALREOPEN, OnInternalReopen},
-    {IDM_SELECTFILE, [](HWND h, UINT) { RunSelectFileDialog(h); }},
+    {IDM_INTERNALREOPEN, [](HWND h, Tab& t, UINT) { ReopenDocument(h, t); }},
+    {IDM_SELECTFILE, [](HWND h, Tab& t, UINT) { RunSelectFileDialog(h, t); }},
 };
 
 constexpr std::array<int, std::size(Handlers)> HandlerIds = [] {
@@ -308,9 +295,9 @@ constexpr std::array<int, std::size(Handlers)> HandlerIds = [] {
 }();
 static_assert(CoversEveryRowOnce(HandlerIds), "every row of the command table needs one handler here, and only they");
 
-void RunHandler(const CommandRow& row, HWND hwnd, UINT id) {
+void RunHandler(const CommandRow& row, HWND hwnd, Tab& t, UINT id) {
     for (const CommandHandler& h : Handlers)
-        if (h.id == row.id) return h.run(hwnd, id);
+        if (h.id == row.id) return h.run(hwnd, t, id);
 }
 
 }   // namespace
@@ -319,8 +306,9 @@ LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // The system menu's two items arrive as WM_SYSCOMMAND with the whole wParam.
     const UINT id = message == WM_SYSCOMMAND ? static_cast<UINT>(wParam) : LOWORD(wParam);
     const CommandRow* row = FindCommandRow(static_cast<int>(id));
-    if (!row) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (ToMatchList(hwnd, id)) return 0;
-    if (CommandEnabled(id)) RunHandler(*row, hwnd, id);
+    if (!row || TabCount() == 0) return DefWindowProcW(hwnd, message, wParam, lParam);
+    Tab& t = ActiveTab();
+    if (ToMatchList(hwnd, t, id)) return 0;
+    if (CommandEnabled(id)) RunHandler(*row, hwnd, t, id);
     return 0;
 }

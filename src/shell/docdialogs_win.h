@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include "app/appcontext_win.h"
+
 // File Information (FINFO).
-void RunFileInfoDialog(HWND owner);
+void RunFileInfoDialog(HWND owner, DocumentSession& d);
 // Set Line Length (SETLEN): true when a new length was set.
-bool RunSetLineLengthDialog(HWND owner);
+bool RunSetLineLengthDialog(HWND owner, Document& doc);
 
 #endif

@@ -1,45 +1,37 @@
-// The document session (OpenSession, CloseSession, the archive member shown), and the
-// file lists that drops and hand-overs make.
+// The document session: OpenSession makes a document and shows it in a tab, CloseSession
+// closes a tab's document, and the archive member shown comes and goes through them.
 #include "shell/document_win.h"
 
-#include <shellapi.h>
 #include <cstring>
 #include <vector>
 
-#include "document/compressed.h"
-#include "document/filesource.h"
-#include "document/format.h"
-#include "shell/app_win.h"
-#include "shell/commands_win.h"
-#include "document/filelist.h"
-#include "shell/follow_win.h"
-#include "app/modalloop_win.h"
-#include "shell/incoming.h"
-#include "base/handover.h"
+#include "base/ids.h"
 #include "base/pathtext.h"
 #include "base/pathtext_win.h"
-#include "base/wide_win.h"
-#include "base/ids.h"
-#include "search/matchlist_win.h"
 #include "base/trace_win.h"
-#include "shell/mainwnd_win.h"
+#include "base/wide_win.h"
+#include "document/compressed.h"
+#include "document/filelist.h"
+#include "document/filesource.h"
+#include "document/format.h"
 #include "app/message_win.h"
-#include "shell/dialogs_win.h"
 #include "app/progress_win.h"
+#include "search/matchlist_win.h"
+#include "search/search_win.h"
+#include "shell/app_win.h"
+#include "shell/archives_win.h"
+#include "shell/commands_win.h"
+#include "shell/dialogs_win.h"
+#include "shell/follow_win.h"
+#include "shell/incoming.h"
+#include "shell/mainwnd_win.h"
+#include "shell/services_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
-#include "shell/archives_win.h"
-#include "shell/services_win.h"
-
-UINT HandOverTimeLimitMs = 10000;
 
 namespace {
-
-// Every file is read through it: a compressed one is shown as what it holds.
-std::unique_ptr<CompressedSource> DocumentSource;
-IncomingFiles Incoming;
 
 void StatusText(int id) {
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
@@ -47,20 +39,17 @@ void StatusText(int id) {
 
 // The format of the archive whose member is being expanded or shown.
 const ArchiveHandler* ShownArchive = nullptr;
-// The expanded copy of the member shown: ours, deleted when it is closed. Kept apart from
-// Session.path, which already names the next file while the old one closes.
-std::string ShownMemberCopy;
 
 // The headings the next document opens with when its request names none: -L, for the
 // first document only.
 HeadingLock FirstDocumentLock;
 
-// Opens the document; counting a large file's lines shows its progress, and Esc stops it
+// Opens d from path; counting a large file's lines shows its progress, and Esc stops it
 // so that the file shows in hex mode at once.
-OpenResult OpenWithProgress(const std::string& path) {
+OpenResult OpenWithProgress(DocumentSession& d, const std::string& path) {
     JobProgress job;
     BeginJob(job, IDS_COUNTING);
-    Session.doc.CountProgress = [&job](int64_t done, int64_t total) {
+    d.doc.CountProgress = [&job](int64_t done, int64_t total) {
         const bool goOn = JobStep(job, done, total);
         // The first file counted at start-up, before the window shows: once the count
         // lasts long enough to show a percentage, the window shows with it, so that the
@@ -71,49 +60,88 @@ OpenResult OpenWithProgress(const std::string& path) {
     OpenResult result;
     {
         // The percentage stands for the notices of every block read.
-        const MutedNotices muted(Session.doc.Cache);
+        const MutedNotices muted(d.doc.Cache);
         const double t0 = TraceClock();
-        result = OpenDocument(Session.doc, path.c_str(), Session.kind);
-        if (result == OpenResult::Opened) TraceOpen(Session.doc.Cache.FileSize, TraceClock() - t0, job.cancelled);
+        result = OpenDocument(d.doc, path.c_str(), d.kind);
+        if (result == OpenResult::Opened) TraceOpen(d.doc.Cache.FileSize, TraceClock() - t0, job.cancelled);
     }
-    Session.doc.CountProgress = nullptr;
+    d.doc.CountProgress = nullptr;
     EndJob(job);
     return result;
 }
 
 // Where the request's name leads: the first match of a wild-card (which becomes the list
-// walked), else the name itself; empty when there is nothing to open.
-std::string ResolveName(HWND owner, const std::string& name) {
+// the tab walks), else the name itself; empty when there is nothing to open.
+std::string ResolveName(HWND owner, Tab& t, const std::string& name) {
     if (!IsWildcardPath(name)) return name;
     std::string wildcard = FullPath(name);
     if (wildcard.empty()) wildcard = name;
-    const WildcardResult r = ExpandWildcard(Files, wildcard, Walk);
+    const WildcardResult r = ExpandWildcard(t.walk.files, wildcard, t.walk.at);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
     if (r.matched == 0) ShowMessage(owner, IDS_NOMATCHINGFILES);
     return wildcard;
 }
 
-std::string FileNamePart(const std::string& path) {
-    const std::string full = FullPath(path);
-    const std::string& name = full.empty() ? path : full;
-    const size_t slash = name.find_last_of("\\/:");
-    return name.substr(slash == std::string::npos ? 0 : slash + 1);
-}
-
-// The open failed: nothing is shown, and everything that shows the document says so.
-OpenOutcome FailOpen(HWND owner, OpenOutcome outcome) {
+// The open failed with no document shown: everything that shows the tab says so.
+OpenOutcome FailOpen(HWND owner, Tab& t, OpenOutcome outcome) {
     SendMessageW(owner, UM_READY, 0, 0);
-    ClearHighlight();
-    Session.displayName.clear();
-    DocumentChanged(owner);
+    ClearHighlight(t.View());
+    DocumentChanged(owner, t);
     return outcome;
 }
 
 // The shown copy of an archive member is ours: it goes when it is closed.
-void DeleteShownMember(HWND owner) {
-    if (!DeleteFileW(FileCallPath(ShownMemberCopy).c_str()))
-        ShowMessageWithReason(owner, GetLastError(), IDS_ZIPDELETEFAILED, ShownMemberCopy.c_str());
-    ShownMemberCopy.clear();
+void DeleteMemberCopy(HWND owner, DocumentSession& d) {
+    if (!DeleteFileW(FileCallPath(d.memberCopy).c_str()))
+        ShowMessageWithReason(owner, GetLastError(), IDS_ZIPDELETEFAILED, d.memberCopy.c_str());
+    d.memberCopy.clear();
+}
+
+// A new document for path, opened with the request's reading; the outcome says why not.
+OpenOutcome MakeDocument(HWND owner, const OpenRequest& request, const std::string& full, DocumentSession& d) {
+    d.doc.Settings = CurrentDocumentSettings();
+    d.kind.WantDetails = 1;   // File Information describes a program's parts
+    d.source = std::make_unique<CompressedSource>(MakeFileSource());
+    d.source->ShowStoredBytes(request.storedBytes);
+    d.doc.Cache.Source = d.source.get();
+    d.doc.Cache.StatusText = StatusText;
+    if (!PrepareCache(d.doc)) {
+        ShowMessage(owner, IDS_NOBUFFERS);
+        return OpenOutcome::NoBuffers;
+    }
+    const OpenResult result = OpenWithProgress(d, full);
+    if (result == OpenResult::Opened) {
+        d.compression = d.source->Facts();
+        return OpenOutcome::Opened;
+    }
+    // The system's reason, when it was the file that could not be opened.
+    const DWORD error = result == OpenResult::CannotOpen ? LastFileOpenError() : 0;
+    const bool stat = result == OpenResult::CannotStat;
+    if (request.reportFailure)
+        ShowMessageWithReason(owner, error, stat ? IDS_CANTSTAT : IDS_CANTOPEN, d.displayName.c_str());
+    ReleaseCache(d.doc);
+    return stat ? OpenOutcome::CannotStat : OpenOutcome::CannotOpen;
+}
+
+// The tab shows d, just opened, in place of its document, which closes.
+void ShowNewDocument(HWND owner, Tab& t, std::unique_ptr<DocumentSession> d, const OpenRequest& request) {
+    ViewWindow& v = t.View();
+    DropSelection(v);
+    // Opened again, an expanded member stays ours: its copy goes with the new document.
+    if (!t.doc->memberCopy.empty() && t.doc->memberCopy == d->path) {
+        d->memberCopy = t.doc->memberCopy;
+        d->viewingArchiveMember = t.doc->viewingArchiveMember;
+        d->archivePath = t.doc->archivePath;
+        t.doc->memberCopy.clear();
+    }
+    d->followOn = t.doc->followOn;
+    CloseSession(owner, t);
+    SetTabDocument(t, std::move(d));
+    ApplyLock(v, request.lock ? *request.lock : FirstDocumentLock);
+    FirstDocumentLock = HeadingLock{};
+    ResetForDocument(v);
+    if (!t.doc->doc.Index.IsText) FitViewFontToMode(owner, true);
+    MatchViewFontToText(owner);
 }
 
 }   // namespace
@@ -132,324 +160,247 @@ DocumentSettings CurrentDocumentSettings() {
 
 void SetFirstDocumentLock(const HeadingLock& lock) { FirstDocumentLock = lock; }
 
-// Whether path can be opened now; error gets the system's reason when it cannot.
+std::string FileNamePart(const std::string& path) {
+    const std::string full = FullPath(path);
+    const std::string& name = full.empty() ? path : full;
+    const size_t slash = name.find_last_of("\\/:");
+    return name.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 bool FileOpens(const std::string& path, DWORD& error) {
     const std::unique_ptr<FileSource> probe = MakeFileSource();
-    const bool opens = probe->Open(path.c_str());
+    const bool opens = !path.empty() && probe->Open(path.c_str());
     error = opens ? 0 : LastFileOpenError();
     return opens;
 }
 
-OpenOutcome OpenSession(HWND owner, const OpenRequest& request) {
-    std::string target, displayName;
+OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
+    auto d = std::make_unique<DocumentSession>();
+    std::string target;
     if (request.origin == OpenOrigin::Dialog) {
-        if (!RunOpenDialog(owner, target, displayName)) return OpenOutcome::NothingToOpen;
-        Walk.Start(FileListCount(Files), Walk.entry);
+        if (!RunOpenDialog(owner, t.walk, target, d->displayName)) return OpenOutcome::NothingToOpen;
+        t.walk.at.Start(FileListCount(t.walk.files), t.walk.at.entry);
     } else {
         // A wild-card that matches nothing, or an empty name, leaves the open document
         // with its own path, so no command ever runs on an empty one.
-        target = ResolveName(owner, request.path);
+        target = ResolveName(owner, t, request.path);
         if (target.empty()) return OpenOutcome::NothingToOpen;
-        displayName = FileNamePart(target);
+        d->displayName = FileNamePart(target);
     }
     // A name the system would cut short is refused: it would open another file. A file
     // that cannot be opened leaves the document shown as it is.
     const std::string full = LosesTrailingDotOrBlank(target) ? std::string() : FullPath(target);
     DWORD error = 0;
-    if (full.empty() || !FileOpens(full, error)) {
-        if (request.reportFailure) ShowMessageWithReason(owner, error, IDS_CANTOPEN, displayName.c_str());
-        return Session.open ? OpenOutcome::CannotOpen : FailOpen(owner, OpenOutcome::CannotOpen);
+    if (!FileOpens(full, error)) {
+        if (request.reportFailure) ShowMessageWithReason(owner, error, IDS_CANTOPEN, d->displayName.c_str());
+        return t.doc->open ? OpenOutcome::CannotOpen : FailOpen(owner, t, OpenOutcome::CannotOpen);
     }
 
-    Session.openedFromDialog = request.origin == OpenOrigin::Dialog;
-    Session.path = target;
+    d->openedFromDialog = request.origin == OpenOrigin::Dialog;
+    d->path = target;
     SendMessageW(owner, UM_BUSY, 0, 0);
-    DropSelection();
-    CloseSession(owner);
-    Session.displayName = displayName;
-    ApplyLock(request.lock ? *request.lock : FirstDocumentLock);
-    FirstDocumentLock = HeadingLock{};
+    const OpenOutcome made = MakeDocument(owner, request, full, *d);
+    if (made != OpenOutcome::Opened) return t.doc->open ? made : FailOpen(owner, t, made);
 
-    Session.doc.Settings = CurrentDocumentSettings();
-    if (!DocumentSource) DocumentSource = std::make_unique<CompressedSource>(MakeFileSource());
-    DocumentSource->ShowStoredBytes(request.storedBytes);
-    Session.doc.Cache.Source = DocumentSource.get();
-    Session.doc.Cache.StatusText = StatusText;
-    if (!PrepareCache(Session.doc)) {
-        ShowMessage(owner, IDS_NOBUFFERS);
-        return FailOpen(owner, OpenOutcome::NoBuffers);
-    }
-    const OpenResult result = OpenWithProgress(full);
-    // The system's reason, when it was the file that could not be opened.
-    error = result == OpenResult::CannotOpen ? LastFileOpenError() : 0;
-    Session.compression = result == OpenResult::Opened ? DocumentSource->Facts() : CompressionFacts{};
-    if (result != OpenResult::Opened) {
-        const bool stat = result == OpenResult::CannotStat;
-        if (request.reportFailure)
-            ShowMessageWithReason(owner, error, stat ? IDS_CANTSTAT : IDS_CANTOPEN, Session.displayName.c_str());
-        return FailOpen(owner, stat ? OpenOutcome::CannotStat : OpenOutcome::CannotOpen);
-    }
-
-    ResetForDocument();
-    if (!Session.doc.Index.IsText) FitViewFontToMode(owner, true);
-    Session.open = true;
-    Session.viewingArchiveMember = request.origin == OpenOrigin::ArchiveMember;
-    MatchViewFontToText(owner);
+    d->open = true;
     // Kept as the system qualified it: a path re-cased by other rules than the file
     // system's could name another file.
-    Session.path = full;
-    if (Session.viewingArchiveMember) ShownMemberCopy = full;
-    SetFileMenuState(true, Session.path.c_str());
-    const bool hex = request.hexMode || !Session.doc.Index.IsText;
-    SendMessageW(owner, WM_COMMAND, hex ? IDM_HEXMODE : IDM_TEXTMODE, 0);
+    d->path = full;
+    if (request.origin == OpenOrigin::ArchiveMember) {
+        d->viewingArchiveMember = true;
+        d->memberCopy = full;
+        d->archivePath = request.archivePath;
+    }
+    ShowNewDocument(owner, t, std::move(d), request);
+    DocumentSession& shown = t.Doc();
+    SetLaunchFacts(shown);
+    SetDocumentMode(owner, t, request.hexMode || !shown.doc.Index.IsText, true);
     SendMessageW(owner, UM_READY, 0, 0);
-    if (Session.openedFromDialog) AddRecentFile(owner);
-    DocumentChanged(owner);
-    StartFileWatch(owner);
-    if (request.topLine > View.topLine)
-        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute,
-                     static_cast<LPARAM>(std::min(request.topLine, View.maxTopLine)));
+    if (shown.openedFromDialog) AddRecentFile(owner, shown.path);
+    DocumentChanged(owner, t);
+    StartFileWatch(owner, t);
+    ViewWindow& v = t.View();
+    if (request.topLine > v.state.topLine)
+        SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute,
+                     static_cast<LPARAM>(std::min(request.topLine, v.state.maxTopLine)));
     // What comes before the damage is shown; the rest cannot be.
-    if (Session.compression.Damaged)
-        ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(Session.compression.Size).c_str());
+    if (shown.compression.Damaged)
+        ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(shown.compression.Size).c_str());
     return OpenOutcome::Opened;
 }
 
-bool ReloadDocument(HWND owner) {
-    const bool hex = Commands.hexMode;
-    OpenRequest request{Session.path, OpenOrigin::Reload};
-    request.lock = HeadingLock{View.lockedFirstColumn, View.lockedFirstLine, View.lockedColumns, View.lockedRows};
-    request.topLine = View.topLine;
-    request.hexMode = hex;
-    request.storedBytes = Session.compression.Stored;
-    if (OpenSession(owner, request) == OpenOutcome::Opened) return true;
+bool ReloadDocument(HWND owner, Tab& t) {
+    const ViewWindow& v = t.View();
+    const ViewState& vs = v.state;
+    OpenRequest request{t.doc->path, OpenOrigin::Reload};
+    request.lock = HeadingLock{vs.lockedFirstColumn, vs.lockedFirstLine, vs.lockedColumns, vs.lockedRows};
+    request.topLine = vs.topLine;
+    request.hexMode = v.hexMode;
+    request.storedBytes = t.doc->compression.Stored;
+    request.archivePath = t.doc->archivePath;
+    if (OpenSession(owner, t, request) == OpenOutcome::Opened) return true;
     // What is shown no longer stands for the file.
-    if (Session.open) CloseSession(owner);
-    ShowNoDocument();
+    if (t.doc->open) CloseSession(owner, t);
+    ShowNoDocument(t);
     return false;
 }
 
-void DocumentChanged(HWND owner) {
-    if (Frame.view) {
-        SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
-        InvalidateRect(Frame.view, nullptr, TRUE);
-    }
+void DocumentChanged(HWND owner, Tab& t) {
+    RelayoutView(t.View());
+    MatchListDocumentChanged(owner);
+    if (&t != &ActiveTab()) return;
     SetWindowTitle(owner);
     SetListMenuState();
     RefreshStatus();
+}
+
+void SetDocumentMode(HWND owner, Tab& t, bool toHex, bool opening) {
+    ViewWindow& v = t.View();
+    if (!t.doc->open) return;
+    if (toHex == v.hexMode && !opening) {
+        RefreshStatus();
+        return;
+    }
+    const bool changed = toHex != v.hexMode;
+    if (changed) ClearGotoText();
+    if (v.sel.startLine) DropSelection(v);
+    SetViewMode(v, toHex);
+    SetListMenuState();
+    if (!changed) return;
+    // The headings go, and the view starts at the text's first line or at the hex row
+    // that holds the line at the top.
+    const int64_t top = toHex && t.doc->doc.Index.IsText ? HexRowOfLine(t.doc->doc, v.state.topLine + 1) : 0;
+    ApplyLock(v, HeadingLock{});
+    StartViewAt(v, top);
+    Relayout(owner);
+    FitViewFontToMode(owner, toHex);
+    InvalidateRect(v.hwnd, nullptr, TRUE);
+    PostMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
     MatchListDocumentChanged(owner);
 }
 
-void ToggleCompressedBytes(HWND owner) {
-    if (!Session.open || Session.compression.Kind == Compression::None) return;
-    OpenRequest request{Session.path};
-    request.storedBytes = !Session.compression.Stored;
-    if (OpenSession(owner, request) != OpenOutcome::Opened && !Session.open) ShowNoDocument();
+void ToggleCompressedBytes(HWND owner, Tab& t) {
+    const DocumentSession& d = t.Doc();
+    if (!d.open || d.compression.Kind == Compression::None) return;
+    OpenRequest request{d.path};
+    request.storedBytes = !d.compression.Stored;
+    if (OpenSession(owner, t, request) != OpenOutcome::Opened && !t.doc->open) ShowNoDocument(t);
 }
 
-void CloseSession(HWND owner) {
+void CloseSession(HWND owner, Tab& t) {
+    DocumentSession& d = t.Doc();
     MatchListDocumentClosing();
-    StopFileWatch(owner);
-    ReleaseCache(Session.doc);
-    Session.open = false;
-    Commands.launchInEditor = false;
-    Commands.launchAsProgram = false;
-    Frame.ReopenPending = false;
-    SetFileMenuState(false, nullptr);
-    Session.displayName.clear();
-    Session.kind.Archive = ArchiveFormat::None;
-    Session.kind.ArchiveOffset = 0;
-    Session.doc.Index.LongestLine = 0;
-    Session.compression = CompressionFacts{};
-    ApplyLock(HeadingLock{});
-    if (owner) SetWindowTitle(owner);
-    if (Session.viewingArchiveMember) {
-        DeleteShownMember(owner);
-        Session.viewingArchiveMember = false;
+    StopFileWatch(owner, t);
+    ReleaseCache(d.doc);
+    d.open = false;
+    d.launch = LaunchFacts{};
+    if (&t == &ActiveTab()) Frame.ReopenPending = false;
+    d.displayName.clear();
+    d.kind.Archive = ArchiveFormat::None;
+    d.kind.ArchiveOffset = 0;
+    d.doc.Index.LongestLine = 0;
+    d.compression = CompressionFacts{};
+    ViewWindow& v = t.View();
+    ApplyLock(v, HeadingLock{});
+    ClearHighlight(v);
+    v.match = ViewMatch{};
+    if (!d.memberCopy.empty()) DeleteMemberCopy(owner, d);
+    d.viewingArchiveMember = false;
+    if (&t == &ActiveTab()) {
+        SetListMenuState();
+        if (owner) SetWindowTitle(owner);
     }
 }
 
-void ShowNoDocument() {
+void ShowNoDocument(Tab& t) {
     // Nothing of the closed file stays on screen: no rows, no position, no thumb.
-    ResetForDocument();
-    if (App.mainWindow) DocumentChanged(App.mainWindow);
+    ResetForDocument(t.View());
+    if (App.mainWindow) DocumentChanged(App.mainWindow, t);
 }
 
-void ListArchive(HWND owner) {
-    const ArchiveHandler* handler = Session.open ? FindArchiveHandler(Session.kind.Archive) : nullptr;
+void ListArchive(HWND owner, Tab& t) {
+    const ArchiveHandler* handler = t.doc->open ? FindArchiveHandler(t.doc->kind.Archive) : nullptr;
     if (!handler) return;
     ShownArchive = handler;
-    handler->chooseMember(owner, Session.kind);
+    handler->chooseMember(owner, t.Doc());
 }
 
-void OnArchiveMemberReady(HWND owner) {
+void OnArchiveMemberReady(HWND owner, Tab& t) {
     if (!ShownArchive) return;
     const std::string member = ShownArchive->takeMember(owner);
     if (member.empty()) {
         // Nothing to show: the archive comes back as it was.
-        ReopenDocument(owner);
+        ReopenDocument(owner, t);
         return;
     }
-    Session.archivePath = Session.path;
-    Walk.Suspend();
+    OpenRequest request{member, OpenOrigin::ArchiveMember};
+    request.archivePath = t.doc->path;
+    t.walk.at.Suspend();
     // A copy that cannot be shown is not left behind.
-    if (OpenSession(owner, OpenRequest{member, OpenOrigin::ArchiveMember}) != OpenOutcome::Opened)
+    if (OpenSession(owner, t, request) != OpenOutcome::Opened) {
         DeleteFileW(FileCallPath(member).c_str());
+        t.walk.at.Resume(FileListCount(t.walk.files));
+    }
 }
 
-void ReopenDocument(HWND owner) {
-    OpenSession(owner, OpenRequest{Session.path});
+void ReopenDocument(HWND owner, Tab& t) {
+    OpenRequest request{t.doc->path};
+    request.archivePath = t.doc->archivePath;
+    OpenSession(owner, t, request);
     RefreshStatus();
 }
 
-void RedisplayArchive(HWND owner) {
-    if (!Session.viewingArchiveMember) return;
-    CloseSession(owner);
-    Walk.Resume(FileListCount(Files));
-    std::string path = Session.archivePath;
-    if (Walk.count != 0) FileListGet(Files, Walk.entry, path);
-    if (OpenSession(owner, OpenRequest{path}) != OpenOutcome::Opened || !ShownArchive) return;
+void RedisplayArchive(HWND owner, Tab& t) {
+    if (!t.doc->viewingArchiveMember) return;
+    std::string path = t.doc->archivePath;
+    CloseSession(owner, t);
+    t.walk.at.Resume(FileListCount(t.walk.files));
+    if (t.walk.at.count != 0) FileListGet(t.walk.files, t.walk.at.entry, path);
+    if (OpenSession(owner, t, OpenRequest{path}) != OpenOutcome::Opened || !ShownArchive) return;
     RefreshStatus();
     ShownArchive->listAgain(owner);
 }
 
-void CheckReopen(HWND owner) {
-    if (!Session.open || !Frame.ReopenPending) return;
+void CheckReopen(HWND owner, Tab& t) {
+    DocumentSession& d = t.Doc();
+    if (!d.open || !Frame.ReopenPending) return;
     Frame.ReopenPending = false;
-    switch (CheckFileChanged(Session.doc, Session.path.c_str())) {
+    switch (CheckFileChanged(d.doc, d.path.c_str())) {
     case FileCheck::Unchanged:
         break;
     case FileCheck::Changed:
-        if (TakeGrowthAfterRestore()) break;
+        if (TakeGrowthAfterRestore(t)) break;
         ShowMessage(owner, IDS_FILECHANGED);
-        ReopenDocument(owner);
+        ReopenDocument(owner, t);
         break;
     case FileCheck::Gone:
-        CloseVanishedDocument(owner, LastFileOpenError());
+        CloseVanishedDocument(owner, t, LastFileOpenError());
         break;
     }
 }
 
-void CloseVanishedDocument(HWND owner, DWORD error) {
-    CloseSession(owner);
-    ShowNoDocument();
+void CloseVanishedDocument(HWND owner, Tab& t, DWORD error) {
+    CloseSession(owner, t);
+    ShowNoDocument(t);
     ShowMessageWithReason(owner, error, IDS_CANTREOPEN);
 }
 
-void OnDropFiles(HWND owner, HDROP drop) {
-    const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    std::vector<std::string> names;
-    for (UINT i = 0; i < n; ++i) {
-        // The length first: a name is never read cut short, and a failed query gives
-        // no name rather than whatever the buffer held.
-        const UINT len = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring path(len, L'\0');
-        if (len == 0 || DragQueryFileW(drop, i, path.data(), len + 1) != len) continue;
-        names.push_back(Narrow(path));
-    }
-    DragFinish(drop);
-    if (names.empty()) return;
-    KillTimer(owner, TIMER_HANDOVER);
-    DropIncoming(Incoming, std::move(names));
-    Frame.HandOverState = Incoming.state;
-    if (!InModalLoop()) ApplyIncomingFiles(owner);
-}
-
-LRESULT AddHandedOverFile(HWND owner, int k, const char* path) {
-    const LRESULT stop = AddIncomingName(Incoming, static_cast<uint32_t>(k), path);
-    Frame.HandOverState = Incoming.state;
-    // Each name restarts the clock: a sender that stops without the end message (its send
-    // timed out) must not hold every later hand-over off for good.
-    if (Incoming.state == 1 && owner) SetTimer(owner, TIMER_HANDOVER, HandOverTimeLimitMs, nullptr);
-    return stop;
-}
-
-LRESULT OnCopyData(HWND owner, const COPYDATASTRUCT* data) {
-    // Anything malformed is answered with "stop".
-    if (!data) return 1;
-    const auto tag = static_cast<uint32_t>(data->dwData);
-    uint32_t k = 0;
-    std::string name;
-    if (tag == LcxHandOverTagW) {
-        std::u16string path;
-        if (!ParseHandOverW(tag, data->lpData, data->cbData, k, path)) return 1;
-        name = Utf16ToUtf8(path);
-    } else {
-        // An older sender: the path is in its ANSI code page, which is ours too.
-        std::string_view path;
-        if (!ParseHandOver(tag, data->lpData, data->cbData, k, path)) return 1;
-        const std::wstring wide = UnitsFromCodePage(path, CP_ACP);
-        if (wide.empty()) return 1;
-        name = Narrow(wide);
-    }
-    return AddHandedOverFile(owner, static_cast<int>(k), name.c_str());
-}
-
-bool ShowOpenableEntry(HWND owner, int from, int step) {
+bool ShowOpenableEntry(HWND owner, Tab& t, int from, int step) {
     bool reported = false;
-    for (int k = from; k >= 1 && k <= FileListCount(Files); k += step) {
+    for (int k = from; k >= 1 && k <= FileListCount(t.walk.files); k += step) {
         std::string path;
-        if (!FileListGet(Files, k, path)) break;
+        if (!FileListGet(t.walk.files, k, path)) break;
         OpenRequest request{path};
         request.reportFailure = !reported;
         // The walk stands on the entry while it opens, so that what shows it is current.
-        const WalkPosition before = Walk;
-        Walk.MoveTo(k);
-        const OpenOutcome outcome = OpenSession(owner, request);
+        const WalkPosition before = t.walk.at;
+        t.walk.at.MoveTo(k);
+        const OpenOutcome outcome = OpenSession(owner, t, request);
         if (outcome == OpenOutcome::Opened) return true;
-        Walk = before;
+        t.walk.at = before;
         if (outcome != OpenOutcome::CannotOpen) break;
         reported = true;
     }
     SetListMenuState();
     return false;
-}
-
-void HandOverReset() {
-    Incoming = IncomingFiles{};
-    Frame.HandOverState = 0;
-}
-
-void OnEndFiles(HWND owner) {
-    KillTimer(owner, TIMER_HANDOVER);
-    if (!EndIncoming(Incoming)) return;
-    Frame.HandOverState = Incoming.state;
-    if (!InModalLoop()) ApplyIncomingFiles(owner);
-}
-
-void ApplyIncomingFiles(HWND owner) {
-    if (InModalLoop()) return;
-    const IncomingNames names = SortIncoming(TakeIncoming(Incoming));
-    Frame.HandOverState = Incoming.state;
-    // Unusable names are reported once, by the first; with none usable the list and the
-    // document the user has stay as they are.
-    if (names.unusableCount > 0) ShowMessage(owner, IDS_CANTOPEN, names.firstUnusable.c_str());
-    // The first name that opens is shown, and the list starts there; the first before it
-    // that does not (deleted, or cut short by the sender) is reported. With none, nothing
-    // changes.
-    size_t first = 0;
-    DWORD error = 0;
-    for (DWORD e = 0; first < names.usable.size() && !FileOpens(FullPath(names.usable[first]), e); ++first)
-        if (first == 0) error = e;
-    if (first > 0) ShowMessageWithReason(owner, error, IDS_CANTOPEN, names.usable[0].c_str());
-    if (first == names.usable.size()) return;
-    FileListClear(Files);
-    for (size_t k = first; k < names.usable.size(); ++k) {
-        if (FileListAdd(Files, names.usable[k])) {
-            ShowMessage(owner, IDS_LISTTRUNCATED);
-            break;
-        }
-    }
-    FileListShrink(Files);
-    // A single file needs no list.
-    if (FileListCount(Files) == 1) FileListClear(Files);
-    Walk.Start(FileListCount(Files));
-    OpenSession(owner, OpenRequest{names.usable[first]});
-    SetListMenuState();
-    if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
-    if (IsIconic(owner)) {
-        if (Session.open) ShowWindow(owner, SW_RESTORE);
-    } else {
-        SetFocus(owner);
-    }
 }

@@ -12,10 +12,10 @@
 #include "base/ids.h"
 #include "base/wintext_win.h"
 
-void ShowFileDetails(HWND dialog, int index) {
+void ShowFileDetails(HWND dialog, const FileList& files, int index) {
     std::string path;
     FileDetailsText text;
-    if (FileListGet(Files, index + 1, path)) {
+    if (FileListGet(files, index + 1, path)) {
         std::unique_ptr<FileSource> file = MakeFileSource();
         FileStat st;
         const bool opened = file->Open(path.c_str());

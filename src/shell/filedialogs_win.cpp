@@ -39,6 +39,8 @@ UINT FileNameOkMessage = 0;   // "commdlg_FileNameOK"
 bool HookMadeList = false;    // the hook saw the confirmation of this Open
 // Room for the longest path the wide calls take, so no name is refused for its length.
 constexpr DWORD FileBufferChars = 32768;
+// The files the dialog lists, or makes from the chosen folder: the walk of the tab it is for.
+FileWalk* DialogWalk = nullptr;
 std::wstring FileBuffer(FileBufferChars, L'\0');
 std::wstring TitleBuffer(FileBufferChars, L'\0');
 std::string SaveAsName;   // the last name chosen, offered by the next Save As
@@ -86,9 +88,9 @@ void ListChosenDirectory(HWND owner, const OPENFILENAMEW& record) {
     if (slash != std::string::npos)
         listing =
             ListDirectory(chosen.substr(0, slash), FilterPattern(FilterText, static_cast<int>(record.nFilterIndex)));
-    const DirectoryListResult r = FillListFromDirectory(Files, chosen, listing);
+    const DirectoryListResult r = FillListFromDirectory(DialogWalk->files, chosen, listing);
     if (r.listFull) ShowMessage(owner, IDS_LISTTRUNCATED);
-    Walk.MoveTo(r.entry);
+    DialogWalk->at.MoveTo(r.entry);
 }
 
 // The long, fully qualified form of path, for comparing two names of one file.
@@ -122,10 +124,10 @@ int SelectedItem(HWND dialog) {
 
 void SelectInit(HWND dialog) {
     HWND list = GetDlgItem(dialog, IDC_SEL_LIST);
-    const int count = std::min(Walk.count, FileListCount(Files));
+    const int count = std::min(DialogWalk->at.count, FileListCount(DialogWalk->files));
     for (int k = 1; k <= count; ++k) {
         std::string directory, name;
-        FileListGet(Files, k, directory, name);
+        FileListGet(DialogWalk->files, k, directory, name);
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
     }
 
@@ -144,10 +146,11 @@ void SelectInit(HWND dialog) {
     // The file shown, or after a delete the one that followed it; kept inside the list
     // whatever the counters say.
     if (count > 0) {
-        const int item = std::clamp(Walk.entry + (Walk.deleted ? 1 : 0) - 1, 0, count - 1);
+        const WalkPosition& at = DialogWalk->at;
+        const int item = std::clamp(at.entry + (at.deleted ? 1 : 0) - 1, 0, count - 1);
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
         SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(item), 0);
-        if (DetailsShown) ShowFileDetails(dialog, item);
+        if (DetailsShown) ShowFileDetails(dialog, DialogWalk->files, item);
     }
 }
 
@@ -165,7 +168,8 @@ UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-bool RunOpenDialog(HWND owner, std::string& path, std::string& displayName) {
+bool RunOpenDialog(HWND owner, FileWalk& walk, std::string& path, std::string& displayName) {
+    DialogWalk = &walk;
     PrepareFileDialogs();
     OPENFILENAMEW& r = FileDialogRecord;
     FileBuffer.assign(FileBufferChars, L'\0');
@@ -183,8 +187,8 @@ bool RunOpenDialog(HWND owner, std::string& path, std::string& displayName) {
         ReportDialogFailure(owner, Narrow(TitleBuffer.c_str()));
         if (HookMadeList) {
             // The old list was already replaced: leave no half-made one behind.
-            FileListClear(Files);
-            Walk.Stop();
+            FileListClear(walk.files);
+            walk.at.Stop();
         }
         return false;
     }
@@ -195,7 +199,7 @@ bool RunOpenDialog(HWND owner, std::string& path, std::string& displayName) {
     return true;
 }
 
-bool ChooseSaveFile(HWND owner, std::string& path) {
+bool ChooseSaveFile(HWND owner, const DocumentSession& viewed, std::string& path) {
     PrepareFileDialogs();
     OPENFILENAMEW& r = FileDialogRecord;
     std::wstring buffer = Wide(SaveAsName);
@@ -216,7 +220,7 @@ bool ChooseSaveFile(HWND owner, std::string& path) {
     }
     SaveAsName = Narrow(buffer.c_str());
     // The program never writes the file it shows.
-    if (Session.open && CompareNames(CanonicalPath(SaveAsName), CanonicalPath(Session.path)) == 0) {
+    if (viewed.open && CompareNames(CanonicalPath(SaveAsName), CanonicalPath(viewed.path)) == 0) {
         ShowMessage(owner, IDS_SAVEFAILED);
         return false;
     }
@@ -234,7 +238,7 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDC_SEL_LIST:
             if (HIWORD(wParam) == LBN_SELCHANGE) {
                 const int item = SelectedItem(dialog);
-                if (DetailsShown && item >= 0) ShowFileDetails(dialog, item);
+                if (DetailsShown && item >= 0) ShowFileDetails(dialog, DialogWalk->files, item);
                 return TRUE;
             }
             if (HIWORD(wParam) == LBN_DBLCLK) {
@@ -247,7 +251,7 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             ResizeSelectDialog(dialog, true);
             SetDetailsButton(dialog);
             const int item = SelectedItem(dialog);
-            if (DetailsShown && item >= 0) ShowFileDetails(dialog, item);
+            if (DetailsShown && item >= 0) ShowFileDetails(dialog, DialogWalk->files, item);
             SetFocus(GetDlgItem(dialog, IDC_SEL_LIST));
             return TRUE;
         }
@@ -257,9 +261,9 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 MessageBeep(0);
                 return TRUE;
             }
-            Walk.MoveTo(item + 1);
+            DialogWalk->at.MoveTo(item + 1);
             SelectedPath.clear();
-            FileListGet(Files, Walk.entry, SelectedPath);
+            FileListGet(DialogWalk->files, DialogWalk->at.entry, SelectedPath);
             EndDialog(dialog, 1);
             return TRUE;
         }
@@ -272,9 +276,10 @@ INT_PTR CALLBACK SELECTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void RunSelectFileDialog(HWND owner) {
+void RunSelectFileDialog(HWND owner, Tab& t) {
+    DialogWalk = &t.walk;
     if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SELECTLIST), owner, SELECTPROC, 0) != 1) return;
     if (SelectedPath.empty()) return;
-    OpenSession(owner, OpenRequest{SelectedPath});
+    OpenSession(owner, t, OpenRequest{SelectedPath});
     RefreshStatus();
 }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The document the dialog describes, taken when it opens.
+DocumentSession* InfoDoc = nullptr;
+
 bool ImportListShown = false;
 std::string VersionGroupText;
 std::string ImportsGroupText;
@@ -28,8 +31,8 @@ void SetDetailText(HWND dialog, int id, const std::string& text, bool ansi) {
 }
 
 void FillImportList(HWND dialog, int control) {
-    DocumentReader reader(Session.doc);
-    for (const std::string& name : ImportedModuleNames(reader, Session.doc.Details))
+    DocumentReader reader(InfoDoc->doc);
+    for (const std::string& name : ImportedModuleNames(reader, InfoDoc->doc.Details))
         SendDlgItemMessageW(dialog, control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
 }
 
@@ -73,28 +76,28 @@ void FileInfoInit(HWND dialog) {
     VersionGroupText = LoadText(App.instance, IDS_PROGVERSIONINFO);
     ImportsGroupText = LoadText(App.instance, IDS_IMPORTEDDLLS);
 
-    if (Session.doc.Details.ImportCount != 0) FillImportList(dialog, IDC_FI_IMPORTS);
+    if (InfoDoc->doc.Details.ImportCount != 0) FillImportList(dialog, IDC_FI_IMPORTS);
     else EnableWindow(GetDlgItem(dialog, IDC_FI_MORE), FALSE);
 
     FileInfoInputs in;
-    in.Path = Session.path;
-    in.Kind = Session.kind.Kind;
-    in.DocumentTypeText = Commands.typeText;
-    in.IsText = Session.doc.Index.IsText;
-    in.ViewingZipMember = Session.viewingArchiveMember;
-    in.FileSize = Session.doc.Cache.FileSize;
-    in.LineCount = Session.doc.Index.LineCount;
-    in.FileTime = Session.doc.Index.FileTime;
-    in.Attributes = Session.kind.Attributes;
-    if (!Session.compression.Stored) {
-        in.Compression = CompressionName(Session.compression.Kind);
-        in.StoredSize = Session.compression.StoredSize;
+    in.Path = InfoDoc->path;
+    in.Kind = InfoDoc->kind.Kind;
+    in.DocumentTypeText = InfoDoc->launch.typeText;
+    in.IsText = InfoDoc->doc.Index.IsText;
+    in.ViewingZipMember = InfoDoc->viewingArchiveMember;
+    in.FileSize = InfoDoc->doc.Cache.FileSize;
+    in.LineCount = InfoDoc->doc.Index.LineCount;
+    in.FileTime = InfoDoc->doc.Index.FileTime;
+    in.Attributes = InfoDoc->kind.Attributes;
+    if (!InfoDoc->compression.Stored) {
+        in.Compression = CompressionName(InfoDoc->compression.Kind);
+        in.StoredSize = InfoDoc->compression.StoredSize;
     }
-    const FileInfoText text = DescribeFileInfo(in, Session.doc.Details);
+    const FileInfoText text = DescribeFileInfo(in, InfoDoc->doc.Details);
 
     // Shortened by what the field can show, not by a count of characters: CJK names are
     // twice as wide as Latin ones.
-    SetDlgItemTextW(dialog, IDC_FI_PATH, PathFittedToControl(GetDlgItem(dialog, IDC_FI_PATH), Session.path).c_str());
+    SetDlgItemTextW(dialog, IDC_FI_PATH, PathFittedToControl(GetDlgItem(dialog, IDC_FI_PATH), InfoDoc->path).c_str());
     SetItemText(dialog, IDC_FI_TYPE, text.Type);
     SetItemText(dialog, IDC_FI_SIZE, text.Size);
     SetItemText(dialog, IDC_FI_LINES, text.Lines);
@@ -102,13 +105,13 @@ void FileInfoInit(HWND dialog) {
     SetItemText(dialog, IDC_FI_TIME, text.Time);
     SetItemText(dialog, IDC_FI_ATTRIBUTES, text.Attributes);
     if (text.ProgramPart) {
-        const ProgramDetails& d = Session.doc.Details;
+        const ProgramDetails& d = InfoDoc->doc.Details;
         SetDetailText(dialog, IDC_FI_DESCRIPTION, d.Description, d.AnsiTexts);
         SetDetailText(dialog, IDC_FI_VERSION, d.Version, d.AnsiTexts);
         SetDetailText(dialog, IDC_FI_COMPANY, d.Company, d.AnsiTexts);
         SetItemText(dialog, IDC_FI_BUILD, text.Build);
         SetItemText(dialog, IDC_FI_LINKED, text.Linked);
-        if (!Session.doc.Details.Pe.Present) RemovePeRows(dialog);
+        if (!InfoDoc->doc.Details.Pe.Present) RemovePeRows(dialog);
     } else {
         RemoveLowerHalf(dialog);
     }
@@ -128,7 +131,7 @@ void ToggleImportList(HWND dialog) {
         const int id = GetDlgCtrlID(child);
         const bool peRow =
             id == IDC_FI_BUILD || id == IDC_FI_LINKED || id == IDC_FI_BUILDLABEL || id == IDC_FI_LINKEDLABEL;
-        if (peRow && !Session.doc.Details.Pe.Present) continue;
+        if (peRow && !InfoDoc->doc.Details.Pe.Present) continue;
         if (child != list && id != IDC_FI_GROUP && PtInRect(&area, centre))
             ShowWindow(child, ImportListShown ? SW_HIDE : SW_SHOW);
     }
@@ -158,4 +161,8 @@ INT_PTR CALLBACK FINFOPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void RunFileInfoDialog(HWND owner) { DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_FINFO), owner, FINFOPROC, 0); }
+void RunFileInfoDialog(HWND owner, DocumentSession& d) {
+    InfoDoc = &d;
+    DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_FINFO), owner, FINFOPROC, 0);
+    InfoDoc = nullptr;
+}

@@ -13,149 +13,166 @@
 #include "buttonbar/buttonbar_win.h"
 #include "shell/app_win.h"
 #include "shell/document_win.h"
+#include "shell/tabs_win.h"
 #include "viewer/view_win.h"
 
 namespace {
-
-struct FileWatch {
-    bool active = false;
-    FileIdentity shown;      // the file as the document shows it
-    int missing = 0;         // ticks in a row on which the name led to no file
-    bool checking = false;   // a check is under way (its message boxes run the timer too)
-};
-
-FileWatch Watch;
 
 // A rotation renames the file and creates a new one: between the two the name is free.
 // Only a second tick without a file counts as a deletion; a followed file is then waited
 // for, as programs that create their log lazily leave the name free for a while.
 constexpr int MissingTicksForGone = 2;
 
-void SetWaiting(bool on) {
-    if (FollowWaiting == on) return;
-    FollowWaiting = on;
+void SetWaiting(DocumentSession& d, bool on) {
+    if (d.followWaiting == on) return;
+    d.followWaiting = on;
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
-bool ViewAtEnd() { return View.topLine >= View.maxTopLine; }
+bool ViewAtEnd(const ViewWindow& v) { return v.state.topLine >= v.state.maxTopLine; }
 
-void GoToEnd() {
-    if (View.topLine < View.maxTopLine)
-        SendMessageW(Frame.view, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(View.maxTopLine));
+void GoToEnd(ViewWindow& v) {
+    if (v.state.topLine < v.state.maxTopLine)
+        SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(v.state.maxTopLine));
 }
 
 // New bytes at the end: the scroll range takes them in, a followed view at the end moves
 // down with them, and the rows are painted again (the last line may have grown).
-void ShowGrowth(bool wasAtEnd) {
-    ForgetMeasuredLine();
-    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
-    if (FollowOn && wasAtEnd) GoToEnd();
-    InvalidateRect(Frame.view, nullptr, TRUE);
-    SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
-    MatchListGrew();
+void ShowGrowth(Tab& t, bool wasAtEnd) {
+    ViewWindow& v = t.View();
+    ForgetMeasuredLine(v);
+    SendMessageW(v.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(v.state.clientWidth, v.state.clientHeight));
+    if (t.doc->followOn && wasAtEnd) GoToEnd(v);
+    InvalidateRect(v.hwnd, nullptr, TRUE);
+    if (&t == &ActiveTab()) {
+        SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
+        MatchListGrew();
+    }
 }
 
 // The shown bytes are no longer the file's: open it again where the view was, in the same
 // mode and with the same headings locked, and say so on the status line.
-void Reload(HWND owner) {
+void Reload(HWND owner, Tab& t) {
     // Posted: the position text that the reading posted comes first, the note after it.
-    if (ReloadDocument(owner)) PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
+    if (ReloadDocument(owner, t) && &t == &ActiveTab()) PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
 }
 
 // What a compressed file holds is not followed: any change to the file reads it again.
-bool ShowsDecompressed() { return Session.compression.Kind != Compression::None && !Session.compression.Stored; }
+bool ShowsDecompressed(const DocumentSession& d) {
+    return d.compression.Kind != Compression::None && !d.compression.Stored;
+}
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
 
 // The file that is shown, changed: its new bytes are taken in, or it has to be read again.
-FileChange TakeChange(const FileIdentity& now) {
-    if (ShowsDecompressed()) return FileChange::Reload;
+FileChange TakeChange(Tab& t, const FileIdentity& now) {
+    DocumentSession& d = t.Doc();
+    if (ShowsDecompressed(d)) return FileChange::Reload;
     // A document of one block let its handle go after reading it; the identity was just
     // checked, and the bytes already shown are compared before any new one is used.
-    if (!FileHandleOpen(Session.doc) && !Session.doc.Cache.Source->Open(Session.path.c_str())) return FileChange::None;
-    const bool wasAtEnd = ViewAtEnd();
-    const FileChange change = FollowFile(Session.doc, now.size, now.time, now.ticks != Watch.shown.ticks);
-    if (change != FileChange::Reload) Watch.shown = now;
-    if (change == FileChange::Grown) ShowGrowth(wasAtEnd);
+    if (!FileHandleOpen(d.doc) && !d.doc.Cache.Source->Open(d.path.c_str())) return FileChange::None;
+    const bool wasAtEnd = ViewAtEnd(t.View());
+    const FileChange change = FollowFile(d.doc, now.size, now.time, now.ticks != d.watch.shown.ticks);
+    if (change != FileChange::Reload) d.watch.shown = now;
+    if (change == FileChange::Grown) ShowGrowth(t, wasAtEnd);
     return change;
 }
 
 // What the name leads to now, against what is shown.
-void CompareWithShown(HWND owner, const FileIdentity& now) {
-    if (!SameFile(now, Watch.shown)) {
-        Reload(owner);
+void CompareWithShown(HWND owner, Tab& t, const FileIdentity& now) {
+    const FileWatchState& w = t.doc->watch;
+    if (!SameFile(now, w.shown)) {
+        Reload(owner, t);
         return;
     }
-    if (now.size == Watch.shown.size && now.ticks == Watch.shown.ticks) return;
-    if (TakeChange(now) == FileChange::Reload) Reload(owner);
+    if (now.size == w.shown.size && now.ticks == w.shown.ticks) return;
+    if (TakeChange(t, now) == FileChange::Reload) Reload(owner, t);
+}
+
+// One tick of one tab's watch.
+void CheckTab(HWND owner, Tab& t) {
+    DocumentSession& d = t.Doc();
+    if (!d.watch.active || d.watch.checking || !d.open) return;
+    // The active tab's handle may have been let go for the icon: the restore checks it.
+    if (&t == &ActiveTab() && Frame.ReopenPending) return;
+    d.watch.checking = true;
+    FileIdentity now;
+    if (!IdentifyPath(d.path.c_str(), now)) {
+        // Followed, the last text stays while the name is free; otherwise it closes.
+        if (++d.watch.missing >= MissingTicksForGone) {
+            if (d.followOn) SetWaiting(d, true);
+            else CloseVanishedDocument(owner, t);
+        }
+    } else if (d.followWaiting) {
+        // Back: whatever the file is now (a new one, or the old one renamed back), it is read.
+        d.watch.missing = 0;
+        Reload(owner, t);
+    } else {
+        d.watch.missing = 0;
+        CompareWithShown(owner, t, now);
+    }
+    // A reload replaced the document; the new one has its own watch.
+    if (t.doc.get() == &d) d.watch.checking = false;
 }
 
 }   // namespace
 
-void StartFileWatch(HWND owner) {
-    Watch = FileWatch{};
-    FollowWaiting = false;
-    if (!Session.open || !IdentifyPath(Session.path.c_str(), Watch.shown)) return;
-    // Changed between the count and now: the first tick compares what was counted.
-    const int64_t counted = ShowsDecompressed() ? Session.compression.StoredSize : Session.doc.Cache.FileSize;
-    if (Watch.shown.size != counted) {
-        Watch.shown.size = counted;
-        Watch.shown.ticks = 0;
-    }
-    Watch.active = SetTimer(owner, TIMER_FILEWATCH, FileWatchMs, nullptr) != 0;
-    if (FollowOn) GoToEnd();
-}
-
-void StopFileWatch(HWND owner) {
-    if (Watch.active && owner) KillTimer(owner, TIMER_FILEWATCH);
-    Watch.active = false;
-    FollowWaiting = false;
-}
-
-void CheckWatchedFile(HWND owner) {
-    // Not while a dialog or message box is up (the owner is disabled then), nor in a drag
-    // or the lock chooser (they hold the capture), nor while the handle is let go for the
-    // icon: the restore checks the file itself.
-    if (!Watch.active || Watch.checking || !Session.open || Frame.ReopenPending || Frame.Busy ||
-        !IsWindowEnabled(owner) || GetCapture())
-        return;
-    Watch.checking = true;
-    FileIdentity now;
-    if (!IdentifyPath(Session.path.c_str(), now)) {
-        // Followed, the last text stays while the name is free; otherwise it closes.
-        if (++Watch.missing >= MissingTicksForGone) {
-            if (FollowOn) SetWaiting(true);
-            else CloseVanishedDocument(owner);
-        }
-    } else if (FollowWaiting) {
-        // Back: whatever the file is now (a new one, or the old one renamed back), it is read.
-        Watch.missing = 0;
-        Reload(owner);
-    } else {
-        Watch.missing = 0;
-        CompareWithShown(owner, now);
-    }
-    Watch.checking = false;
-}
-
-bool TakeGrowthAfterRestore() {
-    FileIdentity now;
-    if (!Watch.active || !Session.open || !IdentifyPath(Session.path.c_str(), now) || !SameFile(now, Watch.shown))
-        return false;
-    return TakeChange(now) != FileChange::Reload;
-}
-
-void SetFollow(HWND owner, bool on) {
-    FollowOn = on;
+void ShowFollowState(bool on) {
     if (Frame.mainMenu) CheckMenuItem(Frame.mainMenu, IDM_FOLLOW, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
     LatchBarButton(ButtonForCommand(Buttons, IDM_FOLLOW), on);
-    if (on && Session.open) {
-        CheckWatchedFile(owner);
-        GoToEnd();
+}
+
+void StartFileWatch(HWND owner, Tab& t) {
+    DocumentSession& d = t.Doc();
+    d.watch = FileWatchState{};
+    d.followWaiting = false;
+    if (!d.open || !IdentifyPath(d.path.c_str(), d.watch.shown)) return;
+    // Changed between the count and now: the first tick compares what was counted.
+    const int64_t counted = ShowsDecompressed(d) ? d.compression.StoredSize : d.doc.Cache.FileSize;
+    if (d.watch.shown.size != counted) {
+        d.watch.shown.size = counted;
+        d.watch.shown.ticks = 0;
+    }
+    // One timer ticks every tab's watch.
+    d.watch.active = SetTimer(owner, TIMER_FILEWATCH, FileWatchMs, nullptr) != 0;
+    if (d.followOn) GoToEnd(t.View());
+}
+
+void StopFileWatch(HWND, Tab& t) {
+    t.doc->watch.active = false;
+    t.doc->followWaiting = false;
+}
+
+void CheckWatchedFiles(HWND owner) {
+    // Not while a dialog or message box is up (the owner is disabled then), nor in a drag
+    // or the lock chooser (they hold the capture), nor while busy.
+    if (Frame.Busy || !IsWindowEnabled(owner) || GetCapture()) return;
+    bool any = false;
+    for (size_t i = 0; i < TabCount(); ++i) {
+        CheckTab(owner, TabAt(i));
+        if (i < TabCount()) any = any || TabAt(i).doc->watch.active;
+    }
+    if (!any) KillTimer(owner, TIMER_FILEWATCH);
+}
+
+bool TakeGrowthAfterRestore(Tab& t) {
+    DocumentSession& d = t.Doc();
+    FileIdentity now;
+    if (!d.watch.active || !d.open || !IdentifyPath(d.path.c_str(), now) || !SameFile(now, d.watch.shown)) return false;
+    return TakeChange(t, now) != FileChange::Reload;
+}
+
+void SetFollow(HWND owner, Tab& t, bool on) {
+    DocumentSession& d = t.Doc();
+    d.followOn = on;
+    if (&t == &ActiveTab()) ShowFollowState(on);
+    if (on && d.open) {
+        CheckTab(owner, t);
+        GoToEnd(t.View());
     }
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
-    if (on && Session.open && ShowsDecompressed() && Frame.status)
+    if (on && t.doc->open && ShowsDecompressed(*t.doc) && Frame.status)
         PostMessageW(Frame.status, UM_STATUSTEXT, IDS_COMPRESSEDNOFOLLOW, 0);
 }
 
-void ToggleFollow(HWND owner) { SetFollow(owner, !FollowOn); }
+void ToggleFollow(HWND owner, Tab& t) { SetFollow(owner, t, !t.doc->followOn); }

@@ -3,7 +3,7 @@
 // comes (once the bytes already indexed are found unchanged), truncation, a rewrite or a
 // new file under the name opens the document again, deletion closes it. While Follow is
 // on, a view at the end of the file stays at its end, and a name that leads to no file is
-// waited for (FollowWaiting) with the last text on screen, until a file comes under it or
+// waited for (followWaiting) with the last text on screen, until a file comes under it or
 // the document is closed.
 #ifndef LECTORIX_SHELL_FOLLOW_WIN_H
 #define LECTORIX_SHELL_FOLLOW_WIN_H
@@ -12,18 +12,20 @@
 
 constexpr UINT FileWatchMs = 250;
 
-// After an open: takes what the file is now as what is shown, and starts the timer.
-void StartFileWatch(HWND owner);
-void StopFileWatch(HWND owner);
-// The timer's tick (WM_TIMER with TIMER_FILEWATCH).
-void CheckWatchedFile(HWND owner);
-
+struct Tab;
+// After an open: takes what the file is now as what the tab shows, and starts the timer.
+void StartFileWatch(HWND owner, Tab& t);
+void StopFileWatch(HWND owner, Tab& t);
+// The timer's tick (WM_TIMER with TIMER_FILEWATCH): every tab's watch; the timer stops
+// when no tab watches.
+void CheckWatchedFiles(HWND owner);
 // After a restore from an icon found the file changed: true when it only grew and the
 // new bytes were taken in, so that nothing needs to be said or read again.
-bool TakeGrowthAfterRestore();
-
-// IDM_FOLLOW: turns following on or off; on, it goes to the end of the document.
-void ToggleFollow(HWND owner);
-void SetFollow(HWND owner, bool on);
+bool TakeGrowthAfterRestore(Tab& t);
+// IDM_FOLLOW: turns following the tab's file on or off; on, it goes to the end of the document.
+void ToggleFollow(HWND owner, Tab& t);
+void SetFollow(HWND owner, Tab& t, bool on);
+// The Follow item's check and its latched button show on or off (the active tab's).
+void ShowFollowState(bool on);
 
 #endif

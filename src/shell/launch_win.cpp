@@ -21,6 +21,9 @@
 
 namespace {
 
+// The file the Delete confirmation asks about.
+std::string ConfirmedPath;
+
 // The editor as a full path: CreateProcess is given the program itself, never a line a
 // shell would split, so a name like "my editor" or "x & y" runs nothing else.
 std::string FindProgram(const std::string& name) {
@@ -45,33 +48,34 @@ DWORD StartProgram(const LaunchPlan& plan) {
     return started ? 0 : (started.error ? started.error : ERROR_GEN_FAILURE);
 }
 
-void GiveUpFileHandle() {
-    if (Session.open && FileHandleOpen(Session.doc)) {
-        ReleaseFileHandle(Session.doc);
+void GiveUpFileHandle(DocumentSession& d) {
+    if (d.open && FileHandleOpen(d.doc)) {
+        ReleaseFileHandle(d.doc);
         Frame.ReopenPending = true;
     }
 }
 
 // After a failed start or delete: the handle comes back if the file is unchanged;
 // otherwise the document cannot be trusted any more and is closed.
-void TakeBackFileHandle(HWND owner) {
+void TakeBackFileHandle(HWND owner, Tab& t) {
     if (!Frame.ReopenPending) return;
     Frame.ReopenPending = false;
-    const FileCheck check = CheckFileChanged(Session.doc, Session.path.c_str());
+    const FileCheck check = CheckFileChanged(t.doc->doc, t.doc->path.c_str());
     if (check == FileCheck::Unchanged) return;
     // Gone: why the file could not be opened again; changed: nothing of the system's to say.
     ShowMessageWithReason(owner, check == FileCheck::Gone ? LastFileOpenError() : 0, IDS_CANTREOPEN);
-    CloseSession(owner);
-    FileListClear(Files);
-    Walk.Stop();
-    ShowNoDocument();
+    CloseSession(owner, t);
+    FileListClear(t.walk.files);
+    t.walk.at.Stop();
+    ShowNoDocument(t);
 }
 
 }   // namespace
 
-void LaunchOrEdit(HWND owner, UINT command) {
-    if (!Session.open || Session.path.empty()) return;   // an empty path would start the editor on "."
-    const bool useEditor = Commands.launchInEditor || command == IDM_EDITFILE;
+void LaunchOrEdit(HWND owner, Tab& t, UINT command) {
+    DocumentSession& d = t.Doc();
+    if (!d.open || d.path.empty()) return;   // an empty path would start the editor on "."
+    const bool useEditor = d.launch.inEditor || command == IDM_EDITFILE;
     // A value that names a program whole is that program, blanks and all: the profile
     // reader strips the quotes of EditorName="c:\my tools\ed.exe". Otherwise the
     // program comes first and its own arguments follow.
@@ -81,15 +85,15 @@ void LaunchOrEdit(HWND owner, UINT command) {
         editor = SplitEditorCommand(Options.EditorName);
         program = FindProgram(editor.program);
     }
-    const LaunchPlan plan = PlanLaunch(static_cast<int>(command), Commands.launchAsProgram, Commands.launchInEditor,
-                                       program, Session.path, editor.arguments);
+    const LaunchPlan plan =
+        PlanLaunch(static_cast<int>(command), d.launch.asProgram, d.launch.inEditor, program, d.path, editor.arguments);
     SendMessageW(owner, UM_BUSY, 0, 0);
-    if (Options.MinOnLaunch) GiveUpFileHandle();
+    if (Options.MinOnLaunch) GiveUpFileHandle(d);
     bool started;
     DWORD error = 0;
     if (plan.way == LaunchWay::Association) {
         const INT_PTR result =
-            reinterpret_cast<INT_PTR>(ShellExecuteW(owner, nullptr, Wide(Session.path).c_str(), nullptr, nullptr,
+            reinterpret_cast<INT_PTR>(ShellExecuteW(owner, nullptr, Wide(d.path).c_str(), nullptr, nullptr,
                                                     Options.MaxLaunchApp ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
         started = result > 32;
         if (!started) error = GetLastError();
@@ -102,34 +106,36 @@ void LaunchOrEdit(HWND owner, UINT command) {
         if (Options.MinOnLaunch) ShowWindow(owner, SW_MINIMIZE);
         return;
     }
-    TakeBackFileHandle(owner);
+    TakeBackFileHandle(owner, t);
     ShowMessageWithReason(owner, error, static_cast<UINT>(plan.failureMessage));
 }
 
-void DeleteDocument(HWND owner) {
-    if (!Session.open || Session.path.empty()) return;
-    // The file the confirmation names is the one deleted, or none.
-    const std::string confirmed = Session.path;
+void DeleteDocument(HWND owner, Tab& t) {
+    // The document the confirmation names is the one deleted, or none: the dialog holds it.
+    DocumentSession* const confirmed = t.doc.get();
+    if (!confirmed->open || confirmed->path.empty()) return;
+    ConfirmedPath = confirmed->path;
     if (DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_CONFIRMDEL), owner, CONFIRMDELETE, 0) != 1) return;
-    if (!Session.open || Session.path != confirmed) return;
-    GiveUpFileHandle();
-    if (!DeleteFileW(FileCallPath(Session.path).c_str())) {
+    if (t.doc.get() != confirmed || !confirmed->open) return;
+    GiveUpFileHandle(*confirmed);
+    if (!DeleteFileW(FileCallPath(ConfirmedPath).c_str())) {
         const DWORD error = GetLastError();
-        TakeBackFileHandle(owner);
+        TakeBackFileHandle(owner, t);
         ShowMessageWithReason(owner, error, IDS_DELETEFAILED);
         return;
     }
-    CloseSession(owner);
+    CloseSession(owner, t);
     SetListMenuState();
-    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
+    InvalidateRect(t.view, nullptr, TRUE);
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_FILEDELETED, 0);
-    if (Walk.count == 0) return;   // no list: the view stays empty
-    FileListRemove(Files, Walk.entry);
-    Walk.RemoveShown();
-    if (Walk.count != 0) {
-        if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, Walk.entry < Walk.count ? IDM_NEXT : IDM_PREVIOUS, 0);
+    WalkPosition& walk = t.walk.at;
+    if (walk.count == 0) return;   // no list: the view stays empty
+    FileListRemove(t.walk.files, walk.entry);
+    walk.RemoveShown();
+    if (walk.count != 0) {
+        if (Options.LoadOnDelete) PostMessageW(owner, WM_COMMAND, walk.entry < walk.count ? IDM_NEXT : IDM_PREVIOUS, 0);
     } else {
-        FileListClear(Files);
+        FileListClear(t.walk.files);
     }
     SetListMenuState();
 }
@@ -138,7 +144,7 @@ INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         SetDlgItemTextW(dialog, IDC_DEL_PATH,
-                        PathFittedToControl(GetDlgItem(dialog, IDC_DEL_PATH), Session.path).c_str());
+                        PathFittedToControl(GetDlgItem(dialog, IDC_DEL_PATH), ConfirmedPath).c_str());
         return TRUE;
     case WM_PAINT: {
         // The icon goes where the hidden frame is, after the background has been erased.

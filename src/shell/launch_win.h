@@ -4,10 +4,11 @@
 
 #include <windows.h>
 
-// Launch (223) or Edit File (252).
-void LaunchOrEdit(HWND owner, UINT command);
-// Delete (224), after the CONFIRMDEL question.
-void DeleteDocument(HWND owner);
+struct Tab;
+// Launch (223) or Edit File (252) of the tab's document.
+void LaunchOrEdit(HWND owner, Tab& t, UINT command);
+// Delete (224) of the tab's document, after the CONFIRMDEL question, which names it.
+void DeleteDocument(HWND owner, Tab& t);
 
 INT_PTR CALLBACK CONFIRMDELETE(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

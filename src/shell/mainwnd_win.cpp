@@ -12,6 +12,7 @@
 #include "search/search_win.h"
 #include "viewer/match_win.h"
 #include "app/message_win.h"
+#include "app/modalloop_win.h"
 #include "print/print_win.h"
 #include "search/matchlist_win.h"
 #include "statusline/statusline_win.h"
@@ -21,6 +22,7 @@
 #include "viewer/viewstate.h"
 #include "zip/zip_win.h"
 #include "shell/services_win.h"
+#include "shell/tabs_win.h"
 
 bool StartupFailed = false;
 
@@ -52,6 +54,8 @@ void MarkEscapeItem() {
 bool OnCreate(HWND hwnd) {
     App.mainWindow = hwnd;
     Frame = MainWindowState{};
+    HandOverReset();   // a new frame has nothing arriving yet, and no tabs until its first
+    DestroyTabs();
     Frame.mainMenu = GetMenu(hwnd);
 
     HDC dc = GetDC(hwnd);
@@ -64,36 +68,36 @@ bool OnCreate(HWND hwnd) {
     CreateViewFont(hwnd, false);
     CreateColourObjects();
     AppendSystemItems(hwnd);
-    SetFileMenuState(false, nullptr);   // features this build lacks start grayed too
-    SetListMenuState();
-    SetModeMenuState(Commands.hexMode);
     MarkEscapeItem();
     BuildRecentFilesMenu(hwnd);
     ReadIntl(*Section.store, Intl);
 
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    Frame.view = CreateWindowW(L"LctxMn", nullptr, child | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
-                               reinterpret_cast<HMENU>(ID_VIEW), App.instance, nullptr);
+    const bool tab = CreateFirstTab(hwnd);
+    SetListMenuState();   // features this build lacks start grayed too
     Frame.ruler = CreateWindowW(L"LctxRl", nullptr, child, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_RULER),
                                 App.instance, nullptr);
     Frame.status = CreateStatusLine(hwnd);
     Frame.buttonBar = CreateWindowW(L"LctxBt", nullptr, child, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_BUTTONBAR),
                                     App.instance, nullptr);
     Frame.matchList = CreateMatchList(hwnd);
-    if (!Frame.view || !Frame.ruler || !Frame.status || !Frame.buttonBar || !Frame.matchList) {
+    if (!tab || !Frame.ruler || !Frame.status || !Frame.buttonBar || !Frame.matchList) {
         ShowMessage(hwnd, IDS_NOWINDOWS);
         // Not every system sends WM_DESTROY to a window refused in WM_CREATE: WinMain
         // sees the failure itself and ends without a message loop.
         App.mainWindow = nullptr;
+        DestroyTabs();
+        Frame.view = nullptr;
         StartupFailed = true;
         return false;
     }
 
-    SetFollow(hwnd, Startup.Follow);
+    Tab& first = ActiveTab();
+    SetFollow(hwnd, first, Startup.Follow);
     SetFirstDocumentLock(Startup.Lock);
-    if (!Startup.StartFileSpec.empty()) OpenSession(hwnd, OpenRequest{Startup.StartFileSpec});
+    if (!Startup.StartFileSpec.empty()) OpenSession(hwnd, first, OpenRequest{Startup.StartFileSpec});
     if (App.printAndExit) {
-        if (Session.open) PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
+        if (first.doc->open) PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
         else SendMessageW(hwnd, WM_CLOSE, 0, 0);
     }
     if (Startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);
@@ -111,8 +115,10 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
         SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         Frame.topmost = false;
     }
-    if (type == SIZE_MINIMIZED && Session.open && FileHandleOpen(Session.doc)) {
-        ReleaseFileHandle(Session.doc);
+    if (TabCount() == 0) return;
+    Tab& t = ActiveTab();
+    if (type == SIZE_MINIMIZED && t.doc->open && FileHandleOpen(t.doc->doc)) {
+        ReleaseFileHandle(t.doc->doc);
         Frame.ReopenPending = true;
     }
 
@@ -122,9 +128,10 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.buttonBar = Options.ButtonBar != 0;
     in.ruler = Options.Ruler != 0;
     in.statusLine = Options.StatusLine != 0;
-    in.hexMode = Commands.hexMode;
+    const ViewWindow& v = t.View();
+    in.hexMode = v.hexMode;
     in.fixedPitch = ViewFont.fixedPitch;
-    in.lineHeight = View.lineHeight;
+    in.lineHeight = v.state.lineHeight;
     in.statusHeight = StatusHeight();
     in.dpi = Frame.dpi;
     in.listHeight = MatchListHeight(height);
@@ -143,7 +150,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
         InvalidateRect(Frame.status, nullptr, TRUE);
         UpdateWindow(Frame.status);
     }
-    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+    SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(v.state.clientWidth, v.state.clientHeight));
 }
 
 // The portable key table reads virtual-key numbers.
@@ -178,9 +185,11 @@ void OnDestroy(HWND hwnd) {
     DeleteViewFont();
     if (Options.SuppressMenu && Frame.mainMenu) DestroyMenu(Frame.mainMenu);
     if (Frame.helpUsed) CloseHelp();
-    CloseSession(hwnd);
+    ForEachTab([hwnd](Tab& t) { CloseSession(hwnd, t); });
     ReleasePrinter();
     WriteRecentFiles(Section, Options.Recent);
+    DestroyTabs();
+    Frame.view = nullptr;
     App.mainWindow = nullptr;
     PostQuitMessage(0);
 }
@@ -209,13 +218,13 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_QUERYOPEN:
         // No dialog may be shown inside WM_QUERYOPEN: the check runs right after the restore.
-        if (Session.open && Frame.ReopenPending) PostMessageW(hwnd, UM_REOPENCHECK, 0, 0);
+        if (TabCount() > 0 && ActiveTab().doc->open && Frame.ReopenPending) PostMessageW(hwnd, UM_REOPENCHECK, 0, 0);
         return TRUE;
     case UM_REOPENCHECK:
-        CheckReopen(hwnd);
+        if (TabCount() > 0) CheckReopen(hwnd, ActiveTab());
         return 0;
     case WM_TIMER:
-        if (wParam == TIMER_FILEWATCH) CheckWatchedFile(hwnd);
+        if (wParam == TIMER_FILEWATCH) CheckWatchedFiles(hwnd);
         if (wParam == TIMER_HANDOVER) OnEndFiles(hwnd);
         return 0;
     case WM_KEYDOWN:
@@ -262,18 +271,12 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ApplyIncomingFiles(hwnd);
         return 0;
     case WM_ENABLE:
-        // A dialog has closed: files that arrived under it are applied from the main loop.
-        if (wParam && Frame.HandOverState == 2) PostMessageW(hwnd, UM_APPLYINCOMING, 0, 0);
+        // A dialog has closed: files that arrived under it are applied from the main loop,
+        // after whatever the dialog's own loop of ours posts when it ends.
+        if (wParam && Frame.HandOverState == 2 && !InModalLoop()) PostMessageW(hwnd, UM_APPLYINCOMING, 0, 0);
         return 0;
     case UM_MEMBERREADY:
-        OnArchiveMemberReady(hwnd);
-        return 0;
-    case UM_SHOWMATCH:
-        ShowMatch(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam), LastMatch.length, Find.scrollTo,
-                  Find.middle);
-        return 0;
-    case UM_CLEARMATCH:
-        ClearMatch(static_cast<int64_t>(lParam));
+        if (TabCount() > 0) OnArchiveMemberReady(hwnd, ActiveTab());
         return 0;
     case WM_DESTROY:
         OnDestroy(hwnd);

@@ -8,6 +8,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
+#include "shell/tabs_win.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
 #include "base/wintext_win.h"
@@ -72,14 +73,20 @@ bool OnOK(HWND dialog) {
     EbcdicToAscii = Checked(dialog, IDC_PREF_EBCDIC);
     for (const CheckOption& c : CheckOptions) Options.*c.value = Checked(dialog, c.id) ? 1 : 0;
     Options.EditorName = GetItemText(dialog, IDC_PREF_EDITOR);
-    // The open document expands tabs by its own copy of the options.
-    Session.doc.Settings.Ptabs = Options.Ptabs != 0;
-    Session.doc.Settings.TabSize = Options.TabSize;
+    // Each open document expands tabs by its own copy of the options.
+    ForEachTab([](Tab& t) {
+        t.doc->doc.Settings.Ptabs = Options.Ptabs != 0;
+        t.doc->doc.Settings.TabSize = Options.TabSize;
+    });
 
     HWND main = App.mainWindow;
     Relayout(main);
-    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
-    if (Options.TabSize != startTabSize || Options.Ptabs != startPtabs) DropSelection();
+    const bool tabsChanged = Options.TabSize != startTabSize || Options.Ptabs != startPtabs;
+    ForEachView([tabsChanged](ViewWindow& v) {
+        InvalidateRect(v.hwnd, nullptr, TRUE);
+        // Columns counted with the old tabs select other characters now.
+        if (tabsChanged) DropSelection(v);
+    });
     return true;
 }
 

@@ -8,6 +8,13 @@
 #include "base/wintext_win.h"
 #include "app/message_win.h"
 
+namespace {
+
+// The document whose length the dialog sets.
+Document* LengthDoc = nullptr;
+
+}   // namespace
+
 INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -23,7 +30,7 @@ INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
                 ShowMessage(dialog, IDS_BADLINELEN);
                 return TRUE;
             }
-            SetFixedLineLength(Session.doc, value);
+            SetFixedLineLength(*LengthDoc, value);
             Options.FixedLineLen = static_cast<int16_t>(value);   // kept by Save Settings
             EndDialog(dialog, 1);
             return TRUE;
@@ -37,6 +44,7 @@ INT_PTR CALLBACK SETLENDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-bool RunSetLineLengthDialog(HWND owner) {
+bool RunSetLineLengthDialog(HWND owner, Document& doc) {
+    LengthDoc = &doc;
     return DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_SETLEN), owner, SETLENDLGPROC, 0) == 1;
 }

@@ -69,25 +69,40 @@ void Show(HWND hwnd, HDC dc) {
                 static_cast<UINT>(text.size()), nullptr);
 }
 
+// The frame's view: what the status line describes.
+const ViewWindow* ShownView() { return ViewOf(Frame.view); }
+
 void ShowPosition(HWND hwnd) {
+    const ViewWindow* v = ShownView();
     StatusPosition p;
-    p.documentOpen = Session.open;
-    p.hexMode = Commands.hexMode;
-    p.topLine = View.topLine;
-    p.visibleRows = VisibleRows(View);
-    p.leftColumn = View.leftColumn;
-    p.lineCount = Session.doc.Index.LineCount;
-    p.fileSize = Session.doc.Cache.FileSize;
-    p.currentEntry = Walk.entry;
-    p.entryCount = Walk.count;
-    const std::string compression = Session.open ? CompressionSummary(Session.compression) : std::string();
-    p.compression = compression;
-    // A compressed file is not followed; the note said so when following was turned on.
-    p.following = FollowOn && (Session.compression.Kind == Compression::None || Session.compression.Stored);
-    // Hex rows show bytes: the encoding is the text view's.
-    if (Session.open && !Commands.hexMode) p.encoding = EncodingName(ShownEncoding());
-    if (Session.open && FollowWaiting) SetPaneText(hwnd, WaitingText(Session.displayName, waitingFormat));
-    else SetPaneText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
+    std::string compression;
+    if (v) {
+        p.hexMode = v->hexMode;
+        p.topLine = v->state.topLine;
+        p.visibleRows = VisibleRows(v->state);
+        p.leftColumn = v->state.leftColumn;
+        if (v->walk) {
+            p.currentEntry = v->walk->at.entry;
+            p.entryCount = v->walk->at.count;
+        }
+    }
+    if (v && v->Open()) {
+        const DocumentSession& d = *v->doc;
+        p.documentOpen = true;
+        p.lineCount = d.doc.Index.LineCount;
+        p.fileSize = d.doc.Cache.FileSize;
+        compression = CompressionSummary(d.compression);
+        p.compression = compression;
+        // A compressed file is not followed; the note said so when following was turned on.
+        p.following = d.followOn && (d.compression.Kind == Compression::None || d.compression.Stored);
+        // Hex rows show bytes: the encoding is the text view's.
+        if (!v->hexMode) p.encoding = EncodingName(ShownEncoding(d.doc));
+        if (d.followWaiting) {
+            SetPaneText(hwnd, WaitingText(d.displayName, waitingFormat));
+            return;
+        }
+    }
+    SetPaneText(hwnd, StatusPositionText(p, positionFormat, counterFormat, followLinesFormat, followBytesFormat));
 }
 
 void Line(HDC dc, StatusPoint a, StatusPoint b) {
@@ -134,7 +149,9 @@ LRESULT OnMenuSelect(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(lParam);
     const bool closing = flags == kMenuClosing;
     const MenuPopup popup = !closing && (flags & MF_POPUP) ? PopupOf(menu, item, flags) : MenuPopup::Unknown;
-    const MenuHelp help = ChooseMenuHelp(flags, item, popup, Commands.launchAsProgram, Commands.launchInEditor);
+    const ViewWindow* v = ShownView();
+    const LaunchFacts launch = v && v->Open() ? v->doc->launch : LaunchFacts{};
+    const MenuHelp help = ChooseMenuHelp(flags, item, popup, launch.asProgram, launch.inEditor);
     if (help.showPosition) ShowPosition(hwnd);
     else SetPaneText(hwnd, help.stringId > 0 ? LoadText(help.stringId, kStatusTextMax) : std::string());
     return DefWindowProcW(hwnd, WM_MENUSELECT, wParam, lParam);
@@ -231,7 +248,7 @@ LRESULT CALLBACK STATUSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (wParam == IDS_READING) PostMessageW(hwnd, UM_STATUSREFRESH, 0, 0);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (Session.open) SendMessageW(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
+        if (ShownView() && ShownView()->Open()) SendMessageW(GetParent(hwnd), WM_COMMAND, IDM_GOTO, 0);
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);

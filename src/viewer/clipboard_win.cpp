@@ -71,25 +71,26 @@ bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
 
 }   // namespace
 
-bool IsViewedFile(const char* path) {
-    if (!Session.open) return false;
+bool IsViewedFile(const DocumentSession& d, const char* path) {
+    if (!d.open) return false;
     BY_HANDLE_FILE_INFORMATION target{}, viewed{};
-    if (!IdentityOf(path, target) || !IdentityOf(Session.path.c_str(), viewed)) return false;
+    if (!IdentityOf(path, target) || !IdentityOf(d.path.c_str(), viewed)) return false;
     return target.dwVolumeSerialNumber == viewed.dwVolumeSerialNumber &&
            target.nFileIndexHigh == viewed.nFileIndexHigh && target.nFileIndexLow == viewed.nFileIndexLow;
 }
 
-void CopySelection(HWND owner) {
-    if (!Session.open || Sel.startLine == 0 || Sel.endLine == 0) return;
-    DocumentLines lines(Session.doc, ShownTranslation());
-    DocumentRows rows(Session.doc);
+void CopySelection(HWND owner, ViewWindow& v) {
+    if (!v.Open() || v.sel.startLine == 0 || v.sel.endLine == 0) return;
+    Document& doc = v.doc->doc;
+    DocumentLines lines(doc, ShownTranslation());
+    DocumentRows rows(doc);
     const ClipboardText text =
-        CollectClipboardText(MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii));
+        CollectClipboardText(MarksOf(v.sel), v.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii));
     if (text.truncated) ShowMessage(owner, IDS_CLIPTRUNCATED);
 
     std::wstring units;
     std::string bytes;
-    if (IsUnicode(Session.doc.Encoding) && !Commands.hexMode) {
+    if (IsUnicode(doc.Encoding) && !v.hexMode) {
         std::u16string u;
         for (char32_t c : text.text) AppendUtf16(u, c);
         units.assign(u.begin(), u.end());
@@ -98,7 +99,7 @@ void CopySelection(HWND owner) {
         // The bytes read as the view reads them; programs that take CF_TEXT get them in
         // the ANSI code page whichever view that was.
         CharsToBytes(text.text, bytes);
-        const UINT codePage = Commands.hexMode ? CP_ACP : ShownCodePage();
+        const UINT codePage = v.hexMode ? CP_ACP : ShownCodePage();
         units = UnitsFromCodePage(bytes, codePage);
         if (codePage != CP_ACP) bytes = BytesInCodePage(units, CP_ACP);
     }
@@ -118,31 +119,32 @@ void CopySelection(HWND owner) {
     if (SetClipboardData(CF_TEXT, narrow.handle)) narrow.Release();
 }
 
-bool SaveSelection(const char* path) {
+bool SaveSelection(ViewWindow& v, const char* path) {
     // Never a single byte into the file being viewed, whatever the name looks like.
-    if (!path || !Session.open || Sel.startLine == 0 || Sel.endLine == 0 || IsViewedFile(path)) {
+    if (!path || !v.Open() || v.sel.startLine == 0 || v.sel.endLine == 0 || IsViewedFile(*v.doc, path)) {
         SetLastError(0);   // no reason of the system's to give
         return false;
     }
     NewFile file(Wide(path));
     if (!file.valid()) return file.Finish(false);
-    DocumentLines lines(Session.doc, ShownTranslation());
-    DocumentRows rows(Session.doc);
+    Document& doc = v.doc->doc;
+    DocumentLines lines(doc, ShownTranslation());
+    DocumentRows rows(doc);
     // A Unicode document's selection is written as the file's own bytes.
     FileBytes own;
-    own.encoding = Session.doc.Encoding;
-    own.tabSize = Session.doc.Settings.Ptabs ? Session.doc.Settings.TabSize : 0;
+    own.encoding = doc.Encoding;
+    own.tabSize = doc.Settings.Ptabs ? doc.Settings.TabSize : 0;
     own.raw = [&lines](int64_t line) { return lines.Raw(line); };
     own.lineEnd = [&](int64_t line) {
         lines.Raw(line);
         std::string end;
-        const LineEnd kind = Session.doc.Index.LastLineEnd;
+        const LineEnd kind = doc.Index.LastLineEnd;
         if (kind == LineEnd::Cr || kind == LineEnd::CrLf) AppendEncoded(own.encoding, U'\r', end);
         if (kind == LineEnd::Lf || kind == LineEnd::CrLf) AppendEncoded(own.encoding, U'\n', end);
         return end;
     };
-    const bool unicode = IsUnicode(Session.doc.Encoding);
+    const bool unicode = IsUnicode(doc.Encoding);
     return file.Finish(WriteSelectionText(
-        MarksOf(Sel), Commands.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
+        MarksOf(v.sel), v.hexMode, lines, rows, HexRowFormatter(EbcdicToAscii),
         [&file](std::string_view piece) { return file.Write(piece); }, kSaveChunk, unicode ? &own : nullptr));
 }

@@ -54,36 +54,37 @@ void CheckEncodingMenu() {
                        MF_BYCOMMAND);
 }
 
-void RunEncodingCommand(HWND main, UINT id) {
+void RunEncodingCommand(HWND main, ViewWindow& v, UINT id) {
     if (id < IDM_ENC_AUTO || id > IDM_ENC_UTF16BE) return;
     const auto choice = static_cast<EncodingChoice>(id - IDM_ENC_AUTO);
     ChosenEncoding = choice;
     SetTranslations(choice);
     CheckEncodingMenu();
-    if (!Session.open) {
+    if (!v.Open()) {
         RefreshStatus();
         return;
     }
-    Session.doc.Settings.Encoding = choice;
+    Document& doc = v.doc->doc;
+    doc.Settings.Encoding = choice;
     if (choice == EncodingChoice::Automatic) {
         SendMessageW(main, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }
-    SetDocumentEncoding(Session.doc, ForcedEncoding(choice));
+    SetDocumentEncoding(doc, ForcedEncoding(choice));
     MatchViewFontToText(main);
     // Columns of the selection and of a match count characters of the old reading.
-    if (Sel.startLine != 0) ClearSelection(Sel.startLine, Sel.endLine);
-    SetSelectionMenuState(false);
-    ClearHighlight();
-    ForgetMeasuredLine();
+    if (v.sel.startLine != 0) ClearSelection(v, v.sel.startLine, v.sel.endLine);
+    AnnounceSelection(v, false);
+    ClearHighlight(v);
+    ForgetMeasuredLine(v);
     // The lines may have been counted anew: the scroll ranges follow.
     Relayout(main);
-    if (Frame.view) InvalidateRect(Frame.view, nullptr, TRUE);
+    InvalidateRect(v.hwnd, nullptr, TRUE);
     RefreshStatus();
 }
 
-TextEncoding ShownEncoding() {
-    const TextEncoding e = Session.doc.Encoding;
+TextEncoding ShownEncoding(const Document& doc) {
+    const TextEncoding e = doc.Encoding;
     if (IsUnicode(e)) return e;
     if (EbcdicToAscii) return TextEncoding::Ebcdic;
     // The user's choice alone: the font's character set says nothing about the file (the
@@ -91,7 +92,7 @@ TextEncoding ShownEncoding() {
     return Options.OemToAnsi ? TextEncoding::Oem : TextEncoding::Ansi;
 }
 
-UINT ShownCodePage() { return ShownEncoding() == TextEncoding::Oem ? CP_OEMCP : CP_ACP; }
+UINT ShownCodePage() { return !EbcdicToAscii && Options.OemToAnsi ? CP_OEMCP : CP_ACP; }
 
 namespace {
 

@@ -14,14 +14,16 @@ extern EncodingChoice ChosenEncoding;
 // An encoding command (IDM_ENC_AUTO..IDM_ENC_UTF16BE). ANSI, OEM and EBCDIC set the
 // translation options the 8-bit views have always used; Automatic opens the document
 // again so that it is detected anew.
-void RunEncodingCommand(HWND main, UINT id);
+struct ViewWindow;
+void RunEncodingCommand(HWND main, ViewWindow& v, UINT id);
 
 // The radio mark on the chosen item.
 void CheckEncodingMenu();
 
-// What the open document's text is shown as: a Unicode encoding, or the 8-bit view the
-// user chose (Automatic's choice for an 8-bit file is ANSI).
-TextEncoding ShownEncoding();
+// What a document's text is shown as: a Unicode encoding, or the 8-bit view the user
+// chose (Automatic's choice for an 8-bit file is ANSI).
+struct Document;
+TextEncoding ShownEncoding(const Document& doc);
 // The code page an 8-bit document's bytes are read in for the screen, the printer, the
 // clipboard and Find: CP_OEMCP for the OEM view, CP_ACP otherwise.
 UINT ShownCodePage();

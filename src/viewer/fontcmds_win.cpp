@@ -14,6 +14,7 @@
 #include "base/wintext_win.h"
 #include "viewer/palette_win.h"
 #include "viewer/view_win.h"
+#include "viewer/view_win.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ void SelectViewFont(HWND main) {
     cf.lpLogFont = &lf;
     cf.Flags = CF_INITTOLOGFONTSTRUCT | (printer ? CF_BOTH | CF_FORCEFONTEXIST : CF_SCREENFONTS);
     // Locked columns are measured in characters: they need a fixed-pitch font.
-    if (View.lockedColumns > 0) cf.Flags |= CF_FIXEDPITCHONLY;
+    bool columnsLocked = false;
+    ForEachView([&columnsLocked](ViewWindow& v) { columnsLocked = columnsLocked || v.state.lockedColumns > 0; });
+    if (columnsLocked) cf.Flags |= CF_FIXEDPITCHONLY;
     if (ChooseFontW(&cf)) {
         DeleteViewFont();
         // A typed-in size past what we keep would be written back and cost gigabytes.
@@ -98,7 +101,7 @@ void SelectViewFont(HWND main) {
             MeasureViewFont(dc.dc);
         }
         Relayout(main);
-        InvalidateRect(Frame.view, nullptr, TRUE);
+        ForEachView([](ViewWindow& v) { InvalidateRect(v.hwnd, nullptr, TRUE); });
     }
     if (printer) DeleteDC(printer);
 }
@@ -107,7 +110,7 @@ void RunColoursDialog(HWND main) {
     if (DialogBoxParamW(App.instance, L"" LCX_DLG_COLOURS, main, COLOURSPROC, 0) <= 0) return;
     DeleteColourObjects();
     CreateColourObjects();
-    InvalidateRect(Frame.view, nullptr, TRUE);
+    ForEachView([](ViewWindow& v) { InvalidateRect(v.hwnd, nullptr, TRUE); });
     if (Options.Ruler && Frame.ruler) InvalidateRect(Frame.ruler, nullptr, TRUE);
     if (Options.StatusLine && Frame.status) InvalidateRect(Frame.status, nullptr, TRUE);
 }

@@ -39,12 +39,14 @@ void LockChooserCaptureLost() {
     if (chooserRunning) chooserCancelled = true;
 }
 
-void ChooseLockArea(HWND view) {
+void ChooseLockArea(ViewWindow& v) {
+    HWND view = v.hwnd;
     HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_SIZEALL));
     SetCapture(view);
     RECT client;
     GetClientRect(view, &client);
-    LockChooser c = StartLockChooser(client.right, client.bottom, View.charWidth, View.lineHeight, ViewFont.fixedPitch);
+    LockChooser c =
+        StartLockChooser(client.right, client.bottom, v.state.charWidth, v.state.lineHeight, ViewFont.fixedPitch);
     POINT start{c.x, c.y};
     ClientToScreen(view, &start);
     SetCursorPos(start.x, start.y);
@@ -105,26 +107,25 @@ void ChooseLockArea(HWND view) {
     ReleaseCapture();
     if (!accepted || chooserCancelled) return;
     const LockArea area = AcceptedLockArea(c);
-    View.lockedRows = area.rows;
-    if (c.verticalShown) View.lockedColumns = area.columns;
+    v.state.lockedRows = area.rows;
+    if (c.verticalShown) v.state.lockedColumns = area.columns;
 }
 
-void ToggleLock(HWND view) {
-    if (ViewLocked(View)) {
-        View.lockedRows = 0;
-        View.lockedColumns = 0;
-        View.lockedFirstLine = 0;
-        View.lockedFirstColumn = 0;
+void ToggleLock(ViewWindow& v) {
+    HWND view = v.hwnd;
+    ViewState& vs = v.state;
+    if (ViewLocked(vs)) {
+        ApplyLock(v, HeadingLock{});
     } else {
         // The chooser starts from the top left of the file.
-        if (View.topLine + View.leftColumn != 0) {
-            View.topLine = 0;
-            View.leftColumn = 0;
+        if (vs.topLine + vs.leftColumn != 0) {
+            vs.topLine = 0;
+            vs.leftColumn = 0;
             InvalidateRect(view, nullptr, TRUE);
             UpdateWindow(view);
         }
         if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, IDS_LOCKPROMPT, 0);
-        ChooseLockArea(view);
+        ChooseLockArea(v);
     }
     Relayout(GetParent(view));
     InvalidateRect(view, nullptr, TRUE);

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
-void ToggleLock(HWND view);
+struct ViewWindow;
+
+void ToggleLock(ViewWindow& v);
 // The cross of lines the user places over the view; leaves the lock unchanged when cancelled.
-void ChooseLockArea(HWND view);
+void ChooseLockArea(ViewWindow& v);
 // The view lost the capture: a running chooser ends as Escape would end it.
 void LockChooserCaptureLost();
 

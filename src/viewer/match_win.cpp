@@ -1,80 +1,93 @@
-// UM_SHOWMATCH and UM_CLEARMATCH: the view shows a search match, scrolling so it is seen,
-// and takes the highlight away again. The view's state changes here, in its own layer.
+// A search match shown in a view: the view's state changes here, in its own layer.
 #include "viewer/match_win.h"
 
 #include <algorithm>
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
-#include "viewer/selection.h"
-#include "viewer/selection_win.h"
-#include "viewer/view_win.h"
 #include "base/translate.h"
+#include "viewer/selection.h"
 
 namespace {
 
 // The rows the match covers, from the match's line down; a hex match longer than the
 // rest of its row runs into the rows below.
-RECT MatchRect(int64_t line, int32_t column, int32_t length) {
+RECT MatchRect(const ViewWindow& v, int64_t line, int32_t column, int32_t length) {
+    const ViewState& vs = v.state;
     RECT r;
     r.left = 0;
-    r.right = View.clientWidth;
-    const int64_t top = (line - View.topLine - 1) * static_cast<int64_t>(View.lineHeight);
-    int64_t bottom = top + View.lineHeight;
-    if (Commands.hexMode && column + length > HexRowBytes)
-        bottom += ((length - (HexRowBytes - column) + HexRowBytes - 1) * View.lineHeight) / HexRowBytes;
+    r.right = vs.clientWidth;
+    const int64_t top = (line - vs.topLine - 1) * static_cast<int64_t>(vs.lineHeight);
+    int64_t bottom = top + vs.lineHeight;
+    if (v.hexMode && column + length > HexRowBytes)
+        bottom += ((length - (HexRowBytes - column) + HexRowBytes - 1) * vs.lineHeight) / HexRowBytes;
     r.top = static_cast<LONG>(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2));
     r.bottom = static_cast<LONG>(std::clamp<int64_t>(bottom, INT32_MIN / 2, INT32_MAX / 2));
     return r;
 }
 
-}   // namespace
-
-void ShowMatch(int64_t column, int64_t line, int32_t length, bool scrollTo, bool middle) {
-    const int32_t n = length;
-    View.highlightLine = line;
-    View.highlightColumn = static_cast<int32_t>(column);
-    View.highlightLength = n;
-    if (Sel.startLine) {
-        ClearSelection(Sel.startLine, Sel.endLine);
-        SetSelectionMenuState(false);
-    }
-
-    // Horizontal: bring the match's end into view.
-    const int64_t end = Commands.hexMode ? std::min<int64_t>(3 * column + n + 10, 76) : column + n + 1;
-    const int64_t visibleColumns = View.charWidth > 0 ? View.clientWidth / View.charWidth : 0;
-    const int64_t first = View.leftColumn;
-    if (end > first + visibleColumns || end < first) {
-        const int64_t pos = std::max<int64_t>(end - visibleColumns / 2, 0);
-        SendMessageW(Frame.view, WM_HSCROLL,
-                     MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
-    }
-
-    // Vertical.
-    const int64_t t = View.topLine;
-    const int64_t h = View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0;
-    const int64_t locked = View.lockedRows;
-    const int64_t maxTop = View.maxTopLine;
-    if (scrollTo) {
-        int64_t target = middle ? line - h / 2 : line - 1 - locked;
-        target = std::clamp<int64_t>(target, 0, std::max<int64_t>(maxTop, 0));
-        if (target != t) SendMessageW(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(target));
-    } else if (!(t < line && line <= t + h)) {
-        SendMessageW(Frame.view, UM_SCROLLTO, 99, static_cast<LPARAM>(std::max<int64_t>(line - 2 - locked, 0)));
-    }
-
-    RECT r = MatchRect(line, static_cast<int32_t>(column), n);
-    InvalidateRect(Frame.view, &r, FALSE);
+// The highlight's rows, while they are in sight, painted again.
+void RepaintHighlight(ViewWindow& v, bool erase) {
+    const ViewState& vs = v.state;
+    const int64_t line = vs.highlightLine;
+    const int64_t h = vs.lineHeight > 0 ? vs.clientHeight / vs.lineHeight : 0;
+    if (line == 0 || !(vs.topLine < line && line <= vs.topLine + h)) return;
+    RECT r = MatchRect(v, line, vs.highlightColumn, vs.highlightLength);
+    InvalidateRect(v.hwnd, &r, erase);
 }
 
-void ClearMatch(int64_t line) {
-    View.highlightLine = 0;
-    const int64_t t = View.topLine;
-    const int64_t h = View.lineHeight > 0 ? View.clientHeight / View.lineHeight : 0;
-    if (t < line && line <= t + h) {
-        RECT r = MatchRect(line, View.highlightColumn, View.highlightLength);
-        View.highlightLength = 0;
-        InvalidateRect(Frame.view, &r, TRUE);
-        UpdateWindow(Frame.view);
+// Brings the match's end into sight sideways.
+void ScrollToColumns(ViewWindow& v, int64_t column, int32_t length) {
+    const ViewState& vs = v.state;
+    const int64_t end =
+        v.hexMode ? std::min<int64_t>(HexFirstPairColumn + 3 * column + length, HexLineWidth) : column + length + 1;
+    const int64_t visibleColumns = vs.charWidth > 0 ? vs.clientWidth / vs.charWidth : 0;
+    const int64_t first = vs.leftColumn;
+    if (end > first + visibleColumns || end < first) {
+        const int64_t pos = std::max<int64_t>(end - visibleColumns / 2, 0);
+        SendMessageW(v.hwnd, WM_HSCROLL,
+                     MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
     }
+}
+
+// Brings the match's line into sight, or where placement asks.
+void ScrollToLine(ViewWindow& v, int64_t line, MatchPlacement placement) {
+    const ViewState& vs = v.state;
+    const int64_t t = vs.topLine;
+    const int64_t h = vs.lineHeight > 0 ? vs.clientHeight / vs.lineHeight : 0;
+    const int64_t locked = vs.lockedRows;
+    int64_t target = t;
+    if (placement != MatchPlacement::IntoSight) {
+        target = placement == MatchPlacement::Middle ? line - h / 2 : line - 1 - locked;
+        target = std::clamp<int64_t>(target, 0, std::max<int64_t>(vs.maxTopLine, 0));
+    } else if (!(t < line && line <= t + h)) {
+        target = std::max<int64_t>(line - 2 - locked, 0);
+    }
+    if (target != t) SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(target));
+}
+
+}   // namespace
+
+void ShowFoundMatch(ViewWindow& v, const ViewMatch& m, MatchPlacement placement) {
+    ClearFoundMatch(v);
+    v.match = m;
+    v.match.exists = true;
+    ViewState& vs = v.state;
+    vs.highlightLine = m.line;
+    vs.highlightColumn = m.column;
+    vs.highlightLength = m.length;
+    if (v.sel.startLine) {
+        ClearSelection(v, v.sel.startLine, v.sel.endLine);
+        AnnounceSelection(v, false);
+    }
+    ScrollToColumns(v, m.column, m.length);
+    ScrollToLine(v, m.line, placement);
+    RepaintHighlight(v, FALSE);
+    if (v.hwnd == Frame.view) SetMatchMenuState(true);
+}
+
+void ClearFoundMatch(ViewWindow& v) {
+    RepaintHighlight(v, TRUE);
+    ClearHighlight(v);
+    UpdateWindow(v.hwnd);
 }

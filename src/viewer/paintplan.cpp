@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int64_t kHexFirstPair = 10;   // column of the first hex pair in a 76-character row
-constexpr int64_t kHexRowChars = 76;    // wider rows have a wider offset column
+constexpr int64_t kHexFirstPair = HexFirstPairColumn;
+constexpr int64_t kHexRowChars = HexLineWidth;   // wider rows have a wider offset column
 
 bool HasSelection(const SelectionMarks& sel) { return sel.startLine != 0 && sel.endLine != 0; }
 

@@ -51,9 +51,14 @@ void MeasureViewFont(HDC dc) {
         GetTextMetricsW(dc, &tm);
     }
     const FontMetrics m = MeasuredMetrics(tm.tmAveCharWidth, tm.tmMaxCharWidth, tm.tmHeight, tm.tmExternalLeading);
-    View.charWidth = m.charWidth;
-    View.maxCharWidth = m.maxCharWidth;
-    View.lineHeight = m.lineHeight;
+    ViewFont.charWidth = m.charWidth;
+    ViewFont.maxCharWidth = m.maxCharWidth;
+    ViewFont.lineHeight = m.lineHeight;
+    ForEachView([](ViewWindow& v) {
+        v.state.charWidth = ViewFont.charWidth;
+        v.state.maxCharWidth = ViewFont.maxCharWidth;
+        v.state.lineHeight = ViewFont.lineHeight;
+    });
     // TMPF_FIXED_PITCH set means variable pitch: the name is historical.
     ViewFont.fixedPitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
 }
@@ -72,7 +77,11 @@ void SetViewFont(HFONT made, int stockFallback) {
 
 namespace {
 
-bool UnicodeShown() { return Session.open && IsUnicode(Session.doc.Encoding); }
+// The frame's view shows Unicode text.
+bool UnicodeShown() {
+    const ViewWindow* v = ViewOf(Frame.view);
+    return v && v->Open() && IsUnicode(v->doc->doc.Encoding);
+}
 
 }   // namespace
 
@@ -102,10 +111,8 @@ void CreateViewFont(HWND mainWindow, bool useStock) {
         SetViewFont(CreateFontForDpi(lf, Frame.dpi, ViewFont.forUnicode), SYSTEM_FONT);
     }
     MeasureViewFont(WindowDC(mainWindow).dc);
-    if (Frame.view) {
-        Relayout(mainWindow);
-        InvalidateRect(Frame.view, nullptr, TRUE);
-    }
+    Relayout(mainWindow);
+    ForEachView([](ViewWindow& v) { InvalidateRect(v.hwnd, nullptr, TRUE); });
 }
 
 void MatchViewFontToText(HWND mainWindow) {

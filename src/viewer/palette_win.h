@@ -13,6 +13,10 @@ struct ViewFontState {
     bool isStock = false;       // viewFont is a stock font (not ours to delete)
     bool fixedPitch = false;
     bool forUnicode = false;   // made for a Unicode document: never a bitmap face
+    // Its measures, which every view takes.
+    int32_t charWidth = 0;      // average character width
+    int32_t maxCharWidth = 0;   // widest character
+    int32_t lineHeight = 0;     // height plus external leading
 };
 
 // The colours in use: the defaults, each replaced by the display's nearest colour when
@@ -37,6 +41,7 @@ COLORREF RegionBackground(int region);
 
 void MatchPaletteToDisplay(HDC screen);
 void CreateViewFont(HWND mainWindow, bool useStock);
+// Measures the view font; every view takes its measures.
 void MeasureViewFont(HDC dc);
 // After a document opened or its encoding changed: the view font is made again when it
 // was made for the other kind of text (8-bit or Unicode).

@@ -24,20 +24,22 @@ bool labelsLoaded = false;
 
 void PaintRuler(HWND hwnd) {
     PaintDC paint(hwnd);
-    if (Commands.hexMode || !Options.Ruler) return;
+    // The ruler measures the frame's view.
+    const ViewWindow* v = ViewOf(Frame.view);
+    if (!v || v->hexMode || !Options.Ruler) return;
     HDC dc = paint.dc;
     if (ViewFont.fixedPitch) {
         SelectedObject font(dc, ViewFont.viewFont);
         SetTextColor(dc, RegionForeground(RegionTextRuler));
         SetBkColor(dc, RegionBackground(RegionTextRuler));
-        const std::wstring text = Wide(CharacterRulerText(View.leftColumn));
+        const std::wstring text = Wide(CharacterRulerText(v->state.leftColumn));
         TextOutW(dc, 0, 0, text.data(), static_cast<int>(text.size()));
         return;
     }
     // The inch scale stands still while the text scrolls sideways.
     SelectedObject pen(dc, RulerPen);
     const int w = Frame.clientWidth;
-    const int left = View.charWidth;
+    const int left = v->state.charWidth;
     // A true inch of the display the window is on, in sixteenths.
     const int baseline = ScaleForDpi(kInchBaseline, Frame.dpi);
     MoveToEx(dc, left, 0, nullptr);
@@ -59,14 +61,13 @@ void LoadLabels() {
     labelsLoaded = true;
 }
 
-void CreateIndicator(HWND view) {
+void CreateIndicator(const ViewWindow& v) {
     LoadLabels();
-    indicator = CreateWindowW(L"LctxSb", nullptr, WS_CHILD, 0, 0, 0, 0, view,
+    indicator = CreateWindowW(L"LctxSb", nullptr, WS_CHILD, 0, 0, 0, 0, v.hwnd,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIndicatorId)), App.instance, nullptr);
     if (!indicator) return;
-    const std::string widest =
-        WidestIndicatorText(Commands.hexMode, Session.open ? Session.doc.Index.LineCount : 0,
-                            Session.open ? Session.doc.Cache.FileSize : 0, lineLabel, offsetLabel);
+    const std::string widest = WidestIndicatorText(v.hexMode, v.Open() ? v.doc->doc.Index.LineCount : 0,
+                                                   v.Open() ? v.doc->doc.Cache.FileSize : 0, lineLabel, offsetLabel);
     SIZE size{};
     {
         WindowDC dc(indicator);
@@ -75,10 +76,10 @@ void CreateIndicator(HWND view) {
         GetTextExtentPoint32W(dc.dc, text.data(), static_cast<int>(text.size()), &size);
     }
     int width = size.cx + 10;
-    if (Commands.hexMode) width += width / 6;
+    if (v.hexMode) width += width / 6;
     const int height = size.cy + size.cy / 2;
-    SetWindowPos(indicator, nullptr, View.clientWidth - width - GetSystemMetrics(SM_CXVSCROLL),
-                 (View.clientHeight - height) / 2, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    SetWindowPos(indicator, nullptr, v.state.clientWidth - width - GetSystemMetrics(SM_CXVSCROLL),
+                 (v.state.clientHeight - height) / 2, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     ShowWindow(indicator, SW_SHOWNA);
     UpdateWindow(indicator);
 }
@@ -106,9 +107,11 @@ void DrawIndicatorFrame(HWND hwnd, HDC dc) {
 }   // namespace
 
 void ShowScrollIndicator(HWND view, int64_t position) {
-    if (!indicator) CreateIndicator(view);
+    const ViewWindow* v = ViewOf(view);
+    if (!v) return;
+    if (!indicator) CreateIndicator(*v);
     if (!indicator) return;
-    indicatorText = IndicatorText(Commands.hexMode, IndicatorTarget(View, position), lineLabel, offsetLabel);
+    indicatorText = IndicatorText(v->hexMode, IndicatorTarget(v->state, position), lineLabel, offsetLabel);
     SetWindowTextW(indicator, Wide(indicatorText).c_str());
 }
 

@@ -6,33 +6,33 @@
 #include <windows.h>
 #include <cstdint>
 
+#include "app/appcontext_win.h"
 #include "viewer/selection.h"
 
-// The selection in the view. Changed by the mouse handlers and Select All here and
-// cleared by the view and the mode switch; the commands, Find and the clipboard read it.
-extern Selection Sel;
+struct ViewWindow;
 
-// The view's left-button messages and its autoscroll timer (id 1).
+// The view's left-button messages and its autoscroll timer (id 1): they change the view's
+// selection (ViewWindow::sel); Select All and the view's verbs change it too.
 constexpr UINT_PTR AutoScrollTimerId = 1;
-void SelectionButtonDown(HWND view, int x, int y);
-void SelectionMouseMove(HWND view, int x, int y);
-void SelectionButtonUp(HWND view);
+void SelectionButtonDown(ViewWindow& v, int x, int y);
+void SelectionMouseMove(ViewWindow& v, int x, int y);
+void SelectionButtonUp(ViewWindow& v);
 // The capture went elsewhere (Alt+Tab, a dialog): the drag ends as a release would.
-void SelectionCaptureLost(HWND view);
-void SelectionAutoScroll(HWND view);
+void SelectionCaptureLost(ViewWindow& v);
+void SelectionAutoScroll(ViewWindow& v);
 
 // Moves the selection's end to line newEnd and repaints what changed.
-void UpdateSelection(HWND view, int64_t newEnd);
+void UpdateSelection(ViewWindow& v, int64_t newEnd);
 // Edit > Select All.
-void SelectAll(HWND view);
+void SelectAll(ViewWindow& v);
 
-// Edit > Copy: the selection as CF_TEXT; owner opens the clipboard and owns the messages.
-void CopySelection(HWND owner);
-// The name reaches the file being viewed, by whatever spelling (a short name, a link): the
-// volume and file index tell. Save As never writes there.
-bool IsViewedFile(const char* path);
-// File > Save As: false when the file could not be created or written in full.
-// After a failure the thread's last error is the system's reason (0: none).
-bool SaveSelection(const char* path);
+// Edit > Copy: the view's selection as text; owner opens the clipboard and owns the messages.
+void CopySelection(HWND owner, ViewWindow& v);
+// The name reaches the file the document reads, by whatever spelling (a short name, a
+// link): the volume and file index tell. Save As never writes there.
+bool IsViewedFile(const DocumentSession& d, const char* path);
+// File > Save As: the view's selection; false when the file could not be created or
+// written in full. After a failure the thread's last error is the system's reason (0: none).
+bool SaveSelection(ViewWindow& v, const char* path);
 
 #endif

@@ -4,6 +4,8 @@
 #include "viewer/view_win.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <windowsx.h>
 
 #include "app/appcontext_win.h"
@@ -21,8 +23,6 @@
 #include "viewer/textout_win.h"
 #include "base/translate.h"
 
-ViewState View;
-
 // The portable view takes the scroll bars' codes as they arrive.
 static_assert(ScrollLineUp == SB_LINEUP && ScrollLineDown == SB_LINEDOWN && ScrollPageUp == SB_PAGEUP &&
               ScrollPageDown == SB_PAGEDOWN && ScrollThumbPosition == SB_THUMBPOSITION &&
@@ -33,35 +33,40 @@ namespace {
 
 constexpr UINT_PTR RightClickTimerId = 2;
 
-PaintPlan plan;                // the last paint's rows and runs, reused between paints
-ColumnCache columnCache;       // the line ColumnFromX measured last
-unsigned sizeGeneration = 0;   // counts size messages, so a nested one can be noticed
-BackBuffer backBuffer;         // what a paint draws before one copy to the window
+// Every view window, in the order they were made.
+std::vector<ViewWindow*> Views;
 
-ViewContent Content() {
+ViewContent Content(const ViewWindow& v) {
     ViewContent c;
-    c.hexMode = Commands.hexMode;
-    if (Session.open) {
-        c.lineCount = Session.doc.Index.LineCount;
-        c.fileSize = Session.doc.Cache.FileSize;
-        c.longestLine = Session.doc.Index.LongestLine;
+    c.hexMode = v.hexMode;
+    if (v.Open()) {
+        c.lineCount = v.doc->doc.Index.LineCount;
+        c.fileSize = v.doc->doc.Cache.FileSize;
+        c.longestLine = v.doc->doc.Index.LongestLine;
     }
     return c;
 }
 
+// The ruler follows the frame's own view.
+void RulerFollows(const ViewWindow& v) {
+    if (Options.Ruler && ViewFont.fixedPitch && Frame.ruler && v.hwnd == Frame.view)
+        InvalidateRect(Frame.ruler, nullptr, TRUE);
+}
+
 int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
 
-void OnSize(HWND hwnd, int width, int height) {
-    const unsigned generation = ++sizeGeneration;
+void OnSize(ViewWindow& v, int width, int height) {
+    HWND hwnd = v.hwnd;
+    const unsigned generation = ++v.sizeGeneration;
     const bool bars = Options.ScrollBars != 0;
-    const ScrollBarSetup s = ResizeView(View, Content(), width, height, bars);
+    const ScrollBarSetup s = ResizeView(v.state, Content(v), width, height, bars);
     // Showing or hiding a bar changes the client area: the size message that causes has
     // already set everything from the new size, so this one stops.
     SetScrollRange(hwnd, SB_VERT, s.vMin, s.vMax, FALSE);
-    if (generation != sizeGeneration) return;
+    if (generation != v.sizeGeneration) return;
     if (bars) SetScrollPos(hwnd, SB_VERT, s.vPos, TRUE);
     SetScrollRange(hwnd, SB_HORZ, s.hMin, s.hMax, FALSE);
-    if (generation != sizeGeneration) return;
+    if (generation != v.sizeGeneration) return;
     if (bars) SetScrollPos(hwnd, SB_HORZ, s.hPos, TRUE);
     RefreshStatus();
 }
@@ -91,8 +96,9 @@ void SetBarPos(HWND hwnd, int bar, int pos) {
 
 // Moves the rows below the headings after a vertical step: by pixels when most of the
 // window stays, by a repaint otherwise.
-void MoveRows(HWND hwnd, const ScrollStep& step) {
-    RECT area{step.areaLeft, step.areaTop, View.clientWidth, View.clientHeight};
+void MoveRows(ViewWindow& v, const ScrollStep& step) {
+    HWND hwnd = v.hwnd;
+    RECT area{step.areaLeft, step.areaTop, v.state.clientWidth, v.state.clientHeight};
     if (step.scrollPixels) ScrollWindow(hwnd, 0, ClampInt(step.pixels), &area, &area);
     else InvalidateRect(hwnd, &area, TRUE);
     if (Options.ScrollBars) SetBarPos(hwnd, SB_VERT, step.barPos);
@@ -100,8 +106,9 @@ void MoveRows(HWND hwnd, const ScrollStep& step) {
     RefreshStatus();
 }
 
-void OnVerticalScroll(HWND hwnd, int code, int64_t arg) {
-    const ScrollStep step = VerticalScroll(View, code, arg);
+void OnVerticalScroll(ViewWindow& v, int code, int64_t arg) {
+    HWND hwnd = v.hwnd;
+    const ScrollStep step = VerticalScroll(v.state, code, arg);
     // The indicator goes before the text moves.
     if (step.destroyIndicator) CloseScrollIndicator();
     switch (step.outcome) {
@@ -116,9 +123,9 @@ void OnVerticalScroll(HWND hwnd, int code, int64_t arg) {
     default:
         return;
     }
-    MoveRows(hwnd, step);
+    MoveRows(v, step);
     // A selection being dragged follows the text that moved under the mouse.
-    if (Sel.dragging) {
+    if (v.sel.dragging) {
         POINT p;
         GetCursorPos(&p);
         ScreenToClient(hwnd, &p);
@@ -126,31 +133,31 @@ void OnVerticalScroll(HWND hwnd, int code, int64_t arg) {
     }
 }
 
-void OnHorizontalScroll(HWND hwnd, int code, int64_t arg) {
-    const ScrollStep step = HorizontalScroll(View, code, arg);
+void OnHorizontalScroll(ViewWindow& v, int code, int64_t arg) {
+    const ScrollStep step = HorizontalScroll(v.state, code, arg);
     if (step.outcome == ScrollOutcome::Beep) MessageBeep(0);
     if (step.outcome != ScrollOutcome::Moved) return;
-    RECT area{step.areaLeft, 0, View.clientWidth, View.clientHeight};
-    ScrollWindow(hwnd, ClampInt(step.pixels), 0, &area, &area);
-    if (Options.ScrollBars) SetBarPos(hwnd, SB_HORZ, step.barPos);
-    if (Options.Ruler && ViewFont.fixedPitch && Frame.ruler) InvalidateRect(Frame.ruler, nullptr, TRUE);
+    RECT area{step.areaLeft, 0, v.state.clientWidth, v.state.clientHeight};
+    ScrollWindow(v.hwnd, ClampInt(step.pixels), 0, &area, &area);
+    if (Options.ScrollBars) SetBarPos(v.hwnd, SB_HORZ, step.barPos);
+    RulerFollows(v);
     RefreshStatus();
 }
 
-void OnLeftDoubleClick(HWND hwnd, int y) {
-    if (!Session.open) return;
-    const ScrollStep step = DoubleClickRow(View, y);
+void OnLeftDoubleClick(ViewWindow& v, int y) {
+    if (!v.Open()) return;
+    const ScrollStep step = DoubleClickRow(v.state, y);
     if (step.outcome == ScrollOutcome::Beep) MessageBeep(0);
-    if (step.outcome == ScrollOutcome::Moved) MoveRows(hwnd, step);
+    if (step.outcome == ScrollOutcome::Moved) MoveRows(v, step);
 }
 
-void OnRightClickTimer(HWND hwnd) {
-    KillTimer(hwnd, RightClickTimerId);
-    switch (RightClickTimer(View.rightDoubleClicked, Walk.count)) {
+void OnRightClickTimer(ViewWindow& v) {
+    KillTimer(v.hwnd, RightClickTimerId);
+    switch (RightClickTimer(v.state.rightDoubleClicked, v.walk ? v.walk->at.count : 0)) {
     case RightClickAction::None:
         break;
     case RightClickAction::SelectFile:
-        PostMessageW(GetParent(hwnd), WM_COMMAND, IDM_SELECTFILE, 0);
+        PostMessageW(GetParent(v.hwnd), WM_COMMAND, IDM_SELECTFILE, 0);
         break;
     case RightClickAction::Beep:
         MessageBeep(0);
@@ -158,65 +165,76 @@ void OnRightClickTimer(HWND hwnd) {
     }
 }
 
-// The matches the view marks while the match list is open.
-MarkSource* foundMarks = nullptr;
-
 // Builds the plan of the band's rows and draws it on dc, which holds the view's pixels at
 // their client coordinates.
-void DrawView(HDC dc, const RECT& band) {
+void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
     // Without a document the text painter draws nothing: the background is filled here.
-    if (!Session.open) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
+    const bool open = v.Open();
+    if (!open) FillRect(dc, &band, RegionBrush[RegionOutputWindow]);
     SelectedObject font(dc, ViewFont.viewFont);
     SetRegionColours(dc, PaintRegion::Normal);
-    const SelectionMarks marks{Sel.startLine, Sel.endLine, Sel.anchorLine, Sel.anchorColumn, Sel.endColumn};
-    if (Commands.hexMode) {
-        DocumentRows rows(Session.doc);
-        BuildHexPlan(plan, View, marks, Session.open ? Session.doc.Cache.FileSize : 0, band.top, band.bottom,
-                     Session.open ? &rows : nullptr, HexRowFormatter(EbcdicToAscii));
-    } else if (Session.open) {
-        DocumentLines lines(Session.doc, ShownTranslation());
-        BuildTextPlan(plan, View, marks, Session.doc.Index.LineCount, band.top, band.bottom, lines, foundMarks,
-                      UnicodeCell() > 0);
+    const Selection& sel = v.sel;
+    const SelectionMarks marks{sel.startLine, sel.endLine, sel.anchorLine, sel.anchorColumn, sel.endColumn};
+    if (v.hexMode) {
+        std::optional<DocumentRows> rows;
+        if (open) rows.emplace(v.doc->doc);
+        BuildHexPlan(v.plan, v.state, marks, open ? v.doc->doc.Cache.FileSize : 0, band.top, band.bottom,
+                     rows ? &*rows : nullptr, HexRowFormatter(EbcdicToAscii));
+    } else if (open) {
+        DocumentLines lines(v.doc->doc, ShownTranslation());
+        BuildTextPlan(v.plan, v.state, marks, v.doc->doc.Index.LineCount, band.top, band.bottom, lines, v.foundMarks,
+                      UnicodeCell(v) > 0);
     } else {
-        plan.rows.clear();
-        plan.runs.clear();
+        v.plan.rows.clear();
+        v.plan.runs.clear();
     }
     // Hex rows show bytes whatever the encoding; their character column is read as ANSI,
     // whichever 8-bit view the text has.
-    CharPen pen(dc, Session.open && !Commands.hexMode && IsUnicode(Session.doc.Encoding),
-                Commands.hexMode ? CP_ACP : ShownCodePage());
-    pen.cell = UnicodeCell();
+    CharPen pen(dc, open && !v.hexMode && IsUnicode(v.doc->doc.Encoding), v.hexMode ? CP_ACP : ShownCodePage());
+    pen.cell = UnicodeCell(v);
     // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
-    DrawPlan(dc, View, plan, pen, ETO_OPAQUE | (!Commands.hexMode && View.lockedColumns > 0 ? ETO_CLIPPED : 0));
+    DrawPlan(dc, v.state, v.plan, pen, ETO_OPAQUE | (!v.hexMode && v.state.lockedColumns > 0 ? ETO_CLIPPED : 0));
 }
 
-void PaintView(HWND hwnd) {
+void PaintView(ViewWindow& v) {
+    HWND hwnd = v.hwnd;
     PaintDC paint(hwnd);
     if (PrintInProgress) return;   // the document is being read for the printer
     const RECT band = paint.ps.rcPaint;
     RECT client{};
     GetClientRect(hwnd, &client);
     OwnedDC memory(CreateCompatibleDC(paint.dc));
-    HBITMAP bitmap = memory.dc ? backBuffer.For(paint.dc, client.right, client.bottom) : nullptr;
+    HBITMAP bitmap = memory.dc ? v.backBuffer.For(paint.dc, client.right, client.bottom) : nullptr;
     if (bitmap) {
         SelectedObject target(memory.dc, bitmap);
-        DrawView(memory.dc, band);
+        DrawView(v, memory.dc, band);
         BitBlt(paint.dc, band.left, band.top, band.right - band.left, band.bottom - band.top, memory.dc, band.left,
                band.top, SRCCOPY);
     } else {
-        DrawView(paint.dc, band);
+        DrawView(v, paint.dc, band);
     }
-    TracePainted(Session.open);
+    TracePainted(v.Open());
 }
 
 }   // namespace
 
-const PaintPlan& LastViewPaint() { return plan; }
+ViewWindow* ViewOf(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    auto* v = reinterpret_cast<ViewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return v && v->hwnd == hwnd && std::find(Views.begin(), Views.end(), v) != Views.end() ? v : nullptr;
+}
+
+void ForEachView(const std::function<void(ViewWindow& v)>& fn) {
+    for (ViewWindow* v : Views)
+        if (ViewOf(v->hwnd) == v) fn(*v);
+}
+
+const PaintPlan& LastViewPaint(const ViewWindow& v) { return v.plan; }
 
 // Unicode text in a fixed-pitch font is laid out in columns of display width; a
 // proportional font keeps its own advances.
-int UnicodeCell() {
-    return ViewFont.fixedPitch && Session.open && IsUnicode(Session.doc.Encoding) ? View.charWidth : 0;
+int UnicodeCell(const ViewWindow& v) {
+    return ViewFont.fixedPitch && v.Open() && IsUnicode(v.doc->doc.Encoding) ? v.state.charWidth : 0;
 }
 
 void SetRegionColours(HDC dc, PaintRegion region) {
@@ -257,10 +275,10 @@ void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, 
     if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
 }
 
-void SetFoundMarks(MarkSource* marks) {
-    if (marks == foundMarks) return;
-    foundMarks = marks;
-    if (Frame.view) InvalidateRect(Frame.view, nullptr, FALSE);
+void SetFoundMarks(ViewWindow& v, MarkSource* marks) {
+    if (marks == v.foundMarks) return;
+    v.foundMarks = marks;
+    InvalidateRect(v.hwnd, nullptr, FALSE);
 }
 
 TextTranslation ShownTranslation() {
@@ -269,61 +287,102 @@ TextTranslation ShownTranslation() {
     return TextTranslation{EbcdicToAscii};
 }
 
-int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
-    if (Commands.hexMode || !Session.open || line < 1 || line > Session.doc.Index.LineCount) return 0;
-    WindowDC dc(hwnd);
+int32_t ColumnFromX(ViewWindow& v, int64_t line, int32_t x) {
+    if (v.hexMode || !v.Open() || line < 1 || line > v.doc->doc.Index.LineCount) return 0;
+    WindowDC dc(v.hwnd);
     SelectedObject font(dc.dc, ViewFont.viewFont);
-    DocumentLines lines(Session.doc, ShownTranslation());
-    CharPen pen(dc.dc, IsUnicode(Session.doc.Encoding), ShownCodePage());
-    pen.cell = UnicodeCell();
+    DocumentLines lines(v.doc->doc, ShownTranslation());
+    CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
+    pen.cell = UnicodeCell(v);
     // The line laid out as the view draws it: the mouse finds the characters where they are.
-    pen.Lay(CachedLine(columnCache, lines, line));
-    return ColumnAtX(View, Commands.hexMode, Session.doc.Index.LineCount, line, x, columnCache, lines,
+    pen.Lay(CachedLine(v.columnCache, lines, line));
+    return ColumnAtX(v.state, v.hexMode, v.doc->doc.Index.LineCount, line, x, v.columnCache, lines,
                      [&pen](std::u32string_view prefix) { return pen.Edge(prefix.size()); });
 }
 
-void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
+void ForgetMeasuredLine(ViewWindow& v) { v.columnCache = ColumnCache{}; }
 
-void ResetForDocument() {
-    StartViewAt(View.lockedFirstLine);
-    View.bookmarkLine = View.returnLine = View.toggleLine = 0;
+void ResetForDocument(ViewWindow& v) {
+    StartViewAt(v, v.state.lockedFirstLine);
+    v.state.bookmarkLine = v.state.returnLine = v.state.toggleLine = 0;
 }
 
-void StartViewAt(int64_t top) {
-    View.topLine = top;
-    View.leftColumn = View.lockedFirstColumn;
-    ClearHighlight();
+void StartViewAt(ViewWindow& v, int64_t top) {
+    v.state.topLine = top;
+    v.state.leftColumn = v.state.lockedFirstColumn;
+    ClearHighlight(v);
 }
 
-void ClearHighlight() {
-    View.highlightLine = 0;
-    View.highlightLength = 0;
+void ClearHighlight(ViewWindow& v) {
+    v.state.highlightLine = 0;
+    v.state.highlightLength = 0;
 }
 
-void ApplyLock(const HeadingLock& lock) {
-    View.lockedFirstColumn = static_cast<int32_t>(lock.firstColumn);
-    View.lockedFirstLine = lock.firstLine;
-    View.lockedColumns = lock.columns;
-    View.lockedRows = lock.rows;
+void ApplyLock(ViewWindow& v, const HeadingLock& lock) {
+    v.state.lockedFirstColumn = static_cast<int32_t>(lock.firstColumn);
+    v.state.lockedFirstLine = lock.firstLine;
+    v.state.lockedColumns = lock.columns;
+    v.state.lockedRows = lock.rows;
 }
 
-void DropSelection() {
-    Sel.startLine = 0;
-    Sel.endLine = 0;
-    SetSelectionMenuState(false);
+void AnnounceSelection(ViewWindow& v, bool on) {
+    v.selectionShown = on;
+    if (v.hwnd == Frame.view) SetSelectionMenuState(on);
 }
 
-void ClearSelection(int64_t a, int64_t b) {
-    Sel.startLine = 0;
-    Sel.endLine = 0;
-    const SelectionRepaint area = ClearSelectionArea(View, a, b);
-    if (!Frame.view || !area.any) return;
+void DropSelection(ViewWindow& v) {
+    v.sel.startLine = 0;
+    v.sel.endLine = 0;
+    AnnounceSelection(v, false);
+}
+
+void ClearSelection(ViewWindow& v, int64_t a, int64_t b) {
+    v.sel.startLine = 0;
+    v.sel.endLine = 0;
+    const SelectionRepaint area = ClearSelectionArea(v.state, a, b);
+    if (!area.any) return;
     RECT r{0, ClampInt(area.top), ClampInt(area.right), ClampInt(area.bottom)};
-    InvalidateRect(Frame.view, &r, TRUE);
+    InvalidateRect(v.hwnd, &r, TRUE);
+}
+
+void SetViewMode(ViewWindow& v, bool hex) {
+    v.hexMode = hex;
+    v.match = ViewMatch{};
+    if (v.hwnd == Frame.view) SetMatchMenuState(false);
+}
+
+void RelayoutView(ViewWindow& v) {
+    SendMessageW(v.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(v.state.clientWidth, v.state.clientHeight));
+    InvalidateRect(v.hwnd, nullptr, TRUE);
 }
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        // A view whose window went without its last message (a frame refused at creation
+        // takes its children along unasked) is no view any more.
+        std::erase_if(Views, [](ViewWindow* old) {
+            if (ViewOf(old->hwnd) == old) return false;
+            delete old;
+            return true;
+        });
+        auto* made = new ViewWindow;
+        made->hwnd = hwnd;
+        Views.push_back(made);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
+        // The font's measures, as every view has them.
+        made->state.charWidth = ViewFont.charWidth;
+        made->state.maxCharWidth = ViewFont.maxCharWidth;
+        made->state.lineHeight = ViewFont.lineHeight;
+    }
+    ViewWindow* found = ViewOf(hwnd);
+    if (!found) return DefWindowProcW(hwnd, message, wParam, lParam);
+    ViewWindow& v = *found;
     switch (message) {
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Views.erase(std::find(Views.begin(), Views.end(), found));
+        delete found;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_CREATE:
         return 0;
     case WM_ERASEBKGND:
@@ -334,54 +393,54 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (HWND frame = GetParent(hwnd)) SetFocus(frame);
         return 0;
     case WM_DESTROY:
-        backBuffer.Forget();
+        v.backBuffer.Forget();
         return 0;
     case WM_SIZE:
-        OnSize(hwnd, LOWORD(lParam), HIWORD(lParam));
+        OnSize(v, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_PAINT:
-        PaintView(hwnd);
+        PaintView(v);
         return 0;
     case WM_VSCROLL:
-        OnVerticalScroll(hwnd, LOWORD(wParam), HIWORD(wParam));
+        OnVerticalScroll(v, LOWORD(wParam), HIWORD(wParam));
         return 0;
     case UM_SCROLLTO:
         // Code 99 carries the new top line itself; any other code is a scroll-bar code.
-        OnVerticalScroll(hwnd, static_cast<int>(wParam),
+        OnVerticalScroll(v, static_cast<int>(wParam),
                          wParam == ScrollAbsolute ? static_cast<int64_t>(lParam) : LOWORD(lParam));
         return 0;
     case WM_HSCROLL:
-        OnHorizontalScroll(hwnd, LOWORD(wParam), HIWORD(wParam));
+        OnHorizontalScroll(v, LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_TIMER:
-        if (wParam == RightClickTimerId) OnRightClickTimer(hwnd);
-        if (wParam == AutoScrollTimerId) SelectionAutoScroll(hwnd);
+        if (wParam == RightClickTimerId) OnRightClickTimer(v);
+        if (wParam == AutoScrollTimerId) SelectionAutoScroll(v);
         return 0;
     case WM_LBUTTONDOWN:
-        SelectionButtonDown(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        SelectionButtonDown(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_MOUSEMOVE:
-        SelectionMouseMove(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        SelectionMouseMove(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_LBUTTONUP:
-        SelectionButtonUp(hwnd);
+        SelectionButtonUp(v);
         return 0;
     case WM_CAPTURECHANGED:
         // Taken away (Alt+Tab, a dialog): a drag or the lock chooser ends as if let go.
-        SelectionCaptureLost(hwnd);
+        SelectionCaptureLost(v);
         LockChooserCaptureLost();
         return 0;
     case WM_LBUTTONDBLCLK:
-        OnLeftDoubleClick(hwnd, HIWORD(lParam));
+        OnLeftDoubleClick(v, HIWORD(lParam));
         return 0;
     case WM_RBUTTONDOWN:
-        if (!Sel.dragging) {
-            View.rightDoubleClicked = false;
+        if (!v.sel.dragging) {
+            v.state.rightDoubleClicked = false;
             SetTimer(hwnd, RightClickTimerId, GetDoubleClickTime(), nullptr);
         }
         return 0;
     case WM_RBUTTONDBLCLK: {
-        const int64_t line = RightDoubleClick(View, Session.open);
+        const int64_t line = RightDoubleClick(v.state, v.Open());
         if (line >= 0) SendMessageW(hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(line));
         return 0;
     }

@@ -1,40 +1,82 @@
 // The view window (class LctxMn): scrolling, keys forwarded by the frame, the mouse,
-// and painting the document as text or hex rows.
+// and painting a document as text or hex rows. Each view window keeps its own state in a
+// ViewWindow reached from its handle, so views work side by side, each on its document.
 #ifndef LECTORIX_VIEWER_VIEW_WIN_H
 #define LECTORIX_VIEWER_VIEW_WIN_H
 
 #include <windows.h>
+#include <functional>
+#include "app/appcontext_win.h"
 #include "viewer/paintplan.h"
 #include "viewer/paintsource.h"
+#include "viewer/selection.h"
 #include "viewer/textout_win.h"
 #include "viewer/viewstate.h"
 
-extern ViewState View;
+// The match a search showed last in a view: Find Next and Find Previous go on from it.
+struct ViewMatch {
+    bool exists = false;
+    int64_t line = 0;
+    int32_t column = 0;
+    int32_t length = 0;
+};
 
-// Takes the selection away and repaints the visible rows between lines a and b.
-void ClearSelection(int64_t a, int64_t b);
+// One view window. Its handle's window procedure owns it: made at WM_NCCREATE, gone at
+// WM_NCDESTROY. The view's files write it; whoever shows a document in the view sets doc
+// and walk (the shell), and asks for everything else through the verbs below.
+struct ViewWindow {
+    HWND hwnd = nullptr;
+    DocumentSession* doc = nullptr;   // what the view shows; never null once shown
+    FileWalk* walk = nullptr;         // the files the window that shows it walks; null: none
+    ViewState state;
+    Selection sel;
+    ViewMatch match;
+    bool hexMode = false;
+    bool selectionShown = false;        // the last announcement: text is selected
+    MarkSource* foundMarks = nullptr;   // matches marked besides the highlight
 
-// What the rest of the program asks of the view's state; the view alone writes it.
+    // What painting keeps between paints.
+    PaintPlan plan;                // the last paint's rows and runs
+    ColumnCache columnCache;       // the line ColumnFromX measured last
+    unsigned sizeGeneration = 0;   // counts size messages, so a nested one can be noticed
+    BackBuffer backBuffer;         // what a paint draws before one copy to the window
+
+    bool Open() const { return doc && doc->open; }
+};
+
+// The view window's state; null when hwnd is not a view window.
+ViewWindow* ViewOf(HWND hwnd);
+
+// What the rest of the program asks of a view's state; the view alone writes it.
 // A document opened, or read again: the view starts at the locked first line and column,
 // with no match highlighted and no line remembered for the bookmark keys.
-void ResetForDocument();
+void ResetForDocument(ViewWindow& v);
 // The document shown afresh from line (or hex row) top, at the locked first column, with no
 // match highlighted; the caller lays the view out again.
-void StartViewAt(int64_t top);
+void StartViewAt(ViewWindow& v, int64_t top);
 // No match highlighted any more (the caller repaints).
-void ClearHighlight();
+void ClearHighlight(ViewWindow& v);
 // Locks the headings asked for (an empty lock unlocks), from the next start of a document.
-void ApplyLock(const HeadingLock& lock);
+void ApplyLock(ViewWindow& v, const HeadingLock& lock);
 // The selection is dropped without a repaint, and the commands that need one are grayed.
-void DropSelection();
+void DropSelection(ViewWindow& v);
+// Takes the selection away and repaints the visible rows between lines a and b.
+void ClearSelection(ViewWindow& v, int64_t a, int64_t b);
+// Text is selected, or no longer: the view remembers it, and the menus follow while the
+// view is the frame's.
+void AnnounceSelection(ViewWindow& v, bool on);
+// Text mode or hex mode: the view's selection, highlight and last match go.
+void SetViewMode(ViewWindow& v, bool hex);
+// The view's document changed in size or shape: the scroll bars and rows follow.
+void RelayoutView(ViewWindow& v);
 
 // The rows and runs the last WM_PAINT drew (for tests and tools that check what the
 // view shows).
-const PaintPlan& LastViewPaint();
+const PaintPlan& LastViewPaint(const ViewWindow& v);
 
 // The pixels of one column for a Unicode document in a fixed-pitch font (each character
 // then takes its display width in columns); 0: the font's own advances.
-int UnicodeCell();
+int UnicodeCell(const ViewWindow& v);
 // The text and background colours of a paint region, as the colour options set them.
 void SetRegionColours(HDC dc, PaintRegion region);
 // One opaque text output per run of the plan, placed by ResolveRun with vs's geometry, in
@@ -42,7 +84,7 @@ void SetRegionColours(HDC dc, PaintRegion region);
 void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options);
 // The matches the view marks in Found colours besides the highlight (null: none), and
 // the view painted again.
-void SetFoundMarks(MarkSource* marks);
+void SetFoundMarks(ViewWindow& v, MarkSource* marks);
 
 // The 8-bit translations the view applies now (Unicode documents take none); Copy,
 // Save As and printing take the text as shown.
@@ -50,10 +92,13 @@ TextTranslation ShownTranslation();
 
 // The character column of line (from 1) whose left boundary is nearest to pixel x of
 // the view, measured in the view font; 0 in hex mode.
-int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x);
+int32_t ColumnFromX(ViewWindow& v, int64_t line, int32_t x);
 // Empties ColumnFromX's one-line cache (at every left button press: the line may have
 // been scrolled or translated differently since).
-void ForgetMeasuredLine();
+void ForgetMeasuredLine(ViewWindow& v);
+
+// Every view window of the program, for what changes them all (the font, the colours).
+void ForEachView(const std::function<void(ViewWindow& v)>& fn);
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -11,7 +11,7 @@ constexpr int64_t kScrollUnits = 32000;
 // Above this many lines a dragged thumb shows the position indicator instead of
 // moving the text live.
 constexpr int64_t kLiveThumbLimit = 5000;
-constexpr int64_t kHexRowChars = 76;
+constexpr int64_t kHexRowChars = HexLineWidth;
 constexpr int64_t kHexOffsetDigits = 8;
 
 // A refused scroll beeps once; the latch stays until a scroll bar ends its scroll.

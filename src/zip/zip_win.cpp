@@ -28,6 +28,9 @@ DWORD (*UnzipTickCount)() = GetTickCount;
 
 namespace {
 
+// The archive the list dialog shows.
+DocumentSession* ListedArchive = nullptr;
+
 // The running LCXZIP.EXE and the wait for it.
 struct UnzipWait {
     OwnedHandle process;
@@ -125,8 +128,9 @@ void CheckUnzipDone(HWND dialog) {
 
 }   // namespace
 
-void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
-    DocumentReader reader(Session.doc);
+void ListZipDirectory(HWND dialog, DocumentSession& d) {
+    const FileKindInfo& info = d.kind;
+    DocumentReader reader(d.doc);
     ZipEndRecord end;
     ZipDirectory dir;
     if (!LoadZipDirectory(reader, info.ArchiveOffset, end, dir, OemZipName)) {
@@ -161,9 +165,10 @@ void ListZipDirectory(HWND dialog, const FileKindInfo& info) {
 INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        ListZipDirectory(dialog, *reinterpret_cast<const FileKindInfo*>(lParam));
+        ListedArchive = reinterpret_cast<DocumentSession*>(lParam);
+        ListZipDirectory(dialog, *ListedArchive);
         // A member of an archive that is itself an expanded member is listed, not expanded.
-        if (Session.viewingArchiveMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
+        if (ListedArchive->viewingArchiveMember) EnableWindow(GetDlgItem(dialog, IDC_ZIP_VIEW), FALSE);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -173,13 +178,13 @@ INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         case IDC_ZIP_LIST:
             if (HIWORD(wParam) == LBN_DBLCLK) {
-                if (Session.viewingArchiveMember) MessageBeep(0);
+                if (ListedArchive->viewingArchiveMember) MessageBeep(0);
                 else SendMessageW(dialog, WM_COMMAND, IDC_ZIP_VIEW, 0);
             }
             return TRUE;
         case IDC_ZIP_VIEW: {
             // Grayed for an archive inside an expanded member; refused whoever sends it.
-            if (Session.viewingArchiveMember) {
+            if (ListedArchive->viewingArchiveMember) {
                 MessageBeep(0);
                 return TRUE;
             }
@@ -242,8 +247,11 @@ bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& t
 
 }   // namespace
 
-void ExtractZipMember(HWND owner, const FileKindInfo& info) {
-    DocumentReader reader(Session.doc);
+void ExtractZipMember(HWND owner, DocumentSession& d) {
+    const FileKindInfo& info = d.kind;
+    // The archive closes while its member is expanded: what is needed of it is taken now.
+    const std::string archivePath = d.path;
+    DocumentReader reader(d.doc);
     ZipEndRecord end;
     ReadZipEndRecord(reader, info.ArchiveOffset, end);
     // After Redisplay, an archive of one member is shown as the archive itself.
@@ -252,9 +260,9 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
         return;
     }
     ZipChoice = 0;
-    const bool takeOnlyMember = Options.AutoZip && !Session.viewingArchiveMember && end.totalEntries == 1;
-    if (!takeOnlyMember && DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC,
-                                           reinterpret_cast<LPARAM>(&info)) != 1)
+    const bool takeOnlyMember = Options.AutoZip && !d.viewingArchiveMember && end.totalEntries == 1;
+    if (!takeOnlyMember &&
+        DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&d)) != 1)
         return;
 
     ZipDirectory dir;
@@ -292,7 +300,7 @@ void ExtractZipMember(HWND owner, const FileKindInfo& info) {
     Unzip.target = targetWide;
     Unzip.partial = FileCallPath(UnzipPartialPath(target));
     Unzip.member = member;
-    if (!StartUnzip(owner, UnzipArchiveArgument(Session.path), temp, member, ZipEntryIndex(dir, chosen))) {
+    if (!StartUnzip(owner, UnzipArchiveArgument(archivePath), temp, member, ZipEntryIndex(dir, chosen))) {
         SendMessageW(owner, WM_COMMAND, IDM_INTERNALREOPEN, 0);
         return;
     }

@@ -20,10 +20,11 @@ extern DWORD (*UnzipTickCount)();
 
 INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK WAITFORZIPPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void ListZipDirectory(HWND dialog, const FileKindInfo& info);
+struct DocumentSession;
+void ListZipDirectory(HWND dialog, DocumentSession& d);
 
-// Command 272: choose a member (or take the only one) and expand it.
-void ExtractZipMember(HWND owner, const FileKindInfo& info);
+// Command 272: choose a member of the archive d (or take the only one) and expand it.
+void ExtractZipMember(HWND owner, DocumentSession& d);
 // The modal wait for LCXZIP.EXE; ends with UM_MEMBERREADY posted or command 301 sent.
 void WaitForUnzip(HWND owner);
 // UM_MEMBERREADY: the expanded member's path, or empty after saying why there is none.

@@ -118,8 +118,8 @@ TEST_F(ButtonBarTest, ClicksPostTheButtonsCommands) {
 
     // The disabled Launch button names what Launch would do for this document.
     SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(SlotX(14), 15));
-    EXPECT_EQ(StatusLineText(), Commands.launchInEditor ? "Edit the current file"
-                                                        : "Launch the current file with it's associated application ");
+    EXPECT_EQ(StatusLineText(), Doc().launch.inEditor ? "Edit the current file"
+                                                      : "Launch the current file with it's associated application ");
     SendMessageA(bar, WM_LBUTTONUP, 0, At(SlotX(14), 15));
     TakePostedCommand(main);
 }
@@ -174,12 +174,12 @@ TEST_F(ButtonBarTest, TheFollowButtonStaysDownWhileFollowIsOn) {
     SendMessageA(bar, WM_LBUTTONUP, 0, At(SlotX(follow), 15));
     ASSERT_EQ(TakePostedCommand(main), static_cast<UINT>(IDM_FOLLOW));
     SendMessageA(main, WM_COMMAND, IDM_FOLLOW, 0);
-    EXPECT_FALSE(FollowOn);
+    EXPECT_FALSE(Doc().followOn);
     EXPECT_EQ(BarPixel(bar, SlotPitch * follow + 1, 10), white);
     EXPECT_EQ(facePixel(follow), face);
     // From the menu: down again.
     SendMessageA(main, WM_COMMAND, IDM_FOLLOW, 0);
-    EXPECT_TRUE(FollowOn);
+    EXPECT_TRUE(Doc().followOn);
     EXPECT_TRUE(down(follow));
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -197,7 +197,7 @@ TEST_F(ButtonBarTest, ButtonsFollowTheMenu) {
     EXPECT_EQ(Buttons.table[16].enabled, 1);
     EXPECT_TRUE(MenuGrayed(menu, IDM_CLOSE));
 
-    OpenSession(main, OpenRequest{TempFile("follow.txt", Lines(5))});
+    OpenSession(main, ActiveTab(), OpenRequest{TempFile("follow.txt", Lines(5))});
     for (int b = 0; b < ButtonCount; ++b) {
         if (b == 16 || b == 7) continue;   // Repeat find follows the last search, not an item
         EXPECT_EQ(Buttons.table[b].enabled != 0, !MenuGrayed(menu, Buttons.table[b].command))
@@ -287,7 +287,9 @@ TEST_F(ButtonBarTest, EveryButtonHasABubble) {
         SendMessageA(bar, WM_RBUTTONDOWN, MK_RBUTTON, At(SlotX(b), 15));
         ASSERT_NE(BubbleWindow(), nullptr) << "button " << b;
         EXPECT_FALSE(BubbleText().empty()) << "button " << b;
-        if (b == 24) EXPECT_EQ(BubbleText(), "Follow file");
+        if (b == 24) {
+            EXPECT_EQ(BubbleText(), "Follow file");
+        }
         SendMessageA(bar, WM_RBUTTONUP, 0, At(SlotX(b), 15));
     }
 }

@@ -53,7 +53,7 @@ std::string WindowText(HWND h) {
 
 std::string Line(int64_t n) {
     int len = 0;
-    const char* l = GetLine(Session.doc, n, len);
+    const char* l = GetLine(Doc().doc, n, len);
     return std::string(l, static_cast<size_t>(len));
 }
 
@@ -68,13 +68,13 @@ TEST_F(CompressedWinTest, GzipLogShowsItsTextAndTogglesToItsOwnBytes) {
     const std::string stored = ReadFile(path);
 
     HWND hwnd = StartApp("\"" + path + "\"");
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.compression.Kind, Compression::Gzip);
-    EXPECT_FALSE(Session.compression.Damaged);
-    EXPECT_EQ(Session.doc.Cache.FileSize, static_cast<int64_t>(a.size() + b.size()));
-    EXPECT_TRUE(Session.doc.Index.IsText);
-    EXPECT_FALSE(Commands.hexMode);
-    EXPECT_EQ(Session.doc.Index.LineCount, 50000);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().compression.Kind, Compression::Gzip);
+    EXPECT_FALSE(Doc().compression.Damaged);
+    EXPECT_EQ(Doc().doc.Cache.FileSize, static_cast<int64_t>(a.size() + b.size()));
+    EXPECT_TRUE(Doc().doc.Index.IsText);
+    EXPECT_FALSE(TheView().hexMode);
+    EXPECT_EQ(Doc().doc.Index.LineCount, 50000);
     EXPECT_EQ(Line(1), a.substr(0, a.find('\r')));
     EXPECT_EQ(Line(30001), b.substr(0, b.find('\r')));   // the first line of the second member
     const std::string body = b.substr(0, b.size() - 2);
@@ -82,7 +82,7 @@ TEST_F(CompressedWinTest, GzipLogShowsItsTextAndTogglesToItsOwnBytes) {
 
     const std::string title = WindowText(hwnd);
     EXPECT_NE(title.find("app.log.1.gz (gzip, "), std::string::npos) << title;
-    EXPECT_NE(title.find("-> " + ShortSize(Session.doc.Cache.FileSize) + ")"), std::string::npos) << title;
+    EXPECT_NE(title.find("-> " + ShortSize(Doc().doc.Cache.FileSize) + ")"), std::string::npos) << title;
     SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
     EXPECT_NE(WindowText(Frame.status).find("gzip, "), std::string::npos) << WindowText(Frame.status);
     EXPECT_FALSE(MenuGrayed(Frame.mainMenu, IDM_COMPRESSEDBYTES));
@@ -91,21 +91,21 @@ TEST_F(CompressedWinTest, GzipLogShowsItsTextAndTogglesToItsOwnBytes) {
     // The file's own bytes, in hex, and back to the text.
     SendMessageW(hwnd, WM_COMMAND, IDM_COMPRESSEDBYTES, 0);
     Pump();
-    ASSERT_TRUE(Session.open);
-    EXPECT_TRUE(Session.compression.Stored);
-    EXPECT_TRUE(Commands.hexMode);
-    EXPECT_EQ(Session.doc.Cache.FileSize, static_cast<int64_t>(stored.size()));
+    ASSERT_TRUE(Doc().open);
+    EXPECT_TRUE(Doc().compression.Stored);
+    EXPECT_TRUE(TheView().hexMode);
+    EXPECT_EQ(Doc().doc.Cache.FileSize, static_cast<int64_t>(stored.size()));
     EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_COMPRESSEDBYTES));
     EXPECT_NE(WindowText(hwnd).find("(gzip, compressed bytes)"), std::string::npos) << WindowText(hwnd);
     std::string head(4, '\0');
-    EXPECT_EQ(ReadAt(Session.doc, 0, head.data(), 4), 4);
+    EXPECT_EQ(ReadAt(Doc().doc, 0, head.data(), 4), 4);
     EXPECT_EQ(head, stored.substr(0, 4));
 
     SendMessageW(hwnd, WM_COMMAND, IDM_COMPRESSEDBYTES, 0);
     Pump();
-    EXPECT_FALSE(Session.compression.Stored);
-    EXPECT_FALSE(Commands.hexMode);
-    EXPECT_EQ(Session.doc.Index.LineCount, 50000);
+    EXPECT_FALSE(Doc().compression.Stored);
+    EXPECT_FALSE(TheView().hexMode);
+    EXPECT_EQ(Doc().doc.Index.LineCount, 50000);
     EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_COMPRESSEDBYTES));
 }
 
@@ -125,11 +125,11 @@ TEST_F(CompressedWinTest, ZstdFrameIsReadAtRandomLinesFromItsCheckpoints) {
     const std::string path = TempFile("one-frame.log.zst", packed);
 
     StartApp("\"" + path + "\"");
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.compression.Kind, Compression::Zstd);
-    EXPECT_FALSE(Session.compression.Damaged);
-    ASSERT_EQ(Session.doc.Cache.FileSize, static_cast<int64_t>(text.size()));
-    ASSERT_EQ(Session.doc.Index.LineCount, 150000);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().compression.Kind, Compression::Zstd);
+    EXPECT_FALSE(Doc().compression.Damaged);
+    ASSERT_EQ(Doc().doc.Cache.FileSize, static_cast<int64_t>(text.size()));
+    ASSERT_EQ(Doc().doc.Index.LineCount, 150000);
     std::vector<size_t> starts{0};
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) starts.push_back(at + 1);
     // Far jumps back and forth, each started again from a checkpoint inside the frame.
@@ -151,10 +151,10 @@ TEST_F(CompressedWinTest, CutFileShowsWhatComesBeforeTheCutAndSaysWhere) {
 
     MessageRecorder recorder;
     StartApp("\"" + path + "\"");
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     ASSERT_EQ(recorder.Count(IDS_COMPRESSEDDAMAGED), 1);
-    EXPECT_TRUE(Session.compression.Damaged);
-    const int64_t shown = Session.doc.Cache.FileSize;
+    EXPECT_TRUE(Doc().compression.Damaged);
+    const int64_t shown = Doc().doc.Cache.FileSize;
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, static_cast<int64_t>(text.size()));
     // "damaged after 1,234,567 bytes": the count shown is the count of bytes there are.
@@ -163,7 +163,7 @@ TEST_F(CompressedWinTest, CutFileShowsWhatComesBeforeTheCutAndSaysWhere) {
         if (c >= '0' && c <= '9') digits += c;
     EXPECT_EQ(digits, std::to_string(shown));
     std::string got(static_cast<size_t>(shown), '\0');
-    ASSERT_EQ(ReadAt(Session.doc, 0, got.data(), shown), shown);
+    ASSERT_EQ(ReadAt(Doc().doc, 0, got.data(), shown), shown);
     EXPECT_TRUE(got == text.substr(0, got.size()));
 }
 
@@ -171,13 +171,13 @@ TEST_F(CompressedWinTest, PlainFileHasNoCompressedBytes) {
     const std::string text = LogLines(1, 100);
     const std::string path = TempFile("plain.log", text);
     HWND hwnd = StartApp("\"" + path + "\"");
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.compression.Kind, Compression::None);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().compression.Kind, Compression::None);
     EXPECT_TRUE(MenuGrayed(Frame.mainMenu, IDM_COMPRESSEDBYTES));
     EXPECT_EQ(WindowText(hwnd).find("gzip"), std::string::npos);
     // Dropped by the dispatcher like any command its menu does not allow.
     SendMessageW(hwnd, WM_COMMAND, IDM_COMPRESSEDBYTES, 0);
     Pump();
-    EXPECT_EQ(Session.doc.Cache.FileSize, static_cast<int64_t>(text.size()));
-    EXPECT_EQ(Session.doc.Index.LineCount, 100);
+    EXPECT_EQ(Doc().doc.Cache.FileSize, static_cast<int64_t>(text.size()));
+    EXPECT_EQ(Doc().doc.Index.LineCount, 100);
 }

@@ -89,13 +89,10 @@ Seen LookAtFileInfo(HWND main) {
 
 struct FileInfoTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
-    void TearDown() override {
-        Session.viewingArchiveMember = false;
-        StopApp();
-    }
+    void TearDown() override { StopApp(); }
     HWND Open(const std::string& path) {
         HWND main = StartApp("\"" + path + "\"");
-        EXPECT_TRUE(Session.open) << path;
+        EXPECT_TRUE(Doc().open) << path;
         EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_FILEINFO));
         return main;
     }
@@ -114,7 +111,7 @@ TEST_F(FileInfoTest, TextFileHasLinesDateAndNoLowerHalf) {
     // Spelt as the file system spells it, in the dialog and in the path kept.
     EXPECT_EQ(s.path.substr(s.path.size() - 10), "\\Notes.QQT");
     EXPECT_EQ(s.path.substr(0, 6), path.substr(0, 2) + "\\...") << "shortened: " << s.path;
-    EXPECT_EQ(Session.path, path);
+    EXPECT_EQ(Doc().path, path);
     EXPECT_EQ(s.type, "Text");
     EXPECT_EQ(s.size, "24,000 Bytes (23K)");
     EXPECT_EQ(s.lines, "1,500");
@@ -262,7 +259,7 @@ TEST_F(FileInfoTest, ZipArchiveAndZippedMember) {
 
     const std::string member = TempFile("member.qqt", "expanded text\r\n");
     HWND main = Open(member);
-    Session.viewingArchiveMember = true;
+    Doc().viewingArchiveMember = true;
     s = LookAtFileInfo(main);
     EXPECT_EQ(s.type, "Text (Zipped)");
     EXPECT_EQ(s.lines, "1");

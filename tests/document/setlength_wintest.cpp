@@ -23,8 +23,8 @@ TEST_F(SetLengthTest, RejectsOutOfRangeAndTakesLeadingDigits) {
     MessageRecorder rec;
     const std::string path = TempFile("cut.qqb", std::string(600, 'x'));   // non-text
     HWND main = StartApp("\"" + path + "\"");
-    ASSERT_TRUE(Session.open);
-    ASSERT_FALSE(Session.doc.Index.IsText);
+    ASSERT_TRUE(Doc().open);
+    ASSERT_FALSE(Doc().doc.Index.IsText);
     ASSERT_EQ(Options.FixedLineLen, 75);
     SendMessageA(main, WM_COMMAND, IDM_TEXTMODE, 0);
 
@@ -47,7 +47,7 @@ TEST_F(SetLengthTest, RejectsOutOfRangeAndTakesLeadingDigits) {
             SetDlgItemTextA(d, IDC_SETLEN_VALUE, a.typed);
             Press(d, IDOK);
         });
-        View.topLine = 3;
+        Vs().topLine = 3;
         SendMessageA(main, WM_COMMAND, IDM_SETLINELEN, 0);
         EXPECT_EQ(stayedOpen, (std::vector<bool>{true, true, true, true})) << a.typed;
         ASSERT_EQ(rec.messages.size(), 4u) << a.typed;
@@ -56,10 +56,10 @@ TEST_F(SetLengthTest, RejectsOutOfRangeAndTakesLeadingDigits) {
             EXPECT_EQ(m.text, "Specified value is invalid\nPlease reenter");
         }
         EXPECT_EQ(Options.FixedLineLen, a.length) << a.typed;
-        EXPECT_EQ(Session.doc.Settings.FixedLineLen, a.length);
-        EXPECT_EQ(Session.doc.Index.LineCount, (600 + a.length - 1) / a.length) << a.typed;
-        EXPECT_EQ(Session.doc.Index.LongestLine, a.length);
-        EXPECT_EQ(View.topLine, 0) << "the text view starts again at the first line";
+        EXPECT_EQ(Doc().doc.Settings.FixedLineLen, a.length);
+        EXPECT_EQ(Doc().doc.Index.LineCount, (600 + a.length - 1) / a.length) << a.typed;
+        EXPECT_EQ(Doc().doc.Index.LongestLine, a.length);
+        EXPECT_EQ(Vs().topLine, 0) << "the text view starts again at the first line";
     }
     EXPECT_EQ(initial, "12") << "the dialog shows the length set last";
 }
@@ -85,9 +85,9 @@ TEST_F(SetLengthTest, CancelKeepsTheLength) {
     SendMessageA(main, WM_COMMAND, IDM_SETLINELEN, 0);
     EXPECT_EQ(Options.FixedLineLen, 40);
     const std::string path = TempFile("later.qqb", std::string(600, 'y'));
-    OpenSession(main, OpenRequest{path});
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.doc.Index.LineCount, 15);
+    OpenSession(main, ActiveTab(), OpenRequest{path});
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().doc.Index.LineCount, 15);
 }
 
 }   // namespace

@@ -31,21 +31,21 @@ struct Selected {
     std::string path;
     BYTE attributes;
 };
-std::vector<Selected> Selection;
-int SelectionQueries = 0;
+std::vector<Selected> Chosen;
+int ChosenQueries = 0;
 std::vector<UINT> ItemRequests;   // the message of each request for a selected item
 
 // Selected item i as File Manager hands it over: the full path, long or 8.3, and the
 // file's size and time.
 template <typename Record>
 void FillRecord(Record& rec, size_t i, bool longName) {
-    const std::wstring path = Wide(Selection[i].path);
+    const std::wstring path = Wide(Chosen[i].path);
     std::wstring name = path;
     if (!longName) {
         wchar_t cut[MAX_PATH] = L"";
         name = GetShortPathNameW(path.c_str(), cut, MAX_PATH) ? cut : path;
     }
-    rec.bAttr = Selection[i].attributes;
+    rec.bAttr = Chosen[i].attributes;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
         rec.ftTime = data.ftLastWriteTime;
@@ -69,14 +69,14 @@ LRESULT CALLBACK FakeFileManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     switch (message) {
     case FM_GETSELCOUNT:
     case FM_GETSELCOUNTLFN:
-        ++SelectionQueries;
-        return static_cast<LRESULT>(Selection.size());
+        ++ChosenQueries;
+        return static_cast<LRESULT>(Chosen.size());
     case FM_GETFILESELA:
     case FM_GETFILESELLFNA:
     case FM_GETFILESELW:
     case FM_GETFILESELLFNW:
         ItemRequests.push_back(message);
-        if (wParam >= Selection.size()) return 0;
+        if (wParam >= Chosen.size()) return 0;
         if (message == FM_GETFILESELA || message == FM_GETFILESELLFNA)
             FillRecord(*reinterpret_cast<FMS_GETFILESELA*>(lParam), wParam, message == FM_GETFILESELLFNA);
         else FillRecord(*reinterpret_cast<FMS_GETFILESELW*>(lParam), wParam, message == FM_GETFILESELLFNW);
@@ -155,8 +155,8 @@ struct FmExtTest : ::testing::Test {
     void SetUp() override {
         TempRoot();
         SetIni("");
-        Selection.clear();
-        SelectionQueries = 0;
+        Chosen.clear();
+        ChosenQueries = 0;
         ItemRequests.clear();
         CloseLectorix();
     }
@@ -239,7 +239,7 @@ TEST_F(FmExtTest, BrowseStartsLectorixAndHandsOverTheFiles) {
     ASSERT_FALSE(FindWindowA("Lectorix", nullptr));
 
     // Three files; Lectorix is not running, so the extension starts it first.
-    Selection = {{dir + "\\a.txt", 0x20}, {dir + "\\b.txt", 0x20}, {dir + "\\c.txt", 0x01}};
+    Chosen = {{dir + "\\a.txt", 0x20}, {dir + "\\b.txt", 0x20}, {dir + "\\c.txt", 0x01}};
     EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
     EXPECT_EQ(AwaitTitle("Lectorix-a.txt"), "Lectorix-a.txt");
     EXPECT_EQ(ItemRequests, std::vector<UINT>(3, FM_GETFILESELLFNA)) << "the ANSI entry point asks for ANSI records";
@@ -255,16 +255,16 @@ TEST_F(FmExtTest, BrowseStartsLectorixAndHandsOverTheFiles) {
     EXPECT_EQ(AwaitTitle("Lectorix-b.txt"), "Lectorix-b.txt");
 
     // A directory and a file: only the file, as the first and only one.
-    Selection = {{dir, FILE_ATTRIBUTE_DIRECTORY}, {dir + "\\d.txt", 0x20}};
+    Chosen = {{dir, FILE_ATTRIBUTE_DIRECTORY}, {dir + "\\d.txt", 0x20}};
     EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
     EXPECT_EQ(AwaitTitle("Lectorix-d.txt"), "Lectorix-d.txt");
     Pump(300);
     EXPECT_EQ(TextOf(GetDlgItem(main, ID_STATUS)).find("[File"), std::string::npos) << "a single file needs no list";
 
     // Only directories, or nothing selected: nothing is sent.
-    Selection = {{dir, FILE_ATTRIBUTE_DIRECTORY}};
+    Chosen = {{dir, FILE_ATTRIBUTE_DIRECTORY}};
     ext.proc(fm, IDM_FMX_BROWSE, 0);
-    Selection.clear();
+    Chosen.clear();
     ext.proc(fm, IDM_FMX_BROWSE, 0);
     Pump(500);
     EXPECT_EQ(TextOf(main), "Lectorix-d.txt");
@@ -279,7 +279,7 @@ TEST_F(FmExtTest, MissingProgramAndAProgramWithoutAWindowAreReported) {
     {
         Extension ext(lone + "\\LCXFMX2.DLL");
         ASSERT_TRUE(ext.proc);
-        Selection = {{lone + "\\LCXFMX2.DLL", 0x20}};
+        Chosen = {{lone + "\\LCXFMX2.DLL", 0x20}};
         std::string texts;
         WhenDialogOpens("Lectorix File Manager Extention", [&](HWND d) {
             texts = DialogTexts(d);
@@ -287,7 +287,7 @@ TEST_F(FmExtTest, MissingProgramAndAProgramWithoutAWindowAreReported) {
         });
         ext.proc(FakeFileManager(), IDM_FMX_BROWSE, 0);
         EXPECT_NE(texts.find("Unable to start a copy of Lectorix"), std::string::npos) << texts;
-        EXPECT_EQ(SelectionQueries, 0);
+        EXPECT_EQ(ChosenQueries, 0);
     }
     // A LECTORIX.EXE that ends without showing a window: the user is asked to try again.
     const std::string odd = TempRoot() + "\\fmodd";
@@ -306,7 +306,7 @@ TEST_F(FmExtTest, MissingProgramAndAProgramWithoutAWindowAreReported) {
         EXPECT_NE(texts.find("Lectorix is being started.Repeat the browse operation once the startup has completed"),
                   std::string::npos)
             << texts;
-        EXPECT_EQ(SelectionQueries, 0);
+        EXPECT_EQ(ChosenQueries, 0);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(FmExtTest, WideHostHandsOverAnyNameAndTheProgramStartsFromAnyFolder) {
     const std::string names[] = {"Привет мир.txt", "😀 日本語.txt", "readme.txt"};
     for (const std::string& n : names) WriteFile(dir + "\\" + n, n + "\r\n");
     ASSERT_FALSE(FindWindowW(L"Lectorix", nullptr));
-    for (const std::string& n : names) Selection.push_back({dir + "\\" + n, 0x20});
+    for (const std::string& n : names) Chosen.push_back({dir + "\\" + n, 0x20});
     EXPECT_EQ(ext.proc(fm, IDM_FMX_BROWSE, 0), 0);
     EXPECT_EQ(ItemRequests, std::vector<UINT>(3, FM_GETFILESELLFNW)) << "the wide entry point asks for wide records";
     EXPECT_EQ(AwaitTitle("Lectorix-" + names[0]), "Lectorix-" + names[0]);

@@ -72,8 +72,8 @@ struct PrintTest : ::testing::Test {
     HWND Open(const std::string& name, const std::string& text, const std::string& ini = BaseIni) {
         SetIni(ini);
         HWND hwnd = StartApp("");
-        OpenSession(hwnd, OpenRequest{TempFile(name, text)});
-        EXPECT_TRUE(Session.open);
+        OpenSession(hwnd, ActiveTab(), OpenRequest{TempFile(name, text)});
+        EXPECT_TRUE(Doc().open);
         return hwnd;
     }
     // Runs the print command, confirming the options dialog after set(dialog).
@@ -138,8 +138,8 @@ TEST_F(PrintTest, SelectionPrintsItsLinesUnderItsTitle) {
     MessageRecorder rec;
     HWND hwnd = Open("abcdefghijklmnopqrstuvwxyz0123456789abcd.txt", Numbered(200));
     // Made from line 40 up to line 12.
-    Sel.startLine = 40;
-    Sel.endLine = 12;
+    Sel().startLine = 40;
+    Sel().endLine = 12;
     bool selectionEnabled = false, selectionChecked = false;
     Print(hwnd, [&](HWND d) {
         selectionEnabled = IsWindowEnabled(GetDlgItem(d, IDC_PRT_SELECTION));
@@ -157,7 +157,6 @@ TEST_F(PrintTest, SelectionPrintsItsLinesUnderItsTitle) {
     Print(hwnd, [](HWND d) { CheckRadioButton(d, IDC_PRT_ENTIRE, IDC_PRT_SELECTION, IDC_PRT_ENTIRE); });
     EXPECT_EQ(SpooledPages(Spool()), 3);
     EXPECT_EQ(SpooledTitle(Spool()), "Lectorix - abcdefghijklmnopqrstuvwxyz...");
-    Sel = Selection{};
 }
 
 TEST_F(PrintTest, TheBodyFontSetsTheLinesPerPage) {
@@ -195,7 +194,7 @@ TEST_F(PrintTest, HexRowsOfA32ByteFileMakeOnePage) {
     MessageRecorder rec;
     HWND hwnd = Open("bytes.dat", "0123456789abcdef0123456789ABCDEF");
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    ASSERT_TRUE(Commands.hexMode);
+    ASSERT_TRUE(TheView().hexMode);
     Print(hwnd);
     EXPECT_EQ(SpooledPages(Spool()), 1);
     EXPECT_TRUE(rec.messages.empty());

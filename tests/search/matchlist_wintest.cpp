@@ -23,7 +23,6 @@ struct MatchListTest : ::testing::Test {
     void SetUp() override {
         SetIni("");
         Find = FindSettings{};
-        LastMatch = SearchMatch{};
     }
     void TearDown() override { StopApp(); }
 };
@@ -78,21 +77,21 @@ TEST_F(MatchListTest, FindAllListsJumpsAndExcludes) {
     // A double click on the third row: line 30, its match highlighted as Find shows one.
     HWND rows = Rows(main);
     ASSERT_TRUE(rows);
-    const int y = View.lineHeight * 2 + View.lineHeight / 2;
+    const int y = Vs().lineHeight * 2 + Vs().lineHeight / 2;
     SendMessageA(rows, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, y));
     Pump();
-    EXPECT_EQ(View.highlightLine, 30);
-    EXPECT_EQ(View.highlightColumn, 14);
-    EXPECT_EQ(View.highlightLength, 6);
+    EXPECT_EQ(Vs().highlightLine, 30);
+    EXPECT_EQ(Vs().highlightColumn, 14);
+    EXPECT_EQ(Vs().highlightLength, 6);
     // Find Next goes on from there, and the list's chosen row with it; Up and Enter go back.
     SendMessageA(main, WM_COMMAND, IDM_FINDNEXT, 0);
     Pump();
-    EXPECT_EQ(View.highlightLine, 40);
+    EXPECT_EQ(Vs().highlightLine, 40);
     SetFocus(rows);
     SendMessageA(rows, WM_KEYDOWN, VK_UP, 0);
     SendMessageA(rows, WM_KEYDOWN, VK_RETURN, 0);
     Pump();
-    EXPECT_EQ(View.highlightLine, 30);
+    EXPECT_EQ(Vs().highlightLine, 30);
 
     // Lines that do not match: the other 90, numbered as in the file.
     HWND box = GetDlgItem(Frame.matchList, 1);
@@ -162,11 +161,11 @@ TEST_F(MatchListTest, UnicodeTextIsListedAndShownInCharacters) {
     EXPECT_EQ(Listed(), (std::vector<int64_t>{1, 3}));
     HWND rows = Rows(main);
     ASSERT_TRUE(rows);
-    SendMessageA(rows, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, View.lineHeight + View.lineHeight / 2));
+    SendMessageA(rows, WM_LBUTTONDBLCLK, 0, MAKELPARAM(40, Vs().lineHeight + Vs().lineHeight / 2));
     Pump();
-    EXPECT_EQ(View.highlightLine, 3);
-    EXPECT_EQ(View.highlightColumn, 7);   // "привет " is seven characters
-    EXPECT_EQ(View.highlightLength, 3);
+    EXPECT_EQ(Vs().highlightLine, 3);
+    EXPECT_EQ(Vs().highlightColumn, 7);   // "привет " is seven characters
+    EXPECT_EQ(Vs().highlightLength, 3);
 }
 
 // Save As from the list: every listed line as the file holds it, line ends and all; never

@@ -22,7 +22,6 @@ struct RegexFindTest : ::testing::Test {
     void SetUp() override {
         SetIni("");
         Find = FindSettings{};
-        LastMatch = SearchMatch{};
     }
     void TearDown() override { StopApp(); }
 };
@@ -64,8 +63,8 @@ void RunFind(HWND main, const std::string& text, bool regex, bool matchCase = fa
 }
 
 std::string Highlight() {
-    return std::to_string(View.highlightLine) + ":" + std::to_string(View.highlightColumn) + ":" +
-           std::to_string(View.highlightLength);
+    return std::to_string(Vs().highlightLine) + ":" + std::to_string(Vs().highlightColumn) + ":" +
+           std::to_string(Vs().highlightLength);
 }
 
 }   // namespace
@@ -120,7 +119,7 @@ TEST_F(RegexFindTest, ABadPatternIsNamedAndTheDialogStaysOpenWithItSelected) {
     ASSERT_EQ(rec.Count(IDS_BADPATTERN), 1);
     EXPECT_NE(rec.messages[0].text.find("missing closing parenthesis at column 10"), std::string::npos)
         << rec.messages[0].text;
-    EXPECT_FALSE(LastMatch.exists) << "nothing was searched";
+    EXPECT_FALSE(LastMatch().exists) << "nothing was searched";
     // As a literal the same text is fine.
     RunFind(hwnd, "took (", false);
     EXPECT_FALSE(LastRun.stayedOpen);

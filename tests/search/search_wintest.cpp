@@ -24,7 +24,6 @@ struct SearchTest : ::testing::Test {
     void SetUp() override {
         SetIni("");
         Find = FindSettings{};
-        LastMatch = SearchMatch{};
     }
     void TearDown() override { StopApp(); }
 };
@@ -90,7 +89,7 @@ void PressKey(HWND main, UINT key) {
     Pump(30);
 }
 
-std::string MatchText() { return std::to_string(LastMatch.line) + ":" + std::to_string(LastMatch.column); }
+std::string MatchText() { return std::to_string(LastMatch().line) + ":" + std::to_string(LastMatch().column); }
 
 }   // namespace
 
@@ -104,15 +103,15 @@ TEST_F(SearchTest, FindThenF3WalksTheMatchesAndShiftF3GoesBack) {
 
     RunFind(hwnd, "abc");
     EXPECT_EQ(MatchText(), "1:0");
-    EXPECT_EQ(View.highlightLine, 1);
-    EXPECT_EQ(View.highlightLength, 3);
+    EXPECT_EQ(Vs().highlightLine, 1);
+    EXPECT_EQ(Vs().highlightLength, 3);
     EXPECT_FALSE(MenuGrayed(menu, IDM_FINDNEXT));
     EXPECT_FALSE(MenuGrayed(menu, IDM_FINDPREV));
 
     PressKey(hwnd, VK_F3);
     EXPECT_EQ(MatchText(), "3:3");
-    EXPECT_EQ(View.highlightLine, 3);
-    EXPECT_EQ(View.highlightColumn, 3);
+    EXPECT_EQ(Vs().highlightLine, 3);
+    EXPECT_EQ(Vs().highlightColumn, 3);
     PressKey(hwnd, VK_F3);
     EXPECT_EQ(MatchText(), "4:0") << "Match case is off";
 
@@ -137,14 +136,14 @@ TEST_F(SearchTest, FailedSearchAfterASuccessfulOneClearsTheHighlightAndGraysFind
     HMENU menu = GetMenu(hwnd);
     RunFind(hwnd, "abc");
     ASSERT_EQ(MatchText(), "2:7");
-    ASSERT_EQ(View.highlightLine, 2);
+    ASSERT_EQ(Vs().highlightLine, 2);
 
     RunFind(hwnd, "zzz");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_NOTFOUND));
     EXPECT_EQ(rec.messages[0].text, "Search string not found");
-    EXPECT_EQ(View.highlightLine, 0);
-    EXPECT_EQ(LastMatch.line, 0);
+    EXPECT_EQ(Vs().highlightLine, 0);
+    EXPECT_EQ(LastMatch().line, 0);
     EXPECT_TRUE(MenuGrayed(menu, IDM_FINDNEXT));
     EXPECT_TRUE(MenuGrayed(menu, IDM_FINDPREV));
 
@@ -193,10 +192,10 @@ TEST_F(SearchTest, SelectionOnOneLineBecomesTheFindText) {
     };
     Find.lastSearch = "rt";
     for (const Case& c : cases) {
-        Sel.startLine = Sel.anchorLine = c.startLine;
-        Sel.endLine = c.endLine;
-        Sel.anchorColumn = c.anchor;
-        Sel.endColumn = c.end;
+        Sel().startLine = Sel().anchorLine = c.startLine;
+        Sel().endLine = c.endLine;
+        Sel().anchorColumn = c.anchor;
+        Sel().endColumn = c.end;
         RunFind(hwnd, "rt");
         EXPECT_EQ(InitialFindText, c.expected) << c.anchor << ".." << c.end;
     }
@@ -213,7 +212,7 @@ TEST_F(SearchTest, HexModeFindsBytesAcrossALineEnd) {
     Pump(30);
     RunFind(hwnd, "", "0D0A41");
     EXPECT_EQ(MatchText(), "1:2");
-    EXPECT_EQ(View.highlightLength, 3);
+    EXPECT_EQ(Vs().highlightLength, 3);
     EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1);
 }
 
@@ -230,16 +229,16 @@ TEST_F(SearchTest, GotoOffsetsPast2GiBInAFiveGigabyteFile) {
     MessageRecorder rec;
     HWND hex = StartApp(path);
     ASSERT_TRUE(hex);
-    if (!Commands.hexMode) SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
+    if (!TheView().hexMode) SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
     Pump(30);
-    ASSERT_GE(View.maxTopLine, int64_t{0x10000000});
+    ASSERT_GE(Vs().maxTopLine, int64_t{0x10000000});
     RunGoto(hex, "100000000");
-    EXPECT_EQ(View.topLine, int64_t{0x10000000});
+    EXPECT_EQ(Vs().topLine, int64_t{0x10000000});
     EXPECT_TRUE(rec.messages.empty());
     RunGoto(hex, "12A05F201");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADGOTO));
-    EXPECT_EQ(View.topLine, int64_t{0x10000000});
+    EXPECT_EQ(Vs().topLine, int64_t{0x10000000});
     StopApp();
     DeleteFileA(path.c_str());
 }
@@ -250,13 +249,13 @@ TEST_F(SearchTest, GotoLineClampsAndGotoOffsetMustLieInTheFile) {
     for (int i = 1; i <= 100; ++i) lines += "line " + std::to_string(i) + "\r\n";
     HWND hwnd = StartApp(TempFile("hundred.txt", lines));
     ASSERT_TRUE(hwnd);
-    ASSERT_GE(View.maxTopLine, 49) << "the window must be small enough to scroll line 50 to the top";
+    ASSERT_GE(Vs().maxTopLine, 49) << "the window must be small enough to scroll line 50 to the top";
     RunGoto(hwnd, "50");
-    EXPECT_EQ(View.topLine, 49);
+    EXPECT_EQ(Vs().topLine, 49);
     RunGoto(hwnd, "0");
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(Vs().topLine, 0);
     RunGoto(hwnd, "500");
-    EXPECT_EQ(View.topLine, View.maxTopLine);
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
     EXPECT_TRUE(rec.messages.empty());
     StopApp();
 
@@ -265,13 +264,13 @@ TEST_F(SearchTest, GotoLineClampsAndGotoOffsetMustLieInTheFile) {
     SendMessageA(hex, WM_COMMAND, IDM_HEXMODE, 0);
     Pump(30);
     RunGoto(hex, "0x1F0");
-    EXPECT_EQ(View.topLine, std::min<int64_t>(31, View.maxTopLine));
-    const int64_t before = View.topLine;
+    EXPECT_EQ(Vs().topLine, std::min<int64_t>(31, Vs().maxTopLine));
+    const int64_t before = Vs().topLine;
     RunGoto(hex, "3E9");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADGOTO));
     EXPECT_EQ(rec.messages[0].text, "Goto target invalid or not within file");
-    EXPECT_EQ(View.topLine, before);
+    EXPECT_EQ(Vs().topLine, before);
     RunGoto(hex, "3E8");
     EXPECT_EQ(rec.messages.size(), 1u) << "the offset equal to the file size is accepted";
 }

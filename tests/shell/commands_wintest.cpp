@@ -65,13 +65,13 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_TEXTMODE));
 
     const std::set<UINT> open = With(AlwaysEnabled, {222, 229, 232, 251, 260, 263, 275, 276, 224, 252});
-    OpenSession(hwnd, OpenRequest{TempFile("plain.txt", Lines(20))});
+    OpenSession(hwnd, ActiveTab(), OpenRequest{TempFile("plain.txt", Lines(20))});
     ExpectEnabledExactly(hwnd, With(open, {274, 223}), "with a text file");
 
     std::string binary(5000, '\0');
     binary[0] = 'M';
     binary[1] = 'Z';
-    OpenSession(hwnd, OpenRequest{TempFile("prog.exe", binary)});
+    OpenSession(hwnd, ActiveTab(), OpenRequest{TempFile("prog.exe", binary)});
     // Launch needs a way to run it: a 16-bit Windows program, an association or the editor.
     // This DOS program is none but the first, and a binary file is not for the editor.
     ExpectEnabledExactly(hwnd, SystemAssociates("exe") ? With(open, {223}) : open, "with a program");
@@ -84,8 +84,8 @@ TEST_F(CommandsTest, MenuStateFollowsTheDocument) {
     zip[1] = 'K';
     zip[2] = 5;
     zip[3] = 6;
-    OpenSession(hwnd, OpenRequest{TempFile("tiny.zip", std::string(10, 'x') + zip)});
-    EXPECT_EQ(Session.kind.Kind, ZipArchive);
+    OpenSession(hwnd, ActiveTab(), OpenRequest{TempFile("tiny.zip", std::string(10, 'x') + zip)});
+    EXPECT_EQ(Doc().kind.Kind, ZipArchive);
     ExpectEnabledExactly(hwnd, SystemAssociates("zip") ? With(open, {223, 272}) : With(open, {272}),
                          "with a ZIP archive");
 
@@ -102,24 +102,24 @@ TEST_F(CommandsTest, ModeSwitchKeepsTheTopLineInHexAndStartsTextAtLineOne) {
     MessageRecorder rec;
     const std::string text = Lines(400);
     HWND hwnd = StartApp(TempFile("modes.txt", text));
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     SendMessageA(GetDlgItem(hwnd, ID_VIEW), UM_SCROLLTO, 99, 100);
-    ASSERT_EQ(View.topLine, 100);   // line 101 is at the top
+    ASSERT_EQ(Vs().topLine, 100);   // line 101 is at the top
 
     size_t offset = 0;
     for (int line = 1; line < 101; ++line) offset = text.find("\r\n", offset) + 2;
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    EXPECT_TRUE(Commands.hexMode);
-    EXPECT_EQ(View.topLine, static_cast<int64_t>(offset / 16)) << "the row holding line 101's first byte";
+    EXPECT_TRUE(TheView().hexMode);
+    EXPECT_EQ(Vs().topLine, static_cast<int64_t>(offset / 16)) << "the row holding line 101's first byte";
 
     SendMessageA(hwnd, WM_COMMAND, IDM_TEXTMODE, 0);
-    EXPECT_FALSE(Commands.hexMode);
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_FALSE(TheView().hexMode);
+    EXPECT_EQ(Vs().topLine, 0);
 
     // Without a document the mode commands do nothing.
-    CloseSession(hwnd);
+    CloseSession(hwnd, ActiveTab());
     SendMessageA(hwnd, WM_COMMAND, IDM_HEXMODE, 0);
-    EXPECT_FALSE(Commands.hexMode);
+    EXPECT_FALSE(TheView().hexMode);
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -129,10 +129,10 @@ TEST_F(CommandsTest, RecentFilesKeepTheNineNewestInTheMenuAndTheIni) {
     std::vector<std::string> paths;
     for (int i = 0; i < 10; ++i) {
         paths.push_back(TempFile("recent" + std::to_string(i) + ".txt", "r\r\n"));
-        OpenSession(hwnd, OpenRequest{paths.back()});
-        AddRecentFile(hwnd);   // what an open through the Open dialog does
+        OpenSession(hwnd, ActiveTab(), OpenRequest{paths.back()});
+        AddRecentFile(hwnd, Doc().path);   // what an open through the Open dialog does
     }
-    AddRecentFile(hwnd);   // the same file again changes nothing
+    AddRecentFile(hwnd, Doc().path);   // the same file again changes nothing
     HMENU file = GetSubMenu(GetMenu(hwnd), 0);
     char text[128];
     ASSERT_GT(GetMenuStringA(file, IDM_RECENT1, text, sizeof text, MF_BYCOMMAND), 0);
@@ -194,11 +194,11 @@ TEST_F(CommandsTest, AboutBoxShowsTheVersionAndCloses) {
 TEST_F(CommandsTest, PreviousAndNextBeepAtTheEndsOfTheList) {
     MessageRecorder rec;
     HWND hwnd = StartApp(TempFile("single.txt", "s\r\n"));
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     // No list: the keys only beep, the document stays.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXTKEY, 0);
     SendMessageA(hwnd, WM_COMMAND, IDM_PREVKEY, 0);
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
     char title[64];
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix-single.txt");

@@ -28,7 +28,7 @@ TEST(DpiChange, FontsAndBarsFollowTheDisplayAndComeBack) {
     HWND main = StartApp(TempFile("dpi.txt", "Line 1\r\nLine 2\r\n"));
     ASSERT_TRUE(main);
     ASSERT_EQ(Frame.dpi, 96);
-    const int line96 = View.lineHeight, status96 = HeightOf(Frame.status);
+    const int line96 = Vs().lineHeight, status96 = HeightOf(Frame.status);
     RECT before;
     GetWindowRect(main, &before);
     ASSERT_EQ(HeightOf(Frame.buttonBar), 34);
@@ -43,14 +43,14 @@ TEST(DpiChange, FontsAndBarsFollowTheDisplayAndComeBack) {
     EXPECT_EQ(now.bottom, suggested.bottom);
     EXPECT_EQ(Frame.dpi, 192);
     EXPECT_EQ(HeightOf(Frame.buttonBar), 68);
-    EXPECT_GE(View.lineHeight, line96 * 3 / 2) << "the view font was not rebuilt for 200 %";
+    EXPECT_GE(Vs().lineHeight, line96 * 3 / 2) << "the view font was not rebuilt for 200 %";
     EXPECT_GE(HeightOf(Frame.status), status96 * 3 / 2) << "the status font was not rebuilt";
     EXPECT_EQ(Options.FontSize, -13) << "the setting stays in 96-dpi units";
 
     MoveToDpi(main, 96, before);
     EXPECT_EQ(Frame.dpi, 96);
     EXPECT_EQ(HeightOf(Frame.buttonBar), 34);
-    EXPECT_EQ(View.lineHeight, line96);
+    EXPECT_EQ(Vs().lineHeight, line96);
     EXPECT_EQ(HeightOf(Frame.status), status96);
     StopApp();
 }

@@ -18,10 +18,7 @@ namespace {
 
 struct FollowTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
-    void TearDown() override {
-        StopApp();
-        SetFollow(nullptr, false);
-    }
+    void TearDown() override { StopApp(); }
 };
 
 std::string Numbered(int from, int to) {
@@ -37,7 +34,7 @@ void Append(const std::string& path, const std::string& more) {
 
 std::string Line(int64_t n) {
     int len = 0;
-    const char* text = GetLine(Session.doc, n, len);
+    const char* text = GetLine(Doc().doc, n, len);
     return std::string(text, static_cast<size_t>(len));
 }
 
@@ -49,7 +46,7 @@ std::string Title(HWND hwnd) {
 
 // One tick of the watch, then what it posted.
 void Tick(HWND hwnd) {
-    CheckWatchedFile(hwnd);
+    CheckWatchedFiles(hwnd);
     Pump(50);
 }
 
@@ -73,21 +70,21 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
         const std::string path = TempFile("grow.log", Numbered(1, 4000));
         MessageRecorder rec;
         HWND hwnd = StartApp(std::string(c.follow ? "-F " : "") + path);
-        ASSERT_TRUE(Session.open);
-        EXPECT_EQ(FollowOn, c.follow);
+        ASSERT_TRUE(Doc().open);
+        EXPECT_EQ(Doc().followOn, c.follow);
         EXPECT_EQ(MenuChecked(Frame.mainMenu, IDM_FOLLOW), c.follow);
         if (c.startAtTop) SendMessageA(Frame.view, UM_SCROLLTO, 99, 0);
-        const int64_t top = View.topLine;
-        ASSERT_EQ(top == View.maxTopLine, c.follow && !c.startAtTop);
+        const int64_t top = Vs().topLine;
+        ASSERT_EQ(top == Vs().maxTopLine, c.follow && !c.startAtTop);
 
         Append(path, Numbered(4001, 4500) + "partial");
         Tick(hwnd);
-        EXPECT_EQ(Session.doc.Index.LineCount, 4501);
+        EXPECT_EQ(Doc().doc.Index.LineCount, 4501);
         EXPECT_EQ(Line(4500), "entry 4500");
         EXPECT_EQ(Line(4501), "partial");
-        EXPECT_EQ(View.topLine == View.maxTopLine, c.expectAtEnd);
+        EXPECT_EQ(Vs().topLine == Vs().maxTopLine, c.expectAtEnd);
         if (!c.expectAtEnd) {
-            EXPECT_EQ(View.topLine, top);
+            EXPECT_EQ(Vs().topLine, top);
         }
         const std::string status = StatusLineText();
         EXPECT_EQ(status.find("Following: 4,501 lines") != std::string::npos, c.follow) << status;
@@ -151,14 +148,14 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
         const std::string path = TempFile("rotate.log", Numbered(1, 3000));
         MessageRecorder rec;
         HWND hwnd = StartApp(path);
-        ASSERT_TRUE(Session.open);
+        ASSERT_TRUE(Doc().open);
         SendMessageA(Frame.view, UM_SCROLLTO, 99, 150);
         c.change(path);
         Tick(hwnd);
-        ASSERT_TRUE(Session.open);
-        EXPECT_EQ(Session.doc.Index.LineCount, c.lines);
+        ASSERT_TRUE(Doc().open);
+        EXPECT_EQ(Doc().doc.Index.LineCount, c.lines);
         EXPECT_EQ(Line(1), c.first);
-        EXPECT_EQ(View.topLine, std::min<int64_t>(150, View.maxTopLine));
+        EXPECT_EQ(Vs().topLine, std::min<int64_t>(150, Vs().maxTopLine));
         EXPECT_EQ(StatusLineText(), "The file changed on disk and was read again");
         EXPECT_EQ(Title(hwnd), "Lectorix-rotate.log");
         EXPECT_TRUE(rec.messages.empty());
@@ -173,7 +170,7 @@ TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
     ASSERT_LT(ReadFile(path).size(), 30000u);
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     // The test ticks by itself: the watch's own timer firing inside a pump on a slow
     // machine would be a second tick where the test expects one.
     KillTimer(hwnd, TIMER_FILEWATCH);
@@ -181,13 +178,13 @@ TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
     ASSERT_NE(StatusLineText(), "");
     ASSERT_TRUE(DeleteFileA(path.c_str())) << "the document's handle shares deletion";
     Tick(hwnd);
-    EXPECT_TRUE(Session.open) << "one tick without the file may be a rotation under way";
+    EXPECT_TRUE(Doc().open) << "one tick without the file may be a rotation under way";
     Tick(hwnd);
     EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
-    EXPECT_FALSE(Session.open);
+    EXPECT_FALSE(Doc().open);
     EXPECT_EQ(StatusLineText(), "");
     EXPECT_EQ(Title(hwnd), "Lectorix");
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(Vs().topLine, 0);
     int low = -1, high = -1;
     GetScrollRange(Frame.view, SB_VERT, &low, &high);
     EXPECT_EQ(high - low, 0) << "no thumb is left where the file was";
@@ -210,12 +207,12 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
         DeleteFileA((path + ".1").c_str());
         MessageRecorder rec;
         HWND hwnd = StartApp("-F " + path);
-        ASSERT_TRUE(Session.open);
+        ASSERT_TRUE(Doc().open);
         KillTimer(hwnd, TIMER_FILEWATCH);   // the test ticks by itself
         ASSERT_TRUE(MoveFileA(path.c_str(), (path + ".1").c_str()));
         for (int i = 0; i < 8; ++i) Tick(hwnd);   // two seconds of the watch
-        EXPECT_TRUE(Session.open);
-        EXPECT_TRUE(FollowWaiting);
+        EXPECT_TRUE(Doc().open);
+        EXPECT_TRUE(Doc().followWaiting);
         EXPECT_EQ(StatusLineText(), "Waiting for lazy.log...");
         EXPECT_EQ(Title(hwnd), "Lectorix-lazy.log");
         EXPECT_EQ(Line(1), "entry 1");
@@ -224,9 +221,9 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
         if (c.comesBack) {
             WriteFile(path, "late 1\r\nlate 2\r\n");
             Tick(hwnd);
-            ASSERT_TRUE(Session.open);
-            EXPECT_FALSE(FollowWaiting);
-            EXPECT_EQ(Session.doc.Index.LineCount, 2);
+            ASSERT_TRUE(Doc().open);
+            EXPECT_FALSE(Doc().followWaiting);
+            EXPECT_EQ(Doc().doc.Index.LineCount, 2);
             EXPECT_EQ(Line(1), "late 1");
             EXPECT_EQ(StatusLineText(), "The file changed on disk and was read again");
             Append(path, "late 3\r\n");
@@ -235,13 +232,13 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
         } else {
             SendMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
             Pump(50);
-            EXPECT_FALSE(Session.open);
-            EXPECT_FALSE(FollowWaiting);
+            EXPECT_FALSE(Doc().open);
+            EXPECT_FALSE(Doc().followWaiting);
             EXPECT_EQ(StatusLineText(), "");
             EXPECT_EQ(Title(hwnd), "Lectorix");
             WriteFile(path, "too late\r\n");
             Tick(hwnd);
-            EXPECT_FALSE(Session.open) << "the wait ended with the document";
+            EXPECT_FALSE(Doc().open) << "the wait ended with the document";
         }
         EXPECT_TRUE(rec.messages.empty());
         StopApp();
@@ -252,7 +249,7 @@ TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
     const std::string path = TempFile("iconic.log", Numbered(1, 3000));
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     Pump(100);
     ASSERT_TRUE(Frame.ReopenPending);
@@ -261,6 +258,6 @@ TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     Pump(200);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_EQ(Session.doc.Index.LineCount, 3010);
+    EXPECT_EQ(Doc().doc.Index.LineCount, 3010);
     EXPECT_EQ(Line(3010), "entry 3010");
 }

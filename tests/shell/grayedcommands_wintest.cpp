@@ -42,16 +42,16 @@ Seen Look(HWND main, const MessageRecorder& rec) {
     Seen s;
     s.title = WindowText(main);
     s.status = WindowText(Frame.status);
-    s.path = Session.path;
-    s.open = Session.open;
-    s.hex = Commands.hexMode;
+    s.path = Doc().path;
+    s.open = Doc().open;
+    s.hex = TheView().hexMode;
     s.iconic = IsIconic(main) != 0;
-    s.entry = Walk.entry;
-    s.entries = Walk.count;
-    s.top = View.topLine;
-    s.selStart = Sel.startLine;
-    s.selEnd = Sel.endLine;
-    s.lockedRows = View.lockedRows;
+    s.entry = Walk().entry;
+    s.entries = Walk().count;
+    s.top = Vs().topLine;
+    s.selStart = Sel().startLine;
+    s.selEnd = Sel().endLine;
+    s.lockedRows = Vs().lockedRows;
     s.fontSize = Options.FontSize;
     s.messages = rec.messages.size();
     return s;
@@ -95,13 +95,13 @@ std::string ThreeFiles(const char* ext) {
 TEST_F(GrayedCommandsTest, NextAtTheLastFileAndPreviousAtTheFirstKeepTheFile) {
     MessageRecorder rec;
     HWND main = StartApp(ThreeFiles("g3a"));
-    ASSERT_EQ(Walk.count, 3);
+    ASSERT_EQ(Walk().count, 3);
     ExpectIgnored(main, rec, {IDM_PREVIOUS}, "at the first file");
     EXPECT_NE(WindowText(Frame.status).find("[File 1 of 3]"), std::string::npos) << WindowText(Frame.status);
 
     SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
     SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-    ASSERT_EQ(Walk.entry, 3);
+    ASSERT_EQ(Walk().entry, 3);
     ExpectIgnored(main, rec, {IDM_NEXT}, "at the last file");
     EXPECT_NE(WindowText(Frame.status).find("[File 3 of 3]"), std::string::npos) << WindowText(Frame.status);
 }
@@ -120,20 +120,20 @@ TEST_F(GrayedCommandsTest, CommandsThatNeedADocumentDoNothingWithoutOne) {
         EXPECT_NE(std::find(needing.begin(), needing.end(), id), needing.end()) << "command " << id;
     MessageRecorder rec;
     HWND main = StartApp("");
-    ASSERT_FALSE(Session.open);
+    ASSERT_FALSE(Doc().open);
     ExpectIgnored(main, rec, needing, "with no document");
 }
 
 TEST_F(GrayedCommandsTest, CommandsThatNeedASelectionAMatchOrAnArchiveDoNothingWithout) {
     MessageRecorder rec;
     HWND main = StartApp(TempFile("plain.txt", "alpha\r\nbeta\r\ngamma\r\n"));
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     ExpectIgnored(
         main, rec,
         {IDM_COPY, IDM_SAVEAS, IDM_FINDNEXT, IDM_FINDPREV, IDM_VIEWZIP, IDM_REDISPLAYZIP, IDM_NEXT, IDM_PREVIOUS},
         "with a text file, no selection and no search");
 
     SendMessageA(main, WM_COMMAND, IDM_HEXMODE, 0);
-    ASSERT_TRUE(Commands.hexMode);
+    ASSERT_TRUE(TheView().hexMode);
     ExpectIgnored(main, rec, {IDM_LOCK}, "in hex mode");
 }

@@ -95,11 +95,11 @@ TEST_F(LaunchTest, EditorGetsTheQuotedPathWithADotWhenThereIsNoExtension) {
     };
     for (const Case& c : cases) {
         HWND main = StartApp(Quoted(TempFile(std::string("launch a&b\\") + c.name, "text\r\n")));
-        ASSERT_TRUE(Session.open) << c.name;
+        ASSERT_TRUE(Doc().open) << c.name;
         DeleteFileA(EchoOut().c_str());
         SendMessageA(main, WM_COMMAND, c.command, 0);
-        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(EchoProgram()) + " " + Quoted(Session.path + c.suffix)) << c.name;
-        EXPECT_TRUE(Session.open);
+        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(EchoProgram()) + " " + Quoted(Doc().path + c.suffix)) << c.name;
+        EXPECT_TRUE(Doc().open);
         EXPECT_FALSE(IsIconic(main)) << "MinOnLaunch is off";
         StopApp();
     }
@@ -127,11 +127,11 @@ TEST_F(LaunchTest, EditorArgumentsPassUnchangedBeforeThePath) {
     for (const Case& c : cases) {
         SetIni("[Lectorix]\r\nEditorName=" + c.editorName + "\r\n");
         HWND main = StartApp(Quoted(TempFile("args.txt", "text\r\n")));
-        ASSERT_TRUE(Session.open) << c.editorName;
+        ASSERT_TRUE(Doc().open) << c.editorName;
         DeleteFileA(EchoOut().c_str());
         SendMessageA(main, WM_COMMAND, IDM_EDITFILE, 0);
         const std::string args = c.arguments.empty() ? " " : " " + c.arguments + " ";
-        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(c.program) + args + Quoted(Session.path)) << c.editorName;
+        EXPECT_EQ(EchoedLine(EchoOut()), Quoted(c.program) + args + Quoted(Doc().path)) << c.editorName;
         StopApp();
     }
     EXPECT_TRUE(rec.messages.empty());
@@ -141,12 +141,12 @@ TEST_F(LaunchTest, MinimiseOnLaunchGivesUpTheFile) {
     SetIni("[Lectorix]\r\nEditorName=" + EchoProgram() + "\r\nMinOnLaunch=1\r\n");
     MessageRecorder rec;
     HWND main = StartApp(Quoted(TempFile("minimise", BigText())));
-    ASSERT_TRUE(FileHandleOpen(Session.doc));
+    ASSERT_TRUE(FileHandleOpen(Doc().doc));
     SendMessageA(main, WM_COMMAND, IDM_LAUNCH, 0);
     EXPECT_FALSE(EchoedLine(EchoOut()).empty());
     EXPECT_TRUE(IsIconic(main));
     EXPECT_TRUE(Frame.ReopenPending);
-    EXPECT_FALSE(FileHandleOpen(Session.doc));
+    EXPECT_FALSE(FileHandleOpen(Doc().doc));
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -172,15 +172,15 @@ TEST_F(LaunchTest, FailuresNameWhatWasStarted) {
         SetIni(std::string("[Lectorix]\r\n") + c.ini);
         rec.messages.clear();
         HWND main = StartApp(Quoted(TempFile(c.name, c.contents)));
-        ASSERT_TRUE(Session.open) << c.name;
-        EXPECT_EQ(Commands.launchAsProgram, c.contents != BigText()) << c.name;
-        ASSERT_TRUE(FileHandleOpen(Session.doc)) << c.name;
+        ASSERT_TRUE(Doc().open) << c.name;
+        EXPECT_EQ(Doc().launch.asProgram, c.contents != BigText()) << c.name;
+        ASSERT_TRUE(FileHandleOpen(Doc().doc)) << c.name;
         SendMessageA(main, WM_COMMAND, c.command, 0);
         ASSERT_EQ(rec.messages.size(), 1u) << c.name;
         EXPECT_EQ(rec.messages[0].textId, c.message) << c.name;
         // The viewer stays as it was, its file handle taken up again.
-        EXPECT_TRUE(Session.open);
-        EXPECT_TRUE(FileHandleOpen(Session.doc)) << c.name;
+        EXPECT_TRUE(Doc().open);
+        EXPECT_TRUE(FileHandleOpen(Doc().doc)) << c.name;
         EXPECT_FALSE(Frame.ReopenPending);
         EXPECT_FALSE(IsIconic(main));
         StopApp();
@@ -219,11 +219,11 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         for (int k = 1; k <= 3; ++k)
             TempFile(dir.substr(TempRoot().size() + 1) + "\\f" + std::to_string(k) + ".txt", "x\r\n");
         HWND main = StartApp(Quoted(dir + "\\f?.txt"));
-        ASSERT_EQ(Walk.count, 3);
+        ASSERT_EQ(Walk().count, 3);
         std::string names[4];
-        for (int k = 1; k <= 3; ++k) FileListGet(Files, k, names[k]);
+        for (int k = 1; k <= 3; ++k) FileListGet(Files(), k, names[k]);
         for (int k = 1; k < c.deleteEntry; ++k) SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-        const std::string victim = Session.path;
+        const std::string victim = Doc().path;
 
         std::string shownInDialog;
         bool fits = false;
@@ -238,15 +238,15 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
         EXPECT_TRUE(fits) << shownInDialog;
         EXPECT_EQ(shownInDialog.substr(shownInDialog.size() - 7), "\\f" + std::to_string(c.deleteEntry) + ".txt");
         EXPECT_EQ(StatusLineText(), "File has been deleted ");
-        EXPECT_EQ(Walk.count, 2);
+        EXPECT_EQ(Walk().count, 2);
         Pump();
         if (c.shownAfter) {
-            ASSERT_TRUE(Session.open);
-            EXPECT_EQ(Session.path, names[c.shownAfter]) << c.deleteEntry;
+            ASSERT_TRUE(Doc().open);
+            EXPECT_EQ(Doc().path, names[c.shownAfter]) << c.deleteEntry;
         } else {
-            EXPECT_FALSE(Session.open);
+            EXPECT_FALSE(Doc().open);
             SendMessageA(main, WM_COMMAND, IDM_NEXT, 0);
-            EXPECT_EQ(Session.path, names[c.nextShows]);
+            EXPECT_EQ(Doc().path, names[c.nextShows]);
         }
         EXPECT_TRUE(rec.messages.empty());
         StopApp();
@@ -258,7 +258,7 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     MessageRecorder rec;
     const std::string only = TempFile("only.txt", BigText());
     HWND main = StartApp(Quoted(only));
-    ASSERT_EQ(Walk.count, 0);
+    ASSERT_EQ(Walk().count, 0);
 
     // No (and Enter, which is No) keeps everything.
     for (int button : {IDCANCEL, IDCANCEL}) {
@@ -268,8 +268,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
         });
         SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
         EXPECT_TRUE(Exists(only));
-        EXPECT_TRUE(Session.open);
-        EXPECT_TRUE(FileHandleOpen(Session.doc));
+        EXPECT_TRUE(Doc().open);
+        EXPECT_TRUE(FileHandleOpen(Doc().doc));
     }
 
     // A read-only file stays, and stays shown.
@@ -282,8 +282,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
               "Deletion request failed. The file may be write protected or on a read-only device.\n\n" +
                   SystemErrorText(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(Exists(only));
-    EXPECT_TRUE(Session.open);
-    EXPECT_TRUE(FileHandleOpen(Session.doc));
+    EXPECT_TRUE(Doc().open);
+    EXPECT_TRUE(FileHandleOpen(Doc().doc));
     SetFileAttributesA(only.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // The only file: gone, nothing shown, no list.
@@ -292,8 +292,8 @@ TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
     Pump();
     EXPECT_FALSE(Exists(only));
-    EXPECT_FALSE(Session.open);
-    EXPECT_EQ(Walk.count, 0);
+    EXPECT_FALSE(Doc().open);
+    EXPECT_EQ(Walk().count, 0);
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_DELETE));
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
     EXPECT_TRUE(rec.messages.empty());

@@ -56,11 +56,7 @@ void AnswerFileDialog(const char* caption, const std::string& name, bool ok = tr
 
 struct OpenDialogTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
-    void TearDown() override {
-        StopApp();
-        FileListClear(Files);
-        Walk.count = Walk.entry = 0;
-    }
+    void TearDown() override { StopApp(); }
 };
 
 TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
@@ -74,15 +70,15 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.path, dir + "\\b.txt");
-    EXPECT_EQ(Session.displayName, "b.txt");
-    EXPECT_EQ(Walk.entry, 2);
-    EXPECT_EQ(Walk.count, 3);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().path, dir + "\\b.txt");
+    EXPECT_EQ(Doc().displayName, "b.txt");
+    EXPECT_EQ(Walk().entry, 2);
+    EXPECT_EQ(Walk().count, 3);
     std::string entry;
-    ASSERT_TRUE(FileListGet(Files, 1, entry));
+    ASSERT_TRUE(FileListGet(Files(), 1, entry));
     EXPECT_EQ(entry, dir + "\\a.txt");
-    ASSERT_TRUE(FileListGet(Files, 3, entry));
+    ASSERT_TRUE(FileListGet(Files(), 3, entry));
     EXPECT_EQ(entry, dir + "\\c.txt");
     EXPECT_TRUE(CommandEnabled(IDM_PREVIOUS));
     EXPECT_TRUE(CommandEnabled(IDM_NEXT));
@@ -95,8 +91,8 @@ TEST_F(OpenDialogTest, MiddleOfThreeFilesIsFileTwoOfThree) {
 
     // Next walks on through the directory the dialog listed.
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
-    EXPECT_EQ(Session.path, dir + "\\c.txt");
-    EXPECT_EQ(Walk.entry, 3);
+    EXPECT_EQ(Doc().path, dir + "\\c.txt");
+    EXPECT_EQ(Walk().entry, 3);
 }
 
 TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
@@ -104,19 +100,19 @@ TEST_F(OpenDialogTest, CancelKeepsTheOldDocumentAndItsList) {
     const std::string dir = MakeFolder("cancel", {"one.txt", "two.txt"});
     HWND hwnd = StartApp("\"" + dir + "\\*.txt\"");
     ASSERT_TRUE(hwnd);
-    ASSERT_TRUE(Session.open);
-    const std::string before = Session.path;
-    ASSERT_EQ(Walk.count, 2);
+    ASSERT_TRUE(Doc().open);
+    const std::string before = Doc().path;
+    ASSERT_EQ(Walk().count, 2);
 
     AnswerFileDialog("Open", dir + "\\two.txt", false);
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Session.path, before);
-    EXPECT_EQ(Walk.count, 2);
-    EXPECT_EQ(FileListCount(Files), 2);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().path, before);
+    EXPECT_EQ(Walk().count, 2);
+    EXPECT_EQ(FileListCount(Files()), 2);
+    EXPECT_EQ(Walk().entry, 1);
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -125,16 +121,16 @@ TEST_F(OpenDialogTest, OnlyFileOfItsFolderOpensWithoutAList) {
     const std::string many = MakeFolder("many", {"x.txt", "y.txt"});
     const std::string single = MakeFolder("single", {"alone.txt"});
     HWND hwnd = StartApp("\"" + many + "\\*.txt\"");
-    ASSERT_EQ(Walk.count, 2);
+    ASSERT_EQ(Walk().count, 2);
 
     AnswerFileDialog("Open", single + "\\alone.txt");
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.path, single + "\\alone.txt");
-    EXPECT_EQ(Walk.count, 0);
-    EXPECT_EQ(FileListCount(Files), 0) << "the old list is replaced, not kept";
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().path, single + "\\alone.txt");
+    EXPECT_EQ(Walk().count, 0);
+    EXPECT_EQ(FileListCount(Files()), 0) << "the old list is replaced, not kept";
     EXPECT_FALSE(CommandEnabled(IDM_PREVIOUS));
     EXPECT_FALSE(CommandEnabled(IDM_NEXT));
 }
@@ -158,11 +154,11 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
 
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Walk.count, 2);
-    EXPECT_EQ(Walk.entry, 2);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Walk().count, 2);
+    EXPECT_EQ(Walk().entry, 2);
     std::string entry;
-    FileListGet(Files, 1, entry);
+    FileListGet(Files(), 1, entry);
     EXPECT_EQ(entry, dir + "\\a.txt");
 
     // The dialogs keep the last filter: put the first one back for the other tests.
@@ -208,7 +204,7 @@ TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
     const std::string shown = dir + "\\shown.txt";
     const std::string before = ReadFile(shown);
     HWND hwnd = StartApp("\"" + shown + "\"");
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
 
     // The same file named in other case.
     WhenDialogOpens("Save As", [dir](HWND dialog) {
@@ -217,7 +213,7 @@ TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     std::string path = "unchanged";
-    EXPECT_FALSE(ChooseSaveFile(hwnd, path));
+    EXPECT_FALSE(ChooseSaveFile(hwnd, Doc(), path));
     EXPECT_TRUE(ReplaceAsked) << "the dialog asked before taking an existing file";
     EXPECT_EQ(path, "unchanged");
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -231,7 +227,7 @@ TEST_F(OpenDialogTest, SaveAsRefusesTheFileBeingViewed) {
         SetWindowTextA(FileNameField(dialog), (dir + "\\new.txt").c_str());
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_TRUE(ChooseSaveFile(hwnd, path));
+    EXPECT_TRUE(ChooseSaveFile(hwnd, Doc(), path));
     EXPECT_EQ(Lower(path), Lower(dir + "\\new.txt"));
     EXPECT_TRUE(rec.messages.empty());
 }

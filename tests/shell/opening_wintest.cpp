@@ -85,15 +85,15 @@ TEST_F(OpeningTest, WildcardOfThreeFilesShowsTheFirstAndWalksThem) {
     MessageRecorder rec;
     HWND hwnd = StartApp(dir + "\\*.txt");
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Walk.count, 3);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Walk().count, 3);
+    EXPECT_EQ(Walk().entry, 1);
     const std::string first = Title(hwnd);
     EXPECT_TRUE(first == "Lectorix-a.txt" || first == "Lectorix-b.txt" || first == "Lectorix-c.txt") << first;
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXTKEY, 0);
-    EXPECT_EQ(Walk.entry, 2);
+    EXPECT_EQ(Walk().entry, 2);
     EXPECT_NE(Title(hwnd), first);
     EXPECT_FALSE(MenuGrayed(GetMenu(hwnd), IDM_PREVIOUS));
 }
@@ -103,8 +103,8 @@ TEST_F(OpeningTest, WildcardOfOneFileNeedsNoList) {
     WriteFile(dir + "\\only.txt", "x\r\n");
     MessageRecorder rec;
     HWND hwnd = StartApp(dir + "\\*.txt");
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Walk.count, 0);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Walk().count, 0);
     EXPECT_EQ(Title(hwnd), "Lectorix-only.txt");
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
 }
@@ -115,7 +115,7 @@ TEST_F(OpeningTest, WildcardWithNoMatchSaysSoAndOpensNothing) {
     HWND hwnd = StartApp(dir + "\\*.nothing");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].text, "No files were found that matched the command line file spec");
-    EXPECT_FALSE(Session.open);
+    EXPECT_FALSE(Doc().open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
 }
 
@@ -125,8 +125,8 @@ TEST_F(OpeningTest, MoreThan2000MatchesGive2000EntriesAndOneMessage) {
     MessageRecorder rec;
     StartApp(dir + "\\*.dat");
     EXPECT_EQ(rec.Count(IDS_LISTTRUNCATED), 1);
-    EXPECT_EQ(Walk.count, 2000);
-    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Walk().count, 2000);
+    EXPECT_TRUE(Doc().open);
 }
 
 TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
@@ -138,14 +138,14 @@ TEST_F(OpeningTest, MissingFileAndOverlongPathAreRefusedWithMessage108) {
     EXPECT_EQ(rec.messages[0].text,
               "Unable to open the file\n\ndoes-not-exist.txt\n\n" + SystemErrorText(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(SystemErrorText(ERROR_FILE_NOT_FOUND).empty());
-    EXPECT_FALSE(Session.open);
+    EXPECT_FALSE(Doc().open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
 
     rec.messages.clear();
     const std::string longPath = TempRoot() + "\\" + std::string(250, 'x') + ".txt";
-    OpenSession(hwnd, OpenRequest{longPath});
+    OpenSession(hwnd, ActiveTab(), OpenRequest{longPath});
     EXPECT_EQ(rec.Count(IDS_CANTOPEN), 1);
-    EXPECT_FALSE(Session.open);
+    EXPECT_FALSE(Doc().open);
 }
 
 TEST_F(OpeningTest, DroppingThreeFilesMakesAList) {
@@ -158,15 +158,15 @@ TEST_F(OpeningTest, DroppingThreeFilesMakesAList) {
     MessageRecorder rec;
     HWND hwnd = StartApp("");
     SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Walk.count, 3);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Walk().count, 3);
+    EXPECT_EQ(Walk().entry, 1);
     EXPECT_EQ(Title(hwnd), "Lectorix-one.txt");
     EXPECT_TRUE(rec.messages.empty());
 
     // A single dropped file opens without a list.
     SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({paths[2]})), 0);
-    EXPECT_EQ(Walk.count, 0);
+    EXPECT_EQ(Walk().count, 0);
     EXPECT_EQ(Title(hwnd), "Lectorix-three.txt");
     EXPECT_TRUE(MenuGrayed(GetMenu(hwnd), IDM_NEXT));
 }
@@ -182,9 +182,9 @@ TEST_F(OpeningTest, HandOverFromAnotherProcessMakesAList) {
     HWND hwnd = StartApp("");
     ASSERT_EQ(RunProbe(args), 0u);
     Pump(200);
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Walk.count, 3);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Walk().count, 3);
+    EXPECT_EQ(Walk().entry, 1);
     EXPECT_EQ(Title(hwnd), "Lectorix-h1.txt");
     EXPECT_EQ(Frame.HandOverState, 0);
 }
@@ -214,8 +214,8 @@ TEST_F(OpeningTest, HandOverMessagesAreCheckedAndASecondHandOverIsRefused) {
     EXPECT_EQ(send(LCX_COPYDATA_ADDFILE, addFile(0, path)), 1) << "a hand-over is in progress";
     SendMessageA(hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Frame.HandOverState, 0);
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Walk.count, 0) << "one file needs no list";
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Walk().count, 0) << "one file needs no list";
 }
 
 namespace {
@@ -243,7 +243,7 @@ TEST_F(OpeningTest, FileChangedWhileIconicIsReopened) {
     const std::string path = MultiBlockFile();
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     Minimise(hwnd);
     ASSERT_TRUE(IsIconic(hwnd));
     EXPECT_TRUE(Frame.ReopenPending);
@@ -257,7 +257,7 @@ TEST_F(OpeningTest, FileChangedWhileIconicIsReopened) {
     CloseHandle(f);
     Restore(hwnd);
     EXPECT_EQ(rec.Count(IDS_FILECHANGED), 1);
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
     EXPECT_FALSE(Frame.ReopenPending);
 }
 
@@ -265,7 +265,7 @@ TEST_F(OpeningTest, FileDeletedWhileIconicClosesTheDocument) {
     const std::string path = MultiBlockFile();
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 200);
     Pump(30);
     ASSERT_GT(GetScrollPos(Frame.view, SB_VERT), 0);
@@ -274,11 +274,11 @@ TEST_F(OpeningTest, FileDeletedWhileIconicClosesTheDocument) {
     ASSERT_TRUE(DeleteFileA(path.c_str())) << "the handle was given up, so the file can go";
     Restore(hwnd);
     EXPECT_EQ(rec.Count(IDS_CANTREOPEN), 1);
-    EXPECT_FALSE(Session.open);
+    EXPECT_FALSE(Doc().open);
     EXPECT_EQ(Title(hwnd), "Lectorix");
     // Nothing of the closed document stays: no position, no counter, no thumb.
     EXPECT_EQ(StatusLineText(), "");
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(Vs().topLine, 0);
     EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), 0);
     int low = -1, high = -1;
     GetScrollRange(Frame.view, SB_VERT, &low, &high);
@@ -292,7 +292,7 @@ TEST_F(OpeningTest, UnchangedFileComesBackQuietly) {
     Minimise(hwnd);
     Restore(hwnd);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
 }
 
 namespace {
@@ -328,15 +328,15 @@ ListShown StartWithTwoFileList(const std::string& dirName) {
 TEST_F(OpeningTest, UnusableHandedOverNamesAreReportedOnceAndTheListFollowsTheRest) {
     MessageRecorder rec;
     const ListShown s = StartWithTwoFileList("unusable");
-    ASSERT_EQ(Walk.count, 2);
+    ASSERT_EQ(Walk().count, 2);
     const std::vector<std::string> names = {"\\\\.\\C:", s.paths[2], "C:", TempRoot() + "\\", s.paths[0]};
     for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(HandOver(s.hwnd, static_cast<uint32_t>(k), names[k]), 0);
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
     EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\n\\\\.\\C:");
-    EXPECT_EQ(Walk.count, 2);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_EQ(Walk().count, 2);
+    EXPECT_EQ(Walk().entry, 1);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
     EXPECT_NE(StatusLineText().find("1 of 2"), std::string::npos) << StatusLineText();
     SendMessageA(s.hwnd, WM_COMMAND, IDM_NEXT, 0);
@@ -350,9 +350,9 @@ TEST_F(OpeningTest, UnusableHandedOverNamesAreReportedOnceAndTheListFollowsTheRe
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].text, "Unable to open the file\n\nC:");
-    EXPECT_EQ(Walk.count, 2);
-    EXPECT_EQ(Walk.entry, 2);
-    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Walk().count, 2);
+    EXPECT_EQ(Walk().entry, 2);
+    EXPECT_TRUE(Doc().open);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-one.txt");
 }
 
@@ -364,13 +364,13 @@ TEST_F(OpeningTest, HandOverWithoutItsEndIsEndedAfterTheTimeLimit) {
     const UINT keep = HandOverTimeLimitMs;
     HandOverTimeLimitMs = 300;
     EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[2]), 0);
-    EXPECT_EQ(Walk.count, 2) << "the list is not touched before the hand-over is complete";
+    EXPECT_EQ(Walk().count, 2) << "the list is not touched before the hand-over is complete";
     Pump(100);
     EXPECT_EQ(Frame.HandOverState, 1);
     Pump(700);
     EXPECT_EQ(Frame.HandOverState, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
-    EXPECT_EQ(Walk.count, 0);
+    EXPECT_EQ(Walk().count, 0);
     EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[1]), 0) << "a later hand-over is taken";
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");
@@ -410,7 +410,7 @@ TEST_F(OpeningTest, HandOverDuringTheLockChooserIsAppliedWhenItEnds) {
     Pump(100);
     EXPECT_EQ(Frame.HandOverState, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
-    EXPECT_EQ(Walk.count, 0);
+    EXPECT_EQ(Walk().count, 0);
     EXPECT_EQ(HandOver(s.hwnd, 0, s.paths[1]), 0) << "later hand-overs are not refused";
     SendMessageA(s.hwnd, UM_ENDFILES, 0, 0);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-two.txt");
@@ -505,7 +505,7 @@ TEST_F(OpeningTest, HandOverUnderAMessageBoxWaitsUntilItCloses) {
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(titleUnder, "Lectorix-x2.txt") << "nothing is replaced under the box";
     EXPECT_EQ(Title(main), "Lectorix-x1.txt");
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
 }
 
 // A handed-over file that cannot be opened leaves the file shown as it is and is reported
@@ -527,7 +527,7 @@ TEST_F(OpeningTest, HandedOverFilesThatCannotBeOpenedKeepTheShownFile) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_CANTOPEN));
     EXPECT_NE(rec.messages[0].text.find(missing), std::string::npos) << rec.messages[0].text;
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
     EXPECT_EQ(Title(main), "Lectorix-shown.txt");
 
     rec.messages.clear();
@@ -537,8 +537,8 @@ TEST_F(OpeningTest, HandedOverFilesThatCannotBeOpenedKeepTheShownFile) {
     Pump();
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(Title(main), "Lectorix-a.txt") << "the first file that opens is shown at once";
-    EXPECT_EQ(Walk.count, 3);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_EQ(Walk().count, 3);
+    EXPECT_EQ(Walk().entry, 1);
 
     rec.messages.clear();
     DeleteFileA(p[2].c_str());
@@ -546,7 +546,7 @@ TEST_F(OpeningTest, HandedOverFilesThatCannotBeOpenedKeepTheShownFile) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].text.find("b.txt"), std::string::npos) << rec.messages[0].text;
     EXPECT_EQ(Title(main), "Lectorix-c.txt");
-    EXPECT_EQ(Walk.entry, 3);
+    EXPECT_EQ(Walk().entry, 3);
 
     // Nothing left to open before it: Previous reports and stays.
     rec.messages.clear();
@@ -554,8 +554,8 @@ TEST_F(OpeningTest, HandedOverFilesThatCannotBeOpenedKeepTheShownFile) {
     SendMessageA(main, WM_COMMAND, IDM_PREVIOUS, 0);
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(Title(main), "Lectorix-c.txt");
-    EXPECT_EQ(Walk.entry, 3);
-    EXPECT_TRUE(Session.open);
+    EXPECT_EQ(Walk().entry, 3);
+    EXPECT_TRUE(Doc().open);
 }
 
 // A wild-card that matches nothing leaves the document with its own path, so Delete and
@@ -563,16 +563,16 @@ TEST_F(OpeningTest, HandedOverFilesThatCannotBeOpenedKeepTheShownFile) {
 TEST_F(OpeningTest, UnmatchedWildcardKeepsThePathAndLongPathPrefixIsNoWildcard) {
     MessageRecorder rec;
     const ListShown s = StartWithTwoFileList("wildnone");
-    const std::string shown = Session.path;
+    const std::string shown = Doc().path;
     ASSERT_FALSE(shown.empty());
-    OpenSession(s.hwnd, OpenRequest{(TempRoot() + "\\wildnone\\*.nothing")});
+    OpenSession(s.hwnd, ActiveTab(), OpenRequest{(TempRoot() + "\\wildnone\\*.nothing")});
     EXPECT_EQ(rec.Count(IDS_NOMATCHINGFILES), 1);
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Session.path, shown);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().path, shown);
 
     rec.messages.clear();
-    OpenSession(s.hwnd, OpenRequest{("\\\\?\\" + s.paths[2])});
+    OpenSession(s.hwnd, ActiveTab(), OpenRequest{("\\\\?\\" + s.paths[2])});
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
     EXPECT_EQ(Title(s.hwnd), "Lectorix-three.txt");
 }

@@ -81,7 +81,7 @@ TEST_F(PreferencesTest, TabSizeMustBeTwoToSixteen) {
         if (c.accepted) {
             EXPECT_TRUE(rec.messages.empty()) << c.typed;
             EXPECT_EQ(Options.TabSize, c.accepted) << c.typed;
-            EXPECT_EQ(Session.doc.Settings.TabSize, c.accepted) << c.typed;
+            EXPECT_EQ(Doc().doc.Settings.TabSize, c.accepted) << c.typed;
         } else {
             ASSERT_EQ(rec.messages.size(), 1u) << c.typed;
             EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADTABSIZE));
@@ -189,8 +189,8 @@ TEST_F(PreferencesTest, OnlyTabChangesDropTheSelection) {
     MessageRecorder rec;
     HWND main = StartApp("\"" + TempFile("select.txt", Text()) + "\"");
     auto select = [] {
-        Sel.anchorLine = Sel.startLine = 2;
-        Sel.endLine = 3;
+        Sel().anchorLine = Sel().startLine = 2;
+        Sel().endLine = 3;
         SetSelectionMenuState(true);
     };
     select();
@@ -198,21 +198,21 @@ TEST_F(PreferencesTest, OnlyTabChangesDropTheSelection) {
         Toggle(d, IDC_PREF_EBCDIC);
         Press(d, IDOK);
     });
-    EXPECT_EQ(Sel.startLine, 2);
+    EXPECT_EQ(Sel().startLine, 2);
     EXPECT_TRUE(EbcdicToAscii);
 
     WithPreferences(main, [](HWND d) {
         Toggle(d, IDC_PREF_EXPANDTABS);
         Press(d, IDOK);
     });
-    EXPECT_EQ(Sel.startLine, 0);
-    EXPECT_EQ(Session.doc.Settings.Ptabs, Options.Ptabs != 0);
+    EXPECT_EQ(Sel().startLine, 0);
+    EXPECT_EQ(Doc().doc.Settings.Ptabs, Options.Ptabs != 0);
 
     select();
     WithPreferences(main, [](HWND d) {
         SetDlgItemTextA(d, IDC_PREF_TABSIZE, "3");
         Press(d, IDOK);
     });
-    EXPECT_EQ(Sel.startLine, 0);
+    EXPECT_EQ(Sel().startLine, 0);
     EXPECT_EQ(Options.TabSize, 3);
 }

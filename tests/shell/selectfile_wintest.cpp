@@ -31,9 +31,6 @@ struct SelectFileTest : ::testing::Test {
     void TearDown() override {
         StopApp();
         SetFileAttributesA((dir + "\\second.log").c_str(), FILE_ATTRIBUTE_NORMAL);
-        FileListClear(Files);
-        Walk.count = Walk.entry = 0;
-        Walk.deleted = false;
     }
 };
 
@@ -57,7 +54,7 @@ SelectState Look(HWND dialog) {
 
 TEST_F(SelectFileTest, StartsOnTheShownEntryKeptInsideTheList) {
     MessageRecorder rec;
-    ASSERT_EQ(Walk.count, 3);
+    ASSERT_EQ(Walk().count, 3);
     struct Case {
         int current;
         bool deleted;
@@ -67,25 +64,25 @@ TEST_F(SelectFileTest, StartsOnTheShownEntryKeptInsideTheList) {
     // of the list land on its last or first entry.
     const Case cases[] = {{1, false, 0}, {2, false, 1}, {2, true, 2}, {3, true, 2}, {7, false, 2}, {0, false, 0}};
     for (const Case& c : cases) {
-        Walk.entry = c.current;
-        Walk.deleted = c.deleted;
+        Walk().entry = c.current;
+        Walk().deleted = c.deleted;
         SelectState seen;
         WhenDialogOpens("Select a file", [&seen](HWND dialog) {
             seen = Look(dialog);
             Press(dialog, IDCANCEL);
         });
-        RunSelectFileDialog(main);
+        RunSelectFileDialog(main, ActiveTab());
         EXPECT_EQ(seen.count, 3);
         EXPECT_EQ(seen.selected, c.item) << c.current << (c.deleted ? " deleted" : "");
-        EXPECT_EQ(Walk.entry, c.current) << "Cancel changes nothing";
+        EXPECT_EQ(Walk().entry, c.current) << "Cancel changes nothing";
     }
     EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
     MessageRecorder rec;
-    Walk.entry = 1;
-    Walk.deleted = false;
+    Walk().entry = 1;
+    Walk().deleted = false;
     SelectState shortForm, longForm;
     std::string names, path, type, size, attributes, date;
     WhenDialogOpens("Select a file", [&](HWND dialog) {
@@ -108,7 +105,7 @@ TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
         date = ItemText(dialog, IDC_SEL_DATE);
         Press(dialog, IDCANCEL);
     });
-    RunSelectFileDialog(main);
+    RunSelectFileDialog(main, ActiveTab());
 
     EXPECT_EQ(names, "first.txt;second.log;third.txt;");
     EXPECT_EQ(shortForm.button, "&Details >>");
@@ -132,7 +129,7 @@ TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
         Press(dialog, IDC_SEL_DETAILS);   // fold them away for the tests after this one
         Press(dialog, IDCANCEL);
     });
-    RunSelectFileDialog(main);
+    RunSelectFileDialog(main, ActiveTab());
     EXPECT_EQ(again.button, "<< &Details");
     EXPECT_EQ(again.height, longForm.height);
     EXPECT_EQ(againSize, "3 bytes") << "the shown entry, first.txt";
@@ -141,7 +138,7 @@ TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
 
 TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
     MessageRecorder rec;
-    Walk.entry = 1;
+    Walk().entry = 1;
     bool stayedOpen = false;
     WhenDialogOpens("Select a file", [&](HWND dialog) {
         // "&View" with nothing highlighted only beeps.
@@ -152,19 +149,19 @@ TEST_F(SelectFileTest, DoubleClickOpensTheEntryAndViewNeedsASelection) {
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SEL_LIST, LBN_DBLCLK),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_SEL_LIST)));
     });
-    RunSelectFileDialog(main);
+    RunSelectFileDialog(main, ActiveTab());
     Pump();
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(Walk.entry, 3);
-    EXPECT_FALSE(Walk.deleted);
-    ASSERT_TRUE(Session.open);
-    EXPECT_EQ(Session.displayName, "third.txt");
+    EXPECT_EQ(Walk().entry, 3);
+    EXPECT_FALSE(Walk().deleted);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().displayName, "third.txt");
     EXPECT_TRUE(rec.messages.empty());
 }
 
 TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
     MessageRecorder rec;
-    ASSERT_EQ(Walk.entry, 1);
+    ASSERT_EQ(Walk().entry, 1);
     bool opened = false;
     WhenDialogOpens("Select a file", [&](HWND dialog) {
         opened = true;
@@ -174,10 +171,10 @@ TEST_F(SelectFileTest, RightClickOnTheViewOpensItAndViewOpensTheEntry) {
     SendMessageA(Frame.view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
     SendMessageA(Frame.view, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
     // The click waits out the double-click time before it counts as a single one.
-    for (int i = 0; i < 40 && Session.displayName != "second.log"; ++i) Pump(50);
+    for (int i = 0; i < 40 && Doc().displayName != "second.log"; ++i) Pump(50);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(Session.displayName, "second.log");
-    EXPECT_EQ(Walk.entry, 2);
+    EXPECT_EQ(Doc().displayName, "second.log");
+    EXPECT_EQ(Walk().entry, 2);
     EXPECT_TRUE(rec.messages.empty());
 }
 

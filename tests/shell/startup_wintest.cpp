@@ -49,7 +49,7 @@ TEST_F(StartupTest, MalformedCommandLineReportsOnceAndUsesEveryDefault) {
     EXPECT_EQ(rec.messages[0].text, "Error in command line construction has been ignored");
     EXPECT_EQ(Options.Fcolour, 7);
     EXPECT_EQ(Options.TabSize, 8);
-    EXPECT_FALSE(Session.open) << "no file is opened after a command-line error";
+    EXPECT_FALSE(Doc().open) << "no file is opened after a command-line error";
     char title[64];
     GetWindowTextA(hwnd, title, sizeof title);
     EXPECT_STREQ(title, "Lectorix");
@@ -293,7 +293,7 @@ TEST_F(StartupTest, LockNumberThatIsNotANumberIsACommandLineError) {
     ASSERT_TRUE(hwnd);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_BADCOMMANDLINE));
-    EXPECT_FALSE(Session.open);
+    EXPECT_FALSE(Doc().open);
 }
 
 // A hand-edited huge font size would make the system build glyphs of gigabytes: it is

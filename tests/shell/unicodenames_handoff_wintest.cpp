@@ -125,8 +125,8 @@ TEST_F(UnicodeNamesHandOff, EditorReceivesTheShownFilesNameWhole) {
         WriteFile(path, "text\r\n");
         MessageRecorder rec;
         HWND main = StartApp(Quoted(path));
-        ASSERT_TRUE(Session.open);
-        ASSERT_EQ(Session.path, path);
+        ASSERT_TRUE(Doc().open);
+        ASSERT_EQ(Doc().path, path);
         ForgetEcho();
         SendMessageW(main, WM_COMMAND, c.command, 0);
         const std::string line = ReceivedLine();
@@ -182,7 +182,7 @@ TEST_F(UnicodeNamesHandOff, LaunchStartsTheAssociatedProgramWithTheName) {
         WriteFile(path, "a file of the test's own type\r\n");
         MessageRecorder rec;
         HWND main = StartApp(Quoted(path));
-        ASSERT_TRUE(Session.open);
+        ASSERT_TRUE(Doc().open);
         ASSERT_FALSE(MenuGrayed(GetMenu(main), IDM_LAUNCH)) << "the type is not known";
         ForgetEcho();
         SendMessageW(main, WM_COMMAND, IDM_LAUNCH, 0);
@@ -305,7 +305,7 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
 
     MessageRecorder rec;
     HWND main = StartApp(Quoted(archive));
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     for (size_t i = 0; i < all.size(); ++i) {
         const Case& c = all[i];
         SCOPED_TRACE(c.file);
@@ -315,8 +315,8 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
         const std::string expanded = temp + "\\" + c.file;
         EXPECT_EQ(ReadFile(expanded), c.member.data) << "LCXZIP.EXE wrote the member under its name";
         EXPECT_FALSE(Exists(expanded + ".lcxpart"));
-        ASSERT_TRUE(Session.viewingArchiveMember);
-        EXPECT_EQ(Session.path, expanded);
+        ASSERT_TRUE(Doc().viewingArchiveMember);
+        EXPECT_EQ(Doc().path, expanded);
         EXPECT_EQ(GetText(main), "Lectorix-" + c.file);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front().text;
 
@@ -332,6 +332,6 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
         Pump(100);
         EXPECT_TRUE(opened);
         EXPECT_FALSE(Exists(expanded));
-        EXPECT_EQ(Session.path, archive);
+        EXPECT_EQ(Doc().path, archive);
     }
 }

@@ -61,9 +61,9 @@ std::vector<std::string> FillFolder(const std::string& dir) {
 
 // Which table entry the open document is, by its size; -1 for none.
 int OpenIndex() {
-    if (!Session.open) return -1;
+    if (!Doc().open) return -1;
     for (size_t i = 0; i < std::size(Names); ++i)
-        if (Session.doc.Cache.FileSize == static_cast<int64_t>(Contents(i).size())) return static_cast<int>(i);
+        if (Doc().doc.Cache.FileSize == static_cast<int64_t>(Contents(i).size())) return static_cast<int>(i);
     return -1;
 }
 
@@ -130,7 +130,7 @@ TEST_F(UnicodeNamesTest, CommandLineOpensEveryNameAndTheTitleShowsItExactly) {
         ASSERT_TRUE(hwnd);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front().text;
         EXPECT_EQ(OpenIndex(), static_cast<int>(i));
-        EXPECT_EQ(Session.path, paths[i]);
+        EXPECT_EQ(Doc().path, paths[i]);
         EXPECT_EQ(Title(hwnd), "Lectorix-" + Names[i].name);
         StopApp();
     }
@@ -140,15 +140,15 @@ TEST_F(UnicodeNamesTest, WildcardWalksEveryNameWithNextAndPrevious) {
     const std::string dir = MakeDir("wild Ünï");
     const std::vector<std::string> paths = FillFolder(dir);
     HWND hwnd = StartApp("\"" + dir + "\\*.txt\"");
-    ASSERT_EQ(Walk.count, static_cast<int>(paths.size()));
+    ASSERT_EQ(Walk().count, static_cast<int>(paths.size()));
     std::vector<std::string> titles, seen;
-    for (int k = 1; k <= Walk.count; ++k) {
+    for (int k = 1; k <= Walk().count; ++k) {
         if (k > 1) SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
         Pump();
-        ASSERT_EQ(Walk.entry, k);
+        ASSERT_EQ(Walk().entry, k);
         std::string path;
-        ASSERT_TRUE(FileListGet(Files, k, path));
-        EXPECT_EQ(Session.path, path);   // stored exactly as the folder gave it
+        ASSERT_TRUE(FileListGet(Files(), k, path));
+        EXPECT_EQ(Doc().path, path);   // stored exactly as the folder gave it
         ASSERT_GE(OpenIndex(), 0) << path;
         EXPECT_EQ(paths[static_cast<size_t>(OpenIndex())], path);
         titles.push_back(Title(hwnd));
@@ -159,10 +159,10 @@ TEST_F(UnicodeNamesTest, WildcardWalksEveryNameWithNextAndPrevious) {
     std::sort(titles.begin(), titles.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(titles, expected);
-    for (int k = Walk.count - 1; k >= 1; --k) {
+    for (int k = Walk().count - 1; k >= 1; --k) {
         SendMessageW(hwnd, WM_COMMAND, IDM_PREVIOUS, 0);
         Pump();
-        EXPECT_EQ(Session.path, seen[static_cast<size_t>(k - 1)]);
+        EXPECT_EQ(Doc().path, seen[static_cast<size_t>(k - 1)]);
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(UnicodeNamesTest, WildcardWithAPatternInAnotherScriptFindsItsFile) {
         StartApp("\"" + dir + "\\" + c.pattern + "\"");
         if (c.index >= 0) {
             EXPECT_EQ(OpenIndex(), c.index);
-            EXPECT_EQ(Session.path, paths[static_cast<size_t>(c.index)]);
+            EXPECT_EQ(Doc().path, paths[static_cast<size_t>(c.index)]);
         } else {
             EXPECT_TRUE(rec.Saw(IDS_NOMATCHINGFILES));   // no three-character name here
         }
@@ -192,10 +192,10 @@ TEST_F(UnicodeNamesTest, DropOfUnicodeNamesMakesTheListInItsOrder) {
     HWND hwnd = StartApp("");
     OnDropFiles(hwnd, MakeWideDrop({paths[3], paths[0], paths[7]}));
     Pump();
-    EXPECT_EQ(Walk.count, 3);
+    EXPECT_EQ(Walk().count, 3);
     EXPECT_EQ(OpenIndex(), 3);
     std::string second;
-    ASSERT_TRUE(FileListGet(Files, 2, second));
+    ASSERT_TRUE(FileListGet(Files(), 2, second));
     EXPECT_EQ(second, paths[0]);
     SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
     SendMessageW(hwnd, WM_COMMAND, IDM_NEXT, 0);
@@ -211,9 +211,9 @@ TEST_F(UnicodeNamesTest, HandOverInUtf16AndUnderTheOlderAnsiTag) {
     ASSERT_EQ(SendHandOver(hwnd, LcxHandOverTagW, MakeHandOverW(1, Utf8ToUtf16(paths[3]))), 0);
     SendMessageW(hwnd, UM_ENDFILES, 0, 0);
     Pump();
-    EXPECT_EQ(Walk.count, 2);
+    EXPECT_EQ(Walk().count, 2);
     EXPECT_EQ(OpenIndex(), 0);
-    EXPECT_EQ(Session.path, paths[0]);
+    EXPECT_EQ(Doc().path, paths[0]);
 
     // An older sender's path is in the ANSI code page: the first name this one can spell.
     size_t pick = std::size(Names);
@@ -225,19 +225,19 @@ TEST_F(UnicodeNamesTest, HandOverInUtf16AndUnderTheOlderAnsiTag) {
     SendMessageW(hwnd, UM_ENDFILES, 0, 0);
     Pump();
     EXPECT_EQ(OpenIndex(), static_cast<int>(pick));
-    EXPECT_EQ(Session.path, paths[pick]);
+    EXPECT_EQ(Doc().path, paths[pick]);
 
     // A wide message that is not whole is refused and changes nothing.
     std::string cut = MakeHandOverW(0, Utf8ToUtf16(paths[5]));
     cut.resize(cut.size() - 1);
     EXPECT_EQ(SendHandOver(hwnd, LcxHandOverTagW, cut), 1);
-    EXPECT_EQ(Session.path, paths[pick]);
+    EXPECT_EQ(Doc().path, paths[pick]);
 }
 
 TEST_F(UnicodeNamesTest, RecentFilesSurviveARestartInAUnicodeSettingsFile) {
     const std::vector<std::string> paths = FillFolder(MakeDir("recent"));
     HWND hwnd = StartApp("\"" + paths[3] + "\"");
-    AddRecentFile(hwnd);
+    AddRecentFile(hwnd, Doc().path);
     SendMessageW(hwnd, WM_COMMAND, IDM_SAVESETTINGS, 0);
     StopApp();
     const std::string bytes = ReadFile(IniPath());
@@ -281,7 +281,7 @@ TEST_F(UnicodeNamesTest, DevicesAndMissingFilesGiveAMessageAndOpenNothing) {
         SCOPED_TRACE(name);
         MessageRecorder rec;
         StartApp("\"" + name + "\"");
-        EXPECT_FALSE(Session.open);
+        EXPECT_FALSE(Doc().open);
         EXPECT_TRUE(rec.Saw(IDS_CANTOPEN) || rec.Saw(IDS_CANTSTAT));
         StopApp();
     }
@@ -336,7 +336,7 @@ TEST_F(UnicodeNamesTest, SaveAsAndDeleteActOnTheNamedFile) {
     MessageRecorder rec;
     HWND main = StartApp("\"" + viewed + "\"");
     ASSERT_TRUE(main);
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
 
     const std::string target = dir + "\\Копия 副本 😀.txt";
     SendMessageW(main, WM_COMMAND, IDM_SELECTALL, 0);

@@ -21,7 +21,7 @@ struct ProgressTest : ::testing::Test {
         SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
         std::string text;
         for (int i = 1; i <= 500; ++i) text += "row " + std::to_string(i) + "\r\n";
-        ASSERT_TRUE(StartApp(TempFile("progress.txt", text)) && Session.open);
+        ASSERT_TRUE(StartApp(TempFile("progress.txt", text)) && Doc().open);
         Pump();
     }
     void TearDown() override { StopApp(); }

@@ -42,21 +42,11 @@ struct StatusTest : ::testing::Test {
     MessageRecorder rec;
     void SetUp() override {
         SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
-        View = ViewState{};
-        Sel = Selection{};
-        // The list of an earlier test's wild-card is not this one's.
-        FileListClear(Files);
-        Walk.count = 0;
-        Walk.entry = 0;
     }
-    void TearDown() override {
-        StopApp();
-        Commands.launchAsProgram = false;
-        Commands.launchInEditor = false;
-    }
+    void TearDown() override { StopApp(); }
     HWND Open(const std::string& name, const std::string& contents) {
         HWND hwnd = StartApp(TempFile(name, contents));
-        EXPECT_TRUE(hwnd && Session.open);
+        EXPECT_TRUE(hwnd && Doc().open);
         Pump();
         return hwnd;
     }
@@ -71,7 +61,7 @@ TEST_F(StatusTest, EmptyWithoutADocument) {
 
 TEST_F(StatusTest, TextPositionWithThousandsAndPercentOfLinesSeen) {
     Open("pos.txt", Lines(2000));
-    const int64_t rows = VisibleRows(View);
+    const int64_t rows = VisibleRows(Vs());
     ASSERT_GT(rows, 5);
     EXPECT_EQ(PaneText(), "Line 1 Col 1  " + std::to_string((rows + 1) * 100 / 2000) + "%  ANSI");
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 1233);
@@ -95,7 +85,7 @@ TEST_F(StatusTest, HexPositionCountsRowsAndBytesSeen) {
     Open("hexpos.txt", std::string(16000, 'h'));
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
     Pump();
-    const int64_t rows = VisibleRows(View);
+    const int64_t rows = VisibleRows(Vs());
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 10);
     // Percent of the file up to the end of the last visible row.
     EXPECT_EQ(PaneText(), "Line 11 Col 1  " + std::to_string((10 + rows + 1) * 16 * 100 / 16000) + "%");
@@ -106,8 +96,8 @@ TEST_F(StatusTest, HexPositionCountsRowsAndBytesSeen) {
 TEST_F(StatusTest, FileCounterWhileAListIsWalked) {
     for (const char* name : {"one.w3x", "two.w3x", "three.w3x"}) TempFile(name, Lines(3));
     HWND hwnd = StartApp(TempRoot() + "\\*.w3x");
-    ASSERT_TRUE(hwnd && Session.open);
-    ASSERT_EQ(Walk.count, 3);
+    ASSERT_TRUE(hwnd && Doc().open);
+    ASSERT_EQ(Walk().count, 3);
     Pump();
     EXPECT_EQ(PaneText(), "Line 1 Col 1  100%  ANSI  [File 1 of 3]");
     SendMessageA(hwnd, WM_COMMAND, IDM_NEXT, 0);
@@ -167,8 +157,8 @@ TEST_F(StatusTest, LaunchHelpDependsOnTheDocument) {
         {true, true, "Launch the current Windows program"},
     };
     for (const Case& c : cases) {
-        Commands.launchAsProgram = c.program;
-        Commands.launchInEditor = c.editor;
+        Doc().launch.asProgram = c.program;
+        Doc().launch.inEditor = c.editor;
         MenuSelect(IDM_LAUNCH, MF_STRING, file);
         EXPECT_EQ(PaneText(), c.text);
     }
@@ -221,7 +211,7 @@ TEST_F(StatusTest, DoubleClickAsksForGotoOnlyWithADocument) {
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrame)));
     SendMessageA(Frame.status, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 5));
     EXPECT_TRUE(commands.empty());
-    OpenSession(hwnd, OpenRequest{TempFile("goto.txt", Lines(3))});
+    OpenSession(hwnd, ActiveTab(), OpenRequest{TempFile("goto.txt", Lines(3))});
     commands.clear();
     SendMessageA(Frame.status, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 5));
     EXPECT_EQ(commands, std::vector<WPARAM>{IDM_GOTO});

@@ -23,7 +23,7 @@ namespace {
 const PaintPlan& RepaintAll() {
     InvalidateRect(Frame.view, nullptr, FALSE);
     UpdateWindow(Frame.view);
-    return LastViewPaint();
+    return LastViewPaint(TheView());
 }
 
 std::u32string FirstRow() {
@@ -51,11 +51,7 @@ std::basic_string<Char> ClipboardData(UINT format) {
 
 struct EncodingTest : ::testing::Test {
     MessageRecorder rec;
-    void SetUp() override {
-        SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
-        View = ViewState{};
-        Sel = Selection{};
-    }
+    void SetUp() override { SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n"); }
     void TearDown() override {
         StopApp();
         ChosenEncoding = EncodingChoice::Automatic;
@@ -64,7 +60,7 @@ struct EncodingTest : ::testing::Test {
     HWND Open(const std::string& name, const std::string& contents) {
         HWND hwnd = StartApp(TempFile(name, contents));
         EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(Doc().open);
         Pump();
         return hwnd;
     }
@@ -77,7 +73,7 @@ struct EncodingTest : ::testing::Test {
 // "Жук" in UTF-8 is six bytes: read as UTF-8 three characters, in an 8-bit view six.
 TEST_F(EncodingTest, EachChoiceRereadsTheOpenDocumentAndSaysSo) {
     Open("zhuk.txt", "\xD0\x96\xD1\x83\xD0\xBA\r\nabc\r\n");
-    EXPECT_EQ(Session.doc.Encoding, TextEncoding::Utf8) << "detected at open";
+    EXPECT_EQ(Doc().doc.Encoding, TextEncoding::Utf8) << "detected at open";
     EXPECT_TRUE(Checked(IDM_ENC_AUTO));
     EXPECT_EQ(FirstRow(), U"\u0416\u0443\u043A");
     EXPECT_NE(StatusLineText().find("  UTF-8"), std::string::npos) << StatusLineText();
@@ -99,7 +95,7 @@ TEST_F(EncodingTest, EachChoiceRereadsTheOpenDocumentAndSaysSo) {
     };
     for (const Case& c : cases) {
         Choose(c.id);
-        EXPECT_EQ(Session.doc.Encoding, c.encoding) << c.id;
+        EXPECT_EQ(Doc().doc.Encoding, c.encoding) << c.id;
         EXPECT_TRUE(Checked(c.id)) << c.id;
         EXPECT_FALSE(Checked(IDM_ENC_AUTO)) << c.id;
         EXPECT_EQ(FirstRow().size(), c.rowLength) << c.id;
@@ -109,8 +105,8 @@ TEST_F(EncodingTest, EachChoiceRereadsTheOpenDocumentAndSaysSo) {
     }
     // Automatic reads the file again and detects it.
     Choose(IDM_ENC_AUTO);
-    EXPECT_TRUE(Session.open);
-    EXPECT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().doc.Encoding, TextEncoding::Utf8);
     EXPECT_TRUE(Checked(IDM_ENC_AUTO));
     EXPECT_EQ(FirstRow(), U"\u0416\u0443\u043A");
     EXPECT_TRUE(rec.messages.empty());
@@ -133,9 +129,9 @@ TEST_F(EncodingTest, AForcedChoiceHoldsForTheNextDocument) {
     Open("first.txt", "plain\r\n");
     Choose(IDM_ENC_UTF16LE);
     const std::string next = TempFile("next.txt", std::string("h\0i\0\r\0\n\0", 8));
-    OpenSession(App.mainWindow, OpenRequest{next});
+    OpenSession(App.mainWindow, ActiveTab(), OpenRequest{next});
     Pump();
-    EXPECT_EQ(Session.doc.Encoding, TextEncoding::Utf16Le);
+    EXPECT_EQ(Doc().doc.Encoding, TextEncoding::Utf16Le);
     EXPECT_EQ(FirstRow(), U"hi");
 }
 
@@ -145,7 +141,7 @@ TEST_F(EncodingTest, ColumnFromXCountsCharactersOfAUnicodeLine) {
     // margin a press must pass before it counts.
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nFontName=DejaVu Sans Mono\r\nFontSize=24\r\n");
     Open("columns.txt", "\xD0\x96\xF0\x9F\x98\x80z\r\n");
-    ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
+    ASSERT_EQ(Doc().doc.Encoding, TextEncoding::Utf8);
     HDC dc = GetDC(Frame.view);
     HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
     SIZE zhe{}, both{}, all{};
@@ -155,9 +151,9 @@ TEST_F(EncodingTest, ColumnFromXCountsCharactersOfAUnicodeLine) {
     SelectObject(dc, old);
     ReleaseDC(Frame.view, dc);
     const int x0 = ViewState::leftMargin;
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, x0 + zhe.cx + 1), 1);
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, x0 + both.cx + 1), 2);
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, x0 + all.cx + 40), 3);
+    EXPECT_EQ(ColumnFromX(TheView(), 1, x0 + zhe.cx + 1), 1);
+    EXPECT_EQ(ColumnFromX(TheView(), 1, x0 + both.cx + 1), 2);
+    EXPECT_EQ(ColumnFromX(TheView(), 1, x0 + all.cx + 40), 3);
 }
 
 TEST_F(EncodingTest, CopyGivesUnicodeTextAndAnsiTextForOldPrograms) {

@@ -20,10 +20,7 @@ namespace {
 
 struct FontColourTest : ::testing::Test {
     void SetUp() override { SetIni(""); }
-    void TearDown() override {
-        View.lockedColumns = 0;
-        StopApp();
-    }
+    void TearDown() override { StopApp(); }
 };
 
 std::string Lines(int n) {
@@ -79,15 +76,15 @@ TEST_F(FontColourTest, NumericPlusAndMinusStepTheFont) {
     HWND main = StartApp("\"" + TempFile("font.txt", Lines(50)) + "\"");
     ASSERT_EQ(Options.FontSize, -13);   // 10 points at 96 dpi
     ASSERT_EQ(Frame.logPixelsY, 96);
-    const int32_t height10 = View.lineHeight;
+    const int32_t height10 = Vs().lineHeight;
 
     PressKey(VK_ADD);
     EXPECT_EQ(Options.FontSize, -16);
-    EXPECT_GT(View.lineHeight, height10);
+    EXPECT_GT(Vs().lineHeight, height10);
     PressKey(VK_SUBTRACT);
     PressKey(VK_SUBTRACT);
     EXPECT_EQ(Options.FontSize, -11);
-    EXPECT_LT(View.lineHeight, height10);
+    EXPECT_LT(Vs().lineHeight, height10);
 
     // Down to 6 points, where Smaller only beeps; up to 32, where Larger does.
     for (int i = 0; i < 5; ++i) PressKey(VK_SUBTRACT);
@@ -157,7 +154,7 @@ TEST_F(FontColourTest, SelectFontTakesTheDialogsChoice) {
     SetIni("[Lectorix]\r\nFontName=Tahoma\r\nFontSize=13\r\n");
     MessageRecorder rec;
     HWND main = StartApp("\"" + TempFile("choose.txt", Lines(3)) + "\"");
-    const int32_t before = View.lineHeight;
+    const int32_t before = Vs().lineHeight;
 
     // Cancel: nothing changes.
     WhenDialogOpens("Font", [](HWND d) { Press(d, IDCANCEL); });
@@ -175,11 +172,11 @@ TEST_F(FontColourTest, SelectFontTakesTheDialogsChoice) {
     SendMessageA(main, WM_COMMAND, IDM_SELECTFONT, 0);
     EXPECT_EQ(Options.FontName, "Tahoma");
     EXPECT_EQ(Options.FontSize, -RoundedMulDiv(20, 96, 72));
-    EXPECT_GT(View.lineHeight, before);
+    EXPECT_GT(Vs().lineHeight, before);
     EXPECT_FALSE(ViewFont.isStock);
 
     // With locked columns only fixed-pitch fonts are offered.
-    View.lockedColumns = 3;
+    Vs().lockedColumns = 3;
     WhenDialogOpens("Font", [&](HWND d) {
         fixedFaces = ComboItems(GetDlgItem(d, 0x470));
         Press(d, IDCANCEL);

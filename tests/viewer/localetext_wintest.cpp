@@ -84,9 +84,6 @@ const LocaleCase Cases[] = {
 struct LocaleTextTest : ::testing::Test {
     void SetUp() override {
         SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
-        View = ViewState{};
-        Sel = Selection{};
-        LastMatch = SearchMatch{};
         Find = FindSettings{};
     }
     void TearDown() override {
@@ -116,7 +113,7 @@ TEST_F(LocaleTextTest, StatusCopyAndFindFollowTheChosenViewInThisCodePage) {
         ++ran;
         MessageRecorder rec;
         HWND main = StartApp(TempFile(c.name, c.contents));
-        ASSERT_TRUE(main && Session.open) << c.name;
+        ASSERT_TRUE(main && Doc().open) << c.name;
         Pump();
         SendMessageW(main, WM_COMMAND, c.view, 0);
         Pump();
@@ -127,17 +124,16 @@ TEST_F(LocaleTextTest, StatusCopyAndFindFollowTheChosenViewInThisCodePage) {
         EXPECT_EQ(ClipboardData<wchar_t>(CF_UNICODETEXT), c.unicode) << c.name;
         EXPECT_EQ(ClipboardData<char>(CF_TEXT), c.ansi) << c.name;
 
-        ClearSelection(Sel.startLine, Sel.endLine);
+        ClearSelection(TheView(), Sel().startLine, Sel().endLine);
         Find.matchCase = true;
-        RunSearch(main, c.find, 1, 0);
+        RunSearch(main, TheView(), c.find, 1, 0);
         Pump();
-        EXPECT_EQ(LastMatch.line, 1) << c.name;
-        EXPECT_EQ(LastMatch.column, c.column) << c.name;
+        EXPECT_EQ(LastMatch().line, 1) << c.name;
+        EXPECT_EQ(LastMatch().column, c.column) << c.name;
         EXPECT_TRUE(rec.messages.empty()) << c.name << ": a message box (not found?)";
         StopApp();
         ChosenEncoding = EncodingChoice::Automatic;
         Options.OemToAnsi = 0;
-        LastMatch = SearchMatch{};
     }
     if (ran == 0) GTEST_SKIP() << "no 8-bit cases for code page " << GetACP();
 }
@@ -181,23 +177,21 @@ TEST_F(LocaleTextTest, FindWithCaseIgnoredFoldsThroughTheViewsCodePage) {
         const std::string name = "fold" + std::to_string(c.fileCodePage) + ".txt";
         MessageRecorder rec;
         HWND main = StartApp(TempFile(name, BytesInCodePage(Wide(c.text), c.fileCodePage) + "\r\n"));
-        ASSERT_TRUE(main && Session.open) << name;
+        ASSERT_TRUE(main && Doc().open) << name;
         Pump();
         SendMessageW(main, WM_COMMAND, c.view, 0);
         Pump();
         for (const Found& f : c.finds) {
             Find.matchCase = false;
-            LastMatch = SearchMatch{};
-            RunSearch(main, f.typed, 1, 0);
+            RunSearch(main, TheView(), f.typed, 1, 0);
             Pump();
-            EXPECT_EQ(LastMatch.line, 1) << name << ": " << f.typed;
-            EXPECT_EQ(LastMatch.column, f.column) << name << ": " << f.typed;
+            EXPECT_EQ(LastMatch().line, 1) << name << ": " << f.typed;
+            EXPECT_EQ(LastMatch().column, f.column) << name << ": " << f.typed;
         }
         EXPECT_TRUE(rec.messages.empty()) << name << ": a message box (not found?)";
         StopApp();
         ChosenEncoding = EncodingChoice::Automatic;
         Options.OemToAnsi = 0;
-        LastMatch = SearchMatch{};
     }
     if (ran == 0) GTEST_SKIP() << "no cases for code page " << GetACP();
 }

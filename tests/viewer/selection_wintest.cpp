@@ -66,7 +66,7 @@ int XForColumn(const std::string& line, int c) {
 }
 
 int YForLine(int64_t line) {
-    return static_cast<int>((line - View.topLine - 1) * View.lineHeight + View.lineHeight / 2);
+    return static_cast<int>((line - Vs().topLine - 1) * Vs().lineHeight + Vs().lineHeight / 2);
 }
 
 void Mouse(UINT message, int x, int y) {
@@ -119,16 +119,12 @@ void AnswerSaveAs(const std::string& path, bool replace = false) {
 
 struct SelectionTest : ::testing::Test {
     MessageRecorder rec;
-    void SetUp() override {
-        SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
-        View = ViewState{};
-        Sel = Selection{};
-    }
+    void SetUp() override { SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n"); }
     void TearDown() override { StopApp(); }
     HWND Open(const std::string& name, const std::string& contents, const std::string& options = "") {
         HWND hwnd = StartApp(options + TempFile(name, contents));
         EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(Doc().open);
         Pump();
         return hwnd;
     }
@@ -145,16 +141,16 @@ TEST_F(SelectionTest, DragInTextModeThenCopyGivesExactlyTheMarkedText) {
     EXPECT_TRUE(Grayed(IDM_SAVEAS));
     // Line 2 column 3 to line 4 column 5.
     Mouse(WM_LBUTTONDOWN, XForColumn("0123456789 two", 3), YForLine(2));
-    EXPECT_TRUE(Sel.dragging);
+    EXPECT_TRUE(Sel().dragging);
     EXPECT_EQ(GetCapture(), Frame.view);
     EXPECT_EQ(StatusLineText(), "Selecting: Use mouse or scroll keys to select text");
     Mouse(WM_MOUSEMOVE, XForColumn("middle line", 4), YForLine(3));
     Mouse(WM_MOUSEMOVE, XForColumn("abcdefghij four", 5), YForLine(4));
     Mouse(WM_LBUTTONUP, XForColumn("abcdefghij four", 5), YForLine(4));
-    EXPECT_FALSE(Sel.dragging);
+    EXPECT_FALSE(Sel().dragging);
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(Sel.startLine, 2);
-    EXPECT_EQ(Sel.endLine, 4);
+    EXPECT_EQ(Sel().startLine, 2);
+    EXPECT_EQ(Sel().endLine, 4);
     EXPECT_FALSE(Grayed(IDM_COPY));
     EXPECT_FALSE(Grayed(IDM_SAVEAS));
 
@@ -162,9 +158,9 @@ TEST_F(SelectionTest, DragInTextModeThenCopyGivesExactlyTheMarkedText) {
     InvalidateRect(Frame.view, nullptr, FALSE);
     UpdateWindow(Frame.view);
     HDC dc = GetDC(Frame.view);
-    EXPECT_EQ(GetPixel(dc, View.clientWidth - 4, YForLine(2)), RGB(0, 0, 255)) << "after the line's end";
+    EXPECT_EQ(GetPixel(dc, Vs().clientWidth - 4, YForLine(2)), RGB(0, 0, 255)) << "after the line's end";
     int yellow = 0;
-    for (int x = 0; x < View.clientWidth; ++x) yellow += GetPixel(dc, x, YForLine(3)) == RGB(255, 255, 0);
+    for (int x = 0; x < Vs().clientWidth; ++x) yellow += GetPixel(dc, x, YForLine(3)) == RGB(255, 255, 0);
     ReleaseDC(Frame.view, dc);
     EXPECT_GT(yellow, 20) << "line 3 is marked";
 
@@ -183,8 +179,8 @@ TEST_F(SelectionTest, AClickOrAReturnToTheSameCharacterLeavesNoSelection) {
     Open("click.txt", NumberedLines(10));
     const std::string line5 = "Line 5 of some text";
     Drag(XForColumn(line5, 3), YForLine(5), XForColumn(line5, 3), YForLine(5));
-    EXPECT_EQ(Sel.startLine, 0);
-    EXPECT_EQ(Sel.endLine, 0);
+    EXPECT_EQ(Sel().startLine, 0);
+    EXPECT_EQ(Sel().endLine, 0);
     EXPECT_TRUE(Grayed(IDM_COPY));
 
     // Wandering off and back to the press position.
@@ -192,7 +188,7 @@ TEST_F(SelectionTest, AClickOrAReturnToTheSameCharacterLeavesNoSelection) {
     Mouse(WM_MOUSEMOVE, XForColumn(line5, 9), YForLine(7));
     Mouse(WM_MOUSEMOVE, XForColumn(line5, 3), YForLine(5));
     Mouse(WM_LBUTTONUP, XForColumn(line5, 3), YForLine(5));
-    EXPECT_EQ(Sel.endLine, 0);
+    EXPECT_EQ(Sel().endLine, 0);
     EXPECT_TRUE(Grayed(IDM_COPY));
 
     // The same line to column 7: characters 3 to 6.
@@ -203,15 +199,15 @@ TEST_F(SelectionTest, AClickOrAReturnToTheSameCharacterLeavesNoSelection) {
 
     // A new press takes the old selection away at once.
     Mouse(WM_LBUTTONDOWN, XForColumn(line5, 1), YForLine(2));
-    EXPECT_EQ(Sel.startLine, 0);
+    EXPECT_EQ(Sel().startLine, 0);
     Mouse(WM_LBUTTONUP, XForColumn(line5, 1), YForLine(2));
     EXPECT_TRUE(Grayed(IDM_COPY));
 }
 
 TEST_F(SelectionTest, APressBelowTheLastLineAnchorsOnIt) {
     Open("short.txt", "one\r\ntwo\r\nthree\r\n");
-    Drag(XForColumn("three", 5), View.clientHeight - 5, XForColumn("three", 2), YForLine(3));
-    EXPECT_EQ(Sel.anchorLine, 3);
+    Drag(XForColumn("three", 5), Vs().clientHeight - 5, XForColumn("three", 2), YForLine(3));
+    EXPECT_EQ(Sel().anchorLine, 3);
     Command(IDM_COPY);
     EXPECT_EQ(Clipboard(), "ree");
 }
@@ -221,7 +217,7 @@ TEST_F(SelectionTest, HexDragSelectsWholeRows) {
     for (int i = 0; i < 64; ++i) bytes += static_cast<char>(i);
     Open("rows.bin", bytes);
     Command(IDM_HEXMODE);
-    ASSERT_TRUE(Commands.hexMode);
+    ASSERT_TRUE(TheView().hexMode);
     // Press and release on the same row after a move: that row.
     Drag(200, YForLine(1), 60, YForLine(1));
     EXPECT_FALSE(Grayed(IDM_COPY));
@@ -242,10 +238,10 @@ TEST_F(SelectionTest, HexDragSelectsWholeRows) {
 TEST_F(SelectionTest, SelectAllAndSaveAsWriteTheExactBytesAndNeverTheViewedFile) {
     const std::string text = "alpha\r\n\tbeta\r\ngamma ray\r\n";
     HWND hwnd = Open("all.txt", text);
-    const std::string viewed = Session.path;
+    const std::string viewed = Doc().path;
     Command(IDM_SELECTALL);
-    EXPECT_EQ(Sel.startLine, 1);
-    EXPECT_EQ(Sel.endLine, 3);
+    EXPECT_EQ(Sel().startLine, 1);
+    EXPECT_EQ(Sel().endLine, 3);
     EXPECT_FALSE(Grayed(IDM_COPY));
     Command(IDM_COPY);
     EXPECT_EQ(Clipboard(), "alpha\r\n\tbeta\r\ngamma ray\r\n");
@@ -260,7 +256,7 @@ TEST_F(SelectionTest, SelectAllAndSaveAsWriteTheExactBytesAndNeverTheViewedFile)
     // An existing file is replaced.
     WriteFile(target, std::string(5000, 'x'));
     Drag(XForColumn("alpha", 1), YForLine(1), XForColumn("alpha", 4), YForLine(1));
-    EXPECT_TRUE(SaveSelection(target.c_str()));
+    EXPECT_TRUE(SaveSelection(TheView(), target.c_str()));
     EXPECT_EQ(ReadFile(target), "lph");
 
     // The viewed file, by the dialog or by another spelling of its name, is refused.
@@ -269,7 +265,7 @@ TEST_F(SelectionTest, SelectAllAndSaveAsWriteTheExactBytesAndNeverTheViewedFile)
     EXPECT_TRUE(rec.Saw(IDS_SAVEFAILED));
     std::string upper = viewed;
     CharUpperBuffA(upper.data(), static_cast<DWORD>(upper.size()));
-    EXPECT_FALSE(SaveSelection(upper.c_str()));
+    EXPECT_FALSE(SaveSelection(TheView(), upper.c_str()));
     EXPECT_EQ(ReadFile(viewed), text);
 
     // A file that cannot be created: message 125 from the command, the file untouched.
@@ -284,7 +280,7 @@ TEST_F(SelectionTest, SelectAllAndSaveAsWriteTheExactBytesAndNeverTheViewedFile)
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].textId, static_cast<UINT>(IDS_SAVEFAILED));
     EXPECT_EQ(ReadFile(busy), "kept");
-    EXPECT_FALSE(SaveSelection((TempRoot() + "\\no-such-folder\\x.txt").c_str()));
+    EXPECT_FALSE(SaveSelection(TheView(), (TempRoot() + "\\no-such-folder\\x.txt").c_str()));
     (void)hwnd;
 }
 
@@ -308,7 +304,7 @@ TEST_F(SelectionTest, ClipboardTakesMoreThan64000CharactersWhole) {
 
     // Saving is not limited.
     const std::string target = TempRoot() + "\\saved-big.txt";
-    EXPECT_TRUE(SaveSelection(target.c_str()));
+    EXPECT_TRUE(SaveSelection(TheView(), target.c_str()));
     EXPECT_EQ(ReadFile(target), big.substr(0, big.size() - 2));
 }
 
@@ -320,22 +316,22 @@ TEST_F(SelectionTest, HoldingTheMouseBelowTheViewScrollsAndExtendsTheSelection) 
     GetCursorPos(&cursor);
     MoveWindow(App.mainWindow, cursor.x - 400, cursor.y - 360, 800, 300, TRUE);
     Pump();
-    const int64_t rows = View.clientHeight / View.lineHeight;
+    const int64_t rows = Vs().clientHeight / Vs().lineHeight;
     Mouse(WM_LBUTTONDOWN, 20, YForLine(2));
     POINT below = cursor;
     ScreenToClient(Frame.view, &below);
-    ASSERT_GT(below.y, View.clientHeight);
+    ASSERT_GT(below.y, Vs().clientHeight);
     Mouse(WM_MOUSEMOVE, below.x, below.y);
-    EXPECT_EQ(View.topLine, 1);
-    EXPECT_TRUE(Sel.autoScrolling);
+    EXPECT_EQ(Vs().topLine, 1);
+    EXPECT_TRUE(Sel().autoScrolling);
     Pump(400);
-    EXPECT_GT(View.topLine, 3) << "one line every 40 ms";
-    EXPECT_GE(Sel.endLine, View.topLine + rows);
+    EXPECT_GT(Vs().topLine, 3) << "one line every 40 ms";
+    EXPECT_GE(Sel().endLine, Vs().topLine + rows);
     Mouse(WM_LBUTTONUP, below.x, below.y);
-    EXPECT_FALSE(Sel.autoScrolling);
-    const int64_t top = View.topLine;
+    EXPECT_FALSE(Sel().autoScrolling);
+    const int64_t top = Vs().topLine;
     Pump(200);
-    EXPECT_EQ(View.topLine, top) << "the release stops the scrolling";
+    EXPECT_EQ(Vs().topLine, top) << "the release stops the scrolling";
     EXPECT_FALSE(Grayed(IDM_COPY));
 }
 
@@ -345,59 +341,59 @@ TEST_F(SelectionTest, LosingTheCaptureEndsTheDragAsAReleaseWould) {
     Mouse(WM_MOUSEMOVE, 60, YForLine(5));
     ReleaseCapture();
     Pump();
-    EXPECT_FALSE(Sel.dragging);
-    EXPECT_FALSE(Sel.autoScrolling);
-    EXPECT_EQ(Sel.endLine, 5);
+    EXPECT_FALSE(Sel().dragging);
+    EXPECT_FALSE(Sel().autoScrolling);
+    EXPECT_EQ(Sel().endLine, 5);
     EXPECT_FALSE(Grayed(IDM_COPY));
     // Later moves no longer change it.
     Mouse(WM_MOUSEMOVE, 60, YForLine(8));
-    EXPECT_EQ(Sel.endLine, 5);
+    EXPECT_EQ(Sel().endLine, 5);
 }
 
 TEST_F(SelectionTest, LockChooserAcceptsWithEnterAndCancelsWithEscape) {
     Open("lock.txt", NumberedLines(200), "");
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 50);
-    EXPECT_EQ(View.topLine, 50);
+    EXPECT_EQ(Vs().topLine, 50);
 
     // Escape: nothing locked, but the jump to the top stays.
     PostMessageA(App.mainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
     Command(IDM_LOCK);
-    EXPECT_EQ(View.lockedRows, 0);
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(Vs().lockedRows, 0);
+    EXPECT_EQ(Vs().topLine, 0);
     EXPECT_EQ(GetCapture(), nullptr);
 
     // Enter at the start position: four rows (and 19 columns with a fixed-pitch font).
     PostMessageA(App.mainWindow, WM_KEYDOWN, VK_RETURN, 0);
     Command(IDM_LOCK);
-    EXPECT_EQ(View.lockedRows, 4);
-    EXPECT_EQ(View.lockedColumns, ViewFont.fixedPitch ? 19 : 0);
-    EXPECT_EQ(View.lockedPixelHeight, 4 * View.lineHeight) << "the view was laid out again";
+    EXPECT_EQ(Vs().lockedRows, 4);
+    EXPECT_EQ(Vs().lockedColumns, ViewFont.fixedPitch ? 19 : 0);
+    EXPECT_EQ(Vs().lockedPixelHeight, 4 * Vs().lineHeight) << "the view was laid out again";
 
     // While locked a press selects nothing.
     Drag(20, YForLine(6), 80, YForLine(9));
-    EXPECT_EQ(Sel.endLine, 0);
+    EXPECT_EQ(Sel().endLine, 0);
     EXPECT_TRUE(Grayed(IDM_COPY));
 
     // The command again unlocks.
     Command(IDM_LOCK);
-    EXPECT_EQ(View.lockedRows, 0);
-    EXPECT_EQ(View.lockedColumns, 0);
+    EXPECT_EQ(Vs().lockedRows, 0);
+    EXPECT_EQ(Vs().lockedColumns, 0);
 
     // A mouse move places the line; other keys beep and are ignored; a click accepts.
-    PostMessageA(Frame.view, WM_MOUSEMOVE, 0, MAKELPARAM(30, 2 * View.lineHeight + 3));
+    PostMessageA(Frame.view, WM_MOUSEMOVE, 0, MAKELPARAM(30, 2 * Vs().lineHeight + 3));
     PostMessageA(App.mainWindow, WM_KEYDOWN, 'A', 0);
-    PostMessageA(Frame.view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 2 * View.lineHeight + 3));
+    PostMessageA(Frame.view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 2 * Vs().lineHeight + 3));
     Command(IDM_LOCK);
-    EXPECT_EQ(View.lockedRows, 2);
-    EXPECT_FALSE(Sel.dragging) << "the accepting click is the chooser's, not a selection's";
+    EXPECT_EQ(Vs().lockedRows, 2);
+    EXPECT_FALSE(Sel().dragging) << "the accepting click is the chooser's, not a selection's";
     Command(IDM_LOCK);
 
     // At the top edge nothing is locked.
     PostMessageA(Frame.view, WM_MOUSEMOVE, 0, MAKELPARAM(5000, 0));
     PostMessageA(App.mainWindow, WM_KEYDOWN, VK_RETURN, 0);
     Command(IDM_LOCK);
-    EXPECT_EQ(View.lockedRows, 0);
-    EXPECT_EQ(View.lockedColumns, 0);
+    EXPECT_EQ(Vs().lockedRows, 0);
+    EXPECT_EQ(Vs().lockedColumns, 0);
 
     // Hex mode offers no lock.
     Command(IDM_HEXMODE);
@@ -426,7 +422,7 @@ TEST_F(SelectionTest, LockChooserShowsItsPromptAndEndsWhenTheCaptureIsTaken) {
     WaitForSingleObject(thread, 5000);
     CloseHandle(thread);
     EXPECT_EQ(probe.prompt, "Select the area to lock. Enter or Click to select, Esc to cancel");
-    EXPECT_EQ(View.lockedRows, 0) << "cancelled";
+    EXPECT_EQ(Vs().lockedRows, 0) << "cancelled";
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_NE(StatusLineText(), probe.prompt) << "the position returns";
 }
@@ -452,10 +448,10 @@ TEST_F(RulerTest, InchScaleWithAProportionalFontOnlyInTextMode) {
     if (ViewFont.fixedPitch) GTEST_SKIP() << "the default font is fixed-pitch here";
     EXPECT_EQ(RulerHeight(), 21);
     InvalidateRect(Frame.ruler, nullptr, TRUE);
-    EXPECT_EQ(RulerPixel(View.charWidth + 3 * Frame.logPixelsX / 16 + 1, 10), RGB(255, 255, 0)) << "background";
-    EXPECT_EQ(RulerPixel(View.charWidth, 10), RGB(0, 0, 0)) << "the inch tick";
-    EXPECT_EQ(RulerPixel(View.charWidth + 8 * (Frame.logPixelsX / 16), 10), RGB(0, 0, 0)) << "the half inch";
-    EXPECT_EQ(RulerPixel(View.charWidth + Frame.logPixelsX / 16, 10), RGB(255, 255, 0)) << "a sixteenth is short";
+    EXPECT_EQ(RulerPixel(Vs().charWidth + 3 * Frame.logPixelsX / 16 + 1, 10), RGB(255, 255, 0)) << "background";
+    EXPECT_EQ(RulerPixel(Vs().charWidth, 10), RGB(0, 0, 0)) << "the inch tick";
+    EXPECT_EQ(RulerPixel(Vs().charWidth + 8 * (Frame.logPixelsX / 16), 10), RGB(0, 0, 0)) << "the half inch";
+    EXPECT_EQ(RulerPixel(Vs().charWidth + Frame.logPixelsX / 16, 10), RGB(255, 255, 0)) << "a sixteenth is short";
 
     Command(IDM_HEXMODE);
     EXPECT_EQ(RulerHeight(), 0);
@@ -467,24 +463,24 @@ TEST_F(RulerTest, CharacterRulerWithAFixedPitchFontFollowsHorizontalScrolling) {
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nRuler=1\r\nFontName=Courier\r\nFontSize=-13\r\n");
     Open("cruler.txt", std::string(300, 'w') + "\r\n");
     ASSERT_TRUE(ViewFont.fixedPitch) << "Courier should be fixed-pitch";
-    EXPECT_EQ(RulerHeight(), View.lineHeight);
+    EXPECT_EQ(RulerHeight(), Vs().lineHeight);
     InvalidateRect(Frame.ruler, nullptr, TRUE);
     UpdateWindow(Frame.ruler);
     int black = 0;
     for (int x = 0; x < 200; ++x)
-        for (int y = 0; y < View.lineHeight; ++y) black += RulerPixel(x, y) == RGB(0, 0, 0);
+        for (int y = 0; y < Vs().lineHeight; ++y) black += RulerPixel(x, y) == RGB(0, 0, 0);
     EXPECT_GT(black, 10) << "marks drawn in black";
     EXPECT_EQ(RulerPixel(2, 1), RGB(255, 255, 0));
     const std::vector<int> before = [&] {
         std::vector<int> v;
-        for (int x = 0; x < 300; ++x) v.push_back(RulerPixel(x, View.lineHeight / 2) == RGB(0, 0, 0));
+        for (int x = 0; x < 300; ++x) v.push_back(RulerPixel(x, Vs().lineHeight / 2) == RGB(0, 0, 0));
         return v;
     }();
     SendMessageA(Frame.view, WM_HSCROLL, SB_LINEDOWN, 0);
     Pump();
-    EXPECT_EQ(View.leftColumn, 1);
+    EXPECT_EQ(Vs().leftColumn, 1);
     std::vector<int> after;
-    for (int x = 0; x < 300; ++x) after.push_back(RulerPixel(x, View.lineHeight / 2) == RGB(0, 0, 0));
+    for (int x = 0; x < 300; ++x) after.push_back(RulerPixel(x, Vs().lineHeight / 2) == RGB(0, 0, 0));
     EXPECT_NE(before, after) << "the ruler moved with the text";
 
     SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nRuler=0\r\n");
@@ -497,32 +493,32 @@ TEST_F(RulerTest, NoRulerWithoutTheOption) {
 
 TEST_F(SelectionTest, DraggingTheThumbOfALongFileShowsTheIndicatorUntilReleased) {
     Open("indicator.txt", NumberedLines(20000));
-    ASSERT_GT(View.maxTopLine, 5000);
+    ASSERT_GT(Vs().maxTopLine, 5000);
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
     HWND box = ScrollIndicatorWindow();
     ASSERT_TRUE(box);
     EXPECT_TRUE(IsWindowVisible(box));
     EXPECT_EQ(GetParent(box), Frame.view);
     EXPECT_EQ(ScrollIndicatorText(), "Line: 1");
-    const int32_t bottom = static_cast<int32_t>(View.maxTopLine / View.scrollScale);
+    const int32_t bottom = static_cast<int32_t>(Vs().maxTopLine / Vs().scrollScale);
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bottom), 0);
     EXPECT_EQ(ScrollIndicatorWindow(), box) << "one box for the whole drag";
     // 20000 lines: the last top line, counted from 1, with a thousands comma.
-    const int64_t lastTop = View.maxTopLine + 1;
+    const int64_t lastTop = Vs().maxTopLine + 1;
     char commas[32];
     wsprintfA(commas, "Line: %d,%03d", static_cast<int>(lastTop / 1000), static_cast<int>(lastTop % 1000));
     EXPECT_EQ(ScrollIndicatorText(), commas);
-    EXPECT_EQ(View.topLine, 0) << "the text waits for the release";
+    EXPECT_EQ(Vs().topLine, 0) << "the text waits for the release";
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bottom), 0);
     EXPECT_EQ(ScrollIndicatorWindow(), nullptr);
     EXPECT_FALSE(IsWindow(box));
-    EXPECT_EQ(View.topLine, View.maxTopLine);
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
 
     // Hex mode: the offset of the row, in hex.
     Command(IDM_HEXMODE);
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100), 0);
     char expected[32];
-    wsprintfA(expected, "Offset: %lX", static_cast<long>(100 * View.scrollScale * 16));
+    wsprintfA(expected, "Offset: %lX", static_cast<long>(100 * Vs().scrollScale * 16));
     EXPECT_EQ(ScrollIndicatorText(), expected);
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
     EXPECT_EQ(ScrollIndicatorWindow(), nullptr);

@@ -18,6 +18,7 @@
 #include "base/unicode.h"
 #include "viewer/selection_win.h"
 #include "viewer/textout_win.h"
+#include "viewer/match_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -48,7 +49,7 @@ std::string NumberedLines(int count, const std::string& tail = " of some text") 
 const PaintPlan& RepaintAll() {
     InvalidateRect(Frame.view, nullptr, FALSE);
     UpdateWindow(Frame.view);
-    return LastViewPaint();
+    return LastViewPaint(TheView());
 }
 
 const PlanRow* RowAt(const PaintPlan& plan, int64_t row) {
@@ -76,7 +77,7 @@ COLORREF PixelAt(int x, int y) {
 
 // Window row r as a rectangle from x0 to x1.
 RECT RowRect(int64_t row, int x0, int x1) {
-    const int lh = View.lineHeight;
+    const int lh = Vs().lineHeight;
     return RECT{x0, static_cast<LONG>(row * lh), x1, static_cast<LONG>((row + 1) * lh)};
 }
 
@@ -84,27 +85,20 @@ RECT RowRect(int64_t row, int x0, int x1) {
 std::vector<COLORREF> Snapshot() {
     std::vector<COLORREF> pixels;
     HDC dc = GetDC(Frame.view);
-    for (int y = 0; y < View.clientHeight; y += 3)
-        for (int x = 0; x < View.clientWidth; x += 3) pixels.push_back(GetPixel(dc, x, y));
+    for (int y = 0; y < Vs().clientHeight; y += 3)
+        for (int x = 0; x < Vs().clientWidth; x += 3) pixels.push_back(GetPixel(dc, x, y));
     ReleaseDC(Frame.view, dc);
     return pixels;
 }
 
 struct ViewTest : ::testing::Test {
     MessageRecorder rec;
-    void SetUp() override {
-        SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
-        View = ViewState{};
-        Sel = Selection{};
-    }
-    void TearDown() override {
-        StopApp();
-        LastMatch = SearchMatch{};
-    }
+    void SetUp() override { SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n"); }
+    void TearDown() override { StopApp(); }
     HWND Open(const std::string& name, const std::string& contents) {
         HWND hwnd = StartApp(TempFile(name, contents));
         EXPECT_TRUE(hwnd);
-        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(Doc().open);
         Pump();
         return hwnd;
     }
@@ -116,18 +110,17 @@ TEST_F(ViewTest, TextIsWhiteOnBlueInTheDefaultColours) {
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0));
     EXPECT_EQ(Bytes(RowAt(plan, 0)->text), "Line 1 of some text");
-    const int w = View.clientWidth;
+    const int w = Vs().clientWidth;
     EXPECT_GT(CountPixels(RowRect(0, 0, w / 2), kWhite), 20) << "the glyphs of line 1";
-    EXPECT_EQ(PixelAt(w - 5, View.lineHeight / 2), kBlue) << "right of the text";
-    EXPECT_EQ(PixelAt(w / 2, View.lineHeight * 8 + 2), kBlue) << "below the last line";
+    EXPECT_EQ(PixelAt(w - 5, Vs().lineHeight / 2), kBlue) << "right of the text";
+    EXPECT_EQ(PixelAt(w / 2, Vs().lineHeight * 8 + 2), kBlue) << "below the last line";
     EXPECT_EQ(PixelAt(2, 2), kBlue) << "the left margin";
     EXPECT_EQ(CountPixels(RowRect(7, 0, w), kWhite), 0) << "rows beyond the file are background only";
 }
 
 TEST_F(ViewTest, SearchMatchIsBlackOnYellowAndOnlyOverItsCharacters) {
     Open("match.txt", NumberedLines(5));
-    LastMatch = SearchMatch{true, 2, 5, 2};   // "2 " of "Line 2 of some text"
-    SendMessageA(App.mainWindow, UM_SHOWMATCH, 5, 2);
+    ShowFoundMatch(TheView(), ViewMatch{true, 2, 5, 2}, MatchPlacement::IntoSight);   // "2 " of "Line 2 of some text"
     Pump();
     const PaintPlan& plan = RepaintAll();
     int marked = 0;
@@ -139,14 +132,14 @@ TEST_F(ViewTest, SearchMatchIsBlackOnYellowAndOnlyOverItsCharacters) {
         EXPECT_EQ(run.count, 2);
     }
     EXPECT_EQ(marked, 1);
-    const int w = View.clientWidth;
+    const int w = Vs().clientWidth;
     EXPECT_GT(CountPixels(RowRect(1, 0, w), kYellow), 20);
     EXPECT_GT(CountPixels(RowRect(1, 0, w), kBlack), 5) << "the matched glyphs";
     EXPECT_EQ(CountPixels(RowRect(0, 0, w), kYellow), 0);
     EXPECT_EQ(CountPixels(RowRect(2, 0, w), kYellow), 0);
 
-    // The match goes away with UM_CLEARMATCH.
-    SendMessageA(App.mainWindow, UM_CLEARMATCH, 0, 2);
+    // The highlight goes away.
+    ClearFoundMatch(TheView());
     Pump();
     EXPECT_EQ(CountPixels(RowRect(1, 0, w), kYellow), 0);
 }
@@ -163,8 +156,8 @@ struct Shot {
 
 Shot Capture() {
     Shot s;
-    s.width = View.clientWidth;
-    s.height = View.clientHeight;
+    s.width = Vs().clientWidth;
+    s.height = Vs().clientHeight;
     HDC screen = GetDC(Frame.view);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO bi{};
@@ -217,16 +210,16 @@ TEST_F(ViewTest, MarkedPiecesDrawTheirCharactersWhereTheRowDrawsThem) {
     for (const Case& c : cases) {
         Open(c.name, c.bytes);
         Find.matchCase = false;
-        RunSearch(App.mainWindow, c.find, 1, 0);
+        RunSearch(App.mainWindow, TheView(), c.find, 1, 0);
         Pump();
-        ASSERT_EQ(LastMatch.line, 1) << c.name;
-        ASSERT_EQ(LastMatch.column, c.column) << c.name;
-        Sel.anchorLine = Sel.startLine = Sel.endLine = 3;
-        Sel.anchorColumn = LastMatch.column;
-        Sel.endColumn = LastMatch.column + LastMatch.length;
+        ASSERT_EQ(LastMatch().line, 1) << c.name;
+        ASSERT_EQ(LastMatch().column, c.column) << c.name;
+        Sel().anchorLine = Sel().startLine = Sel().endLine = 3;
+        Sel().anchorColumn = LastMatch().column;
+        Sel().endColumn = LastMatch().column + LastMatch().length;
         RepaintAll();
         const Shot shot = Capture();
-        const int lh = View.lineHeight;
+        const int lh = Vs().lineHeight;
         for (const int row : {0, 2}) {
             int first = -1, last = -1;
             for (int x = 0; x < shot.width; ++x)
@@ -247,8 +240,6 @@ TEST_F(ViewTest, MarkedPiecesDrawTheirCharactersWhereTheRowDrawsThem) {
             EXPECT_EQ(strays, 0) << c.name << " row " << row << ": pixels of the marked glyphs off the row's glyphs";
         }
         StopApp();
-        Sel = Selection{};
-        LastMatch = SearchMatch{};
     }
 }
 
@@ -259,27 +250,27 @@ TEST_F(ViewTest, FixedPitchColumnsFollowTheDisplayWidthOfUnicodeCharacters) {
     // e + combining acute, x / two CJK characters, x / a plain pair, x
     Open("cells.txt", "e\xCC\x81x\r\n\xE4\xB8\x96\xE7\x95\x8Cx\r\nabx\r\n");
     ASSERT_TRUE(ViewFont.fixedPitch);
-    ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
+    ASSERT_EQ(Doc().doc.Encoding, TextEncoding::Utf8);
     struct Case {
         int64_t line;
         int32_t column;
         int cells;
     } cases[] = {{1, 2, 1}, {2, 2, 4}, {3, 2, 2}};
     for (const Case& c : cases) {
-        View.highlightLine = c.line;
-        View.highlightColumn = c.column;
-        View.highlightLength = 1;
+        Vs().highlightLine = c.line;
+        Vs().highlightColumn = c.column;
+        Vs().highlightLength = 1;
         RepaintAll();
-        const int y = static_cast<int>((c.line - 1) * View.lineHeight) + 1;
+        const int y = static_cast<int>((c.line - 1) * Vs().lineHeight) + 1;
         int first = -1;
-        for (int x = 0; x < View.clientWidth && first < 0; ++x)
+        for (int x = 0; x < Vs().clientWidth && first < 0; ++x)
             if (PixelAt(x, y) == kYellow) first = x;
-        EXPECT_EQ(first, ViewState::leftMargin + c.cells * View.charWidth) << "line " << c.line;
+        EXPECT_EQ(first, ViewState::leftMargin + c.cells * Vs().charWidth) << "line " << c.line;
         // The mouse a little inside the x's cell finds the x's column (the mark's and its
         // base's right edges are one: either column will do there).
         if (c.line != 1) {
             EXPECT_EQ(
-                ColumnFromX(Frame.view, c.line, ViewState::leftMargin + c.cells * View.charWidth + View.charWidth / 4),
+                ColumnFromX(TheView(), c.line, ViewState::leftMargin + c.cells * Vs().charWidth + Vs().charWidth / 4),
                 c.column)
                 << "line " << c.line;
         }
@@ -288,60 +279,60 @@ TEST_F(ViewTest, FixedPitchColumnsFollowTheDisplayWidthOfUnicodeCharacters) {
 
 TEST_F(ViewTest, MatchAtColumnZeroCoversTheMargin) {
     Open("match0.txt", NumberedLines(5));
-    View.highlightLine = 3;
-    View.highlightColumn = 0;
-    View.highlightLength = 4;
+    Vs().highlightLine = 3;
+    Vs().highlightColumn = 0;
+    Vs().highlightLength = 4;
     RepaintAll();
-    EXPECT_EQ(PixelAt(1, View.lineHeight * 2 + 1), kYellow);
+    EXPECT_EQ(PixelAt(1, Vs().lineHeight * 2 + 1), kYellow);
 }
 
 TEST_F(ViewTest, LockedRowsAreWhiteOnDarkBlueAcrossTheWidthAndStayWhileScrolling) {
     Open("locked.txt", NumberedLines(300));
-    View.lockedRows = 2;
-    SendMessageA(Frame.view, WM_SIZE, 0, MAKELPARAM(View.clientWidth, View.clientHeight));
-    const int w = View.clientWidth;
-    const int64_t visible = VisibleRows(View);
+    Vs().lockedRows = 2;
+    SendMessageA(Frame.view, WM_SIZE, 0, MAKELPARAM(Vs().clientWidth, Vs().clientHeight));
+    const int w = Vs().clientWidth;
+    const int64_t visible = VisibleRows(Vs());
     ASSERT_GT(visible, 5);
 
     Key(VK_NEXT);
-    EXPECT_EQ(View.topLine, visible - 2) << "a page is the rows below the headings";
+    EXPECT_EQ(Vs().topLine, visible - 2) << "a page is the rows below the headings";
     Key(VK_DOWN);
-    EXPECT_EQ(View.topLine, visible - 1);
+    EXPECT_EQ(Vs().topLine, visible - 1);
     Key(VK_UP);
     Key(VK_UP);
-    EXPECT_EQ(View.topLine, visible - 3);
+    EXPECT_EQ(Vs().topLine, visible - 3);
 
     const PaintPlan& plan = RepaintAll();
     EXPECT_EQ(RowAt(plan, 0)->line, 1);
     EXPECT_EQ(RowAt(plan, 1)->line, 2);
-    EXPECT_EQ(RowAt(plan, 2)->line, View.topLine + 3);
-    EXPECT_EQ(Bytes(RowAt(plan, 2)->text), "Line " + std::to_string(View.topLine + 3) + " of some text");
+    EXPECT_EQ(RowAt(plan, 2)->line, Vs().topLine + 3);
+    EXPECT_EQ(Bytes(RowAt(plan, 2)->text), "Line " + std::to_string(Vs().topLine + 3) + " of some text");
     EXPECT_EQ(PixelAt(w - 5, 2), kDarkBlue);
-    EXPECT_EQ(PixelAt(w - 5, View.lineHeight + 2), kDarkBlue);
-    EXPECT_EQ(PixelAt(w - 5, View.lineHeight * 2 + 2), kBlue);
+    EXPECT_EQ(PixelAt(w - 5, Vs().lineHeight + 2), kDarkBlue);
+    EXPECT_EQ(PixelAt(w - 5, Vs().lineHeight * 2 + 2), kBlue);
     EXPECT_GT(CountPixels(RowRect(0, 0, w / 2), kWhite), 20);
 
     Key(VK_END);
-    EXPECT_EQ(View.topLine, View.maxTopLine);
-    EXPECT_EQ(View.maxTopLine, 300 - visible);
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
+    EXPECT_EQ(Vs().maxTopLine, 300 - visible);
     Key(VK_HOME);
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(Vs().topLine, 0);
     Key(VK_UP);
-    EXPECT_EQ(View.topLine, 0) << "refused at the top";
-    EXPECT_TRUE(View.beepLatch);
+    EXPECT_EQ(Vs().topLine, 0) << "refused at the top";
+    EXPECT_TRUE(Vs().beepLatch);
 }
 
 TEST_F(ViewTest, ScrolledPixelsAreWhatAFullRepaintDraws) {
     Open("scrollpx.txt", NumberedLines(300, std::string(120, '#')));
-    View.lockedRows = 2;
-    SendMessageA(Frame.view, WM_SIZE, 0, MAKELPARAM(View.clientWidth, View.clientHeight));
+    Vs().lockedRows = 2;
+    SendMessageA(Frame.view, WM_SIZE, 0, MAKELPARAM(Vs().clientWidth, Vs().clientHeight));
     RepaintAll();
     for (WPARAM vk : {VK_DOWN, VK_DOWN, VK_NEXT, VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT}) Key(vk);
     UpdateWindow(Frame.view);
     const std::vector<COLORREF> scrolled = Snapshot();
     RepaintAll();
     EXPECT_TRUE(scrolled == Snapshot());
-    SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, View.lineHeight * 6 + 1));
+    SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, Vs().lineHeight * 6 + 1));
     UpdateWindow(Frame.view);
     const std::vector<COLORREF> clicked = Snapshot();
     RepaintAll();
@@ -350,11 +341,11 @@ TEST_F(ViewTest, ScrolledPixelsAreWhatAFullRepaintDraws) {
 
 TEST_F(ViewTest, LockedColumnsShowTheirPieceAndTheScrolledRest) {
     Open("lockcols.txt", "0123456789ABCDEFGHIJ\r\nabcdefghijklmnopqrst\r\n");
-    View.lockedColumns = 3;
-    View.leftColumn = 4;
-    View.highlightLine = 2;
-    View.highlightColumn = 1;
-    View.highlightLength = 8;   // "bcdefghi": b, c in the heading; h, i after it
+    Vs().lockedColumns = 3;
+    Vs().leftColumn = 4;
+    Vs().highlightLine = 2;
+    Vs().highlightColumn = 1;
+    Vs().highlightLength = 8;   // "bcdefghi": b, c in the heading; h, i after it
     const PaintPlan& plan = RepaintAll();
     std::vector<std::string> pieces;
     for (const PaintRun& run : plan.runs)
@@ -373,11 +364,11 @@ TEST_F(ViewTest, LockedColumnsOfUnicodeTextCountDisplayWidth) {
          "\xE4\xB8\xAD\xE6\x96\x87"
          "abcdefgh\r\n");   // 中文abcdefgh
     ASSERT_TRUE(ViewFont.fixedPitch);
-    ASSERT_EQ(Session.doc.Encoding, TextEncoding::Utf8);
-    View.lockedColumns = 3;
-    View.highlightLine = 1;
-    View.highlightColumn = 3;
-    View.highlightLength = 1;
+    ASSERT_EQ(Doc().doc.Encoding, TextEncoding::Utf8);
+    Vs().lockedColumns = 3;
+    Vs().highlightLine = 1;
+    Vs().highlightColumn = 3;
+    Vs().highlightLength = 1;
     const PaintPlan& plan = RepaintAll();
     std::vector<std::string> pieces;
     for (const PaintRun& run : plan.runs)
@@ -391,24 +382,24 @@ TEST_F(ViewTest, LockedColumnsOfUnicodeTextCountDisplayWidth) {
                                                 "abcdefgh",
                                                 "b"}));
     int first = -1;
-    for (int x = 0; x < View.clientWidth && first < 0; ++x)
+    for (int x = 0; x < Vs().clientWidth && first < 0; ++x)
         if (PixelAt(x, 1) == kYellow) first = x;
-    EXPECT_EQ(first, ViewState::leftMargin + 5 * View.charWidth);
+    EXPECT_EQ(first, ViewState::leftMargin + 5 * Vs().charWidth);
     // The heading is dark blue up to its third column; the scrolled part's blue after it.
-    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * View.charWidth - 1, View.lineHeight - 1), kDarkBlue);
-    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * View.charWidth + 1, View.lineHeight - 1), kBlue);
+    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * Vs().charWidth - 1, Vs().lineHeight - 1), kDarkBlue);
+    EXPECT_EQ(PixelAt(ViewState::leftMargin + 3 * Vs().charWidth + 1, Vs().lineHeight - 1), kBlue);
 }
 
 TEST_F(ViewTest, ScrollToMessageSetsTheTopLineWithinItsLimits) {
     Open("scrollto.txt", NumberedLines(1000));
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 50);
-    EXPECT_EQ(View.topLine, 50);
+    EXPECT_EQ(Vs().topLine, 50);
     EXPECT_EQ(RowAt(RepaintAll(), 0)->line, 51);
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 5000);
-    EXPECT_EQ(View.topLine, View.maxTopLine);
-    EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), View.maxTopLine);
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
+    EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), Vs().maxTopLine);
     SendMessageA(Frame.view, UM_SCROLLTO, 99, -3);
-    EXPECT_EQ(View.topLine, 0);
+    EXPECT_EQ(Vs().topLine, 0);
 }
 
 TEST_F(ViewTest, LongFileScrollBarIsScaledAndItsLastUnitReachesTheEnd) {
@@ -417,18 +408,18 @@ TEST_F(ViewTest, LongFileScrollBarIsScaledAndItsLastUnitReachesTheEnd) {
     Open("long.txt", text);
     int lo = -1, hi = -1;
     GetScrollRange(Frame.view, SB_VERT, &lo, &hi);
-    EXPECT_EQ(View.maxTopLine, 100000 - VisibleRows(View));
-    EXPECT_EQ(View.scrollScale, 4);
+    EXPECT_EQ(Vs().maxTopLine, 100000 - VisibleRows(Vs()));
+    EXPECT_EQ(Vs().scrollScale, 4);
     EXPECT_EQ(lo, 0);
-    EXPECT_EQ(hi, View.maxTopLine / 4);
+    EXPECT_EQ(hi, Vs().maxTopLine / 4);
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, hi), 0);
-    EXPECT_EQ(View.topLine, View.maxTopLine);
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, hi - 1), 0);
-    EXPECT_EQ(View.topLine, (hi - 1) * 4);
+    EXPECT_EQ(Vs().topLine, (hi - 1) * 4);
     EXPECT_EQ(GetScrollPos(Frame.view, SB_VERT), hi - 1);
     // A dragged thumb over so long a file moves nothing until it is released.
     SendMessageA(Frame.view, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 10), 0);
-    EXPECT_EQ(View.topLine, (hi - 1) * 4);
+    EXPECT_EQ(Vs().topLine, (hi - 1) * 4);
 }
 
 TEST_F(ViewTest, ResizingKeepsGeometryAndBarsInStepWithTheClientArea) {
@@ -439,18 +430,18 @@ TEST_F(ViewTest, ResizingKeepsGeometryAndBarsInStepWithTheClientArea) {
         Pump();
         RECT r;
         GetClientRect(Frame.view, &r);
-        EXPECT_EQ(View.clientWidth, r.right) << sz.cx << "x" << sz.cy;
-        EXPECT_EQ(View.clientHeight, r.bottom) << sz.cx << "x" << sz.cy;
-        EXPECT_EQ(View.maxTopLine, std::max<int64_t>(40 - VisibleRows(View), 0));
+        EXPECT_EQ(Vs().clientWidth, r.right) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(Vs().clientHeight, r.bottom) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(Vs().maxTopLine, std::max<int64_t>(40 - VisibleRows(Vs()), 0));
         int lo = -1, hi = -1;
         GetScrollRange(Frame.view, SB_HORZ, &lo, &hi);
-        EXPECT_EQ(hi, View.maxLeftColumn) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(hi, Vs().maxLeftColumn) << sz.cx << "x" << sz.cy;
         GetScrollRange(Frame.view, SB_VERT, &lo, &hi);
-        EXPECT_EQ(hi, View.maxTopLine) << sz.cx << "x" << sz.cy;
+        EXPECT_EQ(hi, Vs().maxTopLine) << sz.cx << "x" << sz.cy;
         // A bar is there exactly when there is somewhere to scroll.
         const LONG style = GetWindowLongA(Frame.view, GWL_STYLE);
-        EXPECT_EQ((style & WS_HSCROLL) != 0, View.maxLeftColumn > 0);
-        EXPECT_EQ((style & WS_VSCROLL) != 0, View.maxTopLine > 0);
+        EXPECT_EQ((style & WS_HSCROLL) != 0, Vs().maxLeftColumn > 0);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, Vs().maxTopLine > 0);
     }
 }
 
@@ -461,18 +452,18 @@ TEST_F(ViewTest, GrowingTheWindowPaintsTheNewAreaInFull) {
     MoveWindow(hwnd, 0, 0, 300, 200, TRUE);
     Pump();
     RepaintAll();
-    const int oldWidth = View.clientWidth, oldHeight = View.clientHeight;
+    const int oldWidth = Vs().clientWidth, oldHeight = Vs().clientHeight;
     MoveWindow(hwnd, 0, 0, 900, 700, TRUE);
     Pump();
-    ASSERT_GT(View.clientWidth, oldWidth + 100);
-    ASSERT_GT(View.clientHeight, oldHeight + 100);
+    ASSERT_GT(Vs().clientWidth, oldWidth + 100);
+    ASSERT_GT(Vs().clientHeight, oldHeight + 100);
     const std::vector<COLORREF> grown = Snapshot();
-    const int w = View.clientWidth;
-    const int lastRow = View.clientHeight / View.lineHeight - 1;
+    const int w = Vs().clientWidth;
+    const int lastRow = Vs().clientHeight / Vs().lineHeight - 1;
     EXPECT_GT(CountPixels(RowRect(lastRow, oldWidth, w), kWhite), 20) << "text right of the old width, last row";
     EXPECT_EQ(CountPixels(RowRect(lastRow, oldWidth, w), kBlack), 0) << "nothing left unpainted";
     // A band painted alone shows what the whole repaint shows.
-    RECT band{w / 3, View.lineHeight * 2 + 3, w - 7, View.lineHeight * 5 + 1};
+    RECT band{w / 3, Vs().lineHeight * 2 + 3, w - 7, Vs().lineHeight * 5 + 1};
     InvalidateRect(Frame.view, &band, FALSE);
     UpdateWindow(Frame.view);
     EXPECT_TRUE(grown == Snapshot());
@@ -505,14 +496,14 @@ TEST_F(ViewTest, ScrollBarShowsTheThumbWhereAFullRedrawPutsIt) {
     int moved = 0, stayed = 0;
     for (int code : codes) {
         const std::vector<COLORREF> before = VerticalBarPixels();
-        const int64_t top = View.topLine;
+        const int64_t top = Vs().topLine;
         SendMessageA(Frame.view, WM_VSCROLL, code, 0);
         Pump();
         const std::vector<COLORREF> shown = VerticalBarPixels();
         ASSERT_FALSE(shown.empty());
-        (shown == before ? stayed : moved) += View.topLine != top;
+        (shown == before ? stayed : moved) += Vs().topLine != top;
         RedrawWindow(Frame.view, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_TRUE(shown == VerticalBarPixels()) << "after code " << code << " at line " << View.topLine;
+        EXPECT_TRUE(shown == VerticalBarPixels()) << "after code " << code << " at line " << Vs().topLine;
     }
     EXPECT_GT(moved, 0) << "steps that moved the thumb";
     EXPECT_GT(stayed, 0) << "steps that left it where it was";
@@ -523,61 +514,61 @@ TEST_F(ViewTest, WithoutScrollBarsKeysStillScroll) {
     Open("nobars.txt", NumberedLines(200, std::string(300, '-')));
     EXPECT_EQ(GetWindowLongA(Frame.view, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
     Key(VK_NEXT);
-    EXPECT_EQ(View.topLine, VisibleRows(View));
+    EXPECT_EQ(Vs().topLine, VisibleRows(Vs()));
     Key(VK_RIGHT);
-    EXPECT_EQ(View.leftColumn, 8);
+    EXPECT_EQ(Vs().leftColumn, 8);
 }
 
 TEST_F(ViewTest, ArrowKeysMoveEightColumnsAndTheBarArrowOne) {
     Open("wide.txt", NumberedLines(10, std::string(300, '=')));
-    ASSERT_GT(View.maxLeftColumn, 20);
+    ASSERT_GT(Vs().maxLeftColumn, 20);
     Key(VK_RIGHT);
-    EXPECT_EQ(View.leftColumn, 8);
+    EXPECT_EQ(Vs().leftColumn, 8);
     SendMessageA(Frame.view, WM_HSCROLL, SB_LINERIGHT, 0);
-    EXPECT_EQ(View.leftColumn, 9);
+    EXPECT_EQ(Vs().leftColumn, 9);
     EXPECT_EQ(GetScrollPos(Frame.view, SB_HORZ), 9);
     const PaintPlan& plan = RepaintAll();
     ASSERT_FALSE(plan.runs.empty());
-    EXPECT_EQ(plan.runs[0].origin, ViewState::leftMargin - 9 * View.charWidth);
+    EXPECT_EQ(plan.runs[0].origin, ViewState::leftMargin - 9 * Vs().charWidth);
     Key(VK_LEFT);
     Key(VK_LEFT);
-    EXPECT_EQ(View.leftColumn, 0);
-    SendMessageA(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, View.maxLeftColumn + 50), 0);
-    EXPECT_EQ(View.leftColumn, View.maxLeftColumn);
+    EXPECT_EQ(Vs().leftColumn, 0);
+    SendMessageA(Frame.view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, Vs().maxLeftColumn + 50), 0);
+    EXPECT_EQ(Vs().leftColumn, Vs().maxLeftColumn);
 }
 
 TEST_F(ViewTest, DoubleClicksSetTheBookmarkAndRightDoubleClicksAlternate) {
     Open("marks.txt", NumberedLines(500));
-    const int y = View.lineHeight * 4 + 1;   // the fifth row
+    const int y = Vs().lineHeight * 4 + 1;   // the fifth row
     SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, y));
-    EXPECT_EQ(View.topLine, 4);
-    EXPECT_EQ(View.bookmarkLine, 4);
+    EXPECT_EQ(Vs().topLine, 4);
+    EXPECT_EQ(Vs().bookmarkLine, 4);
     SendMessageA(Frame.view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 1));
-    EXPECT_EQ(View.topLine, 4) << "the top row is already at the top";
+    EXPECT_EQ(Vs().topLine, 4) << "the top row is already at the top";
 
     SendMessageA(Frame.view, UM_SCROLLTO, 99, 200);
     SendMessageA(Frame.view, WM_RBUTTONDBLCLK, MK_RBUTTON, 0);
-    EXPECT_EQ(View.topLine, 4) << "to the bookmark";
+    EXPECT_EQ(Vs().topLine, 4) << "to the bookmark";
     SendMessageA(Frame.view, WM_RBUTTONDBLCLK, MK_RBUTTON, 0);
-    EXPECT_EQ(View.topLine, 200) << "back where the bookmark was reached from";
+    EXPECT_EQ(Vs().topLine, 200) << "back where the bookmark was reached from";
     SendMessageA(Frame.view, WM_RBUTTONDBLCLK, MK_RBUTTON, 0);
-    EXPECT_EQ(View.topLine, 4);
+    EXPECT_EQ(Vs().topLine, 4);
 }
 
 TEST_F(ViewTest, RightClickWithoutAListOpensNothing) {
     Open("rclick.txt", NumberedLines(5));
     SendMessageA(Frame.view, WM_RBUTTONDOWN, MK_RBUTTON, 0);
     Pump(static_cast<int>(GetDoubleClickTime()) + 200);
-    EXPECT_FALSE(View.rightDoubleClicked);
+    EXPECT_FALSE(Vs().rightDoubleClicked);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
 }
 
 TEST_F(ViewTest, HexModeShowsSixteenBytesARowAndThePartialLastRow) {
     Open("hex.txt", "Hello, hex world!\r\nsecond line");   // 30 bytes
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
     Pump();
-    ASSERT_TRUE(Commands.hexMode);
+    ASSERT_TRUE(TheView().hexMode);
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
     EXPECT_EQ(Bytes(RowAt(plan, 0)->text),
@@ -588,7 +579,7 @@ TEST_F(ViewTest, HexModeShowsSixteenBytesARowAndThePartialLastRow) {
     EXPECT_EQ(RowAt(plan, 2)->line, 0) << "background below the last row";
     // The fixed font stands in for the proportional system font in hex mode.
     EXPECT_TRUE(ViewFont.fixedPitch);
-    const int w = View.clientWidth;
+    const int w = Vs().clientWidth;
     EXPECT_GT(CountPixels(RowRect(0, 0, w), kWhite), 50);
     EXPECT_EQ(PixelAt(w - 5, 2), kBlue);
 }
@@ -598,9 +589,9 @@ TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
     for (int i = 0; i < 96; ++i) bytes += static_cast<char>('A' + i % 26);
     Open("hexmatch.txt", bytes);
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_HEXMODE, 0);
-    View.highlightLine = 4;   // row 4 counted from 1
-    View.highlightColumn = 14;
-    View.highlightLength = 5;
+    Vs().highlightLine = 4;   // row 4 counted from 1
+    Vs().highlightColumn = 14;
+    Vs().highlightLength = 5;
     const PaintPlan& plan = RepaintAll();
     std::vector<std::pair<int64_t, std::string>> marked;
     for (const PaintRun& run : plan.runs)
@@ -610,7 +601,7 @@ TEST_F(ViewTest, HexMatchMarksOnlyTheHexPairsOverTwoRows) {
     ASSERT_EQ(marked.size(), 2u);
     EXPECT_EQ(marked[0], (std::pair<int64_t, std::string>{4, "4B 4C"}));      // bytes 62, 63
     EXPECT_EQ(marked[1], (std::pair<int64_t, std::string>{5, "4D 4E 4F"}));   // bytes 64..66
-    EXPECT_GT(CountPixels(RowRect(3, 0, View.clientWidth), kYellow), 10);
+    EXPECT_GT(CountPixels(RowRect(3, 0, Vs().clientWidth), kYellow), 10);
 }
 
 TEST_F(ViewTest, TranslationsApplyToTheTextAndTheHexCharacterColumn) {
@@ -631,9 +622,9 @@ TEST_F(ViewTest, ProgramFileOpensInHexMode) {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     HWND hwnd = StartApp(self);
-    ASSERT_TRUE(hwnd && Session.open);
+    ASSERT_TRUE(hwnd && Doc().open);
     Pump();
-    EXPECT_TRUE(Commands.hexMode);
+    EXPECT_TRUE(TheView().hexMode);
     EXPECT_TRUE(MenuChecked(GetMenu(hwnd), IDM_HEXMODE));
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0));
@@ -644,15 +635,15 @@ TEST_F(ViewTest, ProgramFileOpensInHexMode) {
 TEST_F(ViewTest, LongLineFileShowsFixedLengthLinesInTextMode) {
     const std::string line(600, 'w');
     Open("long600.txt", "first\r\n" + line + "\r\nlast\r\n");
-    EXPECT_TRUE(Commands.hexMode) << "a 600-character line makes the file non-text";
+    EXPECT_TRUE(TheView().hexMode) << "a 600-character line makes the file non-text";
     SendMessageA(App.mainWindow, WM_COMMAND, IDM_TEXTMODE, 0);
     Pump();
-    ASSERT_FALSE(Commands.hexMode);
+    ASSERT_FALSE(TheView().hexMode);
     const PaintPlan& plan = RepaintAll();
     ASSERT_TRUE(RowAt(plan, 0) && RowAt(plan, 1));
     EXPECT_EQ(Bytes(RowAt(plan, 0)->text), "first\r\n" + std::string(68, 'w'));
     EXPECT_EQ(Bytes(RowAt(plan, 1)->text), std::string(75, 'w'));
-    EXPECT_EQ(Session.doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
+    EXPECT_EQ(Doc().doc.Index.LineCount, (7 + 602 + 6 + 74) / 75);
 }
 
 TEST_F(ViewTest, ColumnFromXFindsTheNearestCharacterBoundary) {
@@ -665,13 +656,13 @@ TEST_F(ViewTest, ColumnFromXFindsTheNearestCharacterBoundary) {
     SelectObject(dc, old);
     ReleaseDC(Frame.view, dc);
     const int text0 = ViewState::leftMargin;   // where the unscrolled text starts
-    ForgetMeasuredLine();
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, 5), 0) << "left of the text";
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, text0 + i4.cx + 1), 4) << "just into the first W";
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, text0 + i4.cx + w1.cx - 1), 5) << "most of the way across it";
-    EXPECT_EQ(ColumnFromX(Frame.view, 1, 700), 8) << "right of the line";
-    EXPECT_EQ(ColumnFromX(Frame.view, 2, 700), 5) << "another line is fetched";
-    EXPECT_EQ(ColumnFromX(Frame.view, 9, 700), 0) << "beyond the file";
+    ForgetMeasuredLine(TheView());
+    EXPECT_EQ(ColumnFromX(TheView(), 1, 5), 0) << "left of the text";
+    EXPECT_EQ(ColumnFromX(TheView(), 1, text0 + i4.cx + 1), 4) << "just into the first W";
+    EXPECT_EQ(ColumnFromX(TheView(), 1, text0 + i4.cx + w1.cx - 1), 5) << "most of the way across it";
+    EXPECT_EQ(ColumnFromX(TheView(), 1, 700), 8) << "right of the line";
+    EXPECT_EQ(ColumnFromX(TheView(), 2, 700), 5) << "another line is fetched";
+    EXPECT_EQ(ColumnFromX(TheView(), 9, 700), 0) << "beyond the file";
 }
 
 TEST_F(ViewTest, ViewGivesTheFocusBackToTheFrame) {
@@ -682,16 +673,16 @@ TEST_F(ViewTest, ViewGivesTheFocusBackToTheFrame) {
 
 TEST_F(ViewTest, ClearSelectionEmptiesItAndRepaintsItsRows) {
     Open("sel.txt", NumberedLines(20));
-    Sel.startLine = 2;
-    Sel.endLine = 4;
-    Sel.anchorLine = 2;
-    Sel.anchorColumn = 5;
-    Sel.endColumn = 3;
+    Sel().startLine = 2;
+    Sel().endLine = 4;
+    Sel().anchorLine = 2;
+    Sel().anchorColumn = 5;
+    Sel().endColumn = 3;
     RepaintAll();
-    const int w = View.clientWidth;
+    const int w = Vs().clientWidth;
     EXPECT_GT(CountPixels(RowRect(2, 0, w), kYellow), 20) << "line 3 lies inside the selection";
-    ClearSelection(Sel.startLine, Sel.endLine);
-    EXPECT_EQ(Sel.startLine, 0);
+    ClearSelection(TheView(), Sel().startLine, Sel().endLine);
+    EXPECT_EQ(Sel().startLine, 0);
     UpdateWindow(Frame.view);
     EXPECT_EQ(CountPixels(RowRect(2, 0, w), kYellow), 0);
 }

@@ -201,7 +201,7 @@ struct ZipTest : ::testing::Test {
     HWND Open(const std::string& path, const std::string& ini = "") {
         if (!ini.empty()) SetIni(ini);
         HWND main = StartApp("\"" + path + "\"");
-        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(Doc().open);
         return main;
     }
 };
@@ -291,7 +291,7 @@ TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
     EXPECT_EQ(s.version, "Version 1.00 of PKUNZIP is needed to expand the files");
     EXPECT_TRUE(s.viewEnabled);
     EXPECT_TRUE(rec.messages.empty());
-    EXPECT_TRUE(Session.open) << "Cancel leaves the archive open";
+    EXPECT_TRUE(Doc().open) << "Cancel leaves the archive open";
 
     // In a list longer than the box, the preselected line is scrolled to the top.
     StopApp();
@@ -343,8 +343,8 @@ TEST_F(ZipTest, MemberIsExpandedShownDeletedAndTheArchiveRedisplayed) {
     const std::string expanded = temp + "\\f3.txt";
     ASSERT_TRUE(Exists(expanded)) << "LCXZIP.EXE wrote the member into TEMP";
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
-    EXPECT_TRUE(Session.open);
-    EXPECT_TRUE(Session.viewingArchiveMember);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_TRUE(Doc().viewingArchiveMember);
     EXPECT_EQ(Title(main), "Lectorix-f3.txt");
     EXPECT_EQ(ReadFile(expanded), "third member\r\n");
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_REDISPLAYZIP));
@@ -365,7 +365,7 @@ TEST_F(ZipTest, MemberIsExpandedShownDeletedAndTheArchiveRedisplayed) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(again.selected, 2);
     EXPECT_FALSE(Exists(expanded)) << "the expanded copy is deleted when closed";
-    EXPECT_FALSE(Session.viewingArchiveMember);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_REDISPLAYZIP));
 
@@ -374,9 +374,9 @@ TEST_F(ZipTest, MemberIsExpandedShownDeletedAndTheArchiveRedisplayed) {
 
     // Opening another file deletes the copy too.
     ShowContents(main, 0);
-    ASSERT_TRUE(Session.viewingArchiveMember);
+    ASSERT_TRUE(Doc().viewingArchiveMember);
     ASSERT_TRUE(Exists(temp + "\\f1.txt"));
-    OpenSession(main, OpenRequest{archive});
+    OpenSession(main, ActiveTab(), OpenRequest{archive});
     EXPECT_FALSE(Exists(temp + "\\f1.txt"));
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -387,11 +387,11 @@ TEST_F(ZipTest, AutoZipShowsTheOnlyMemberAtOnceAndRedisplayShowsTheArchive) {
     ASSERT_EQ(Options.AutoZip, 1);
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);   // no dialog to drive
     Pump(300);
-    EXPECT_TRUE(Session.viewingArchiveMember);
+    EXPECT_TRUE(Doc().viewingArchiveMember);
     EXPECT_EQ(Title(main), "Lectorix-f3.txt");
     SendMessageA(main, WM_COMMAND, IDM_REDISPLAYZIP, 0);
     Pump(300);
-    EXPECT_FALSE(Session.viewingArchiveMember);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
     EXPECT_EQ(Title(main), "Lectorix-single.zip") << "the archive itself, not expanded again";
     EXPECT_FALSE(KeepZipSelection);
     EXPECT_FALSE(Exists(temp + "\\f3.txt"));
@@ -419,13 +419,13 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     ASSERT_EQ(rec.Count(IDS_ZIPOVERWRITE), 1);
     EXPECT_NE(rec.messages[0].text.find(temp + "\\a.txt"), std::string::npos) << rec.messages[0].text;
     EXPECT_EQ(ReadFile(temp + "\\a.txt"), "old a");
-    EXPECT_TRUE(Session.open);
-    EXPECT_FALSE(Session.viewingArchiveMember);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
     // Yes: it is replaced and shown.
     rec.yesNoAnswer = IDYES;
     ShowContents(main, 0);
     EXPECT_EQ(ReadFile(temp + "\\a.txt"), "new a\r\n");
-    EXPECT_TRUE(Session.viewingArchiveMember);
+    EXPECT_TRUE(Doc().viewingArchiveMember);
     Redisplay(main);
 
     // A damaged member: the tool fails, a message says the member is damaged, and the
@@ -441,7 +441,7 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
               "The member bad.txt is damaged: its size or CRC is not the one the archive records");
     EXPECT_EQ(ReadFile(temp + "\\bad.txt"), "stale");
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
-    EXPECT_FALSE(Session.viewingArchiveMember);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
 
     // A name that climbs out of the directory is refused before anything runs, with a
     // message of its own: the archive is not damaged.
@@ -449,7 +449,7 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     ShowContents(main, 2);
     EXPECT_EQ(rec.Count(IDS_ZIPUNSAFENAME), 1);
     EXPECT_EQ(rec.Count(IDS_ZIPBADFORMAT), 0);
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
     EXPECT_FALSE(Exists(TempRoot() + "\\evil.txt"));
 
     // The tool cannot be started: message 127 with its path, the archive reopened.
@@ -459,7 +459,7 @@ TEST_F(ZipTest, OverwriteQuestionFailuresAndUnsafeNames) {
     ShowContents(main, 0);
     ASSERT_EQ(rec.Count(IDS_UNZIPNOSTART), 1);
     EXPECT_NE(rec.messages.back().text.find("nowhere\\LCXZIP.EXE"), std::string::npos);
-    EXPECT_TRUE(Session.open);
+    EXPECT_TRUE(Doc().open);
     EXPECT_EQ(Title(main), "Lectorix-faults.zip");
 }
 
@@ -475,7 +475,7 @@ TEST_F(ZipTest, DuplicateNamesShowTheMemberChosen) {
     for (int pick : {2, 0, 1}) {
         SCOPED_TRACE(pick);
         ShowContents(main, pick);
-        ASSERT_TRUE(Session.viewingArchiveMember);
+        ASSERT_TRUE(Doc().viewingArchiveMember);
         const char* want[] = {"first a\r\n", "second a\r\n", "third a\r\n"};
         EXPECT_EQ(ReadFile(temp + "\\a.txt"), want[pick]);
         Redisplay(main);
@@ -499,7 +499,7 @@ TEST_F(ZipTest, NamesEndingInBlanksOrFullStopsAreShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ShowContents(main, c.pick);
-        ASSERT_TRUE(Session.viewingArchiveMember) << (rec.messages.empty() ? "" : rec.messages[0].text);
+        ASSERT_TRUE(Doc().viewingArchiveMember) << (rec.messages.empty() ? "" : rec.messages[0].text);
         EXPECT_EQ(Title(main), std::string("Lectorix-") + c.file);
         EXPECT_EQ(ReadFile(temp + "\\" + c.file), c.data);
         Redisplay(main);
@@ -539,7 +539,7 @@ TEST_F(ZipTest, ExpandedCopyThatCannotBeDeletedIsReported) {
     MessageRecorder rec;
     HWND main = Open(Archive("fifth.zip", SourceFixture("fifth.zip")));
     ShowContents(main, 1);
-    ASSERT_TRUE(Session.viewingArchiveMember);
+    ASSERT_TRUE(Doc().viewingArchiveMember);
     ASSERT_TRUE(DeleteFileA((temp + "\\f2.txt").c_str()));   // gone behind our back
     Redisplay(main);
     EXPECT_EQ(rec.Count(IDS_ZIPDELETEFAILED), 1);
@@ -574,14 +574,14 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
         WriteFile(std::string(dir) + "\\release.flag", "go");
     });
     ShowContents(main, 1);
-    for (int i = 0; i < 40 && !Session.viewingArchiveMember; ++i) Pump(100);
+    for (int i = 0; i < 40 && !Doc().viewingArchiveMember; ++i) Pump(100);
     std::vector<std::string> asked;
     for (const auto& m : rec.messages)
         if (m.textId == IDS_UNZIPSLOW) asked.push_back(m.text);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], "PKUNZIP not complete after 1 minute(s). Continue waiting ?");
     EXPECT_EQ(asked[1], "PKUNZIP not complete after 2 minute(s). Continue waiting ?");
-    EXPECT_TRUE(Session.viewingArchiveMember);
+    EXPECT_TRUE(Doc().viewingArchiveMember);
     EXPECT_EQ(ReadFile(temp + "\\f2.txt"), "expanded slowly\r\n");
     Redisplay(main);
 
@@ -592,8 +592,8 @@ TEST_F(ZipTest, SlowToolAsksEachWholeMinuteAndNoGivesUp) {
     FastClockStart = 0;
     ShowContents(main, 3);
     EXPECT_EQ(rec.Count(IDS_UNZIPSLOW), 1);
-    EXPECT_FALSE(Session.viewingArchiveMember);
-    EXPECT_TRUE(Session.open);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
+    EXPECT_TRUE(Doc().open);
     EXPECT_EQ(Title(main), "Lectorix-fifth.zip");
     // The tool was ended with the wait: released now, it writes nothing.
     WriteFile(flag, "go");
@@ -610,7 +610,7 @@ TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
     // One member: AutoZip takes it without the dialog.
     SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
     Pump(300);
-    ASSERT_TRUE(Session.viewingArchiveMember);
+    ASSERT_TRUE(Doc().viewingArchiveMember);
     ASSERT_EQ(Title(main), "Lectorix-inner.zip");
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_VIEWZIP)) << "the member is an archive too";
 
@@ -648,18 +648,18 @@ TEST_F(ZipTest, RedisplayReturnsToTheArchivesPlaceInTheFileList) {
     WriteFile(dir + "\\b.zip", SourceFixture("mixed.zip"));
     HWND main = StartApp("\"" + dir + "\\*.zip\"");
     ASSERT_EQ(Title(main), "Lectorix-a.zip");
-    ASSERT_EQ(Walk.count, 2);
+    ASSERT_EQ(Walk().count, 2);
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
     ShowContents(main, 0);
-    ASSERT_TRUE(Session.viewingArchiveMember) << (rec.messages.empty() ? "no message" : rec.messages[0].text);
-    EXPECT_EQ(Walk.count, 0) << "the member is no entry of the list";
+    ASSERT_TRUE(Doc().viewingArchiveMember) << (rec.messages.empty() ? "no message" : rec.messages[0].text);
+    EXPECT_EQ(Walk().count, 0) << "the member is no entry of the list";
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_NEXT));
 
     Redisplay(main);
     EXPECT_EQ(Title(main), "Lectorix-a.zip");
-    EXPECT_EQ(Walk.count, 2);
-    EXPECT_EQ(Walk.entry, 1);
+    EXPECT_EQ(Walk().count, 2);
+    EXPECT_EQ(Walk().entry, 1);
     EXPECT_FALSE(MenuGrayed(GetMenu(main), IDM_NEXT));
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -670,7 +670,6 @@ TEST_F(ZipTest, HandOverDuringTheUnzipWaitIsAppliedAfterTheMember) {
     MessageRecorder rec;
     const std::string archive = Archive("handzip.zip", SourceFixture("fifth.zip"));
     HWND main = Open(archive);
-    const std::string archivePath = Session.path;
     UnzipProgramPath = ProgramDir() + "slowunzip.exe";
     struct Sender {
         HWND main;
@@ -697,9 +696,8 @@ TEST_F(ZipTest, HandOverDuringTheUnzipWaitIsAppliedAfterTheMember) {
     WaitForSingleObject(thread, 10000);
     CloseHandle(thread);
     for (int i = 0; i < 20 && Title(main) != "Lectorix-handed.txt"; ++i) Pump(50);
-    EXPECT_EQ(Session.archivePath, archivePath) << "the member was recorded against its own archive";
     EXPECT_EQ(Title(main), "Lectorix-handed.txt");
-    EXPECT_FALSE(Session.viewingArchiveMember);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
     EXPECT_FALSE(Exists(temp + "\\f2.txt")) << "the member shown first was closed, and its copy deleted";
     EXPECT_TRUE(rec.messages.empty()) << (rec.messages.empty() ? "" : rec.messages[0].text);
 }

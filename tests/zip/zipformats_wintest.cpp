@@ -98,7 +98,7 @@ struct ZipFormatsTest : ::testing::Test {
     void TearDown() override { StopApp(); }
     HWND Open(const std::string& name, const std::string& bytes) {
         HWND main = StartApp("\"" + TempFile(name, bytes) + "\"");
-        EXPECT_TRUE(Session.open);
+        EXPECT_TRUE(Doc().open);
         return main;
     }
     // Opens the contents dialog, reads its list through the wide call, picks member pick
@@ -163,8 +163,8 @@ TEST_F(ZipFormatsTest, EachRefusalHasItsOwnMessageAndWritesNothing) {
             EXPECT_NE(rec.messages[0].text.find(temp), std::string::npos) << rec.messages[0].text;
         }
         EXPECT_TRUE(FilesIn(temp).empty()) << c.pick;
-        EXPECT_FALSE(Session.viewingArchiveMember);
-        EXPECT_TRUE(Session.open) << "the archive stays open";
+        EXPECT_FALSE(Doc().viewingArchiveMember);
+        EXPECT_TRUE(Doc().open) << "the archive stays open";
     }
     EXPECT_EQ(GetFileAttributesA((TempRoot() + "\\evil.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -182,14 +182,14 @@ TEST_F(ZipFormatsTest, Utf8NamesAreListedExpandedAndShownWithTheStoredTime) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(L"caf\u00e9.txt"), std::wstring::npos);
     EXPECT_NE(lines[1].find(L"\u043f\u0440\u0438\u0432\u0435\u0442.txt"), std::wstring::npos) << "lower case";
-    for (int i = 0; i < 40 && !Session.viewingArchiveMember; ++i) Pump(100);
-    ASSERT_TRUE(Session.viewingArchiveMember) << (rec.messages.empty() ? "" : rec.messages[0].text);
+    for (int i = 0; i < 40 && !Doc().viewingArchiveMember; ++i) Pump(100);
+    ASSERT_TRUE(Doc().viewingArchiveMember) << (rec.messages.empty() ? "" : rec.messages[0].text);
     const std::vector<std::wstring> files = FilesIn(temp);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0], L"\u041f\u0440\u0438\u0432\u0435\u0442.txt");
-    EXPECT_EQ(Session.doc.Cache.FileSize, 7);
+    EXPECT_EQ(Doc().doc.Cache.FileSize, 7);
     // The copy carries the member's time, not the time of its expansion.
-    const time_t t = static_cast<time_t>(Session.doc.Index.FileTime);
+    const time_t t = static_cast<time_t>(Doc().doc.Index.FileTime);
     const struct tm* utc = gmtime(&t);
     ASSERT_NE(utc, nullptr);
     EXPECT_EQ(utc->tm_year + 1900, 2001);
@@ -225,6 +225,6 @@ TEST_F(ZipFormatsTest, BigMemberShowsProgressAndCancelLeavesNothingBehind) {
     EXPECT_NE(progress.find(" of 1,073,741,824 bytes"), std::string::npos) << progress;
     EXPECT_EQ(LcxzipProcesses(), 0);
     EXPECT_TRUE(FilesIn(temp).empty());
-    EXPECT_FALSE(Session.viewingArchiveMember);
-    EXPECT_TRUE(Session.open);
+    EXPECT_FALSE(Doc().viewingArchiveMember);
+    EXPECT_TRUE(Doc().open);
 }

@@ -1,0 +1,44 @@
+// The documents the frame shows, each in a tab of its own: the document, the view that
+// shows it and the files it walks. The frame's commands act on the active tab.
+#ifndef LECTORIX_SHELL_TABS_WIN_H
+#define LECTORIX_SHELL_TABS_WIN_H
+
+#include <windows.h>
+#include <memory>
+
+#include "app/appcontext_win.h"
+#include "viewer/view_win.h"
+
+struct Tab {
+    // Never null: a tab that shows nothing holds a document that is not open. Opening
+    // another file replaces it whole (SetTabDocument).
+    std::unique_ptr<DocumentSession> doc = std::make_unique<DocumentSession>();
+    FileWalk walk;
+    HWND view = nullptr;
+
+    ViewWindow& View() const { return *ViewOf(view); }
+    DocumentSession& Doc() const { return *doc; }
+};
+
+// The first tab and its view, made by the frame's WM_CREATE; false when the view cannot
+// be made.
+bool CreateFirstTab(HWND frame);
+// The tab the frame shows; the menus, the keys and the buttons act on it.
+Tab& ActiveTab();
+// The tab whose view is view; null when none is.
+Tab* TabOfView(HWND view);
+// The tab takes d as its document, and its view shows it.
+void SetTabDocument(Tab& t, std::unique_ptr<DocumentSession> d);
+// Every tab, for what concerns them all (the file watch, closing the frame).
+template <typename Fn>
+void ForEachTab(Fn fn);
+size_t TabCount();
+Tab& TabAt(size_t i);
+template <typename Fn>
+void ForEachTab(Fn fn) {
+    for (size_t i = 0; i < TabCount(); ++i) fn(TabAt(i));
+}
+// The frame's WM_DESTROY: the tabs go (their documents closed by then).
+void DestroyTabs();
+
+#endif
