@@ -86,7 +86,8 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
 
     out.Attributes = FormatAttributes(in.Attributes);
 
-    out.ProgramPart = !details.Description.empty() || details.ImportCount != 0 || details.Pe.Present;
+    out.ProgramPart =
+        !details.Description.empty() || !details.Version.empty() || details.ImportCount != 0 || details.Pe.Present;
     if (details.Pe.Present) DescribePe(details.Pe, out);
     if (out.ProgramPart) {
         for (std::string* field : {&details.Description, &details.Version, &details.Company})
