@@ -19,6 +19,26 @@ constexpr int64_t HeaderSize = 64;
 // Reads exactly n bytes or reports failure: a short read ends the identification.
 bool ReadExactly(ByteReader& file, int64_t offset, uint8_t* dst, int64_t n) { return file.ReadAt(offset, dst, n) == n; }
 
+// A compiler's object file has no magic number: its COFF header names a machine we know,
+// has no optional header and no executable or library bit, and its section table, first
+// section's data and symbol table all lie inside the file.
+bool IsCoffObject(const uint8_t* head, int64_t size) {
+    constexpr int64_t CoffHeaderSize = 20, SectionHeaderSize = 40, SymbolSize = 18;
+    const uint16_t machine = Le16(head);
+    if (machine != PeMachineI386 && machine != PeMachineAmd64 && machine != PeMachineArm64) return false;
+    const int64_t sections = Le16(head + 2);
+    const int64_t symbolTable = Le32(head + 8);
+    const int64_t symbols = Le32(head + 12);
+    if (sections == 0 || Le16(head + 16) != 0 || (Le16(head + 18) & 0x2002) != 0) return false;
+    const int64_t headersEnd = CoffHeaderSize + sections * SectionHeaderSize;
+    if (headersEnd > size) return false;
+    if (symbols != 0 && (symbolTable < headersEnd || symbols > (size - symbolTable) / SymbolSize)) return false;
+    if (symbols == 0 && symbolTable != 0) return false;
+    const int64_t rawSize = Le32(head + CoffHeaderSize + 16);
+    const int64_t rawAt = Le32(head + CoffHeaderSize + 20);
+    return rawAt == 0 || (rawAt >= headersEnd && rawSize <= size - rawAt);
+}
+
 void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* details) {
     uint8_t mz[HeaderSize];
     if (!ReadExactly(file, 0, mz, HeaderSize)) return;
@@ -26,7 +46,10 @@ void IdentifyExecutable(ByteReader& file, FileKindInfo& info, ProgramDetails* de
         info.Kind = CompressedFile;
         return;
     }
-    if (mz[0] != 'M' || mz[1] != 'Z') return;
+    if (mz[0] != 'M' || mz[1] != 'Z') {
+        if (IsCoffObject(mz, info.Size)) info.Kind = CoffObject;
+        return;
+    }
     if (Le16(mz + 0x18) < 0x40) {
         info.Kind = DosProgram;
         return;

@@ -22,6 +22,7 @@ enum FileKind : uint16_t {
     ZipArchive = 10,
     CompressedFile = 11,
     Win64Program = 12,   // PE32+, libraries too
+    CoffObject = 13,     // a compiler's object file for x86, x64 or ARM64
 };
 
 // The archive formats whose members the program lists and expands.

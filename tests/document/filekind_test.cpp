@@ -44,6 +44,39 @@ Bytes Szdd() {
 
 Bytes NeWithOs(uint8_t os, uint16_t flags = 0) { return MakeNewExe("NE", os, flags); }
 
+// A COFF object file: header, one section of 16 bytes of data at 0x3C, and a symbol
+// table of two symbols after it; each field can be set to what a case needs.
+struct Coff {
+    uint16_t machine = 0x8664;
+    uint16_t sections = 1;
+    uint16_t optionalHeader = 0;
+    uint16_t characteristics = 0x0004;
+    uint32_t dataAt = 0x3C;
+    uint32_t symbolsAt = 0x4C;
+    uint32_t symbols = 2;
+    size_t total = 0x4C + 2 * 18 + 4;   // the string table's length word ends it
+
+    Bytes Make() const {
+        Bytes b(total, 0);
+        Put16(b, 0, machine);
+        Put16(b, 2, sections);
+        Put32(b, 8, symbolsAt);
+        Put32(b, 12, symbols);
+        Put16(b, 16, optionalHeader);
+        Put16(b, 18, characteristics);
+        for (size_t i = 0; i < 5; ++i) b[20 + i] = static_cast<uint8_t>(".text"[i]);
+        Put32(b, 20 + 16, 16);
+        Put32(b, 20 + 20, dataAt);
+        return b;
+    }
+};
+
+Bytes CoffWith(void (*change)(Coff&)) {
+    Coff c;
+    change(c);
+    return c.Make();
+}
+
 TEST(IdentifyFile, KindTable) {
     Bytes shortMz = MakeMz(0x40, 0x40, 64);
     shortMz.resize(63);
@@ -90,6 +123,28 @@ TEST(IdentifyFile, KindTable) {
         {"szdd with zip", WithZip(Szdd()), ZipArchive},
         {"spanned archive", WithZip(Bytes(100, 'x'), MakeZipEnd(1, 0)), NotIdentified},
         {"spanned central directory", WithZip(Bytes(100, 'x'), MakeZipEnd(0, 2)), NotIdentified},
+        // Object files have no magic number: a known machine and a header whose tables
+        // lie inside the file make one.
+        {"coff x64 object", Coff{}.Make(), CoffObject},
+        {"coff x86 object", CoffWith([](Coff& c) { c.machine = 0x014C; }), CoffObject},
+        {"coff arm64 object", CoffWith([](Coff& c) { c.machine = 0xAA64; }), CoffObject},
+        {"coff without symbols", CoffWith([](Coff& c) { c.symbols = 0, c.symbolsAt = 0; }), CoffObject},
+        {"coff of another machine", CoffWith([](Coff& c) { c.machine = 0x0200; }), NotIdentified},
+        {"coff with an optional header", CoffWith([](Coff& c) { c.optionalHeader = 0xE0; }), NotIdentified},
+        {"coff marked executable", CoffWith([](Coff& c) { c.characteristics = 0x0002; }), NotIdentified},
+        {"coff with no section", CoffWith([](Coff& c) { c.sections = 0; }), NotIdentified},
+        {"coff sections past the end", CoffWith([](Coff& c) { c.sections = 3; }), NotIdentified},
+        {"coff symbols past the end", CoffWith([](Coff& c) { c.symbols = 3; }), NotIdentified},
+        {"coff symbols inside the headers", CoffWith([](Coff& c) { c.symbolsAt = 0x10; }), NotIdentified},
+        {"coff section data past the end", CoffWith([](Coff& c) { c.dataAt = 0x80; }), NotIdentified},
+        {"text starting as an x86 machine",
+         [] {
+             Bytes b(200, 'a');
+             b[0] = 'L';
+             b[1] = 0x01;
+             return b;
+         }(),
+         NotIdentified},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);

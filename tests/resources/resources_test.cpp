@@ -159,8 +159,9 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
                            "Windows 32 bit Executable", "OS/2 1.x Executable",
                            "OS/2 2.x Executable",       "DOS Executable",
                            "Self Extracting ZIP",       "Zip File",
-                           "Compressed File",           "Windows 64 bit Executable"};
-    for (int kind = 1; kind <= 12; ++kind) {
+                           "Compressed File",           "Windows 64 bit Executable",
+                           "COFF Object File"};
+    for (int kind = 1; kind <= 13; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
         EXPECT_EQ(s->text, names[kind - 1]) << "kind " << kind;
