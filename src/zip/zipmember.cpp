@@ -170,7 +170,7 @@ namespace {
 // The directory of the archive in file, or the exit code that says why there is none.
 int LoadArchive(ByteReader& file, ZipDirectory& dir, ZipOemNames oem) {
     const int64_t endOffset = FindZipEndRecord(file, file.Size());
-    if (endOffset == 0) return UnzipNoArchive;
+    if (endOffset < 0) return UnzipNoArchive;
     ZipEndRecord end;
     if (!LoadZipDirectory(file, endOffset, end, dir, oem)) return UnzipNoArchive;
     return UnzipOk;

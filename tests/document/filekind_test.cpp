@@ -115,8 +115,8 @@ TEST(IdentifyFile, KindTable) {
          Win64Program},
         {"unknown new header", MakeNewExe("QQ"), DosProgram},
         {"zip", WithZip(Bytes(100, 'x')), ZipArchive},
-        // A record at offset 0 reads as "no record": an empty archive is not identified.
-        {"zip end only", MakeZipEnd(), NotIdentified},
+        // The end record alone is an empty archive.
+        {"zip end only", MakeZipEnd(), ZipArchive},
         {"dos program with zip", WithZip(MakeMz(0x1C, 0, 300)), SelfExtractingZip},
         {"windows program with zip", WithZip(NeWithOs(0x02)), ZipArchive},
         {"pe with zip", WithZip(MakeNewExe("PE")), SelfExtractingZip},
@@ -200,10 +200,11 @@ TEST(FindZipEndRecord, Window) {
         size_t before;         // bytes in front of the record
         std::string comment;   // the record's comment
         size_t after;          // bytes after the comment
-        int64_t offset;        // expected ArchiveOffset, 0 = none
+        int64_t offset;        // expected ArchiveOffset, -1 = no archive
     };
     const std::vector<Case> cases = {
-        {"record is the whole file", 0, "", 0, 0},
+        {"record is the whole file: an empty archive", 0, "", 0, 0},
+        {"an empty archive with a comment", 0, "made by a test", 0, 0},
         {"small file", 10, "", 0, 10},
         {"comment of 1 KB", 5000, std::string(1024, 'c'), 0, 5000},
         {"comment of 4 KB", 5000, std::string(4096, 'c'), 0, 5000},
@@ -211,15 +212,65 @@ TEST(FindZipEndRecord, Window) {
         {"4 KB of bytes after the record", 5000, "", 4096, 5000},
         {"comment and bytes after it", 5000, std::string(1000, 'c'), 3000, 5000},
         {"record 65,557 bytes from the end", 3000, std::string(65535, 'c'), 0, 3000},
-        {"record one byte further out", 3000, std::string(65535, 'c'), 1, 0},
+        {"record one byte further out", 3000, std::string(65535, 'c'), 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes b(c.before, 'x');
         Append(b, MakeZipEnd(0, 0, c.comment));
         Append(b, Bytes(c.after, 'y'));
-        EXPECT_EQ(Identify(b).ArchiveOffset, c.offset);
+        const FileKindInfo info = Identify(b);
+        EXPECT_EQ(info.Archive, c.offset < 0 ? ArchiveFormat::None : ArchiveFormat::Zip);
+        EXPECT_EQ(info.ArchiveOffset, c.offset < 0 ? 0 : c.offset);
+        EXPECT_EQ(info.Kind, c.offset < 0 ? NotIdentified : ZipArchive);
     }
+}
+
+// An archive of one member (its two headers' signatures, the rest zeros) with the given comment.
+Bytes OneMemberArchive(const std::string& comment) {
+    Bytes b;
+    AppendText(b, std::string("PK\x03\x04", 4) + std::string(26, '\0'));   // a local header's place
+    const size_t directoryAt = b.size();
+    AppendText(b, std::string("PK\x01\x02", 4) + std::string(42, '\0'));
+    Bytes end = MakeZipEnd(0, 0, comment);
+    Put16(end, 8, 1);
+    Put16(end, 10, 1);
+    Put32(end, 12, 46);
+    Put32(end, 16, static_cast<uint32_t>(directoryAt));
+    Append(b, end);
+    return b;
+}
+
+TEST(FindZipEndRecord, ARecordInsideTheCommentDoesNotHideTheRealOne) {
+    const Bytes fake = MakeZipEnd();   // all zeros: no comment, no directory
+    Bytes withCounts = MakeZipEnd();
+    Put16(withCounts, 10, 3);
+    Put32(withCounts, 12, 100);
+    Put32(withCounts, 16, 5);
+    const std::string fakeText(fake.begin(), fake.end()), countsText(withCounts.begin(), withCounts.end());
+    struct Case {
+        const char* name;
+        std::string comment;
+    } cases[] = {
+        {"fake in the middle of the comment", "made by " + fakeText + " a tool"},
+        {"fake ending the comment", "made by " + fakeText},
+        {"fake with counts of its own", countsText + "tail"},
+        {"two fakes", fakeText + "-" + countsText + "-"},
+        {"no fake", "just a comment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes b = OneMemberArchive(c.comment);
+        const int64_t real = static_cast<int64_t>(b.size() - 22 - c.comment.size());
+        EXPECT_EQ(Identify(b).ArchiveOffset, real);
+        MemoryReader reader(b);
+        EXPECT_EQ(FindZipEndRecord(reader, reader.Size()), real);
+    }
+    // Bytes after the archive: no record's comment ends the file, and the nearest that
+    // fits is still taken, as before.
+    Bytes trailing = OneMemberArchive("c");
+    AppendText(trailing, "trailing bytes");
+    EXPECT_EQ(Identify(trailing).ArchiveOffset, static_cast<int64_t>(trailing.size() - 14 - 23));
 }
 
 TEST(FindZipEndRecord, SignatureInsideACommentIsPassedOver) {
@@ -242,7 +293,7 @@ TEST(FindZipEndRecord, SignatureInsideACommentIsPassedOver) {
 TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
     Bytes tiny = MakeZipEnd();
     tiny.resize(21);
-    EXPECT_EQ(Identify(tiny).ArchiveOffset, 0);
+    EXPECT_EQ(Identify(tiny).Archive, ArchiveFormat::None);
 
     // Two records: the one nearest the end is taken; if it is spanned the earlier one is
     // not examined.
@@ -253,13 +304,13 @@ TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
     Bytes spannedLast(50, 'x');
     Append(spannedLast, MakeZipEnd());
     Append(spannedLast, MakeZipEnd(3, 3));
-    EXPECT_EQ(Identify(spannedLast).ArchiveOffset, 0);
+    EXPECT_EQ(Identify(spannedLast).Archive, ArchiveFormat::None);
 
     // A signature closer than 22 bytes to the end is not a record.
     Bytes late(100, 'x');
     AppendText(late, "PK\x05\x06");
     Append(late, Bytes(10, 0));
-    EXPECT_EQ(Identify(late).ArchiveOffset, 0);
+    EXPECT_EQ(Identify(late).Archive, ArchiveFormat::None);
 }
 
 }   // namespace

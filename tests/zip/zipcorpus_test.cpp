@@ -68,7 +68,7 @@ View OurView(const fs::path& file) {
     MemoryReader r(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     View v;
     const int64_t endOffset = FindZipEndRecord(r, r.Size());
-    if (endOffset == 0) {
+    if (endOffset < 0) {
         v.rejected = true;
         v.reason = "not an archive (View Zip grayed)";
         return v;
