@@ -268,6 +268,8 @@
 #define IDS_PRINTPAGE           198
 #define IDS_PRINTDOCNAME        199
 #define IDS_ZIPLISTGROUP        200
+#define IDS_ZIPLISTGROUPONE     210
+#define IDS_ZIPNOFILES          211   // an archive with no member to list
 #define IDS_NOWINDOWS           201
 #define IDS_FOLLOWWAITING       215
 #define IDS_COMPRESSEDDAMAGED   230

@@ -153,9 +153,11 @@ TEST_F(AssociationTables, FileDetailsTexts) {
     FileDetailsText d = DescribeFileDetails("C:\\NOTES\\README.TXT", &reader, &st, intl, tables);
     EXPECT_EQ(d.Path, "C:\\NOTES");
     EXPECT_EQ(d.Type, "Text Document");
-    EXPECT_EQ(d.LastChange, "03/03/94  01:05");
+    EXPECT_EQ(d.LastChange, "03/03/1994  01:05 PM");
     EXPECT_EQ(d.Size, "1,048,576 bytes");
     EXPECT_EQ(d.Attributes, "System Hidden ");
+    const FileStat oneByte{1, 762699900, 0};
+    EXPECT_EQ(DescribeFileDetails("C:\\ONE.TXT", &reader, &oneByte, intl, tables).Size, "1 byte");
 
     struct Case {
         const char* path;

@@ -95,7 +95,7 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         {123, "Error in ZIP file construction"},
         {124, "Unable to obtain storage for ZIP processing"},
         {125, "Save of selected text failed or was incomplete"},
-        {126, "Version %i.%02i of PKUNZIP is needed to expand the files"},
+        {126, "Version %i.%i of PKUNZIP is needed to expand the files"},
         {127, "Unable to start %s to unzip the requested file."},
         {128, "The file %s already exists. Do you want to overwrite it."},
         {129, "The delete of the expanded ZIP file (%s) was unsuccessful"},
