@@ -215,7 +215,7 @@
 #define IDS_BADTABSIZE          139
 #define IDS_CANTREOPEN          140
 #define IDS_FILEDELETED         141
-#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..12)
+#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..13)
 #define IDS_KIND_WIN16PROGRAM   142
 #define IDS_KIND_WIN16DLL       143
 #define IDS_KIND_VXDDRIVER      144
@@ -228,6 +228,7 @@
 #define IDS_KIND_ZIPARCHIVE     151
 #define IDS_KIND_COMPRESSED     152
 #define IDS_KIND_WIN64PROGRAM   153
+#define IDS_KIND_COFFOBJECT     154
 #define IDS_REGION_OUTPUT       162   // colour regions 0..4: IDS_REGION_OUTPUT + region
 #define IDS_REGION_RULER        163
 #define IDS_REGION_MARKED       164
@@ -267,6 +268,8 @@
 #define IDS_PRINTPAGE           198
 #define IDS_PRINTDOCNAME        199
 #define IDS_ZIPLISTGROUP        200
+#define IDS_ZIPLISTGROUPONE     210
+#define IDS_ZIPNOFILES          211   // an archive with no member to list
 #define IDS_NOWINDOWS           201
 #define IDS_FOLLOWWAITING       215
 #define IDS_COMPRESSEDDAMAGED   230

@@ -86,6 +86,7 @@ void FileInfoInit(HWND dialog) {
     in.LineCount = Session.doc.Index.LineCount;
     in.FileTime = Session.doc.Index.FileTime;
     in.Attributes = Session.kind.Attributes;
+    in.Intl = Intl;
     if (!Session.compression.Stored) {
         in.Compression = CompressionName(Session.compression.Kind);
         in.StoredSize = Session.compression.StoredSize;
