@@ -297,23 +297,27 @@ TEST_F(SearchTest, ShiftF3GoesAgainstF3WhicheverWayTheFindWent) {
         SetKeyboardState(state);
         return LastMatch.line;
     };
-    Find.backwards = true;   // the dialog opens with Backward chosen
-    RunFind(hwnd, "abc");
-    ASSERT_TRUE(Find.backwards);
-    EXPECT_EQ(LastMatch.line, 7);
-    EXPECT_EQ(press(false), 5);
-    EXPECT_EQ(press(false), 3);
-    EXPECT_EQ(press(true), 5);
-    EXPECT_EQ(press(true), 7);
-    EXPECT_EQ(press(false), 5);
-    EXPECT_TRUE(rec.messages.empty());
+    for (const bool regex : {false, true}) {
+        SCOPED_TRACE(regex ? "pattern" : "text");
+        Find.regex = regex;      // the dialog opens with the box as it was
+        Find.backwards = true;   // and with Backward chosen
+        RunFind(hwnd, regex ? "abc \\d" : "abc");
+        ASSERT_TRUE(Find.backwards);
+        EXPECT_EQ(LastMatch.line, 7);
+        EXPECT_EQ(press(false), 5);
+        EXPECT_EQ(press(false), 3);
+        EXPECT_EQ(press(true), 5);
+        EXPECT_EQ(press(true), 7);
+        EXPECT_EQ(press(false), 5);
+        EXPECT_TRUE(rec.messages.empty());
 
-    Find.backwards = false;
-    RunFind(hwnd, "abc");
-    EXPECT_EQ(LastMatch.line, 1);
-    EXPECT_EQ(press(false), 3);
-    EXPECT_EQ(press(true), 1);
-    EXPECT_TRUE(rec.messages.empty());
+        Find.backwards = false;
+        RunFind(hwnd, regex ? "abc \\d" : "abc");
+        EXPECT_EQ(LastMatch.line, 1);
+        EXPECT_EQ(press(false), 3);
+        EXPECT_EQ(press(true), 1);
+        EXPECT_TRUE(rec.messages.empty());
+    }
 }
 
 // Find scrolls sideways to a match by the columns the line is drawn in: a wide character
