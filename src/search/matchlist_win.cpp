@@ -89,6 +89,7 @@ bool Usable() { return Session.open && !Commands.hexMode && Session.doc.Index.Li
 SearchRequest RequestFor(const Query& q) {
     SearchRequest r;
     r.text = q.pattern;
+    r.utf8Text = q.text;
     r.hex = q.hex;
     r.matchCase = q.matchCase;
     r.byteCase = &ShownByteCase();

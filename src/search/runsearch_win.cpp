@@ -44,13 +44,12 @@ bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     SearchMatch found;
     bool ok = false;
     SearchOutcome outcome;
-    std::string patternUsed;
+    const std::string pattern = PatternFor(Session.doc.Encoding, text);
+    SearchRequest r;
+    r.text = pattern;
+    r.utf8Text = text;
     if (Session.open && Session.doc.Index.LineCount > 0) {
         SendMessageW(owner, UM_BUSY, 0, 0);
-        SearchRequest r;
-        const std::string pattern = PatternFor(Session.doc.Encoding, text);
-        patternUsed = pattern;
-        r.text = pattern;
         r.encoding = Session.doc.Encoding;
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
@@ -74,7 +73,7 @@ bool RunSearch(HWND owner, const std::string& text, int64_t startLine, int64_t s
     if (outcome.badPattern) {
         // The pattern compiled in the dialog; a document in another encoding may still refuse it.
         RegexError error;
-        CheckRegex(patternUsed, Find.matchCase, Session.doc.Encoding, error);
+        CheckRegex(r, error);
         SendMessageW(owner, UM_READY, 0, 0);
         ShowMessage(owner, IDS_BADPATTERN, error.reason.c_str(), error.column);
         RefreshStatus();

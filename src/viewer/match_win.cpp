@@ -40,8 +40,18 @@ void ShowMatch(int64_t column, int64_t line, int32_t length, bool scrollTo, bool
         SetSelectionMenuState(false);
     }
 
-    // Horizontal: bring the match's end into view.
-    const int64_t end = Commands.hexMode ? std::min<int64_t>(3 * column + n + 10, 76) : column + n + 1;
+    // Horizontal: bring the match's end into view, in the columns the line is drawn in (a
+    // wide character takes two). A line wider than the document's longest count widens
+    // the scroll range to it first.
+    int64_t end = std::min<int64_t>(3 * column + n + 10, 76);
+    if (!Commands.hexMode) {
+        const ShownSpan shown = ShownColumns(Frame.view, line, column, n);
+        end = shown.end + 1;
+        if (shown.width > View.widestShown) {
+            View.widestShown = shown.width;
+            SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(View.clientWidth, View.clientHeight));
+        }
+    }
     const int64_t visibleColumns = View.charWidth > 0 ? View.clientWidth / View.charWidth : 0;
     const int64_t first = View.leftColumn;
     if (end > first + visibleColumns || end < first) {

@@ -284,7 +284,33 @@ int32_t ColumnFromX(HWND hwnd, int64_t line, int32_t x) {
 
 void ForgetMeasuredLine() { columnCache = ColumnCache{}; }
 
+ShownSpan ShownColumns(HWND hwnd, int64_t line, int64_t column, int64_t length) {
+    ShownSpan s{column, column + length, 0};
+    if (Commands.hexMode || !Session.open || !IsUnicode(Session.doc.Encoding) || line < 1 ||
+        line > Session.doc.Index.LineCount || View.charWidth <= 0)
+        return s;
+    WindowDC dc(hwnd);
+    SelectedObject font(dc.dc, ViewFont.viewFont);
+    DocumentLines lines(Session.doc, ShownTranslation());
+    CharPen pen(dc.dc, true, ShownCodePage());
+    pen.cell = UnicodeCell();
+    const std::u32string_view text = lines.Line(line);
+    pen.Lay(text);
+    // Pixels from the line's start, in columns of the average width; past the line's end a
+    // column is one character.
+    const int64_t n = static_cast<int64_t>(text.size());
+    auto at = [&](int64_t c) {
+        const int64_t k = std::clamp<int64_t>(c, 0, n);
+        return (pen.Edge(static_cast<size_t>(k)) + View.charWidth / 2) / View.charWidth + (c - k);
+    };
+    s.start = at(column);
+    s.end = std::max(at(column + length), s.start);
+    s.width = at(n);
+    return s;
+}
+
 void ResetForDocument() {
+    View.widestShown = 0;
     StartViewAt(View.lockedFirstLine);
     View.bookmarkLine = View.returnLine = View.toggleLine = 0;
 }
