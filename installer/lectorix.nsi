@@ -10,6 +10,8 @@
 ; /D=folder (last on the command line, unquoted) picks the folder.
 ; The uninstaller removes exactly what the installer made; the user's settings stay
 ; unless "Remove settings" is ticked (or /RemoveSettings is given to a silent uninstall).
+; It removes nothing while any of its files is in use. Run in place (_?=folder), it runs
+; from Uninstall.exe itself, which therefore stays behind.
 
 ; The programs are 64-bit, and so is the installer: it needs no 32-bit subsystem and
 ; sees the 64-bit registry and Program Files as they are.
@@ -58,6 +60,7 @@ Var AllUsers          ; 1: per-machine (Program Files, HKLM)
 Var Elevated          ; 1: the process may write Program Files and HKLM
 Var DirGiven          ; 1: /D= chose the folder, so the mode does not move it
 Var RemoveSettings    ; uninstaller: 1 to delete the user's LECTORIX.INI too
+Var InPlace           ; uninstaller: 1 when running as $INSTDIR\Uninstall.exe itself (_?=)
 Var ModeJustMe
 Var ModeEveryone
 Var RemoveBox
@@ -218,7 +221,13 @@ Function un.onInit
     StrCpy $AllUsers 1
   ${EndIf}
   !insertmacro SELECT_CONTEXT
+  Call un.DetectInPlace
   Call un.AskToCloseLectorix
+  Call un.AskToFreeFiles
+  ${If} $R9 == 1
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
   StrCpy $RemoveSettings 0
   ${GetParameters} $R0
   ClearErrors
@@ -241,9 +250,134 @@ Function un.AskToCloseLectorix
   ${EndIf}
 FunctionEnd
 
-; Deletes the file named on the stack; one in use (a Lectorix started meanwhile,
-; LCXFMX.DLL loaded by File Manager) is asked about as a running Lectorix is. Leaves 1 in
-; $R9 when the file stays, so that the uninstall stops before any registry entry goes.
+; Leaves on the stack what tells the file named there apart from every other: its
+; volume's serial number and its index on the volume, or "" when it cannot be opened.
+; Unlike its name, it is the same through every path that reaches the file (another
+; drive letter, a short name, a junction).
+Function un.FileIdentity
+  Exch $R0
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  StrCpy $R4 ""
+  ; No access asked, every kind of sharing: a running program can be opened so.
+  System::Call 'kernel32::CreateFileW(w R0, i 0, i 7, p 0, i 3, i 0, p 0) p .R1'
+  ${If} $R1 != -1
+    ; BY_HANDLE_FILE_INFORMATION: 13 DWORDs; the 8th is the serial, the 12th and 13th the index.
+    System::Call '*(i,i,i,i,i,i,i,i,i,i,i,i,i) p .R2'
+    System::Call 'kernel32::GetFileInformationByHandle(p R1, p R2) i .R3'
+    ${If} $R3 <> 0
+      System::Call '*$R2(i,i,i,i,i,i,i,i .R0,i,i,i,i .R3,i .R4)'
+      StrCpy $R4 "$R0:$R3:$R4"
+    ${EndIf}
+    System::Free $R2
+    System::Call 'kernel32::CloseHandle(p R1)'
+  ${EndIf}
+  StrCpy $R0 $R4
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Exch $R0
+FunctionEnd
+
+; Run plainly, an uninstaller copies itself to TEMP and runs the copy; run with _?=, it
+; runs where it is, and its own image cannot be deleted while it runs.
+Function un.DetectInPlace
+  StrCpy $InPlace 0
+  Push "$EXEPATH"
+  Call un.FileIdentity
+  Pop $0
+  Push "$INSTDIR\${UNINSTALLER}"
+  Call un.FileIdentity
+  Pop $1
+  ${If} $0 != ""
+  ${AndIf} $0 == $1
+    StrCpy $InPlace 1
+  ${EndIf}
+FunctionEnd
+
+; Leaves 1 on the stack when the file named there exists and cannot be deleted now: a
+; program runs from it or has loaded it (File Manager, LCXFMX.DLL), or holds it open
+; without sharing deletion. It asks what Delete would ask, without deleting: the file is
+; marked for deletion through a handle and the mark is taken back before the handle closes.
+Function un.FileInUse
+  Exch $R0
+  Push $R1
+  Push $R2
+  ; DELETE access, every kind of sharing, OPEN_EXISTING.
+  System::Call 'kernel32::CreateFileW(w R0, i 0x10000, i 7, p 0, i 3, i 0, p 0) p .R1 ?e'
+  Pop $R2
+  ${If} $R1 == -1
+    StrCpy $R0 1
+    ${If} $R2 == 2     ; ERROR_FILE_NOT_FOUND: nothing to delete
+    ${OrIf} $R2 == 3   ; ERROR_PATH_NOT_FOUND
+      StrCpy $R0 0
+    ${EndIf}
+  ${Else}
+    ; FileDispositionInfo: DeleteFile = TRUE, then FALSE.
+    System::Call 'kernel32::SetFileInformationByHandle(p R1, i 4, *i 1, i 1) i .R2'
+    StrCpy $R0 1
+    ${If} $R2 <> 0
+      System::Call 'kernel32::SetFileInformationByHandle(p R1, i 4, *i 0, i 1)'
+      StrCpy $R0 0
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p R1)'
+  ${EndIf}
+  Pop $R2
+  Pop $R1
+  Exch $R0
+FunctionEnd
+
+!macro LIST_IF_IN_USE name
+  Push "$INSTDIR\${name}"
+  Call un.FileInUse
+  Pop $0
+  ${If} $0 == 1
+    StrCpy $R8 "$R8$\n      ${name}"
+  ${EndIf}
+!macroend
+
+; Every file is checked before any is deleted, so that a file in use (Lectorix started
+; again, LCXFMX.DLL loaded by File Manager) never leaves a half-removed installation: the
+; user frees it and retries, or cancels. Leaves 1 in $R9 on Cancel, which is what a
+; silent uninstall answers.
+Function un.AskToFreeFiles
+  retry:
+  StrCpy $R9 0
+  StrCpy $R8 ""
+  !insertmacro LIST_IF_IN_USE "${EXE}"
+  !insertmacro LIST_IF_IN_USE "LCXFMX.DLL"
+  !insertmacro LIST_IF_IN_USE "LCXZIP.EXE"
+  !insertmacro LIST_IF_IN_USE "LECTORIX.CHM"
+  ${If} $InPlace != 1
+    ; The Uninstall.exe that started this copy in TEMP exits as soon as it has: give it a moment.
+    StrCpy $1 0
+    ${Do}
+      Push "$INSTDIR\${UNINSTALLER}"
+      Call un.FileInUse
+      Pop $0
+      ${If} $0 == 0
+      ${OrIf} $1 >= 30
+        ${ExitDo}
+      ${EndIf}
+      Sleep 100
+      IntOp $1 $1 + 1
+    ${Loop}
+    ${If} $0 == 1
+      StrCpy $R8 "$R8$\n      ${UNINSTALLER}"
+    ${EndIf}
+  ${EndIf}
+  ${If} $R8 != ""
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "These files of Lectorix are in use:$R8$\nNothing has been removed. Close Lectorix, and File Manager if it has loaded LCXFMX.DLL, then choose Retry." /SD IDCANCEL IDRETRY retry
+    DetailPrint "Files in use:$R8"
+    StrCpy $R9 1
+  ${EndIf}
+FunctionEnd
+
+; Deletes the file named on the stack. One taken since it was checked is asked about as
+; before; leaves 1 in $R9 when it stays, so that no registry entry goes.
 Function un.RemoveFile
   Exch $R0
   retry:
@@ -290,14 +424,22 @@ Function un.RemovePageLeave
 FunctionEnd
 
 Section "Uninstall"
-  ; The program first: if it is still running, nothing else has gone. A file that stays
-  ; keeps the uninstaller, the shortcut and every registry entry, so it can be removed later.
-  StrCpy $R9 0
-  !insertmacro REMOVE_FILE "LECTORIX.EXE"
+  ; Checked again: a program may have started while the page was up. A file in use keeps
+  ; every file, the shortcut and every registry entry, so it can be removed later.
+  Call un.AskToFreeFiles
+  ${If} $R9 == 1
+    SetErrorLevel 2
+    Abort "Lectorix was not removed: a file is in use."
+  ${EndIf}
+  !insertmacro REMOVE_FILE "${EXE}"
   !insertmacro REMOVE_FILE "LCXFMX.DLL"
   !insertmacro REMOVE_FILE "LCXZIP.EXE"
   !insertmacro REMOVE_FILE "LECTORIX.CHM"
-  !insertmacro REMOVE_FILE "${UNINSTALLER}"
+  ${If} $InPlace == 1
+    DetailPrint "$INSTDIR\${UNINSTALLER} stays: it is running (_?=). Delete it and the folder afterwards."
+  ${Else}
+    !insertmacro REMOVE_FILE "${UNINSTALLER}"
+  ${EndIf}
   ${If} $R9 == 1
     SetErrorLevel 2
     Abort "Lectorix was not removed completely: a file is in use."

@@ -86,6 +86,24 @@ lcx_shot() {
 
 winepath_w() { echo "Z:${1//\//\\}"; }
 
+# The real File Manager, from the shared tools folder (beside the clone in CI, one folder
+# further up from a worktree, or LCX_SHARED), and its driver fmdrive.exe, built into the
+# build folder because the shared folder is read-only. Sets LCX_FM_DIR; fails without one.
+lcx_filemanager() {
+    local shared=${LCX_SHARED:-} d
+    if [ -z "$shared" ]; then
+        for d in "$LCX_TOP/../shared" "$LCX_TOP/../../shared"; do
+            [ -f "$d/tools/filemanager/winfile.exe" ] && { shared=$d; break; }
+        done
+    fi
+    LCX_FM_DIR="$shared/tools/filemanager"
+    [ -f "$LCX_FM_DIR/winfile.exe" ] || return 1
+    local drv="$LCX_TOP/build/mingw/fmdrive.exe"
+    if [ ! -x "$drv" ] || [ "$LCX_FM_DIR/fmdrive.cpp" -nt "$drv" ]; then
+        x86_64-w64-mingw32-g++ -O2 -static "$LCX_FM_DIR/fmdrive.cpp" -o "$drv" -lcomctl32
+    fi
+}
+
 # Puts section $1 with the lines after it into the program's settings file in the
 # prefix, in the file's own encoding: the program makes a new one in UTF-16, where
 # appended ANSI bytes would spoil every later section. Other sections stay as they are.

@@ -55,6 +55,12 @@ bool JobStep(JobProgress& job, int64_t done, int64_t total) {
 }
 
 void EndJob(JobProgress& job) {
+    // An Esc pressed while the job ran was meant for it, also one that came after the last
+    // look: it must not go on to the window and close the file once the job is over.
+    MSG msg;
+    for (int i = 0; i < 64 && PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE) && msg.wParam == VK_ESCAPE;
+         ++i)
+        PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
     if (job.cancelled) TraceCancel(GetTickCount() - job.escTime);
     if (job.shown >= 0) RefreshStatus();
     job.shown = -1;

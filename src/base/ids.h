@@ -69,7 +69,7 @@
 #define IDM_ABOUT           293
 
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
-#define IDM_INTERNALREOPEN  301   // open Session.path again
+#define IDM_INTERNALREOPEN  301   // open the document's file again
 #define IDM_SELECTFILE      302   // "Select a file" from the walked list (a right double click)
 
 // ---- Child windows of the main frame ----
@@ -214,7 +214,7 @@
 #define IDS_BADTABSIZE          139
 #define IDS_CANTREOPEN          140
 #define IDS_FILEDELETED         141
-#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..12)
+#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..13)
 #define IDS_KIND_WIN16PROGRAM   142
 #define IDS_KIND_WIN16DLL       143
 #define IDS_KIND_VXDDRIVER      144
@@ -227,6 +227,7 @@
 #define IDS_KIND_ZIPARCHIVE     151
 #define IDS_KIND_COMPRESSED     152
 #define IDS_KIND_WIN64PROGRAM   153
+#define IDS_KIND_COFFOBJECT     154
 #define IDS_REGION_OUTPUT       162   // colour regions 0..4: IDS_REGION_OUTPUT + region
 #define IDS_REGION_RULER        163
 #define IDS_REGION_MARKED       164
@@ -266,6 +267,8 @@
 #define IDS_PRINTPAGE           198
 #define IDS_PRINTDOCNAME        199
 #define IDS_ZIPLISTGROUP        200
+#define IDS_ZIPLISTGROUPONE     210
+#define IDS_ZIPNOFILES          211   // an archive with no member to list
 #define IDS_NOWINDOWS           201
 #define IDS_FOLLOWWAITING       215
 #define IDS_COMPRESSEDDAMAGED   230

@@ -160,6 +160,8 @@ char32_t FoldCase(char32_t c) {
         const bool oddUpper = c >= 0x4C1 && c <= 0x4CE;
         return (evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1) ? c + 1 : c;
     }
+    // The full-width Latin letters of East Asian text.
+    if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
     return c;
 }
 

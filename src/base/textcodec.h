@@ -38,7 +38,7 @@ TextEncoding DetectEncoding(std::string_view head);
 int ByteOrderMarkLength(TextEncoding encoding, std::string_view head);
 
 // The character c compares as when case does not matter: ASCII, Latin-1, Latin
-// Extended-A, Greek and Cyrillic letters in their lower-case form. Every pair folded
+// Extended-A, Greek, Cyrillic and full-width Latin letters in their lower-case form. Every pair folded
 // together has the same length in UTF-8 and in UTF-16, so a match with case ignored is
 // as long as the pattern. Anything else is itself.
 char32_t FoldCase(char32_t c);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/unicode.h"
+
 namespace {
 
 constexpr std::array<uint8_t, 256> MakeEbcdicTable() {
@@ -113,16 +115,74 @@ void AnsiUpper(std::string& text) {
 
 const ByteCase& AnsiByteCase() {
     static const ByteCase cases = [] {
+        // 80 to 9F; the five bytes 1252 leaves empty stand for the control characters of
+        // their own numbers, as Windows reads them.
+        static constexpr char16_t High[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
+                                              0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
         ByteCase c;
         c.upper = AnsiUpperTable;
         c.lower = AnsiLowerTable;
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             // The letters with a case, and the four without one: ª µ º ß.
             c.letter[b] =
                 AnsiUpperTable[b] != b || AnsiLowerTable[b] != b || b == 0xAA || b == 0xB5 || b == 0xBA || b == 0xDF;
+            c.chars[b] = b >= 0x80 && b < 0xA0 ? High[b - 0x80] : static_cast<char32_t>(b);
+        }
+        IndexCodePage(c);
         return c;
     }();
     return cases;
+}
+
+void IndexCodePage(ByteCase& cases) {
+    cases.codes.assign(0x10000, NoCode);
+    auto note = [&](char32_t c, unsigned code) {
+        if (c < 0x10000 && c != 0xFFFD && cases.codes[c] == NoCode) cases.codes[c] = static_cast<uint16_t>(code);
+    };
+    for (unsigned b = 0; b < 256; ++b) note(cases.chars[b], b);
+    for (unsigned k = 0; k < cases.pairs.size() && k < 0x10000; ++k)
+        if (cases.chars[k >> 8] == 0) note(cases.pairs[k], k);
+    // A zero byte is shown as a blank, never searched for as U+0000.
+    if (cases.chars[0] == 0) cases.codes[0] = 0;
+}
+
+char32_t NextCodePageChar(const ByteCase& cases, std::string_view bytes, size_t& pos) {
+    const auto b = static_cast<uint8_t>(bytes[pos++]);
+    if (b == 0) return U' ';
+    if (cases.codes.empty()) return b;
+    const char32_t c = cases.chars[b];
+    if (c != 0) return c;
+    // A lead byte: its pair, or nothing at the end of the text.
+    if (pos >= bytes.size() || cases.pairs.empty()) return 0xFFFD;
+    const auto trail = static_cast<uint8_t>(bytes[pos]);
+    const char16_t p = cases.pairs[static_cast<size_t>(b) * 256 + trail];
+    if (p == 0xFFFD) return p;
+    ++pos;
+    return p;
+}
+
+bool AppendInCodePage(const ByteCase& cases, char32_t c, std::string& out) {
+    if (cases.codes.empty()) {
+        if (c > 0xFF) return false;
+        out += static_cast<char>(c);
+        return true;
+    }
+    if (c >= 0x10000 || cases.codes[c] == NoCode) return false;
+    const uint16_t code = cases.codes[c];
+    if (code > 0xFF) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+    return true;
+}
+
+bool HeldInCodePage(const ByteCase& cases, std::string_view utf8) {
+    if (cases.codes.empty()) return true;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextUtf8(utf8, i);
+        if (c >= 0x10000 || cases.codes[c] == NoCode) return false;
+    }
+    return true;
 }
 
 void AnsiLower(std::string& text) {

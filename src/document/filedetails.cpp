@@ -53,7 +53,7 @@ FileDetailsText DescribeFileDetails(std::string_view path, ByteReader* file, con
     std::string date, clock;
     FormatFileDate(info.Time, intl, date, clock);
     out.LastChange = Substitute(TextDateAndTime, {date, clock});
-    out.Size = Substitute(TextSizeInBytes, {FormatThousands(info.Size)});
+    out.Size = FormatCount(info.Size, "byte", "bytes");
     out.Attributes = FormatAttributes(info);
     return out;
 }

@@ -29,22 +29,28 @@ std::string FormatTm(const char* format, const std::tm& parts) {
     return n == 0 ? std::string() : std::string(text, n);
 }
 
-// Date and time as the dialog shows the last change; empty when t cannot be converted.
-std::string FormatWhen(int64_t seconds) {
+// The dialog's date ("Thu 03 Mar, 1994") and its clock, which follows the system's time
+// settings as every clock of the program does ("at 01:05:00 PM", "at 13:05:00"). Both
+// empty when t cannot be converted.
+struct When {
+    std::string date, time;
+};
+When DescribeWhen(int64_t seconds, const IntlSettings& intl) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     const std::tm* local = static_cast<int64_t>(t) == seconds ? std::localtime(&t) : nullptr;
-    if (!local) return std::string();
+    if (!local) return {};
     const std::tm parts = *local;
-    return FormatTm("%a %d %b, %Y", parts) + " " + FormatTm("at %I:%M:%S %p", parts);
+    // English names whatever the [intl] settings: the C library's own locale.
+    return {FormatTm("%a %d %b, %Y", parts), "at " + FormatTimeParts(parts.tm_hour, parts.tm_min, intl, parts.tm_sec)};
 }
 
-void DescribePe(const PeFacts& pe, FileInfoText& out) {
+void DescribePe(const PeFacts& pe, const IntlSettings& intl, FileInfoText& out) {
     out.Build = PeMachineName(pe.Machine) + " " + PeSubsystemName(pe.Subsystem) + (pe.IsDll ? " DLL" : " program");
     if (pe.DotNet) out.Build += ", .NET";
     if (pe.Signed) out.Build += ", signed";
-    out.Linked = FormatWhen(pe.TimeStamp);
-    if (!out.Linked.empty()) out.Linked += ", ";
-    out.Linked += FormatThousands(pe.ExportCount) + (pe.ExportCount == 1 ? " export" : " exports");
+    const When linked = DescribeWhen(pe.TimeStamp, intl);
+    if (!linked.date.empty()) out.Linked = linked.date + " " + linked.time + ", ";
+    out.Linked += FormatCount(pe.ExportCount, "export", "exports");
 }
 
 }   // namespace
@@ -63,31 +69,27 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
     if (in.ViewingZipMember) out.Type += ZippedSuffix;
 
     // 513, not 512: 511 bytes already count as 1K.
-    out.Size = FormatThousands(in.FileSize) + " Bytes (" + FormatThousands((in.FileSize + 513) / 1024) + "K)";
+    out.Size = FormatCount(in.FileSize, "Byte", "Bytes") + " (" + FormatThousands((in.FileSize + 513) / 1024) + "K)";
     if (!in.Compression.empty()) {
         // Both sizes and how much the one holds of the other, on the one line.
         char ratio[32] = "";
         if (in.StoredSize > 0)
             std::snprintf(ratio, sizeof ratio, " (%.1f:1)",
                           static_cast<double>(in.FileSize) / static_cast<double>(in.StoredSize));
-        out.Size =
-            FormatThousands(in.FileSize) + " Bytes; " + in.Compression + " " + FormatThousands(in.StoredSize) + ratio;
+        out.Size = FormatCount(in.FileSize, "Byte", "Bytes") + "; " + in.Compression + " " +
+                   FormatThousands(in.StoredSize) + ratio;
     }
     out.Lines = in.IsText ? FormatThousands(in.LineCount) : notAvailable;
 
-    // English names whatever the [intl] settings: the C library's own locale.
-    const std::time_t t = static_cast<std::time_t>(in.FileTime);
-    const std::tm* local = static_cast<int64_t>(t) == in.FileTime ? std::localtime(&t) : nullptr;
-    if (local) {
-        const std::tm parts = *local;
-        out.Date = FormatTm("%a %d %b, %Y", parts);
-        out.Time = FormatTm("at %I:%M:%S %p", parts);
-    }
+    const When changed = DescribeWhen(in.FileTime, in.Intl);
+    out.Date = changed.date;
+    out.Time = changed.time;
 
     out.Attributes = FormatAttributes(in.Attributes);
 
-    out.ProgramPart = !details.Description.empty() || details.ImportCount != 0 || details.Pe.Present;
-    if (details.Pe.Present) DescribePe(details.Pe, out);
+    out.ProgramPart =
+        !details.Description.empty() || !details.Version.empty() || details.ImportCount != 0 || details.Pe.Present;
+    if (details.Pe.Present) DescribePe(details.Pe, in.Intl, out);
     if (out.ProgramPart) {
         for (std::string* field : {&details.Description, &details.Version, &details.Company})
             if (field->empty()) *field = notAvailable;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/intl.h"
+
 struct ProgramDetails;
 
 // What the dialog reports about the document, as gathered when it was opened.
@@ -21,6 +23,7 @@ struct FileInfoInputs {
     // A compressed file shown as what it holds: "gzip" and the file's own size.
     std::string Compression;
     int64_t StoredSize = 0;
+    IntlSettings Intl;   // the system's time settings, for the clocks
 };
 
 struct FileInfoText {

@@ -22,6 +22,7 @@ enum FileKind : uint16_t {
     ZipArchive = 10,
     CompressedFile = 11,
     Win64Program = 12,   // PE32+, libraries too
+    CoffObject = 13,     // a compiler's object file for x86, x64 or ARM64
 };
 
 // The archive formats whose members the program lists and expands.
@@ -35,7 +36,7 @@ struct FileKindInfo {
     int64_t Size = 0;
     int64_t Time = 0;                              // seconds since 1970, 0 when negative
     ArchiveFormat Archive = ArchiveFormat::None;   // an archive of this format
-    int64_t ArchiveOffset = 0;                     // where its format finds its directory; 0 with None
+    int64_t ArchiveOffset = 0;                     // where its format finds its directory (0 also with None)
     uint16_t Kind = NotIdentified;
     uint16_t Attributes = 0;   // DOS attribute bits
 };
@@ -47,8 +48,8 @@ struct FileKindInfo {
 void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info, ProgramDetails* details = nullptr);
 
 // Offset of the ZIP end-of-central-directory record in the last 65,557 bytes of a file of
-// the given size (room for the longest comment), or 0 when there is none (or the archive
-// spans disks).
+// the given size (room for the longest comment), or -1 when there is none (or the archive
+// spans disks). 0 is an empty archive: the record is the whole file.
 int64_t FindZipEndRecord(ByteReader& file, int64_t size);
 
 #endif

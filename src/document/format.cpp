@@ -60,31 +60,40 @@ std::string FormatAttributes(uint16_t attributes) {
 
 std::string FormatAttributes(const FileKindInfo& info) { return FormatAttributes(info.Attributes); }
 
+std::string FormatCount(int64_t count, const char* one, const char* many) {
+    return FormatThousands(count) + " " + (count == 1 ? one : many);
+}
+
 DateFields OrderDate(int year, int month, int day, const IntlSettings& intl) {
-    // Two digits of the year, as the rest of the date: counting years from 1900 would show
-    // 2026 as "126".
-    const int yy = ((year % 100) + 100) % 100;
-    if (intl.iDate == 1) return {day, month, yy};
-    if (intl.iDate == 2) return {yy, month, day};
-    return {month, day, yy};
+    if (intl.iDate == 1) return {day, month, year};
+    if (intl.iDate == 2) return {year, month, day};
+    return {month, day, year};
 }
 
 std::string FormatDateParts(int year, int month, int day, const IntlSettings& intl) {
+    // The whole year: two digits cannot tell 1907 from 2107, both of which a ZIP date holds.
     const DateFields d = OrderDate(year, month, day, intl);
+    const char* sep = intl.sDate.c_str();
     char text[64];
-    std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", d.first, intl.sDate.c_str(), d.second, intl.sDate.c_str(),
-                  d.third);
+    if (intl.iDate == 2) std::snprintf(text, sizeof text, "%04d%s%02d%s%02d", d.first, sep, d.second, sep, d.third);
+    else std::snprintf(text, sizeof text, "%02d%s%02d%s%04d", d.first, sep, d.second, sep, d.third);
     return text;
 }
 
-std::string FormatTimeParts(int hour, int minute, const IntlSettings& intl) {
-    if (intl.iTime != 1) {
+std::string FormatTimeParts(int hour, int minute, const IntlSettings& intl, int second) {
+    const bool twelve = intl.iTime != 1;
+    const std::string& designator = hour < 12 ? intl.s1159 : intl.s2359;
+    if (twelve) {
         hour %= 12;
         if (hour == 0) hour = 12;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d%s%02d", hour, intl.sTime.c_str(), minute);
-    return text;
+    const char* sep = intl.sTime.c_str();
+    char text[64];
+    if (second < 0) std::snprintf(text, sizeof text, "%02d%s%02d", hour, sep, minute);
+    else std::snprintf(text, sizeof text, "%02d%s%02d%s%02d", hour, sep, minute, sep, second);
+    std::string out = text;
+    if (twelve && !designator.empty()) out += " " + designator;
+    return out;
 }
 
 void FormatFileDate(int64_t time, const IntlSettings& intl, std::string& date, std::string& clock) {

@@ -10,7 +10,6 @@
 // Texts of the program that have no string number.
 inline constexpr const char* TextUnknownType = "Unknown";
 inline constexpr const char* TextDateAndTime = "%s  %s";
-inline constexpr const char* TextSizeInBytes = "%s bytes";
 
 // Fills out with text id and returns true, or returns false for an unknown id.
 using TextSource = bool (*)(int id, std::string& out);

@@ -160,6 +160,26 @@ void ReadStrings(std::span<const uint8_t> resource, Layout layout, ProgramDetail
     }
 }
 
+// A program that keeps no FileVersion text still has the fixed file version in the root's
+// value (VS_FIXEDFILEINFO): "3.1.4.15" from its two double words, unless both are zero.
+void ReadFixedVersion(std::span<const uint8_t> resource, Layout layout, ProgramDetails& details) {
+    constexpr uint32_t FixedSignature = 0xFEEF04BD;
+    constexpr size_t FixedSize = 52;
+    std::span<const uint8_t> fixed;
+    if (!QueryValue(resource, layout, "", fixed) || fixed.size() < FixedSize || Le32(fixed.data()) != FixedSignature)
+        return;
+    const uint32_t ms = Le32(fixed.data() + 8), ls = Le32(fixed.data() + 12);
+    if (ms == 0 && ls == 0) return;   // 0.0.0.0 says no more than N/A
+    char text[48];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
+    details.Version = text;
+}
+
+void ReadVersion(std::span<const uint8_t> resource, Layout layout, ProgramDetails& details) {
+    ReadStrings(resource, layout, details);
+    if (details.Version.empty()) ReadFixedVersion(resource, layout, details);
+}
+
 }   // namespace
 
 bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path, std::span<const uint8_t>& value) {
@@ -167,11 +187,11 @@ bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path,
 }
 
 void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details) {
-    ReadStrings(resource, Layout{false}, details);
+    ReadVersion(resource, Layout{false}, details);
 }
 
 void ReadWideVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details) {
-    ReadStrings(resource, Layout{true}, details);
+    ReadVersion(resource, Layout{true}, details);
 }
 
 void ReadVersionStrings(ByteReader& file, int64_t fileSize, std::span<const uint8_t> header, int64_t headerOffset,

@@ -16,7 +16,8 @@ struct ProgramDetails;
 // bytes (possibly empty). A malformed node ends the walk and the lookup fails.
 bool QueryVersionValue(std::span<const uint8_t> resource, std::string_view path, std::span<const uint8_t>& value);
 
-// Fills Description, Version and Company of details from a version resource.
+// Fills Description, Version and Company of details from a version resource; without a
+// FileVersion text, Version is the fixed file version ("3.1.4.15") unless that is zero.
 void ReadVersionStringsFrom(std::span<const uint8_t> resource, ProgramDetails& details);
 
 // The same from the 32-bit layout of PE programs (UTF-16 keys and texts); the texts are

@@ -16,7 +16,8 @@ std::string MakeDocumentTitle(std::string_view displayName, bool selection) {
 std::string PrintDateText(const PrintClock& c, const IntlSettings& intl) {
     static const char* const Weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     const char* day = Weekdays[(c.weekday % 7 + 7) % 7];
-    const DateFields d = OrderDate(c.year, c.month, c.day, intl);
+    // The header's date is short: two digits of the year.
+    const DateFields d = OrderDate(((c.year % 100) + 100) % 100, c.month, c.day, intl);
     const char* sep = intl.sDate.c_str();
     char text[64];
     std::snprintf(text, sizeof text, "%s %d%s%02d%s%02d", day, d.first, sep, d.second, sep, d.third);

@@ -86,8 +86,16 @@ bool Accept(HWND dialog) {
         // A pattern that does not compile keeps the dialog open, the pattern selected.
         const TextEncoding encoding =
             DialogView && DialogView->Open() ? DialogView->doc->doc.Encoding : TextEncoding::Utf8;
+        const std::string pattern = PatternFor(encoding, text);
+        SearchRequest r;
+        r.text = pattern;
+        r.utf8Text = text;
+        r.regex = true;
+        r.matchCase = matchCase;
+        r.encoding = encoding;
+        r.byteCase = &ShownByteCase();
         RegexError error;
-        if (!CheckRegex(PatternFor(encoding, text), matchCase, encoding, error)) {
+        if (!CheckRegex(r, error)) {
             ShowMessage(dialog, IDS_BADPATTERN, error.reason.c_str(), error.column);
             HWND combo = GetDlgItem(dialog, IDC_FIND_TEXT);
             SetFocus(combo);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr size_t FindTextMax = 29;
+// The characters the Find dialog's fields take: room for a long pattern or text.
+constexpr size_t FindTextMax = 4096;
 constexpr int HistoryMax = 9;
 
 struct FindHistory {

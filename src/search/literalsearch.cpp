@@ -51,6 +51,8 @@ struct Pattern {
     TextEncoding encoding = TextEncoding::Ansi;
     int unit = 1;
     std::u32string folded;
+    // Folded 8-bit text of a two-byte code page: read in its characters.
+    const ByteCase* cases = nullptr;
 
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
     int64_t size() const { return static_cast<int64_t>(bytes.size()); }
@@ -120,26 +122,39 @@ void Prepare(Pattern& p, const std::array<uint8_t, 256>* fold, bool zeroAsBlank)
 bool FoldedEqual(const uint8_t* t, const Pattern& pat) {
     const std::string_view text(reinterpret_cast<const char*>(t), pat.bytes.size());
     size_t pos = 0;
-    for (const char32_t f : pat.folded)
-        if (pos >= text.size() || FoldCase(NextChar(pat.encoding, text, pos)) != f) return false;
+    for (const char32_t f : pat.folded) {
+        if (pos >= text.size()) return false;
+        const char32_t c = pat.cases ? NextCodePageChar(*pat.cases, text, pos) : NextChar(pat.encoding, text, pos);
+        if (FoldCase(c) != f) return false;
+    }
     return pos == text.size();
 }
 
 // The bytes of the pattern's characters as they may stand in the text with case ignored:
-// each byte place gets the bytes of the case forms (all of one length) there.
-void PrepareFolded(Pattern& p, std::string_view utf8) {
+// each byte place gets the bytes of the case forms there (those of the character's own
+// length: a two-byte code page may write a letter's other case in one byte, or not at all).
+void PrepareFolded(Pattern& p, const std::u32string& chars) {
     std::vector<std::array<uint8_t, 3>> sets;
     std::vector<int> counts;
     p.bytes.clear();
     p.folded.clear();
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t f = FoldCase(NextUtf8(utf8, i));
+    for (const char32_t c : chars) {
+        const char32_t f = FoldCase(c);
         p.folded += f;
         char32_t forms[3];
-        const int k = CaseVariants(f, forms);
-        std::string enc[3];
-        for (int v = 0; v < k; ++v) AppendEncoded(p.encoding, forms[v], enc[v]);
-        for (size_t j = 0; j < enc[0].size(); ++j) {
+        int k = CaseVariants(f, forms);
+        std::string enc[3], own;
+        if (p.cases) AppendInCodePage(*p.cases, c, own);
+        else AppendEncoded(p.encoding, c, own);
+        int kept = 0;
+        for (int v = 0; v < k; ++v) {
+            std::string e;
+            const bool held =
+                p.cases ? AppendInCodePage(*p.cases, forms[v], e) : (AppendEncoded(p.encoding, forms[v], e), true);
+            if (held && e.size() == own.size()) enc[kept++] = e;
+        }
+        k = kept;
+        for (size_t j = 0; j < own.size(); ++j) {
             std::array<uint8_t, 3> set{};
             int n = 0;
             for (int v = 0; v < k; ++v) {
@@ -149,7 +164,7 @@ void PrepareFolded(Pattern& p, std::string_view utf8) {
             sets.push_back(set);
             counts.push_back(n);
         }
-        p.bytes += enc[0];
+        p.bytes += own;
     }
     int best = -1, second = -1, bestScore = 1 << 30, secondScore = 1 << 30;
     for (size_t j = 0; j < sets.size(); ++j) {
@@ -467,6 +482,21 @@ bool SearchRows(Document& doc, const Pattern& pat, const SearchRequest& r, Job& 
     return true;
 }
 
+// Whether a two-byte code page's text holds characters of two bytes, each one the code page
+// has: then its case is compared character by character.
+bool FoldsInPairs(const ByteCase& cases, std::string_view bytes) {
+    bool pairs = false;
+    std::string back;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t at = i;
+        const char32_t c = NextCodePageChar(cases, bytes, i);
+        back.clear();
+        if (c == 0xFFFD || !AppendInCodePage(cases, c, back) || back != bytes.substr(at, i - at)) return false;
+        pairs = pairs || i - at == 2;
+    }
+    return pairs;
+}
+
 // The pattern of a request as Find looks for it: the hex bytes, or the text (in the
 // document's encoding, folded when case does not matter). False when there is none.
 bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
@@ -480,6 +510,19 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
     const bool unicode = IsUnicode(r.encoding) && !hexPattern;
     if (!unicode) {
         const ByteCase& cases = r.byteCase ? *r.byteCase : AnsiByteCase();
+        // A character the code page has no bytes for is nowhere in the text.
+        if (!hexPattern && !HeldInCodePage(cases, r.utf8Text)) {
+            pat.bytes.clear();
+            return false;
+        }
+        if (!r.matchCase && !hexPattern && !cases.pairs.empty() && FoldsInPairs(cases, pat.bytes)) {
+            // A two-byte code page: its letters' cases are pairs of bytes, compared as characters.
+            pat.cases = &cases;
+            std::u32string chars;
+            for (size_t i = 0; i < pat.bytes.size();) chars += NextCodePageChar(cases, pat.bytes, i);
+            PrepareFolded(pat, chars);
+            return true;
+        }
         Prepare(pat, r.matchCase ? nullptr : &cases.upper, !r.hexMode);
     } else {
         // The UTF-8 pattern in the document's encoding; zero bytes are part of characters.
@@ -490,7 +533,9 @@ bool PrepareRequest(Pattern& pat, const SearchRequest& r) {
             for (size_t i = 0; i < r.text.size();) AppendEncoded(r.encoding, NextUtf8(r.text, i), pat.bytes);
             Prepare(pat, nullptr, false);
         } else {
-            PrepareFolded(pat, r.text);
+            std::u32string chars;
+            for (size_t i = 0; i < r.text.size();) chars += NextUtf8(r.text, i);
+            PrepareFolded(pat, chars);
         }
     }
     return true;

@@ -102,6 +102,7 @@ bool Usable() {
 SearchRequest RequestFor(const Query& q) {
     SearchRequest r;
     r.text = q.pattern;
+    r.utf8Text = q.text;
     r.hex = q.hex;
     r.matchCase = q.matchCase;
     r.byteCase = &ShownByteCase();

@@ -5,6 +5,8 @@
 // when the pattern has no such literal). Other documents go line by line as GetLine (and,
 // for UTF-16, a decoding to UTF-8 for the engine) shows them.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -27,6 +29,8 @@ struct Compiled {
     std::vector<PairPattern> together;   // the scans in one pass, when there are several
     bool nonAscii = false;               // instead: a byte of 0x80 or more (UTF-8)
     bool unicode = false;
+    // An 8-bit document's pattern matched in the characters of this code page, line by line.
+    const ByteCase* chars = nullptr;
     // A literal: the bytes of a raw 8-bit line it may lie in (the 1024 a line shows), and
     // the document whose columns a Unicode match must end within.
     int64_t cap = INT64_MAX;
@@ -72,6 +76,34 @@ struct Compiled {
     }
 };
 
+// Whether an 8-bit document's regular expression is matched in the characters its bytes
+// stand for rather than in the bytes: it holds a character the code page has no byte for
+// (a two-byte code page: any outside ASCII, whose case and classes bytes cannot tell), or
+// asks for what only Unicode knows.
+bool ReadsCharacters(const SearchRequest& r) {
+    if (!r.regex || IsUnicode(r.encoding) || r.utf8Text.empty()) return false;
+    const ByteCase& cases = r.byteCase ? *r.byteCase : AnsiByteCase();
+    if (cases.codes.empty()) return false;
+    const std::string_view p = r.utf8Text;
+    for (size_t i = 0; i < p.size();) {
+        const char32_t c = NextUtf8(p, i);
+        if (c >= 0x80 && (!cases.pairs.empty() || c >= 0x10000 || cases.codes[c] > 0xFF)) return true;
+    }
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        if (p[i] != '\\') continue;
+        const char e = p[++i];
+        if (e == 'p' || e == 'P' || e == 'X' || (e == 'N' && i + 1 < p.size() && p[i + 1] == '{')) return true;
+        if ((e == 'x' || e == 'o') && i + 1 < p.size() && p[i + 1] == '{') {
+            // A character code above the bytes' FF (octal 377).
+            const size_t close = p.find('}', i);
+            const std::string digits(p.substr(i + 2, close == std::string_view::npos ? 0 : close - i - 2));
+            const unsigned long v = std::strtoul(digits.c_str(), nullptr, e == 'x' ? 16 : 8);
+            if (v > 0xFF) return true;
+        }
+    }
+    return false;
+}
+
 bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zeroAsBlank) {
     c.unicode = IsUnicode(r.encoding);
     c.doc = doc;
@@ -81,6 +113,11 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
         return c.literal->Size() > 0;
     }
     RegexError error;
+    if (ReadsCharacters(r)) {
+        // Every line goes through the engine, decoded: no literal is looked for first.
+        c.chars = r.byteCase ? r.byteCase : &AnsiByteCase();
+        return c.rx.Compile(r.utf8Text, r.matchCase, RegexText::Utf8, error);
+    }
     if (!c.rx.Compile(r.text, r.matchCase, c.unicode ? RegexText::Utf8 : RegexText::Bytes, error, r.byteCase))
         return false;
     const RequiredLiterals& lits = c.rx.Literals();
@@ -98,20 +135,35 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
     return true;
 }
 
-// A search's progress and the lines its engine gave up on.
+// A search's progress and the lines its engine gave up on. The caller hears of it every
+// half megabyte, and besides after each line that cost the engine its whole allowance and
+// whenever the lines since the last report took ReportEvery: where every line backtracks
+// hard a megabyte takes minutes, and the caller must still answer its window and stop.
 struct Walk {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto ReportEvery = std::chrono::milliseconds(20);
     const SearchRequest& r;
     SearchOutcome& out;
     const std::function<void(int64_t)>& skipped;
     int64_t total = 0;
     int64_t unreported = 0;
+    Clock::time_point reportedAt = Clock::now();
+    bool Report() {
+        unreported = 0;
+        reportedAt = Clock::now();
+        if (!r.progress(std::min(out.bytes, total), total)) out.cancelled = true;
+        return !out.cancelled;
+    }
     bool Step(int64_t bytes) {
         out.bytes += bytes;
         unreported += bytes;
-        if (unreported < (int64_t{1} << 19) || !r.progress) return !out.cancelled;
-        unreported = 0;
-        if (!r.progress(std::min(out.bytes, total), total)) out.cancelled = true;
-        return !out.cancelled;
+        if (unreported < (int64_t{1} << 19) || !r.progress || out.cancelled) return !out.cancelled;
+        return Report();
+    }
+    // After the engine ran on a line; gaveUp: it spent its allowance there.
+    void Ran(bool gaveUp) {
+        if (!r.progress || out.cancelled) return;
+        if (gaveUp || Clock::now() - reportedAt >= ReportEvery) Report();
     }
 };
 
@@ -132,7 +184,8 @@ bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t 
         ++w.out.skippedLines;
         if (w.skipped) w.skipped(lineOf());
     }
-    return res == Regex::Result::Match;
+    w.Ran(res == Regex::Result::Limit);
+    return res == Regex::Result::Match && !w.out.cancelled;
 }
 
 // The match in the view's units: bytes of an 8-bit line, characters of a Unicode one
@@ -398,6 +451,7 @@ int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t 
                         ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
                     return reported;
             }
+            if (w.out.cancelled) return reported;
             q = PastEnd(d, le, limit);
         }
         if (!w.Step(limit - (pos - base))) return reported;
@@ -425,6 +479,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
                                 static_cast<int64_t>(h.end))))
                 return reported;
         }
+        if (w.out.cancelled) return reported;
     }
     LineCounter counter{doc.Index, startAt, startLine};
     const int64_t textStart = doc.Index.TextStart;
@@ -476,6 +531,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
                                         static_cast<int64_t>(h.end))))
                         return reported;
                 }
+                if (w.out.cancelled) return reported;
             }
         }
         int64_t q = forwards ? low : top;   // a line starts here; the lines before it are next
@@ -501,6 +557,7 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
                         ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
                     return reported;
             }
+            if (w.out.cancelled) return reported;
             q = ls;
         }
         if (!w.Step(top - low)) return reported;
@@ -512,18 +569,19 @@ int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t
 
 // --- Line by line: translated or tab-expanded 8-bit lines, UTF-16, fixed-length lines --
 
-// A UTF-16 line as UTF-8 for the engine, with where each character starts in both.
+// A UTF-16 line, or an 8-bit one read in its code page (cases), as UTF-8 for the engine,
+// with where each character starts in both.
 struct Decoded {
     std::string utf8;
     std::vector<size_t> at8, atRaw;   // one more entry than characters: the ends
-    void From(TextEncoding e, std::string_view raw) {
+    void From(TextEncoding e, std::string_view raw, const ByteCase* cases = nullptr) {
         utf8.clear();
         at8.clear();
         atRaw.clear();
         for (size_t pos = 0; pos < raw.size();) {
             at8.push_back(utf8.size());
             atRaw.push_back(pos);
-            AppendUtf8(utf8, NextChar(e, raw, pos));
+            AppendUtf8(utf8, cases ? NextCodePageChar(*cases, raw, pos) : NextChar(e, raw, pos));
         }
         at8.push_back(utf8.size());
         atRaw.push_back(raw.size());
@@ -542,9 +600,10 @@ int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool t
                 const MatchSink& sink, Walk& w) {
     const int64_t count =
         r.backwards || r.endLine <= 0 ? doc.Index.LineCount : std::min(doc.Index.LineCount, r.endLine);
-    // The engine reads UTF-8; a literal is looked for in the line's own encoding. The
-    // fixed-length rows of a Unicode file that is not text are characters too.
-    const bool utf16 = IsUtf16(doc.Encoding) && !c.literal;
+    // The engine reads UTF-8 (an 8-bit line read as characters too); a literal is looked for
+    // in the line's own encoding. The fixed-length rows of a Unicode file that is not text
+    // are characters too.
+    const bool decode = (IsUtf16(doc.Encoding) && !c.literal) || c.chars;
     const bool unicode = IsUnicode(doc.Encoding);
     w.total = doc.Cache.FileSize;
     const int64_t step = r.backwards ? -1 : 1;
@@ -557,33 +616,34 @@ int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool t
         if (translate) TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
         const std::string_view raw(text, static_cast<size_t>(len));
         std::string_view subject = raw;
-        if (utf16) {
-            dec.From(doc.Encoding, raw);
+        if (decode) {
+            dec.From(doc.Encoding, raw, c.chars);
             subject = dec.utf8;
         }
         size_t from = 0, last = SIZE_MAX;
         bool skip = false;
         if (line == start.line) {
-            // The start column in the subject's bytes.
+            // The start column in the line's bytes: forwards the first a match may begin
+            // at, backwards the last it may begin at (a character's last byte).
+            int64_t f = 0, l = 0;
             if (!unicode) {
-                from = static_cast<size_t>(std::clamp<int64_t>(start.column, 0, len));
-                skip = r.backwards && start.column < 0;
-                last = static_cast<size_t>(std::max<int64_t>(start.column, 0));
+                f = std::clamp<int64_t>(start.column, 0, len);
+                l = std::min<int64_t>(start.column, len);
             } else {
-                const int64_t f = OffsetOf(doc, raw, std::max<int64_t>(start.column, 0), false);
-                const int64_t l = start.column < 0 ? -1 : OffsetOf(doc, raw, start.column, true);
-                skip = r.backwards && l < 0;
-                from = utf16 ? dec.Utf8Of(static_cast<size_t>(f)) : static_cast<size_t>(f);
-                // The last byte of the character ending at column: in UTF-16 the byte
-                // before the next character's UTF-8.
-                if (l >= 0) last = utf16 ? dec.Utf8Of(static_cast<size_t>(l) + 1) - 1 : static_cast<size_t>(l);
+                f = OffsetOf(doc, raw, std::max<int64_t>(start.column, 0), false);
+                l = start.column < 0 ? -1 : OffsetOf(doc, raw, start.column, true);
             }
+            skip = r.backwards && l < 0;
+            from = decode ? dec.Utf8Of(static_cast<size_t>(f)) : static_cast<size_t>(f);
+            // The last byte of the character ending at column: decoded, the byte before the
+            // next character's UTF-8.
+            if (l >= 0) last = decode ? dec.Utf8Of(static_cast<size_t>(l) + 1) - 1 : static_cast<size_t>(l);
         }
         Hit h;
         if (!skip && MatchLine(c, subject, r.backwards, from, last, h, w, [line] { return line; })) {
             int64_t b = static_cast<int64_t>(h.begin), e = static_cast<int64_t>(h.end);
             std::string_view shown = subject;
-            if (utf16) {
+            if (decode) {
                 b = static_cast<int64_t>(dec.RawOf(h.begin));
                 e = static_cast<int64_t>(dec.RawOf(h.end));
                 shown = raw;
@@ -616,7 +676,7 @@ int64_t Run(Document& doc, const SearchRequest& r, const MatchSink& sink, Search
         return 0;
     }
     if (raw && c.literal && eightBit) c.cap = MaxLineChars;
-    if (!raw) {
+    if (!raw || c.chars) {
         SearchMatch start;
         start.line = r.startLine;
         start.column = static_cast<int32_t>(std::clamp<int64_t>(r.startColumn, -1, INT32_MAX));
@@ -663,8 +723,9 @@ namespace {
 // them.
 class RequestLineMatcher final : public LineMatcher {
 public:
-    explicit RequestLineMatcher(const SearchRequest& r) : text_(r.text), request_(r) {
+    explicit RequestLineMatcher(const SearchRequest& r) : text_(r.text), typed_(r.utf8Text), request_(r) {
         request_.text = text_;
+        request_.utf8Text = typed_;
         request_.progress = nullptr;
     }
     bool Compile() { return Prepare(c_, nullptr, request_, !IsUnicode(request_.encoding)); }
@@ -684,10 +745,10 @@ public:
         // As the search goes through lines, the fixed-length rows of a Unicode file that
         // is not text included: columns in characters.
         const bool unicode = IsUnicode(doc.Encoding);
-        const bool decode = IsUtf16(doc.Encoding) && !c_.literal;
+        const bool decode = (IsUtf16(doc.Encoding) && !c_.literal) || c_.chars;
         std::string_view subject = raw;
         if (decode) {
-            dec_.From(doc.Encoding, raw);
+            dec_.From(doc.Encoding, raw, c_.chars);
             subject = dec_.utf8;
         }
         // Columns of a Unicode line, counted on from the last match's end.
@@ -717,7 +778,7 @@ public:
             return n;
         };
         // The engine reads UTF-8 for a Unicode document (a literal's match is never empty).
-        const bool utf8Subject = !c_.literal && IsUnicode(request_.encoding);
+        const bool utf8Subject = !c_.literal && (IsUnicode(request_.encoding) || c_.chars);
         size_t from = 0;
         while (static_cast<int>(out.size()) < limit && from <= subject.size()) {
             size_t b = 0, e = 0;
@@ -745,7 +806,7 @@ public:
     }
 
 private:
-    std::string text_;
+    std::string text_, typed_;
     SearchRequest request_;
     Compiled c_;
     Decoded dec_;
@@ -763,4 +824,10 @@ std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& r) {
 bool CheckRegex(std::string_view pattern, bool matchCase, TextEncoding encoding, RegexError& error) {
     Regex rx;
     return rx.Compile(pattern, matchCase, IsUnicode(encoding) ? RegexText::Utf8 : RegexText::Bytes, error);
+}
+
+bool CheckRegex(const SearchRequest& r, RegexError& error) {
+    if (!ReadsCharacters(r)) return CheckRegex(r.text, r.matchCase, r.encoding, error);
+    Regex rx;
+    return rx.Compile(r.utf8Text, r.matchCase, RegexText::Utf8, error);
 }

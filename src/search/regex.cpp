@@ -16,9 +16,12 @@ bool JitAllowed = true;
 bool LiteralFilter = true;
 
 // An engine that backtracks without end on one line gives up after this many steps (or
-// this deep a recursion) and the search goes on with the next line. A line of a text
-// document holds at most a few thousand bytes: an honest pattern stays far below.
-constexpr uint32_t MatchLimit = 2'000'000;
+// this deep a recursion) from one place in it, and the search goes on with the next line.
+// A line of a text document holds at most a few thousand bytes: an honest pattern stays
+// far below. The allowance is what the interpreter spends in a few hundredths of a second
+// (the JIT in a few thousandths), so that a file whose every line runs away still lets the
+// window answer and Esc stop between two lines.
+constexpr uint32_t MatchLimit = 200'000;
 constexpr uint32_t DepthLimit = 10'000;
 
 // Character tables for 8-bit text from the code page's letters and case (ASCII as the C

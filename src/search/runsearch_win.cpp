@@ -44,14 +44,13 @@ bool RunSearch(HWND owner, ViewWindow& v, const std::string& text, int64_t start
     SearchMatch found;
     bool ok = false;
     SearchOutcome outcome;
-    std::string patternUsed;
     Document& doc = v.doc->doc;
+    const std::string pattern = PatternFor(doc.Encoding, text);
+    SearchRequest r;
+    r.text = pattern;
+    r.utf8Text = text;
     if (v.Open() && doc.Index.LineCount > 0) {
         SendMessageW(owner, UM_BUSY, 0, 0);
-        SearchRequest r;
-        const std::string pattern = PatternFor(doc.Encoding, text);
-        patternUsed = pattern;
-        r.text = pattern;
         r.encoding = doc.Encoding;
         r.hex = Find.hexText;
         r.matchCase = Find.matchCase;
@@ -75,7 +74,7 @@ bool RunSearch(HWND owner, ViewWindow& v, const std::string& text, int64_t start
     if (outcome.badPattern) {
         // The pattern compiled in the dialog; a document in another encoding may still refuse it.
         RegexError error;
-        CheckRegex(patternUsed, Find.matchCase, doc.Encoding, error);
+        CheckRegex(r, error);
         SendMessageW(owner, UM_READY, 0, 0);
         ShowMessage(owner, IDS_BADPATTERN, error.reason.c_str(), error.column);
         RefreshStatus();

@@ -39,6 +39,12 @@ struct SearchRequest {
     // text is a regular expression (PCRE2 syntax; text mode only): UTF-8 for a Unicode
     // document, the document's 8-bit code page for the others.
     bool regex = false;
+    // An 8-bit document's text as typed (UTF-8), beside text: a character that byteCase's
+    // code page has no bytes for is never found, and a regular expression that holds one,
+    // asks for Unicode's properties (\p{..}, \x{100} and above) or holds letters of a
+    // two-byte code page is matched in the characters the document's bytes stand for.
+    // Empty: text alone counts.
+    std::string_view utf8Text;
     bool backwards = false;
     bool hexMode = false;                         // the view mode: rows of HexRowBytes bytes, else lines
     bool ebcdic = false;                          // EBCDIC translation of text-mode lines
@@ -117,6 +123,8 @@ std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& request);
 // with error filled when it does not.
 struct RegexError;
 bool CheckRegex(std::string_view pattern, bool matchCase, TextEncoding encoding, RegexError& error);
+// The same for a request's text, read as the search reads it (utf8Text included).
+bool CheckRegex(const SearchRequest& request, RegexError& error);
 
 // Where a search starts. Lines and rows from 1.
 struct SearchStart {

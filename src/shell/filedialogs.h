@@ -29,7 +29,7 @@ void SortListing(std::vector<std::string>& names);
 
 // What filling the list from a directory listing gave.
 struct DirectoryListResult {
-    int entry = 0;           // Walk.entry of the chosen file; 0 when no list was made
+    int entry = 0;           // the walk's entry of the chosen file; 0 when no list was made
     bool listFull = false;   // the list was cut short (show message 118)
 };
 

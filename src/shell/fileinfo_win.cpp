@@ -89,6 +89,7 @@ void FileInfoInit(HWND dialog) {
     in.LineCount = InfoDoc->doc.Index.LineCount;
     in.FileTime = InfoDoc->doc.Index.FileTime;
     in.Attributes = InfoDoc->kind.Attributes;
+    in.Intl = Intl;
     if (!InfoDoc->compression.Stored) {
         in.Compression = CompressionName(InfoDoc->compression.Kind);
         in.StoredSize = InfoDoc->compression.StoredSize;

@@ -96,16 +96,37 @@ UINT ShownCodePage() { return !EbcdicToAscii && Options.OemToAnsi ? CP_OEMCP : C
 
 namespace {
 
+// The characters of a two-byte code page's pairs, lead byte by lead byte.
+void FillPairs(UINT codePage, ByteCase& c) {
+    c.pairs.assign(0x10000, u'\xFFFD');
+    for (int lead = 0; lead < 256; ++lead) {
+        if (c.chars[static_cast<size_t>(lead)] != 0 || lead == 0) continue;
+        for (int trail = 1; trail < 256; ++trail) {
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            wchar_t w[2] = {};
+            if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in, 2, w, 2) == 1)
+                c.pairs[static_cast<size_t>(lead) * 256 + static_cast<size_t>(trail)] = static_cast<char16_t>(w[0]);
+        }
+    }
+}
+
 // Each byte's character in the code page, its upper and lower case (when those are one
-// byte of the code page too), and whether it is a letter. A lead byte alone is nothing.
+// byte of the code page too), and whether it is a letter. A lead byte alone is nothing;
+// the characters of its pairs are kept apart.
 ByteCase ByteCaseOf(UINT codePage) {
     ByteCase c;
+    CPINFO info{};
+    const bool twoByte = GetCPInfo(codePage, &info) && info.MaxCharSize == 2;
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<uint8_t>(b);
         c.upper[byte] = c.lower[byte] = byte;
         wchar_t w = 0;
         const char in = static_cast<char>(b);
-        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, &w, 1) != 1) continue;
+        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, &w, 1) != 1) {
+            c.chars[byte] = twoByte && IsDBCSLeadByteEx(codePage, byte) ? 0 : 0xFFFD;
+            continue;
+        }
+        c.chars[byte] = static_cast<char32_t>(w);
         c.letter[byte] = IsCharAlphaW(w) != 0;
         auto inCodePage = [&](wchar_t cased) {
             BOOL usedDefault = FALSE;
@@ -119,6 +140,8 @@ ByteCase ByteCaseOf(UINT codePage) {
         c.upper[byte] = inCodePage(up);
         c.lower[byte] = inCodePage(low);
     }
+    if (twoByte) FillPairs(codePage, c);
+    IndexCodePage(c);
     return c;
 }
 

@@ -36,11 +36,20 @@ void RepaintHighlight(ViewWindow& v, bool erase) {
     InvalidateRect(v.hwnd, &r, erase);
 }
 
-// Brings the match's end into sight sideways.
-void ScrollToColumns(ViewWindow& v, int64_t column, int32_t length) {
-    const ViewState& vs = v.state;
-    const int64_t end =
-        v.hexMode ? std::min<int64_t>(HexFirstPairColumn + 3 * column + length, HexLineWidth) : column + length + 1;
+// Brings the match's end into sight sideways, in the columns the line is drawn in (a wide
+// character takes two). A line wider than the document's longest count widens the scroll
+// range to it first.
+void ScrollToColumns(ViewWindow& v, int64_t line, int64_t column, int32_t length) {
+    ViewState& vs = v.state;
+    int64_t end = std::min<int64_t>(HexFirstPairColumn + 3 * column + length, HexLineWidth);
+    if (!v.hexMode) {
+        const ShownSpan shown = ShownColumns(v, line, column, length);
+        end = shown.end + 1;
+        if (shown.width > vs.widestShown) {
+            vs.widestShown = shown.width;
+            SendMessageW(v.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(vs.clientWidth, vs.clientHeight));
+        }
+    }
     const int64_t visibleColumns = vs.charWidth > 0 ? vs.clientWidth / vs.charWidth : 0;
     const int64_t first = vs.leftColumn;
     if (end > first + visibleColumns || end < first) {
@@ -80,7 +89,7 @@ void ShowFoundMatch(ViewWindow& v, const ViewMatch& m, MatchPlacement placement)
         ClearSelection(v, v.sel.startLine, v.sel.endLine);
         AnnounceSelection(v, false);
     }
-    ScrollToColumns(v, m.column, m.length);
+    ScrollToColumns(v, m.line, m.column, m.length);
     ScrollToLine(v, m.line, placement);
     RepaintHighlight(v, FALSE);
     if (v.hwnd == Frame.view) SetMatchMenuState(true);

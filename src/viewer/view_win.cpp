@@ -302,7 +302,34 @@ int32_t ColumnFromX(ViewWindow& v, int64_t line, int32_t x) {
 
 void ForgetMeasuredLine(ViewWindow& v) { v.columnCache = ColumnCache{}; }
 
+ShownSpan ShownColumns(ViewWindow& v, int64_t line, int64_t column, int64_t length) {
+    ShownSpan s{column, column + length, 0};
+    const int32_t cw = v.state.charWidth;
+    if (v.hexMode || !v.Open() || !IsUnicode(v.doc->doc.Encoding) || line < 1 || line > v.doc->doc.Index.LineCount ||
+        cw <= 0)
+        return s;
+    WindowDC dc(v.hwnd);
+    SelectedObject font(dc.dc, ViewFont.viewFont);
+    DocumentLines lines(v.doc->doc, ShownTranslation());
+    CharPen pen(dc.dc, true, ShownCodePage());
+    pen.cell = UnicodeCell(v);
+    const std::u32string_view text = lines.Line(line);
+    pen.Lay(text);
+    // Pixels from the line's start, in columns of the average width; past the line's end a
+    // column is one character.
+    const int64_t n = static_cast<int64_t>(text.size());
+    auto at = [&](int64_t c) {
+        const int64_t k = std::clamp<int64_t>(c, 0, n);
+        return (pen.Edge(static_cast<size_t>(k)) + cw / 2) / cw + (c - k);
+    };
+    s.start = at(column);
+    s.end = std::max(at(column + length), s.start);
+    s.width = at(n);
+    return s;
+}
+
 void ResetForDocument(ViewWindow& v) {
+    v.state.widestShown = 0;
     StartViewAt(v, v.state.lockedFirstLine);
     v.state.bookmarkLine = v.state.returnLine = v.state.toggleLine = 0;
 }

@@ -93,6 +93,13 @@ TextTranslation ShownTranslation();
 // The character column of line (from 1) whose left boundary is nearest to pixel x of
 // the view, measured in the view font; 0 in hex mode.
 int32_t ColumnFromX(ViewWindow& v, int64_t line, int32_t x);
+// Where characters [column, column + length) of line (from 1) stand in the view's columns as
+// it draws them, and how many columns the whole line takes: a Unicode line's wide
+// characters take two, combining marks none; in any other line a column is a character.
+struct ShownSpan {
+    int64_t start = 0, end = 0, width = 0;
+};
+ShownSpan ShownColumns(ViewWindow& v, int64_t line, int64_t column, int64_t length);
 // Empties ColumnFromX's one-line cache (at every left button press: the line may have
 // been scrolled or translated differently since).
 void ForgetMeasuredLine(ViewWindow& v);

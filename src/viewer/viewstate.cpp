@@ -55,7 +55,7 @@ ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, 
     // A font not measured yet has no width: no horizontal extent rather than a division by 0.
     int64_t maxLeft = 0;
     if (vs.maxCharWidth > 0) {
-        const int64_t chars = doc.hexMode ? HexRowWidth(doc.fileSize) : doc.longestLine;
+        const int64_t chars = doc.hexMode ? HexRowWidth(doc.fileSize) : std::max(doc.longestLine, vs.widestShown);
         const int64_t over = (chars * vs.maxCharWidth - width) / vs.maxCharWidth;
         maxLeft = doc.hexMode ? over : over + 2;
     }

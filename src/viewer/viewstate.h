@@ -28,6 +28,9 @@ struct ViewState {
     int64_t scrollScale = 1;   // lines per vertical scroll-bar unit
     int32_t leftColumn = 0;    // columns scrolled off the left
     int32_t maxLeftColumn = 0;
+    // The widest line a shown match lay in, in columns: wide characters can take a Unicode
+    // line past the characters the document's longest line counts. 0: none measured.
+    int64_t widestShown = 0;
 
     int64_t lockedFirstLine = 0;     // also the smallest topLine
     int32_t lockedFirstColumn = 0;   // also the smallest leftColumn

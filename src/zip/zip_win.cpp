@@ -141,6 +141,7 @@ void ListZipDirectory(HWND dialog, DocumentSession& d) {
     KeepZipSelection = false;
     const ZipListing listing = ListZipMembers(dir, Intl, ZipSelection);
     if (listing.broken) ShowMessage(dialog, IDS_ZIPBADFORMAT);
+    else if (listing.memberCount == 0) ShowMessage(dialog, IDS_ZIPNOFILES);
 
     HWND list = GetDlgItem(dialog, IDC_ZIP_LIST);
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -153,13 +154,18 @@ void ListZipDirectory(HWND dialog, DocumentSession& d) {
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(ZipSelection - 1), 0);
 
     SetItemText(dialog, IDC_ZIP_LISTGROUP,
-                FormatText(StringText(IDS_ZIPLISTGROUP).c_str(), static_cast<int>(listing.memberCount)));
-    // Signed division, towards zero.
-    SetItemText(dialog, IDC_ZIP_COMPRESSED, std::to_string(static_cast<long long>(listing.compressedTotal / 1024)));
-    SetItemText(dialog, IDC_ZIP_UNCOMPRESSED, std::to_string(static_cast<long long>(listing.uncompressedTotal / 1024)));
+                listing.memberCount == 1
+                    ? StringText(IDS_ZIPLISTGROUPONE)
+                    : FormatText(StringText(IDS_ZIPLISTGROUP).c_str(), FormatThousands(listing.memberCount).c_str()));
+    // Signed division, towards zero; grouped as every size the program shows.
+    SetItemText(dialog, IDC_ZIP_COMPRESSED, FormatThousands(listing.compressedTotal / 1024));
+    SetItemText(dialog, IDC_ZIP_UNCOMPRESSED, FormatThousands(listing.uncompressedTotal / 1024));
+    // Version needed counts tenths: 45 is 4.5. With no member there is nothing to expand.
     SetItemText(dialog, IDC_ZIP_VERSION,
-                FormatText(StringText(IDS_ZIPVERSION).c_str(), static_cast<int>(listing.highestVersion / 10),
-                           static_cast<int>(listing.highestVersion % 10)));
+                listing.highestVersion == 0
+                    ? std::string()
+                    : FormatText(StringText(IDS_ZIPVERSION).c_str(), static_cast<int>(listing.highestVersion / 10),
+                                 static_cast<int>(listing.highestVersion % 10)));
 }
 
 INT_PTR CALLBACK ZIPLISTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -245,6 +251,14 @@ bool StartUnzip(HWND owner, const std::string& archiveUtf8, const std::string& t
     return true;
 }
 
+// With AutoZip, an archive of one entry has it expanded without the list, unless that
+// entry is a lone folder: then the list says that there is nothing to view.
+bool TakesOnlyMember(DocumentReader& reader, const DocumentSession& d, ZipEndRecord& end, ZipDirectory& dir) {
+    if (!Options.AutoZip || d.viewingArchiveMember || end.totalEntries != 1) return false;
+    return !LoadZipDirectory(reader, d.kind.ArchiveOffset, end, dir, OemZipName) || dir.broken ||
+           ZipListedMember(dir, 0) != nullptr;
+}
+
 }   // namespace
 
 void ExtractZipMember(HWND owner, DocumentSession& d) {
@@ -260,12 +274,11 @@ void ExtractZipMember(HWND owner, DocumentSession& d) {
         return;
     }
     ZipChoice = 0;
-    const bool takeOnlyMember = Options.AutoZip && !d.viewingArchiveMember && end.totalEntries == 1;
-    if (!takeOnlyMember &&
+    ZipDirectory dir;
+    if (!TakesOnlyMember(reader, d, end, dir) &&
         DialogBoxParamW(App.instance, LCX_WIDE(LCX_DLG_ZIPLIST), owner, ZIPLISTPROC, reinterpret_cast<LPARAM>(&d)) != 1)
         return;
 
-    ZipDirectory dir;
     if (!LoadZipDirectory(reader, info.ArchiveOffset, end, dir, OemZipName)) {
         ShowMessage(owner, IDS_ZIPNOMEMORY);
         return;

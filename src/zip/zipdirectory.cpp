@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -217,17 +218,35 @@ bool LoadZipDirectory(ByteReader& file, int64_t endOffset, ZipEndRecord& end, Zi
     return WalkZipDirectory(file, end, dir, oem);
 }
 
-std::string ZipDisplayName(std::string_view name) {
-    const size_t slash = name.find('/');
-    const std::string_view shown = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    // Names are UTF-8: the width counts characters and a cut never splits one. One byte
-    // per character stands in for the name, and its cut is carried back to the bytes.
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The first folder, when every name lies in it, as a count of bytes to drop (an archive's
+// top folder tells its members nothing). Never "", "." or "..": an absolute name, or one
+// that climbs, shows as stored.
+size_t SharedTopFolder(const std::vector<std::string>& names) {
+    if (names.empty()) return 0;
+    const std::string& first = names.front();
+    size_t end = 0;
+    while (end < first.size() && !IsSeparator(first[end])) ++end;
+    const std::string_view top = std::string_view(first).substr(0, end);
+    if (end >= first.size() || top.empty() || top == "." || top == "..") return 0;
+    for (const std::string& n : names)
+        if (n.size() <= end + 1 || !IsSeparator(n[end]) || std::string_view(n).substr(0, end) != top) return 0;
+    return end + 1;
+}
+
+// The name cut to 28 characters with "..." after its first folder. Names are UTF-8: the
+// width counts characters and a cut never splits one. One byte per character stands in
+// for the name, and its cut is carried back to the bytes.
+std::string ShortenedName(std::string_view shown) {
     std::string proxy;
     std::vector<size_t> starts;
     for (size_t i = 0; i < shown.size(); ++i) {
         if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;
         starts.push_back(i);
-        proxy += shown[i] == '/' ? '/' : 'x';
+        proxy += IsSeparator(shown[i]) ? '/' : 'x';
     }
     const std::string cut = ShortenPath(proxy, 28, true);
     if (cut == proxy) return std::string(shown);
@@ -238,31 +257,52 @@ std::string ZipDisplayName(std::string_view name) {
     return std::string(shown.substr(0, headBytes)) + "..." + std::string(shown.substr(starts[starts.size() - tail]));
 }
 
-std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl) {
+}   // namespace
+
+std::vector<std::string> ZipDisplayNames(const std::vector<std::string>& names) {
+    const size_t drop = SharedTopFolder(names);
+    std::vector<std::string> shown;
+    std::map<std::string, int> uses;
+    for (const std::string& n : names) {
+        shown.push_back(ShortenedName(std::string_view(n).substr(drop)));
+        ++uses[shown.back()];
+    }
+    // Two names that differ only where the cut left them out are shown whole.
+    for (size_t i = 0; i < names.size(); ++i)
+        if (uses[shown[i]] > 1) shown[i] = names[i].substr(drop);
+    return shown;
+}
+
+std::string ZipListLine(const ZipEntry& entry, std::string_view shownName, const IntlSettings& intl) {
     const int hour = entry.dosTime >> 11;
     const int minute = (entry.dosTime >> 5) & 0x3F;
     const int year = 1980 + (entry.dosDate >> 9);
     const int month = (entry.dosDate >> 5) & 0x0F;
     const int day = entry.dosDate & 0x1F;
-    const std::string name = LowerUtf8(entry.name);
     return FormatDateParts(year, month, day, intl) + "  " + FormatTimeParts(hour, minute, intl) + "  " +
-           ZipDisplayName(name);
+           std::string(shownName);
 }
 
 ZipListing ListZipMembers(const ZipDirectory& dir, const IntlSettings& intl, int32_t selection) {
     ZipListing out;
     out.selection = selection;
     out.broken = dir.broken;
+    std::vector<const ZipEntry*> listed;
+    std::vector<std::string> names;
     for (const ZipEntry& e : dir.entries) {
         if (e.isDirectory) continue;
         ++out.memberCount;
         out.compressedTotal += e.compressedSize;
         out.uncompressedTotal += e.uncompressedSize;
         if (e.versionNeeded > out.highestVersion) out.highestVersion = e.versionNeeded;
-        out.lines.push_back(ZipListLine(e, intl));
-        const std::string& line = out.lines.back();
+        listed.push_back(&e);
+        names.push_back(LowerUtf8(e.name));
+    }
+    const std::vector<std::string> shown = ZipDisplayNames(names);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        out.lines.push_back(ZipListLine(*listed[i], shown[i], intl));
         if (out.selection == 0 &&
-            (line.find("readme") != std::string::npos || line.find("read.me") != std::string::npos))
+            (shown[i].find("readme") != std::string::npos || shown[i].find("read.me") != std::string::npos))
             out.selection = static_cast<int32_t>(out.lines.size());
     }
     if (out.selection == 0) out.selection = 1;

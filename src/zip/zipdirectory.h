@@ -96,17 +96,19 @@ struct ZipListing {
     std::vector<std::string> lines;   // "date  time  name", one per listed member
     int64_t compressedTotal = 0;      // bytes
     int64_t uncompressedTotal = 0;
-    int highestVersion = 0;   // e.g. 20 for 2.0
+    int highestVersion = 0;   // e.g. 20 for 2.0, 45 for 4.5; 0 with no member listed
     int memberCount = 0;
     int32_t selection = 0;   // 1-based line to select
     bool broken = false;     // message 123 was due
 };
 
-// The listed name: the part after the first "/", shortened to 28 characters with "/"
-// as separator; ZipListLine hands it the name in lower case. Listing lines are UTF-8.
-std::string ZipDisplayName(std::string_view name);
-// "%s  %s  %s" of the member's date, time and display name.
-std::string ZipListLine(const ZipEntry& entry, const IntlSettings& intl);
+// The names as the list shows them, for members listed together (lower case, as
+// ListZipMembers hands them over): the first folder is left out when all of them lie in
+// it, and each is cut to about 28 characters with "..." after its first folder, unless that
+// would show two different names alike. "/" and "\\" both separate folders.
+std::vector<std::string> ZipDisplayNames(const std::vector<std::string>& names);
+// "%s  %s  %s" of the member's date, time and shown name.
+std::string ZipListLine(const ZipEntry& entry, std::string_view shownName, const IntlSettings& intl);
 // Lists the members that are not directories. selection is the 1-based line to keep
 // (0: none yet), the result's selection the one to show: a readme line when none was
 // kept, else the first.
@@ -118,11 +120,11 @@ bool ZipMemberName(const ZipDirectory& dir, int choice, std::string& name);
 
 // ---- Extraction rules shared by the program and LCXZIP.EXE ----
 
-// A member name that may be written into a directory: not empty, no NUL, no backslash
-// or colon (no drive letter, stream or second separator), not absolute, no "." or ".."
-// component, no characters Windows refuses in a file name, and a base name to write.
+// A member name that may be written into a directory: not empty, no NUL, no colon (no
+// drive letter or stream), not absolute, no "." or ".." component ("/" and "\\" both
+// separate them), no characters Windows refuses in a file name, and a base name to write.
 bool SafeMemberName(std::string_view name);
-// The part after the last "/" (positions after the first character are searched).
+// The part after the last "/" or "\\" (positions after the first character are searched).
 std::string MemberBaseName(std::string_view name);
 // The temporary directory: TEMP when set, else the root of the Windows directory's drive.
 std::string UnzipTempDirectory(const char* tempVariable, std::string_view windowsDirectory);

@@ -39,15 +39,17 @@ bool ReservedDeviceName(std::string_view base) {
 }   // namespace
 
 bool SafeMemberName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || !ValidUtf8(name) || Utf8ToUtf16(name).size() > ZipNameLimit)
+    // "\\" separates folders as "/" does (Windows zippers write it so), so a name that
+    // starts with either is absolute, and ".." between either climbs.
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || !ValidUtf8(name) ||
+        Utf8ToUtf16(name).size() > ZipNameLimit)
         return false;
     for (unsigned char c : name) {
-        if (c < 0x20 || c == '\\' || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
-            return false;
+        if (c < 0x20 || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') return false;
     }
     size_t start = 0;
     while (start <= name.size()) {
-        size_t end = name.find('/', start);
+        size_t end = name.find_first_of("/\\", start);
         if (end == std::string_view::npos) end = name.size();
         const std::string_view part = name.substr(start, end - start);
         if (part == "." || part == "..") return false;
@@ -59,7 +61,7 @@ bool SafeMemberName(std::string_view name) {
 }
 
 std::string MemberBaseName(std::string_view name) {
-    const size_t slash = name.size() > 1 ? name.find_last_of('/') : std::string_view::npos;
+    const size_t slash = name.size() > 1 ? name.find_last_of("/\\") : std::string_view::npos;
     if (slash == std::string_view::npos || slash == 0) return std::string(name);
     return std::string(name.substr(slash + 1));
 }
@@ -170,7 +172,7 @@ namespace {
 // The directory of the archive in file, or the exit code that says why there is none.
 int LoadArchive(ByteReader& file, ZipDirectory& dir, ZipOemNames oem) {
     const int64_t endOffset = FindZipEndRecord(file, file.Size());
-    if (endOffset == 0) return UnzipNoArchive;
+    if (endOffset < 0) return UnzipNoArchive;
     ZipEndRecord end;
     if (!LoadZipDirectory(file, endOffset, end, dir, oem)) return UnzipNoArchive;
     return UnzipOk;

@@ -153,9 +153,11 @@ TEST_F(AssociationTables, FileDetailsTexts) {
     FileDetailsText d = DescribeFileDetails("C:\\NOTES\\README.TXT", &reader, &st, intl, tables);
     EXPECT_EQ(d.Path, "C:\\NOTES");
     EXPECT_EQ(d.Type, "Text Document");
-    EXPECT_EQ(d.LastChange, "03/03/94  01:05");
+    EXPECT_EQ(d.LastChange, "03/03/1994  01:05 PM");
     EXPECT_EQ(d.Size, "1,048,576 bytes");
     EXPECT_EQ(d.Attributes, "System Hidden ");
+    const FileStat oneByte{1, 762699900, 0};
+    EXPECT_EQ(DescribeFileDetails("C:\\ONE.TXT", &reader, &oneByte, intl, tables).Size, "1 byte");
 
     struct Case {
         const char* path;
@@ -211,7 +213,8 @@ TEST(Texts, DefaultsAndAReplacementSource) {
     EXPECT_EQ(LoadText(IDS_NOTAVAILABLE), "N/A");
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 0), "");   // kind 0 has no name
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 12), "Windows 64 bit Executable");
-    EXPECT_EQ(LoadText(IDS_KIND_BASE + 13), "");
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 13), "COFF Object File");
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 14), "");
 
     SetTextSource(FakeStringTable);
     EXPECT_EQ(LoadText(151, 39), "Archive from the string table, longer t");

@@ -37,6 +37,34 @@ TEST_F(FileInfoTest, CompressedLogShowsBothSizesAndTheRatio) {
     EXPECT_EQ(DescribeFileInfo(in, d).Size, "412,339,200 Bytes; gzip 12,897,421 (32.0:1)");
     in.StoredSize = 0;   // no division by an empty file's size
     EXPECT_EQ(DescribeFileInfo(in, d).Size, "412,339,200 Bytes; gzip 0");
+    in.FileSize = 1;
+    in.StoredSize = 21;
+    EXPECT_EQ(DescribeFileInfo(in, d).Size, "1 Byte; gzip 21 (0.0:1)");
+}
+
+TEST_F(FileInfoTest, TheClockFollowsTheSystemsTimeSettings) {
+    // The same clock as every list and panel of the program: 22:13:20, then 00:05:09.
+    struct Case {
+        int iTime;
+        const char *sTime, *s1159, *s2359;
+        const char *evening, *night;
+    } cases[] = {
+        {0, ":", "AM", "PM", "at 10:13:20 PM", "at 12:05:09 AM"},
+        {0, ".", "vorm", "nach", "at 10.13.20 nach", "at 12.05.09 vorm"},
+        {1, ":", "AM", "PM", "at 22:13:20", "at 00:05:09"},
+    };
+    for (const Case& c : cases) {
+        FileInfoInputs in = Text();
+        in.Intl.iTime = c.iTime;
+        in.Intl.sTime = c.sTime;
+        in.Intl.s1159 = c.s1159;
+        in.Intl.s2359 = c.s2359;
+        ProgramDetails d;
+        EXPECT_EQ(DescribeFileInfo(in, d).Time, c.evening);
+        in.FileTime = 1700000000 + 6600 + 109;   // 00:05:09 the next day
+        EXPECT_EQ(DescribeFileInfo(in, d).Time, c.night);
+        EXPECT_EQ(DescribeFileInfo(in, d).Date, "Wed 15 Nov, 2023");
+    }
 }
 
 TEST_F(FileInfoTest, TextDocumentWithoutLowerHalf) {
@@ -84,11 +112,8 @@ TEST_F(FileInfoTest, TypeComesFromKindThenExtensionThenTextFlag) {
 
 TEST_F(FileInfoTest, SizesRoundAt513AndNonTextHasNoLineCount) {
     const std::pair<int64_t, const char*> sizes[] = {
-        {0, "0 Bytes (0K)"},
-        {510, "510 Bytes (0K)"},
-        {511, "511 Bytes (1K)"},
-        {1535, "1,535 Bytes (2K)"},
-        {5368709120LL, "5,368,709,120 Bytes (5,242,880K)"},
+        {0, "0 Bytes (0K)"},     {1, "1 Byte (0K)"},         {510, "510 Bytes (0K)"},
+        {511, "511 Bytes (1K)"}, {1535, "1,535 Bytes (2K)"}, {5368709120LL, "5,368,709,120 Bytes (5,242,880K)"},
     };
     for (const auto& [size, text] : sizes) {
         FileInfoInputs in = Text();

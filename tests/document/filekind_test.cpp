@@ -44,6 +44,39 @@ Bytes Szdd() {
 
 Bytes NeWithOs(uint8_t os, uint16_t flags = 0) { return MakeNewExe("NE", os, flags); }
 
+// A COFF object file: header, one section of 16 bytes of data at 0x3C, and a symbol
+// table of two symbols after it; each field can be set to what a case needs.
+struct Coff {
+    uint16_t machine = 0x8664;
+    uint16_t sections = 1;
+    uint16_t optionalHeader = 0;
+    uint16_t characteristics = 0x0004;
+    uint32_t dataAt = 0x3C;
+    uint32_t symbolsAt = 0x4C;
+    uint32_t symbols = 2;
+    size_t total = 0x4C + 2 * 18 + 4;   // the string table's length word ends it
+
+    Bytes Make() const {
+        Bytes b(total, 0);
+        Put16(b, 0, machine);
+        Put16(b, 2, sections);
+        Put32(b, 8, symbolsAt);
+        Put32(b, 12, symbols);
+        Put16(b, 16, optionalHeader);
+        Put16(b, 18, characteristics);
+        for (size_t i = 0; i < 5; ++i) b[20 + i] = static_cast<uint8_t>(".text"[i]);
+        Put32(b, 20 + 16, 16);
+        Put32(b, 20 + 20, dataAt);
+        return b;
+    }
+};
+
+Bytes CoffWith(void (*change)(Coff&)) {
+    Coff c;
+    change(c);
+    return c.Make();
+}
+
 TEST(IdentifyFile, KindTable) {
     Bytes shortMz = MakeMz(0x40, 0x40, 64);
     shortMz.resize(63);
@@ -82,14 +115,36 @@ TEST(IdentifyFile, KindTable) {
          Win64Program},
         {"unknown new header", MakeNewExe("QQ"), DosProgram},
         {"zip", WithZip(Bytes(100, 'x')), ZipArchive},
-        // A record at offset 0 reads as "no record": an empty archive is not identified.
-        {"zip end only", MakeZipEnd(), NotIdentified},
+        // The end record alone is an empty archive.
+        {"zip end only", MakeZipEnd(), ZipArchive},
         {"dos program with zip", WithZip(MakeMz(0x1C, 0, 300)), SelfExtractingZip},
         {"windows program with zip", WithZip(NeWithOs(0x02)), ZipArchive},
         {"pe with zip", WithZip(MakeNewExe("PE")), SelfExtractingZip},
         {"szdd with zip", WithZip(Szdd()), ZipArchive},
         {"spanned archive", WithZip(Bytes(100, 'x'), MakeZipEnd(1, 0)), NotIdentified},
         {"spanned central directory", WithZip(Bytes(100, 'x'), MakeZipEnd(0, 2)), NotIdentified},
+        // Object files have no magic number: a known machine and a header whose tables
+        // lie inside the file make one.
+        {"coff x64 object", Coff{}.Make(), CoffObject},
+        {"coff x86 object", CoffWith([](Coff& c) { c.machine = 0x014C; }), CoffObject},
+        {"coff arm64 object", CoffWith([](Coff& c) { c.machine = 0xAA64; }), CoffObject},
+        {"coff without symbols", CoffWith([](Coff& c) { c.symbols = 0, c.symbolsAt = 0; }), CoffObject},
+        {"coff of another machine", CoffWith([](Coff& c) { c.machine = 0x0200; }), NotIdentified},
+        {"coff with an optional header", CoffWith([](Coff& c) { c.optionalHeader = 0xE0; }), NotIdentified},
+        {"coff marked executable", CoffWith([](Coff& c) { c.characteristics = 0x0002; }), NotIdentified},
+        {"coff with no section", CoffWith([](Coff& c) { c.sections = 0; }), NotIdentified},
+        {"coff sections past the end", CoffWith([](Coff& c) { c.sections = 3; }), NotIdentified},
+        {"coff symbols past the end", CoffWith([](Coff& c) { c.symbols = 3; }), NotIdentified},
+        {"coff symbols inside the headers", CoffWith([](Coff& c) { c.symbolsAt = 0x10; }), NotIdentified},
+        {"coff section data past the end", CoffWith([](Coff& c) { c.dataAt = 0x80; }), NotIdentified},
+        {"text starting as an x86 machine",
+         [] {
+             Bytes b(200, 'a');
+             b[0] = 'L';
+             b[1] = 0x01;
+             return b;
+         }(),
+         NotIdentified},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,10 +200,11 @@ TEST(FindZipEndRecord, Window) {
         size_t before;         // bytes in front of the record
         std::string comment;   // the record's comment
         size_t after;          // bytes after the comment
-        int64_t offset;        // expected ArchiveOffset, 0 = none
+        int64_t offset;        // expected ArchiveOffset, -1 = no archive
     };
     const std::vector<Case> cases = {
-        {"record is the whole file", 0, "", 0, 0},
+        {"record is the whole file: an empty archive", 0, "", 0, 0},
+        {"an empty archive with a comment", 0, "made by a test", 0, 0},
         {"small file", 10, "", 0, 10},
         {"comment of 1 KB", 5000, std::string(1024, 'c'), 0, 5000},
         {"comment of 4 KB", 5000, std::string(4096, 'c'), 0, 5000},
@@ -156,15 +212,65 @@ TEST(FindZipEndRecord, Window) {
         {"4 KB of bytes after the record", 5000, "", 4096, 5000},
         {"comment and bytes after it", 5000, std::string(1000, 'c'), 3000, 5000},
         {"record 65,557 bytes from the end", 3000, std::string(65535, 'c'), 0, 3000},
-        {"record one byte further out", 3000, std::string(65535, 'c'), 1, 0},
+        {"record one byte further out", 3000, std::string(65535, 'c'), 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes b(c.before, 'x');
         Append(b, MakeZipEnd(0, 0, c.comment));
         Append(b, Bytes(c.after, 'y'));
-        EXPECT_EQ(Identify(b).ArchiveOffset, c.offset);
+        const FileKindInfo info = Identify(b);
+        EXPECT_EQ(info.Archive, c.offset < 0 ? ArchiveFormat::None : ArchiveFormat::Zip);
+        EXPECT_EQ(info.ArchiveOffset, c.offset < 0 ? 0 : c.offset);
+        EXPECT_EQ(info.Kind, c.offset < 0 ? NotIdentified : ZipArchive);
     }
+}
+
+// An archive of one member (its two headers' signatures, the rest zeros) with the given comment.
+Bytes OneMemberArchive(const std::string& comment) {
+    Bytes b;
+    AppendText(b, std::string("PK\x03\x04", 4) + std::string(26, '\0'));   // a local header's place
+    const size_t directoryAt = b.size();
+    AppendText(b, std::string("PK\x01\x02", 4) + std::string(42, '\0'));
+    Bytes end = MakeZipEnd(0, 0, comment);
+    Put16(end, 8, 1);
+    Put16(end, 10, 1);
+    Put32(end, 12, 46);
+    Put32(end, 16, static_cast<uint32_t>(directoryAt));
+    Append(b, end);
+    return b;
+}
+
+TEST(FindZipEndRecord, ARecordInsideTheCommentDoesNotHideTheRealOne) {
+    const Bytes fake = MakeZipEnd();   // all zeros: no comment, no directory
+    Bytes withCounts = MakeZipEnd();
+    Put16(withCounts, 10, 3);
+    Put32(withCounts, 12, 100);
+    Put32(withCounts, 16, 5);
+    const std::string fakeText(fake.begin(), fake.end()), countsText(withCounts.begin(), withCounts.end());
+    struct Case {
+        const char* name;
+        std::string comment;
+    } cases[] = {
+        {"fake in the middle of the comment", "made by " + fakeText + " a tool"},
+        {"fake ending the comment", "made by " + fakeText},
+        {"fake with counts of its own", countsText + "tail"},
+        {"two fakes", fakeText + "-" + countsText + "-"},
+        {"no fake", "just a comment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes b = OneMemberArchive(c.comment);
+        const int64_t real = static_cast<int64_t>(b.size() - 22 - c.comment.size());
+        EXPECT_EQ(Identify(b).ArchiveOffset, real);
+        MemoryReader reader(b);
+        EXPECT_EQ(FindZipEndRecord(reader, reader.Size()), real);
+    }
+    // Bytes after the archive: no record's comment ends the file, and the nearest that
+    // fits is still taken, as before.
+    Bytes trailing = OneMemberArchive("c");
+    AppendText(trailing, "trailing bytes");
+    EXPECT_EQ(Identify(trailing).ArchiveOffset, static_cast<int64_t>(trailing.size() - 14 - 23));
 }
 
 TEST(FindZipEndRecord, SignatureInsideACommentIsPassedOver) {
@@ -187,7 +293,7 @@ TEST(FindZipEndRecord, SignatureInsideACommentIsPassedOver) {
 TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
     Bytes tiny = MakeZipEnd();
     tiny.resize(21);
-    EXPECT_EQ(Identify(tiny).ArchiveOffset, 0);
+    EXPECT_EQ(Identify(tiny).Archive, ArchiveFormat::None);
 
     // Two records: the one nearest the end is taken; if it is spanned the earlier one is
     // not examined.
@@ -198,13 +304,13 @@ TEST(FindZipEndRecord, ShortFilesAndNearestRecord) {
     Bytes spannedLast(50, 'x');
     Append(spannedLast, MakeZipEnd());
     Append(spannedLast, MakeZipEnd(3, 3));
-    EXPECT_EQ(Identify(spannedLast).ArchiveOffset, 0);
+    EXPECT_EQ(Identify(spannedLast).Archive, ArchiveFormat::None);
 
     // A signature closer than 22 bytes to the end is not a record.
     Bytes late(100, 'x');
     AppendText(late, "PK\x05\x06");
     Append(late, Bytes(10, 0));
-    EXPECT_EQ(Identify(late).ArchiveOffset, 0);
+    EXPECT_EQ(Identify(late).Archive, ArchiveFormat::None);
 }
 
 }   // namespace

@@ -55,10 +55,17 @@ TEST(FormatDateParts, OrderAndSeparators) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, "/", 1994, 3, 3, "03/03/94"},   {0, "/", 1994, 12, 25, "12/25/94"}, {1, ".", 1994, 3, 3, "03.03.94"},
-        {1, "-", 1994, 12, 25, "25-12-94"}, {2, "/", 1994, 3, 3, "94/03/03"},   {2, "/", 1994, 12, 25, "94/12/25"},
-        {0, "/", 2001, 1, 9, "01/09/01"},   // two digits of the year, never 101
-        {2, "-", 2026, 12, 12, "26-12-12"}, {2, ".", 1905, 7, 4, "05.07.04"},
+        {0, "/", 1994, 3, 3, "03/03/1994"},
+        {0, "/", 1994, 12, 25, "12/25/1994"},
+        {1, ".", 1994, 3, 3, "03.03.1994"},
+        {1, "-", 1994, 12, 25, "25-12-1994"},
+        {2, "/", 1994, 3, 3, "1994/03/03"},
+        {2, "/", 1994, 12, 25, "1994/12/25"},
+        // The whole year: 2107 and 2007 (both in a ZIP date's range) differ.
+        {0, "/", 2001, 1, 9, "01/09/2001"},
+        {0, "/", 2107, 1, 9, "01/09/2107"},
+        {2, "-", 2026, 12, 12, "2026-12-12"},
+        {2, ".", 1905, 7, 4, "1905.07.04"},
     };
     for (const Case& c : cases) {
         IntlSettings intl;
@@ -71,20 +78,35 @@ TEST(FormatDateParts, OrderAndSeparators) {
 TEST(FormatTimeParts, TwelveAndTwentyFourHours) {
     struct Case {
         int iTime;
-        int hour, minute;
+        int hour, minute, second;
         const char* sep;
         const char* text;
     };
+    // A 12-hour clock names the half of the day, so midnight and noon differ.
     const std::vector<Case> cases = {
-        {0, 0, 5, ":", "12:05"}, {0, 13, 5, ":", "01:05"}, {0, 12, 0, ":", "12:00"},  {0, 11, 59, ".", "11.59"},
-        {1, 0, 5, ":", "00:05"}, {1, 13, 5, ":", "13:05"}, {1, 23, 59, "h", "23h59"},
+        {0, 0, 5, -1, ":", "12:05 AM"},   {0, 13, 5, -1, ":", "01:05 PM"},     {0, 12, 0, -1, ":", "12:00 PM"},
+        {0, 11, 59, -1, ".", "11.59 AM"}, {0, 22, 13, 20, ":", "10:13:20 PM"}, {1, 0, 5, -1, ":", "00:05"},
+        {1, 13, 5, -1, ":", "13:05"},     {1, 23, 59, -1, "h", "23h59"},       {1, 9, 8, 7, ".", "09.08.07"},
     };
     for (const Case& c : cases) {
         IntlSettings intl;
         intl.iTime = c.iTime;
         intl.sTime = c.sep;
-        EXPECT_EQ(FormatTimeParts(c.hour, c.minute, intl), c.text);
+        EXPECT_EQ(FormatTimeParts(c.hour, c.minute, intl, c.second), c.text);
     }
+    // The designators are the system's; an empty one adds nothing.
+    IntlSettings intl;
+    intl.s1159 = "morn";
+    intl.s2359 = "";
+    EXPECT_EQ(FormatTimeParts(0, 5, intl), "12:05 morn");
+    EXPECT_EQ(FormatTimeParts(12, 5, intl), "12:05");
+}
+
+TEST(FormatCount, OneAndMany) {
+    EXPECT_EQ(FormatCount(0, "Byte", "Bytes"), "0 Bytes");
+    EXPECT_EQ(FormatCount(1, "Byte", "Bytes"), "1 Byte");
+    EXPECT_EQ(FormatCount(2, "file", "files"), "2 files");
+    EXPECT_EQ(FormatCount(1001, "Byte", "Bytes"), "1,001 Bytes");
 }
 
 class UtcZone : public ::testing::Test {
@@ -109,16 +131,16 @@ TEST_F(UtcZone, FormatFileDateUsesLocalTime) {
     IntlSettings intl;
     std::string date, clock;
     FormatFileDate(762699900, intl, date, clock);   // 1994-03-03 13:05 UTC
-    EXPECT_EQ(date, "03/03/94");
-    EXPECT_EQ(clock, "01:05");
+    EXPECT_EQ(date, "03/03/1994");
+    EXPECT_EQ(clock, "01:05 PM");
     intl.iDate = 1;
     intl.sDate = ".";
     intl.iTime = 1;
     FormatFileDate(762699900, intl, date, clock);
-    EXPECT_EQ(date, "03.03.94");
+    EXPECT_EQ(date, "03.03.1994");
     EXPECT_EQ(clock, "13:05");
     FormatFileDate(978307200 + 300, intl, date, clock);   // 2001-01-01 00:05
-    EXPECT_EQ(date, "01.01.01");
+    EXPECT_EQ(date, "01.01.2001");
     EXPECT_EQ(clock, "00:05");
 }
 

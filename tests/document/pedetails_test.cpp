@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "document/filekind.h"
 #include "document/fileinfo.h"
@@ -135,6 +136,47 @@ TEST(PeDetails, VersionTextsKeepEveryCharacterUpToTheFieldWidth) {
         EXPECT_EQ(g.details.Description, c.wantDescription) << c.what;
         EXPECT_EQ(g.details.Company, c.wantCompany) << c.what;
         EXPECT_FALSE(g.details.AnsiTexts) << c.what;
+    }
+}
+
+TEST(PeDetails, TheFixedVersionStandsInForAMissingVersionText) {
+    // VS_FIXEDFILEINFO: signature, structure version, then file version 3.1.4.15.
+    const auto fixedBlock = [](uint32_t signature) {
+        Bytes fixed(52, 0);
+        Put32(fixed, 0, signature);
+        Put32(fixed, 8, (3u << 16) | 1);
+        Put32(fixed, 12, (4u << 16) | 15);
+        return fixed;
+    };
+    const Bytes fixedOnly = WideVersionNode(u"VS_VERSION_INFO", fixedBlock(0xFEEF04BD), false, {});
+    Bytes withText = WideVersionResource(u"040904b0", u"Tool", u"2.0 beta", u"Maker", 0x0409, 1200);
+    Bytes emptyText = WideVersionResource(u"040904b0", u"Tool", u"", u"Maker", 0x0409, 1200);
+    // The fixed block follows the root's key, at 40.
+    for (Bytes* b : {&withText, &emptyText}) {
+        Put32(*b, 40 + 8, (3u << 16) | 1);
+        Put32(*b, 40 + 12, (4u << 16) | 15);
+    }
+    struct Case {
+        const char* what;
+        Bytes version;
+        const char* want;   // as File Information shows it
+    } cases[] = {
+        {"fixed version and no string table", fixedOnly, "3.1.4.15"},
+        {"an empty FileVersion text", emptyText, "3.1.4.15"},
+        {"the text wins when there is one", withText, "2.0 beta"},
+        {"a block without the signature", WideVersionNode(u"VS_VERSION_INFO", fixedBlock(0x12345678), false, {}),
+         "N/A"},
+        {"a fixed version of 0.0.0.0", WideVersionResource(u"040904b0", u"Tool", u"", u"Maker", 0x0409, 1200), "N/A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeProgram p;
+        p.version = c.version;
+        Gathered g = Gather(BuildPeProgram(p));
+        FileInfoInputs in;
+        in.Kind = g.info.Kind;
+        ASSERT_TRUE(DescribeFileInfo(in, g.details).ProgramPart);
+        EXPECT_EQ(g.details.Version, c.want);
     }
 }
 
@@ -286,6 +328,38 @@ TEST(PeDetailsOfRealPrograms, OurOwnAgreeWithObjdumpAndTheirVersionResources) {
     }
     EXPECT_TRUE(GatherFile(Built / "LCXFMX.DLL").details.Pe.IsDll);
     EXPECT_GT(GatherFile(Built / "LCXFMX.DLL").details.Pe.ExportCount, 1);
+}
+
+// A program windres and MinGW's linker make with a fixed version and no string table:
+// the version we show is the one pefile reads from its VS_FIXEDFILEINFO.
+TEST(PeDetailsOfRealPrograms, AFixedVersionWithoutAStringTableIsShown) {
+    if (std::system("command -v x86_64-w64-mingw32-windres >/dev/null && command -v x86_64-w64-mingw32-gcc-posix "
+                    ">/dev/null") != 0)
+        GTEST_SKIP() << "NOT CHECKED: no MinGW compiler";
+    const fs::path dir = fs::temp_directory_path() / ("lcx_fixedversion_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "v.rc") << "1 VERSIONINFO\nFILEVERSION 3,1,4,15\nPRODUCTVERSION 3,1,4,15\nBEGIN\nEND\n";
+    std::ofstream(dir / "v.c") << "int main(void) { return 0; }\n";
+    const std::string in = "cd '" + dir.string() + "' && ";
+    ASSERT_EQ(std::system((in + "x86_64-w64-mingw32-windres v.rc -O coff -o v.res && "
+                                "x86_64-w64-mingw32-gcc-posix -o v.exe v.c v.res")
+                              .c_str()),
+              0);
+    Gathered g = GatherFile(dir / "v.exe");
+    FileInfoInputs fi;
+    fi.Kind = g.info.Kind;
+    ASSERT_TRUE(DescribeFileInfo(fi, g.details).ProgramPart);
+    EXPECT_EQ(g.details.Version, "3.1.4.15");
+    EXPECT_EQ(g.details.Description, "N/A") << "no string table";
+    const std::string pefile = CommandOutput(
+        "/usr/bin/python3 -c 'import pefile, sys; f = pefile.PE(sys.argv[1]).VS_FIXEDFILEINFO[0]; "
+        "print(\"%d.%d.%d.%d\" % (f.FileVersionMS >> 16, f.FileVersionMS & 0xFFFF, f.FileVersionLS >> 16, "
+        "f.FileVersionLS & 0xFFFF))' '" +
+        (dir / "v.exe").string() + "' 2>/dev/null");
+    if (!pefile.empty()) {
+        EXPECT_EQ(pefile, "3.1.4.15\n");
+    }
+    fs::remove_all(dir);
 }
 
 TEST(PeDetailsOfRealPrograms, WineLibrariesOfBothWidthsAgreeWithObjdump) {

@@ -10,7 +10,8 @@ whether it is a PE file at all, machine, PE32 or PE32+, subsystem, library bit, 
 time, .NET (CLR directory), signed (security directory), export count, imported
 module names, and the version texts FileDescription, FileVersion and CompanyName of
 the string table the first translation names (as the program picks it), cut to the
-dialog's 79, 29 and 39 characters. Prints the counts and each file that differs with
+dialog's 79, 29 and 39 characters, the fixed file version standing in for a missing
+FileVersion (unless it is 0.0.0.0). Prints the counts and each file that differs with
 the field and both values; exits 1 when one differs, 77 (skipped) when pefile or the
 whole corpus is missing.
 """
@@ -47,6 +48,18 @@ def cut(text, width):
 
 
 def version_texts(pe):
+    """The three texts of the first version resource; without a FileVersion text, the fixed
+    file version stands in for it (unless it is 0.0.0.0)."""
+    out = string_texts(pe)
+    fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
+    if not out["version"] and fixed and fixed[0].Signature == 0xFEEF04BD:
+        ms, ls = fixed[0].FileVersionMS, fixed[0].FileVersionLS
+        if ms or ls:
+            out["version"] = "%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    return out
+
+
+def string_texts(pe):
     """The three texts of the first version resource, from the table the program reads."""
     out = {k: "" for k in WIDTHS}
     infos = getattr(pe, "FileInfo", None)

@@ -67,6 +67,17 @@ TEST(ProgramDetails, TranslationChoosesStringTable) {
     EXPECT_EQ(d.Version, "");
 }
 
+TEST(ProgramDetails, TheFixedVersionOfA16BitProgramWithoutStrings) {
+    // The same resource with a fixed file version of 3.1.4.15 stands in for FileVersion.
+    NeProgram p;
+    p.version = VersionResource({Translation(0x0409, 0x04E4)});
+    EXPECT_EQ(Gather(BuildNeProgram(p)).Version, "") << "0.0.0.0 is no version";
+    const size_t fixedAt = 4 + 16;   // after the head and "VS_VERSION_INFO" with its NUL
+    Put32(p.version, fixedAt + 8, (3u << 16) | 1);
+    Put32(p.version, fixedAt + 12, (4u << 16) | 15);
+    EXPECT_EQ(Gather(BuildNeProgram(p)).Version, "3.1.4.15");
+}
+
 TEST(ProgramDetails, ValuesAreCutToTheirFields) {
     NeProgram p;
     const std::string longName = "LongModuleNameOfTwentyFive";   // 26: one more than asked

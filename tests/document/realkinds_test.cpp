@@ -1,9 +1,11 @@
-// Identification of files made by real tools: zip, mscompress, the MinGW-w64 linker and
-// the Windows libraries that Wine ships.
+// Identification of files made by real tools: zip, mscompress, the MinGW-w64 linker, the
+// Windows libraries that Wine ships, and the objects of MinGW's gcc and clang.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -138,6 +140,62 @@ TEST_F(TempDir, SpannedArchiveIsNoArchive) {
     FileKindInfo info = IdentifyPath(dir_ / "split.zip");
     EXPECT_EQ(info.Kind, NotIdentified);
     EXPECT_EQ(info.ArchiveOffset, 0);
+}
+
+TEST_F(TempDir, CoffObjectsOfRealCompilers) {
+    // The Go project's objects of MinGW's gcc (x86 and x64) and of its race detector, and
+    // objects compiled here: x64 by MinGW's gcc, x86 and ARM64 by clang.
+    std::vector<fs::path> objects;
+    for (const char* p : {"/usr/share/go-1.19/src/debug/pe/testdata/gcc-386-mingw-obj",
+                          "/usr/share/go-1.19/src/debug/pe/testdata/gcc-amd64-mingw-obj",
+                          "/usr/share/go-1.19/src/runtime/race/race_windows_amd64.syso"})
+        if (fs::exists(p)) objects.push_back(p);
+    WriteFile(dir_ / "o.c",
+              Bytes{'i', 'n', 't', ' ', 'f', '(', ')', '{', 'r', 'e', 't', 'u', 'r', 'n', ' ', '7', ';', '}'});
+    const std::pair<const char*, const char*> compilers[] = {
+        {"x86_64-w64-mingw32-gcc-posix", "x86_64-w64-mingw32-gcc-posix -c o.c -o gcc-x64.o"},
+        {"clang", "clang --target=i686-pc-windows-msvc -c o.c -o clang-x86.obj"},
+        {"clang", "clang --target=aarch64-pc-windows-msvc -c o.c -o clang-arm64.obj"},
+    };
+    for (const auto& [tool, command] : compilers) {
+        if (!HaveTool(tool)) continue;
+        ASSERT_EQ(Run(command), 0) << command;
+        const std::string out = command;
+        objects.push_back(dir_ / out.substr(out.rfind(' ') + 1));
+    }
+    if (objects.empty()) GTEST_SKIP() << "NOT CHECKED: neither golang-1.19-src nor a compiler for Windows objects";
+    std::set<int64_t> machines;
+    for (const fs::path& p : objects) {
+        SCOPED_TRACE(p.string());
+        const Bytes b = ReadFile(p);
+        EXPECT_EQ(IdentifyBytes(b).Kind, CoffObject);
+        machines.insert(Le16Of(b, 0));
+        // MinGW's own reader of objects agrees that it is one.
+        if (HaveTool("x86_64-w64-mingw32-objdump") && Le16Of(b, 0) != 0xAA64) {
+            EXPECT_EQ(Run("x86_64-w64-mingw32-objdump -f '" + p.string() + "'"), 0);
+        }
+    }
+    if (HaveTool("clang") && HaveTool("x86_64-w64-mingw32-gcc-posix")) {
+        EXPECT_EQ(machines, (std::set<int64_t>{0x014C, 0x8664, 0xAA64}));
+    }
+    std::cout << "COFF objects: " << objects.size() << " files, machines";
+    for (int64_t m : machines) std::cout << " 0x" << std::hex << m << std::dec;
+    std::cout << "\n";
+
+    // Not objects: the ELF objects of Go's debug/elf test data, Go's PE programs, and the
+    // C source itself.
+    for (const char* p : {"/usr/share/go-1.19/src/debug/elf/testdata/go-relocation-test-gcc441-x86.obj",
+                          "/usr/share/go-1.19/src/debug/elf/testdata/go-relocation-test-gcc424-x86-64.obj",
+                          "/usr/share/go-1.19/src/debug/elf/testdata/go-relocation-test-gcc482-aarch64.obj"}) {
+        if (fs::exists(p)) {
+            EXPECT_EQ(IdentifyPath(p).Kind, NotIdentified) << p;
+        }
+    }
+    const fs::path goExec = "/usr/share/go-1.19/src/debug/pe/testdata/gcc-amd64-mingw-exec";
+    if (fs::exists(goExec)) {
+        EXPECT_EQ(IdentifyPath(goExec).Kind, Win64Program);
+    }
+    EXPECT_EQ(IdentifyPath(dir_ / "o.c").Kind, NotIdentified);
 }
 
 TEST_F(TempDir, SzddMadeByMscompress) {

@@ -4,8 +4,7 @@
 # with Lectorix not running (the extension starts it) and with it running; each title
 # is exactly "Lectorix-" and the name, three files say "File 1 of 3" and Next walks them
 # in the order they were selected. Run by test.sh inside its Wine environment.
-# The File Manager comes from the shared tools folder beside the clone (LCX_SHARED
-# names another).
+# The File Manager comes from the shared tools folder (lcx_filemanager).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 bin="$LCX_TOP/build/mingw"
@@ -13,20 +12,8 @@ probe() { timeout 60 "$LCX_WINE" "$bin/lcxprobe.exe" "$@" | tr -d '\r'; }
 drive() { timeout 60 "$LCX_WINE" "$bin/fmdrive.exe" "$@" | tr -d '\r'; }
 lectorix_windows() { probe windows | awk -F'\t' '$2 == "Lectorix"'; }
 
-# Beside the clone in CI; a worktree of the clone sits one folder deeper.
-shared=${LCX_SHARED:-}
-if [ -z "$shared" ]; then
-    for d in "$LCX_TOP/../shared" "$LCX_TOP/../../shared"; do
-        [ -f "$d/tools/filemanager/winfile.exe" ] && { shared=$d; break; }
-    done
-fi
-fmdir="$shared/tools/filemanager"
-[ -f "$fmdir/winfile.exe" ] || { echo "FAIL: no File Manager in the shared tools folder (set LCX_SHARED)"; exit 1; }
-
-# The driver is built into the build folder: the shared folder is read-only.
-if [ ! -x "$bin/fmdrive.exe" ] || [ "$fmdir/fmdrive.cpp" -nt "$bin/fmdrive.exe" ]; then
-    x86_64-w64-mingw32-g++ -O2 -static "$fmdir/fmdrive.cpp" -o "$bin/fmdrive.exe" -lcomctl32
-fi
+lcx_filemanager || { echo "FAIL: no File Manager in the shared tools folder (set LCX_SHARED)"; exit 1; }
+fmdir=$LCX_FM_DIR
 
 # The files, in a folder of the prefix's drive C: (File Manager opens a directory window
 # on a drive it can read).

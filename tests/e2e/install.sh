@@ -5,13 +5,16 @@
 # Explorer starts it opens a file with a non-ASCII name; the Start-menu shortcut starts
 # the program; the silent uninstall leaves no file and no key behind, and keeps the
 # user's settings unless /RemoveSettings asks for them to go; with Lectorix running it
-# asks for it to be closed, and changes nothing unless it has been. Run by test.sh inside its
-# Wine environment.
+# asks for it to be closed, and changes nothing unless it has been. Run in place
+# (_?=folder), as a caller that waits for it runs it, the uninstaller removes everything
+# but itself and ends with exit code 0; while the real File Manager has LCXFMX.DLL loaded
+# it removes nothing at all. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 version=$(head -n 1 "$LCX_TOP/VERSION" | tr -d ' \r')
 setup="$LCX_TOP/build/mingw/LectorixSetup-$version.exe"
 probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
+drive() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/fmdrive.exe" "$@" | tr -d '\r'; }
 # The started program keeps whatever output it inherits open, so the answer goes to a file.
 shellrun() {
     timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/shellrun.exe" "$@" > "$work/shellrun.out" || return 1
@@ -27,6 +30,10 @@ rm -rf "$work"; mkdir -p "$work"
 appdata=$(unix_path "$(expand '%APPDATA%')")
 ini="$appdata/Lectorix/LECTORIX.INI"
 [ -f "$ini" ] && cp "$ini" "$work/saved.ini"
+# File Manager's own settings, which name the extensions it loads.
+fmini="$appdata/Microsoft/Winfile/WINFILE.INI"
+[ -f "$fmini" ] && cp "$fmini" "$work/saved-winfile.ini"
+fm=""
 
 files=(LCXFMX.DLL LCXZIP.EXE LECTORIX.CHM LECTORIX.EXE Uninstall.exe)
 keys=('Software\Classes\*\shell\Lectorix'
@@ -36,6 +43,8 @@ keys=('Software\Classes\*\shell\Lectorix'
 
 current_dir=""
 finish() {
+    [ -n "$fm" ] && { kill "$fm" 2>/dev/null || true; wait "$fm" 2>/dev/null || true; }
+    if [ -f "$work/saved-winfile.ini" ]; then cp "$work/saved-winfile.ini" "$fmini"; else rm -f "$fmini"; fi
     # A failed run must not leave an installation behind for the other tests.
     if [ -n "$current_dir" ] && [ -f "$current_dir/Uninstall.exe" ]; then
         timeout 60 "$LCX_WINE" "$current_dir/Uninstall.exe" /S >/dev/null 2>&1 || true
@@ -128,6 +137,18 @@ check_launches() {
     echo "launch: context menu opened café.txt, shortcut started $target"
 }
 
+# Waits for the uninstaller's first page, which it shows once nothing is in use; leaves
+# what it saw in $page.
+await_uninstall_page() {
+    page=""
+    for _ in $(seq 50); do
+        page=$(probe dialog "Lectorix Uninstall" 2>/dev/null) || true
+        grep -q "Remove settings" <<<"$page" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # A running Lectorix holds its program: the uninstaller asks for it to be closed. Silently
 # it fails and changes nothing; asked, Cancel changes nothing, and Retry once the program
 # has gone goes on to the uninstaller's page. Run plainly, an uninstaller hands over to a
@@ -165,17 +186,130 @@ check_running_blocks() {
     close_program
     wait $prog 2>/dev/null || true
     probe msgbox "Lectorix Uninstall" 4 >/dev/null   # Retry
-    local page=""
-    for _ in $(seq 50); do
-        page=$(probe dialog "Lectorix Uninstall" 2>/dev/null) || true
-        grep -q "Remove settings" <<<"$page" && break
-        sleep 0.2
-    done
-    grep -q "Remove settings" <<<"$page" || fail "Retry after closing Lectorix did not go on: $page"
+    await_uninstall_page || fail "Retry after closing Lectorix did not go on: $page"
     probe dlgclick "Lectorix Uninstall" 2 >/dev/null   # Cancel the wizard
     wait $un 2>/dev/null || true
     check_installed "$root" "$windir" "$menu"
     echo "running: Retry after closing Lectorix went on to the uninstaller's page"
+}
+
+# uninstall_in_place WINDIR [EXE]: the form a caller that waits for the result runs,
+# starting EXE (by default WINDIR's Uninstall.exe); prints the exit code.
+uninstall_in_place() {
+    local rc=0 exe=${2:-$(unix_path "$1")/Uninstall.exe}
+    timeout 60 "$LCX_WINE" "$exe" /S "_?=$1" >/dev/null 2>&1 || rc=$?
+    echo $rc
+}
+
+# After a run in place only the running uninstaller itself may stay; removing it and the
+# folder as the README says leaves nothing.
+check_removed_in_place() {
+    local windir=$1 menu=$2 dir; dir=$(unix_path "$1")
+    local listed; listed=$(cd "$dir" && ls | tr '\n' ' ')
+    [ "$listed" = "Uninstall.exe " ] || fail "in place, the uninstaller left '$listed'"
+    wine_q cmd /c del "$windir\\Uninstall.exe" "&&" rmdir "$windir" >/dev/null
+    check_removed "$windir" "$menu"
+}
+
+# A fresh installation, never started, uninstalled in place: exit code 0, and no file but
+# Uninstall.exe, no shortcut and no key left. The uninstaller is started through another
+# path to the same folder (Z:, as through a substituted or network drive), and still
+# knows that the Uninstall.exe it cannot delete is itself.
+check_in_place() {
+    local windir=$1 root=$2 menu=$3
+    current_dir=$(unix_path "$windir")
+    timeout 120 "$LCX_WINE" "$setup" /S >/dev/null 2>&1 || fail "setup failed"
+    check_installed "$root" "$windir" "$menu"
+    local other; other="$(winepath_w "$WINEPREFIX/drive_c")\\${windir#C:\\}\\Uninstall.exe"
+    local rc; rc=$(uninstall_in_place "$windir" "$other")
+    [ "$rc" = 0 ] || fail "the silent uninstall in place ended with exit code $rc"
+    check_removed_in_place "$windir" "$menu"
+    echo "in place (started as $other): exit code 0, everything removed but Uninstall.exe, which del and rmdir remove"
+}
+
+# Installs, and starts the real File Manager with LCXFMX.DLL from the installation listed
+# as its extension.
+start_filemanager_with_dll() {
+    local windir=$1 root=$2 menu=$3
+    lcx_filemanager || fail "no File Manager in the shared tools folder (set LCX_SHARED)"
+    current_dir=$(unix_path "$windir")
+    timeout 120 "$LCX_WINE" "$setup" /S >/dev/null 2>&1 || fail "setup failed"
+    check_installed "$root" "$windir" "$menu"
+    mkdir -p "$(dirname "$fmini")"
+    printf '[AddOns]\r\nLectorix=%s\\LCXFMX.DLL\r\n' "$windir" > "$fmini"
+    timeout 240 "$LCX_WINE" "$LCX_FM_DIR/winfile.exe" 'C:\users' >/dev/null 2>&1 &
+    fm=$!
+    for _ in $(seq 100); do drive lb 2>/dev/null | grep -q '^count=' && break; sleep 0.2; done
+    # Its About box, chosen from File Manager's menu, shows that File Manager has loaded it.
+    drive cmd 702 >/dev/null || fail "no File Manager window"
+    local about; about=$(probe dialog "About Browse Extension") || fail "File Manager did not load LCXFMX.DLL"
+    grep -q "Lectorix File Manager Extension" <<<"$about" || fail "the About box shows '$about'"
+    probe dlgclick "About Browse Extension" 1 >/dev/null
+}
+
+# While File Manager has LCXFMX.DLL loaded, every form of uninstall removes nothing (the
+# DLL cannot be deleted, so no other file may go first); asked, the uninstaller names the
+# DLL alone, and Cancel changes nothing.
+check_dll_held() {
+    local windir=$1 root=$2 menu=$3 dir; dir=$(unix_path "$windir")
+    local rc; rc=$(uninstall_in_place "$windir")
+    [ "$rc" = 2 ] || fail "with LCXFMX.DLL loaded the silent uninstall in place ended with exit code $rc"
+    check_installed "$root" "$windir" "$menu"
+    timeout 60 "$LCX_WINE" "$dir/Uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller did not start"
+    sleep 4
+    check_installed "$root" "$windir" "$menu"
+    echo "dll held: silent uninstall ended with exit code $rc, plain /S too removed nothing"
+
+    timeout 120 "$LCX_WINE" "$dir/Uninstall.exe" "_?=$windir" >/dev/null 2>&1 &
+    local un=$!
+    local box; box=$(probe msgbox "Lectorix Uninstall") || fail "no question about the file in use"
+    # The files in use are listed one to a line, indented.
+    local listed; listed=$(grep -E '^ +[A-Za-z]+\.[A-Za-z]+$' <<<"$box" | tr -d ' ' | tr '\n' ' ') || true
+    [ "$listed" = "LCXFMX.DLL " ] || fail "the question lists '$listed' as in use: $box"
+    grep -q "Retry" <<<"$box" && grep -q "Cancel" <<<"$box" || fail "the question has no Retry and Cancel: $box"
+    lcx_shot e2e-uninstall-dll-held.png
+    probe msgbox "Lectorix Uninstall" 2 >/dev/null   # Cancel
+    rc=0; wait $un || rc=$?
+    [ $rc -ne 0 ] || fail "Cancel ended the uninstaller with exit code 0"
+    check_installed "$root" "$windir" "$menu"
+    echo "dll held: the uninstaller named LCXFMX.DLL; Cancel (exit code $rc) removed nothing"
+}
+
+# Asked again, the user closes File Manager and chooses Retry: the uninstaller goes on to
+# its page, and with "Remove settings" ticked removes everything, the settings too.
+check_dll_freed() {
+    local windir=$1 menu=$2 dir; dir=$(unix_path "$windir")
+    mkdir -p "$(dirname "$ini")"; printf '[Lectorix]\nFontSize=-13\n' > "$ini"
+    timeout 120 "$LCX_WINE" "$dir/Uninstall.exe" "_?=$windir" >/dev/null 2>&1 &
+    local un=$!
+    probe msgbox "Lectorix Uninstall" >/dev/null || fail "no question the second time"
+    drive cmd 115 >/dev/null   # File Manager's File > Exit
+    wait "$fm" 2>/dev/null || fail "File Manager did not exit"
+    fm=""
+    probe msgbox "Lectorix Uninstall" 4 >/dev/null   # Retry
+    await_uninstall_page || fail "Retry after File Manager had gone did not go on: $page"
+    local x y h
+    IFS=', ' read -r x y _ h < <(awk -F'\t' '$5 == "&Remove settings" { print $4 }' <<<"$page")
+    [ -n "$h" ] || fail "no Remove settings box: $page"
+    xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
+    sleep 0.5
+    probe dlgclick "Lectorix Uninstall" 1 >/dev/null   # Uninstall
+    # The last page's caption has a blank subcaption after the name.
+    local caption="Lectorix Uninstall " shown=""
+    for _ in $(seq 50); do
+        shown=$(probe windows | awk -F'\t' -v c="$caption" '$3 == c') || true
+        [ -n "$shown" ] && grep -q "Completed" <<<"$(probe dialog "$caption")" && break
+        shown=""
+        sleep 0.2
+    done
+    lcx_shot e2e-uninstall-interactive.png
+    [ -n "$shown" ] || fail "the uninstall did not complete: $(probe windows)"
+    probe dlgclick "$caption" 1 >/dev/null   # Close
+    local rc=0; wait $un || rc=$?
+    [ $rc -eq 0 ] || fail "once File Manager had gone, the uninstall ended with exit code $rc"
+    check_removed_in_place "$windir" "$menu"
+    [ ! -e "$(dirname "$ini")" ] || fail "Remove settings left $(ls "$(dirname "$ini")")"
+    echo "dll freed: Retry went on, and the uninstall removed everything and the settings"
 }
 
 user_menu="$(expand '%APPDATA%')\\Microsoft\\Windows\\Start Menu\\Programs"
@@ -188,6 +322,10 @@ all_dir="$(expand '%ProgramW6432%')\\Lectorix"
 rounds=("|$user_dir|HKCU|$user_menu||kept"
         "/D=$given_dir|$given_dir|HKCU|$user_menu|/RemoveSettings|removed"
         "/AllUsers|$all_dir|HKLM|$all_menu||kept")
+check_in_place "$user_dir" HKCU "$user_menu"
+start_filemanager_with_dll "$user_dir" HKCU "$user_menu"
+check_dll_held "$user_dir" HKCU "$user_menu"
+check_dll_freed "$user_dir" "$user_menu"
 first=1
 for round in "${rounds[@]}"; do
     IFS='|' read -r opts windir root menu unopts settings <<<"$round"

@@ -4,8 +4,10 @@
 # named with a "/" but without the DOS folder bit, two members named a.txt and one whose
 # name ends in a blank is listed; each member chosen is the one shown; a damaged member
 # has its own message; the Go corpus's archive written on macOS (UTF-8 names without the
-# flag) lists its name as UTF-8. Run by test.sh inside its Wine environment. With
-# LCX_SHOTS set to a folder, a screenshot of each step is saved there.
+# flag) lists its name as UTF-8; a Windows zipper's "\" names, dates past 2099 on a
+# 12-hour clock, a record in the comment and an empty archive. Run by test.sh inside its
+# Wine environment. With LCX_SHOTS set to a folder, a screenshot of each step is saved
+# there.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
@@ -96,6 +98,62 @@ printf '%s\n' "$box" | grep -q 'The member bad.txt is damaged' || fail "the dama
 shot 4-damaged
 probe msgbox Lectorix 1 >/dev/null
 await_title "Lectorix-others.zip" || fail "the archive is back after the damaged member"
+probe close >/dev/null
+wait || true
+
+# As a Windows zipper writes an archive: "\" between folders, a time in 2107 past noon,
+# version needed 4.5, two readme.txt in different folders, and a comment that holds an
+# end record of its own. Listed with a 12-hour clock and whole years, apart, and each
+# folder's readme is the one shown; a name that climbs is refused.
+python3 - "$work" <<'PY'
+import os, sys, zipfile
+w = sys.argv[1]
+with zipfile.ZipFile(os.path.join(w, "windows.zip"), "w") as z:
+    for name, data in [("dir1\\readme.txt", b"the readme of dir1\r\n"), ("dir2\\readme.txt", b"the readme of dir2\r\n"),
+                       ("..\\evil.txt", b"climbs\r\n")]:
+        info = zipfile.ZipInfo(name, (2107, 1, 2, 13, 45, 0))
+        info.create_system = 0
+        info.create_version = info.extract_version = 45
+        z.writestr(info, data)
+    z.comment = b"made by a test " + b"PK\x05\x06" + bytes(18) + b" and more"
+zipfile.ZipFile(os.path.join(w, "empty.zip"), "w").close()
+PY
+timeout 180 "$LCX_WINE" "$exe" -IZipE2E "$(winepath_w "$work")\\windows.zip" &
+probe wait 30000 >/dev/null || fail "no main window for windows.zip"
+await_title "Lectorix-windows.zip" || fail "windows.zip opens"
+probe command 272 >/dev/null
+lines=$(contents)
+printf '%s\n' "$lines"
+[ "$(printf '%s\n' "$lines" | sed -n 1p)" = '01/02/2107  01:45 PM  dir1\readme.txt' ] || fail "12-hour clock with PM, whole year, dir1"
+[ "$(printf '%s\n' "$lines" | sed -n 2p)" = '01/02/2107  01:45 PM  dir2\readme.txt' ] || fail "dir2's readme told apart"
+[ "$(printf '%s\n' "$lines" | sed -n 3p)" = '01/02/2107  01:45 PM  ..\evil.txt' ] || fail "the climbing name shown as it is"
+probe dialog "ZIP File Contents" | grep -q 'Version 4.5 of PKUNZIP' || fail "version 4.5"
+shot 6-windows
+view_member 1
+await_title "Lectorix-readme.txt" || fail "dir2's readme is shown"
+[ "$(cat "$temp_dir/readme.txt")" = "$(printf 'the readme of dir2\r\n')" ] || fail "dir2's readme's bytes"
+probe command 273 >/dev/null
+await_title "Lectorix-windows.zip" || fail "Redisplay after dir2's readme"
+view_member 2
+box=""
+for _ in $(seq 1 50); do box=$(probe msgbox Lectorix 2>/dev/null || true); [ -n "$box" ] && break; sleep 0.2; done
+printf '%s\n' "$box" | grep -q 'not safe to expand' || fail "the climbing name is refused"
+probe msgbox Lectorix 1 >/dev/null
+[ ! -e "$(dirname "$temp_dir")/evil.txt" ] || fail "nothing written outside TEMP"
+probe close >/dev/null
+wait || true
+
+# An empty archive: listed, and a message says there is nothing in it.
+timeout 120 "$LCX_WINE" "$exe" -IZipE2E "$(winepath_w "$work")\\empty.zip" &
+probe wait 30000 >/dev/null || fail "no main window for empty.zip"
+await_title "Lectorix-empty.zip" || fail "empty.zip opens"
+probe command 272 >/dev/null
+box=""
+for _ in $(seq 1 50); do box=$(probe msgbox Lectorix 2>/dev/null || true); [ -n "$box" ] && break; sleep 0.2; done
+printf '%s\n' "$box" | grep -q 'holds no files' || fail "the empty archive says so"
+shot 7-empty
+probe msgbox Lectorix 1 >/dev/null
+probe dlgclick "ZIP File Contents" 2 >/dev/null
 probe close >/dev/null
 wait || true
 

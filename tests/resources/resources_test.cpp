@@ -95,7 +95,7 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         {123, "Error in ZIP file construction"},
         {124, "Unable to obtain storage for ZIP processing"},
         {125, "Save of selected text failed or was incomplete"},
-        {126, "Version %i.%02i of PKUNZIP is needed to expand the files"},
+        {126, "Version %i.%i of PKUNZIP is needed to expand the files"},
         {127, "Unable to start %s to unzip the requested file."},
         {128, "The file %s already exists. Do you want to overwrite it."},
         {129, "The delete of the expanded ZIP file (%s) was unsuccessful"},
@@ -159,8 +159,9 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
                            "Windows 32 bit Executable", "OS/2 1.x Executable",
                            "OS/2 2.x Executable",       "DOS Executable",
                            "Self Extracting ZIP",       "Zip File",
-                           "Compressed File",           "Windows 64 bit Executable"};
-    for (int kind = 1; kind <= 12; ++kind) {
+                           "Compressed File",           "Windows 64 bit Executable",
+                           "COFF Object File"};
+    for (int kind = 1; kind <= 13; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
         EXPECT_EQ(s->text, names[kind - 1]) << "kind " << kind;

@@ -11,6 +11,9 @@
 #include "base/ids.h"
 #include "shell/mainwnd_win.h"
 #include "viewer/view_win.h"
+#include "base/textcodec.h"
+#include "app/appcontext_win.h"
+#include "base/wide_win.h"
 #include "dialog_driver.h"
 #include "wintest_support.h"
 
@@ -46,7 +49,7 @@ void RunFind(HWND main, const std::string& text, bool regex, bool matchCase = fa
     WhenDialogOpens("Find", [](HWND dlg) {
         LastRun.boxChecked = IsDlgButtonChecked(dlg, IDC_FIND_REGEX) == BST_CHECKED;
         LastRun.boxEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_FIND_REGEX)) != FALSE;
-        SetDlgItemTextA(dlg, IDC_FIND_TEXT, typed.c_str());
+        SetDlgItemTextW(dlg, IDC_FIND_TEXT, Wide(typed).c_str());
         SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_FIND_TEXT, CBN_EDITCHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_FIND_TEXT)));
         CheckDlgButton(dlg, IDC_FIND_REGEX, tick ? BST_CHECKED : BST_UNCHECKED);
@@ -60,6 +63,32 @@ void RunFind(HWND main, const std::string& text, bool regex, bool matchCase = fa
     });
     SendMessageA(main, WM_COMMAND, IDM_FIND, 0);
     Pump(30);
+}
+
+// Types text into the Find dialog's field key by key, as the user does (the field's limit
+// applies to keys, not to a text set at once), ticks Regular expression and presses OK.
+// Returns how many characters the field held then.
+int TypeFind(HWND main, const std::wstring& text) {
+    static std::wstring typed;
+    static int held;
+    typed = text;
+    held = -1;
+    WhenDialogOpens("Find", [](HWND dlg) {
+        HWND combo = GetDlgItem(dlg, IDC_FIND_TEXT);
+        HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+        SetWindowTextW(combo, L"");
+        for (const wchar_t c : typed) SendMessageW(edit, WM_CHAR, c, 1);
+        held = GetWindowTextLengthW(combo);
+        CheckDlgButton(dlg, IDC_FIND_REGEX, BST_CHECKED);
+        SendMessageW(dlg, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+        if (IsWindowVisible(dlg)) {
+            LastRun.stayedOpen = true;
+            SendMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    SendMessageW(main, WM_COMMAND, IDM_FIND, 0);
+    Pump(30);
+    return held;
 }
 
 std::string Highlight() {
@@ -140,4 +169,91 @@ TEST_F(RegexFindTest, HexModeKeepsItsByteSearchAndDisablesTheBox) {
     EXPECT_TRUE(LastRun.boxChecked) << "the choice is kept for text mode";
     EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1) << "in hex mode b. is the two bytes b and .";
     EXPECT_TRUE(Find.regex);
+}
+
+// A timestamp pattern of 47 characters, typed key by key, is taken whole and found; the
+// history keeps it whole. The field takes 4096 characters and no more.
+TEST_F(RegexFindTest, ALongPatternTypedKeyByKeyIsTakenWhole) {
+    MessageRecorder rec;
+    const std::string file = TempFile("stamps.log", "start\r\nat 2026-12-12 15:01:02.123 INFO [worker-3] ready\r\n");
+    HWND hwnd = StartApp(file);
+    ASSERT_TRUE(hwnd);
+    const std::wstring pattern = L"\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} INFO";
+    ASSERT_EQ(pattern.size(), 47u);
+    EXPECT_EQ(TypeFind(hwnd, pattern), 47);
+    EXPECT_FALSE(LastRun.stayedOpen);
+    EXPECT_EQ(rec.Count(IDS_BADPATTERN), 0) << (rec.messages.empty() ? "" : rec.messages[0].text);
+    EXPECT_EQ(Find.findText, Narrow(pattern));
+    EXPECT_EQ(Highlight(), "2:3:28");
+    ASSERT_GE(Find.textHistory.count, 1);
+    EXPECT_EQ(Find.textHistory.entries[0], Narrow(pattern));
+
+    EXPECT_EQ(TypeFind(hwnd, std::wstring(4100, L'x')), 4096);
+    EXPECT_EQ(Find.findText, std::string(4096, 'x'));
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 1);
+}
+
+// A pattern that runs away on every row of a file: Esc pressed as the search starts stops
+// it, with no "not found" after it, and is not also taken as the view's Esc, which would
+// close the file; nor is a second Esc right after it. (The file is under half a megabyte,
+// which a search once read before it looked at the keyboard at all.)
+TEST_F(RegexFindTest, EscDuringARunawayPatternStopsItAndLeavesTheFileOpen) {
+    MessageRecorder rec;
+    const std::string file = TempFile("runaway.bin", std::string(6000 * 75, 'a'));
+    HWND hwnd = StartApp(file);
+    ASSERT_TRUE(hwnd && Doc().open);
+    ASSERT_FALSE(Doc().doc.Index.IsText) << "one long line: fixed-length rows";
+    // It opens in hex; its rows are text in text mode.
+    SendMessageA(hwnd, WM_COMMAND, IDM_TEXTMODE, 0);
+    Pump(30);
+    ASSERT_FALSE(TheView().hexMode);
+    static HWND mainWnd;
+    mainWnd = hwnd;
+    WhenDialogOpens("Find", [](HWND dlg) {
+        SetDlgItemTextA(dlg, IDC_FIND_TEXT, "(a+)+[bc]");
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_FIND_TEXT, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_FIND_TEXT)));
+        CheckDlgButton(dlg, IDC_FIND_REGEX, BST_CHECKED);
+        SendMessageA(dlg, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+        // The dialog has ended: the keys wait in the queue while the search runs.
+        PostMessageW(mainWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(mainWnd, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001));
+        PostMessageW(mainWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(mainWnd, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001));
+    });
+    SendMessageA(hwnd, WM_COMMAND, IDM_FIND, 0);
+    EXPECT_EQ(Find.lastSearch, "(a+)+[bc]") << "the search ran";
+    Pump(100);
+    EXPECT_TRUE(Doc().open) << "an Esc meant for the search closed the file";
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 0) << "the search ran to its end";
+    EXPECT_FALSE(LastMatch().exists);
+}
+
+// In an 8-bit document (code page 1252), what the code page lacks is found nowhere, typed
+// as text or in a pattern, and is no bad pattern; \p{..} reads 8C and 9C as the letters Œ
+// and œ that 1252 has there.
+TEST_F(RegexFindTest, WhatTheCodePageLacksIsNotFoundAndNoBadPattern) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp(TempFile("oeuvre.txt", "\x8Cuvre ??? \x9Cuvre\r\n"));
+    ASSERT_TRUE(hwnd && Doc().open);
+    ASSERT_EQ(Doc().doc.Encoding, TextEncoding::Ansi);
+    struct Case {
+        const char* typed;
+        bool regex;
+    } lacks[] = {{"мир", true}, {"мир", false}, {"\\x{FFFD}", true}, {"[一-龥]+", true}, {"мир?", true}};
+    int notFound = 0;
+    for (const Case& c : lacks) {
+        RunFind(hwnd, c.typed, c.regex);
+        EXPECT_FALSE(LastRun.stayedOpen) << c.typed;
+        EXPECT_EQ(rec.Count(IDS_BADPATTERN), 0)
+            << c.typed << ": " << (rec.messages.empty() ? "" : rec.messages.back().text);
+        EXPECT_EQ(rec.Count(IDS_NOTFOUND), ++notFound) << c.typed;
+    }
+    RunFind(hwnd, "\\p{Lu}\\w+", true, true);
+    EXPECT_EQ(Highlight(), "1:0:5");
+    RunFind(hwnd, "\\p{Ll}uvre", true, true);
+    EXPECT_EQ(Highlight(), "1:10:5");
+    RunFind(hwnd, "\\x{152}UVRE", true);
+    EXPECT_EQ(Highlight(), "1:0:5") << "Match case off";
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), notFound);
 }

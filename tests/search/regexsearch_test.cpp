@@ -20,6 +20,7 @@
 #include "base/textcodec.h"
 #include "base/translate.h"
 #include "base/unicode.h"
+#include "search/codepage_testutil.h"
 #include "search/memdoc_testutil.h"
 #include "search/searchengine.h"
 
@@ -215,44 +216,6 @@ TEST(RegexSearch, PatternsInEveryEncodingAgreeWithPcre2OnTheDecodedLine) {
         }
     }
     SetRegexJit(true);
-}
-
-// Text in code page cp as UTF-8, or the other way (empty where iconv refuses).
-std::string Iconv(const std::string& in, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string out(in.size() * 4 + 4, '\0');
-    char* src = const_cast<char*>(in.data());
-    char* dst = out.data();
-    size_t left = in.size(), room = out.size();
-    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    if (!ok) return {};
-    out.resize(out.size() - room);
-    return out;
-}
-
-// A code page's letters and case as glibc's Unicode tables give them for its characters.
-ByteCase GlibcCase(const char* cp) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    ByteCase c;
-    for (int b = 0; b < 256; ++b) {
-        c.upper[static_cast<size_t>(b)] = c.lower[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
-        const std::string utf8 = Iconv(std::string(1, static_cast<char>(b)), "UTF-8", cp);
-        if (utf8.empty()) continue;
-        size_t pos = 0;
-        const auto ch = static_cast<wint_t>(NextUtf8(utf8, pos));
-        c.letter[static_cast<size_t>(b)] = std::iswalpha(ch) != 0;
-        auto byteOf = [&](wint_t m) {
-            std::string m8;
-            AppendUtf8(m8, static_cast<char32_t>(m));
-            const std::string back = Iconv(m8, cp, "UTF-8");
-            return back.size() == 1 ? static_cast<uint8_t>(back[0]) : static_cast<uint8_t>(b);
-        };
-        c.upper[static_cast<size_t>(b)] = byteOf(std::towupper(ch));
-        c.lower[static_cast<size_t>(b)] = byteOf(std::towlower(ch));
-    }
-    return c;
 }
 
 // An 8-bit document read in code page 1251 (a Russian system's ANSI) or 866 (its OEM)

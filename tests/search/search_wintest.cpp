@@ -13,6 +13,8 @@
 #include "viewer/selection.h"
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
+#include "base/wide_win.h"
+#include "app/appcontext_win.h"
 #include "dialog_driver.h"
 #include "wintest_support.h"
 
@@ -183,12 +185,12 @@ TEST_F(SearchTest, SelectionOnOneLineBecomesTheFindText) {
         int32_t anchor, end;
         const char* expected;
     } cases[] = {
-        {1, 1, 2, 42, "23456789abcdefghijklmnopqrstu"},   // 40 selected: the first 29
-        {1, 1, 42, 2, "23456789abcdefghijklmnopqrstu"},   // dragged leftwards
-        {2, 2, 3, 40, "rt"},                              // no more than the line has
-        {2, 2, 80, 90, ""},                               // beyond the line's end: nothing
-        {2, 2, 4, 4, ""},                                 // empty
-        {1, 2, 0, 3, "rt"},                               // two lines: the last search string
+        {1, 1, 2, 42, "23456789abcdefghijklmnopqrstuvwxyzABCDEF"},   // 40 selected, all taken
+        {1, 1, 42, 2, "23456789abcdefghijklmnopqrstuvwxyzABCDEF"},   // dragged leftwards
+        {2, 2, 3, 40, "rt"},                                         // no more than the line has
+        {2, 2, 80, 90, ""},                                          // beyond the line's end: nothing
+        {2, 2, 4, 4, ""},                                            // empty
+        {1, 2, 0, 3, "rt"},                                          // two lines: the last search string
     };
     Find.lastSearch = "rt";
     for (const Case& c : cases) {
@@ -273,4 +275,91 @@ TEST_F(SearchTest, GotoLineClampsAndGotoOffsetMustLieInTheFile) {
     EXPECT_EQ(Vs().topLine, before);
     RunGoto(hex, "3E8");
     EXPECT_EQ(rec.messages.size(), 1u) << "the offset equal to the file size is accepted";
+}
+
+// Shift+F3 goes against F3, whichever way the Find went: after a backward Find, F3 goes up
+// and Shift+F3 down; after a forward one the other way round. The keys go through the
+// program's accelerators, Shift held as the keyboard state says.
+TEST_F(SearchTest, ShiftF3GoesAgainstF3WhicheverWayTheFindWent) {
+    MessageRecorder rec;
+    HWND hwnd = StartApp(TempFile("updown.txt", "abc 1\r\nx\r\nabc 3\r\nx\r\nabc 5\r\nx\r\nabc 7\r\n"));
+    ASSERT_TRUE(hwnd);
+    auto press = [&](bool shift) {
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(state);
+        PostMessageA(hwnd, WM_KEYDOWN, VK_F3, 1);
+        PostMessageA(hwnd, WM_KEYUP, VK_F3, static_cast<LPARAM>(0xC0000001));
+        Pump(30);
+        state[VK_SHIFT] = 0;
+        SetKeyboardState(state);
+        return LastMatch().line;
+    };
+    for (const bool regex : {false, true}) {
+        SCOPED_TRACE(regex ? "pattern" : "text");
+        Find.regex = regex;      // the dialog opens with the box as it was
+        Find.backwards = true;   // and with Backward chosen
+        RunFind(hwnd, regex ? "abc \\d" : "abc");
+        ASSERT_TRUE(Find.backwards);
+        EXPECT_EQ(LastMatch().line, 7);
+        EXPECT_EQ(press(false), 5);
+        EXPECT_EQ(press(false), 3);
+        EXPECT_EQ(press(true), 5);
+        EXPECT_EQ(press(true), 7);
+        EXPECT_EQ(press(false), 5);
+        EXPECT_TRUE(rec.messages.empty());
+
+        Find.backwards = false;
+        RunFind(hwnd, regex ? "abc \\d" : "abc");
+        EXPECT_EQ(LastMatch().line, 1);
+        EXPECT_EQ(press(false), 3);
+        EXPECT_EQ(press(true), 1);
+        EXPECT_TRUE(rec.messages.empty());
+    }
+}
+
+// Find scrolls sideways to a match by the columns the line is drawn in: a wide character
+// takes two in a fixed-pitch font (its own advance in another), in UTF-8 and in UTF-16
+// alike, and a line wider than its characters count widens the scroll range to reach it.
+TEST_F(SearchTest, FindScrollsToAMatchByTheColumnsWideCharactersTake) {
+    MessageRecorder rec;
+    for (const char* font : {"", "FontName=DejaVu Sans Mono\r\n"})
+        for (const char* bom : {"\xEF\xBB\xBF", "\xFF\xFE"})
+            for (const int words : {60, 40}) {
+                SetIni(std::string("[Lectorix]\r\n") + font);
+                std::string line;
+                for (int i = 0; i < words; ++i) line += "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";   // 日本語
+                line += " \xD0\x9C\xD0\x98\xD0\xA0 end";                                          // МИР
+                std::string bytes = bom;
+                const std::string text = "first\r\n" + line + "\r\n";
+                if (bom[0] == '\xFF') {
+                    for (const wchar_t u : Wide(text))
+                        bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+                } else {
+                    bytes += text;
+                }
+                SCOPED_TRACE(std::string(bom[0] == '\xFF' ? "UTF-16 " : "UTF-8 ") + std::to_string(words) + " " + font);
+                HWND hwnd = StartApp(TempFile("wide.txt", bytes));
+                ASSERT_TRUE(hwnd && Doc().open);
+                ASSERT_GT(Vs().charWidth, 0);
+                ASSERT_TRUE(RunSearch(hwnd, TheView(), "\xD0\xBC\xD0\xB8\xD1\x80", 1, 0));   // мир
+                Pump(30);
+                EXPECT_EQ(LastMatch().line, 2);
+                EXPECT_EQ(LastMatch().column, 3 * words + 1) << "the match's column counts characters";
+                // The characters at the view's left and right edges, as it lays the line out.
+                const int32_t left = ColumnFromX(TheView(), 2, ViewState::leftMargin + 1);
+                const int32_t right = ColumnFromX(TheView(), 2, Vs().clientWidth - 1);
+                EXPECT_LE(left, LastMatch().column) << left << ".." << right;
+                EXPECT_GE(right, LastMatch().column + 3) << left << ".." << right;
+                if (*font) {
+                    // Two columns a wide character.
+                    const int64_t shown = 6 * words + 1;
+                    const int64_t visible = Vs().clientWidth / Vs().charWidth;
+                    EXPECT_LE(Vs().leftColumn, shown);
+                    EXPECT_LE(shown + 3, Vs().leftColumn + visible) << Vs().leftColumn << " of " << visible;
+                }
+                StopApp();
+            }
+    EXPECT_TRUE(rec.messages.empty());
 }

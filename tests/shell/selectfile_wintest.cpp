@@ -118,7 +118,10 @@ TEST_F(SelectFileTest, DetailsShowTheHighlightedFileAndStayOpenNextTime) {
     const size_t gap = date.find("  ");
     ASSERT_NE(gap, std::string::npos) << "date and time joined by two blanks: " << date;
     EXPECT_GE(gap, 8u) << date;
-    EXPECT_EQ(date.size() - gap - 2, 5u) << "hh:mm: " << date;
+    // The system's clock (12-hour in the test prefix) says which half of the day.
+    const std::string clock = date.substr(gap + 2);
+    EXPECT_EQ(clock.size(), 8u) << "hh:mm AM: " << date;
+    EXPECT_TRUE(clock.ends_with(" AM") || clock.ends_with(" PM")) << date;
 
     // Opened again, the dialog remembers the details were shown and fills them at once.
     SelectState again;

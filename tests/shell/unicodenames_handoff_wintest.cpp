@@ -289,7 +289,8 @@ TEST_F(UnicodeNamesZip, MembersExpandUnderTheirNamesIntoAUnicodeTemporaryFolder)
     const std::string japanese = "報告書の本文です。\r\n";
     const Case cases[] = {
         {M("報告書.txt", japanese).Deflated(RawDeflate(japanese)).Flags(0x0800), "報告書.txt", "報告書.txt"},
-        {M("Папка/Отчёт 2026.txt", "отчёт за год\r\n").Flags(0x0800), "Отчёт 2026.txt", "отчёт 2026.txt"},
+        // Its folder is listed: not every member lies in it.
+        {M("Папка/Отчёт 2026.txt", "отчёт за год\r\n").Flags(0x0800), "Отчёт 2026.txt", "папка/отчёт 2026.txt"},
         {M("greek.txt", "Ελληνικά\r\n").Extra(UnicodePathExtra("greek.txt", "Ελληνικά Ω.txt")), "Ελληνικά Ω.txt",
          "ελληνικά ω.txt"},
         {M("世界.txt", "written as UTF-8 without the flag\r\n"), "世界.txt", "世界.txt"},

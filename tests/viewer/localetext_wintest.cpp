@@ -140,7 +140,9 @@ TEST_F(LocaleTextTest, StatusCopyAndFindFollowTheChosenViewInThisCodePage) {
 
 // Find with Match case off folds 8-bit text through the code page of the view shown: a
 // Russian system's 1251 (ANSI) and 866 (OEM) know Ч, Я and Ё as letters with a case, as
-// code page 437 knows É; the fixed 1252 tables do not. Each run takes its code page's cases.
+// code page 437 knows É; the fixed 1252 tables do not. A Japanese (932) or Chinese (936)
+// system's full-width letters fold as pairs of bytes (Wine here gives no 936 from zh_CN:
+// the native tests read GBK through glibc). Each run takes its code page's cases.
 TEST_F(LocaleTextTest, FindWithCaseIgnoredFoldsThroughTheViewsCodePage) {
     struct Found {
         const char* typed;
@@ -169,6 +171,9 @@ TEST_F(LocaleTextTest, FindWithCaseIgnoredFoldsThroughTheViewsCodePage) {
         {1251, 1251, IDM_ENC_AUTO, "Привет, МИР! ЯЧМЕНЬ и ЁЖИК", {{"мир", 8}, {"ячмень", 13}, {"ёжик", 22}}},
         {1251, 866, IDM_ENC_OEM, "Привет, МИР! ЯЧМЕНЬ и ЁЖИК", {{"мир", 8}, {"ячмень", 13}, {"ёжик", 22}}},
         {932, 932, IDM_ENC_AUTO, "こんにちは WORLD", {{"world", 11}}},
+        // Full-width letters are two bytes each; their cases differ in the second.
+        {932, 932, IDM_ENC_AUTO, "全角 ａｂｃｄ ＡＢＣＤ", {{"ＡＢＣＤ", 5}, {"ｂｃｄ", 7}, {"Ｃ", 9}}},
+        {936, 936, IDM_ENC_AUTO, "全角 ａｂｃｄ ＡＢＣＤ", {{"ＡＢＣＤ", 5}, {"ｂｃｄ", 7}, {"Ｃ", 9}}},
     };
     int ran = 0;
     for (const FoldCase& c : cases) {

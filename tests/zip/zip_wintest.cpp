@@ -12,6 +12,7 @@
 #include "wintest_support.h"
 #include "zip/zip_win.h"
 #include "zip/zipbuild.h"
+#include "zip/ziplist_driver.h"
 #include "shell/launch.h"
 #include "zip/zipdirectory.h"
 
@@ -79,24 +80,34 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
         for (int i = 0; i < 5000; ++i) t += "line " + std::to_string(i) + " of the deflated member\r\n";
         return t;
     }();
-    const std::string archive =
-        TempFile("lcxzip\\built.zip", zipbuild::Build({M("Docs/Stored.TXT", "stored bytes\r\n"),
-                                                       M("deep/er/deflated.txt", text).Deflated(RawDeflate(text)),
-                                                       M("bad.txt", "crc will not match").WrongCrc(),
-                                                       M("cut.txt", text).Deflated(RawDeflate(text).substr(0, 200)),
-                                                       M("bomb.txt", text).Deflated(RawDeflate(text)).Sizes(-1, 100),
-                                                       M("../evil.txt", "escape"), M("empty.txt", "")})
-                                          .bytes);
+    const std::string archive = TempFile(
+        "lcxzip\\built.zip",
+        zipbuild::Build({M("Docs/Stored.TXT", "stored bytes\r\n"),
+                         M("deep/er/deflated.txt", text).Deflated(RawDeflate(text)),
+                         M("bad.txt", "crc will not match").WrongCrc(),
+                         M("cut.txt", text).Deflated(RawDeflate(text).substr(0, 200)),
+                         M("bomb.txt", text).Deflated(RawDeflate(text)).Sizes(-1, 100), M("../evil.txt", "escape"),
+                         M("empty.txt", ""), M("win\\sub\\member.txt", "windows\r\n"), M("..\\climb.txt", "escape"),
+                         M("C:\\drive.txt", "drive")})
+            .bytes);
     struct Case {
         const char* member;
         DWORD code;
         const char* written;   // file expected in out, or null
     } cases[] = {
-        {"Docs/Stored.TXT", UnzipOk, "Stored.TXT"}, {"deep/er/deflated.txt", UnzipOk, "deflated.txt"},
-        {"empty.txt", UnzipOk, "empty.txt"},        {"bad.txt", UnzipDataError, nullptr},
-        {"cut.txt", UnzipDataError, nullptr},       {"bomb.txt", UnzipDataError, nullptr},
-        {"../evil.txt", UnzipUnsafeName, nullptr},  {"docs/stored.txt", UnzipNoMember, nullptr},
+        {"Docs/Stored.TXT", UnzipOk, "Stored.TXT"},
+        {"deep/er/deflated.txt", UnzipOk, "deflated.txt"},
+        {"empty.txt", UnzipOk, "empty.txt"},
+        {"bad.txt", UnzipDataError, nullptr},
+        {"cut.txt", UnzipDataError, nullptr},
+        {"bomb.txt", UnzipDataError, nullptr},
+        {"../evil.txt", UnzipUnsafeName, nullptr},
+        {"docs/stored.txt", UnzipNoMember, nullptr},
         {"C:\\evil.txt", UnzipUnsafeName, nullptr},
+        // "\\" separates folders as "/" does, in safe names and in unsafe ones.
+        {"win\\sub\\member.txt", UnzipOk, "member.txt"},
+        {"..\\climb.txt", UnzipUnsafeName, nullptr},
+        {"C:\\drive.txt", UnzipUnsafeName, nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunLcxzip(archive, out + "\\", c.member), c.code) << c.member;
@@ -107,7 +118,9 @@ TEST(Lcxzip, ExpandsStoredAndDeflatedMembersAndRefusesWhatItMustNot) {
     EXPECT_EQ(ReadFile(out + "\\Stored.TXT"), "stored bytes\r\n");
     EXPECT_EQ(ReadFile(out + "\\deflated.txt"), text);
     EXPECT_EQ(ReadFile(out + "\\empty.txt"), "");
-    EXPECT_FALSE(Exists(dir + "\\evil.txt")) << "nothing is written outside the directory";
+    EXPECT_EQ(ReadFile(out + "\\member.txt"), "windows\r\n");
+    for (const char* outside : {"\\evil.txt", "\\climb.txt", "\\drive.txt"})
+        EXPECT_FALSE(Exists(dir + outside)) << "nothing is written outside the directory: " << outside;
     for (const char* n : {"bad.txt", "cut.txt", "bomb.txt"}) EXPECT_FALSE(Exists(out + "\\" + n)) << n;
 
     // A damaged member never replaces a file of its name; a whole one does.
@@ -206,67 +219,6 @@ struct ZipTest : ::testing::Test {
     }
 };
 
-struct ListSeen {
-    std::vector<std::string> lines;
-    int selected = -2, top = -2;
-    std::string group, compressed, uncompressed, version;
-    bool viewEnabled = false;
-};
-
-ListSeen ReadList(HWND d) {
-    ListSeen s;
-    HWND list = GetDlgItem(d, IDC_ZIP_LIST);
-    const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char text[256] = "";
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-        s.lines.push_back(text);
-    }
-    s.selected = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-    s.top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
-    s.group = ItemText(d, IDC_ZIP_LISTGROUP);
-    s.compressed = ItemText(d, IDC_ZIP_COMPRESSED);
-    s.uncompressed = ItemText(d, IDC_ZIP_UNCOMPRESSED);
-    s.version = ItemText(d, IDC_ZIP_VERSION);
-    s.viewEnabled = IsWindowEnabled(GetDlgItem(d, IDC_ZIP_VIEW)) != 0;
-    return s;
-}
-
-// Opens the contents dialog with command 272, reads it, then picks member pick with
-// View (or cancels when pick is negative).
-ListSeen ShowContents(HWND main, int pick = -1, bool post = false) {
-    ListSeen seen;
-    bool opened = false;
-    WhenDialogOpens("ZIP File Contents", [&](HWND d) {
-        opened = true;
-        seen = ReadList(d);
-        if (pick >= 0) {
-            SendDlgItemMessageA(d, IDC_ZIP_LIST, LB_SETCURSEL, static_cast<WPARAM>(pick), 0);
-            Press(d, IDC_ZIP_VIEW);
-        } else {
-            Press(d, IDCANCEL);
-        }
-    });
-    if (post) PostMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
-    else SendMessageA(main, WM_COMMAND, IDM_VIEWZIP, 0);
-    for (int i = 0; i < 40 && !opened; ++i) Pump(50);
-    Pump(200);
-    EXPECT_TRUE(opened) << "the ZIP contents dialog did not open";
-    return seen;
-}
-
-// Command 273, and the contents dialog it brings back cancelled.
-void Redisplay(HWND main) {
-    bool opened = false;
-    WhenDialogOpens("ZIP File Contents", [&](HWND d) {
-        opened = true;
-        Press(d, IDCANCEL);
-    });
-    SendMessageA(main, WM_COMMAND, IDM_REDISPLAYZIP, 0);
-    for (int i = 0; i < 40 && !opened; ++i) Pump(50);
-    Pump(100);
-}
-
 std::string Title(HWND hwnd) {
     char text[MAX_PATH + 16];
     GetWindowTextA(hwnd, text, sizeof text);
@@ -282,13 +234,13 @@ TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
     EXPECT_TRUE(MenuGrayed(GetMenu(main), IDM_REDISPLAYZIP));
     const ListSeen s = ShowContents(main);
     ASSERT_EQ(s.lines.size(), 6u);
-    EXPECT_EQ(s.lines[0], "03/07/94  02:25  f1.txt");
-    EXPECT_EQ(s.lines[4], "12/31/93  12:05  readme.txt");
+    EXPECT_EQ(s.lines[0], "03/07/1994  02:25 PM  f1.txt");
+    EXPECT_EQ(s.lines[4], "12/31/1993  12:05 AM  readme.txt");
     EXPECT_EQ(s.selected, 4) << "the readme member is preselected";
     EXPECT_EQ(s.group, "ZIP File contents (6 Files)");
     EXPECT_EQ(s.compressed, "0");
     EXPECT_EQ(s.uncompressed, "0");
-    EXPECT_EQ(s.version, "Version 1.00 of PKUNZIP is needed to expand the files");
+    EXPECT_EQ(s.version, "Version 1.0 of PKUNZIP is needed to expand the files");
     EXPECT_TRUE(s.viewEnabled);
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_TRUE(Doc().open) << "Cancel leaves the archive open";
@@ -300,7 +252,7 @@ TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
     main = Open(Archive("many.zip", zipbuild::Build(many).bytes));
     const ListSeen l = ShowContents(main);
     EXPECT_EQ(l.lines.size(), 40u);
-    EXPECT_EQ(l.lines[9], "03/07/94  02:25  readme");
+    EXPECT_EQ(l.lines[9], "03/07/1994  02:25 PM  docs/readme");
     EXPECT_EQ(l.selected, 9);
     EXPECT_EQ(l.top, 9);
 
@@ -310,7 +262,7 @@ TEST_F(ZipTest, ContentsDialogListsMembersTotalsAndVersion) {
     EXPECT_EQ(m.lines.size(), 3u);
     EXPECT_EQ(m.selected, 0);
     EXPECT_EQ(m.uncompressed, "293") << "300125 bytes";
-    EXPECT_EQ(m.version, "Version 2.00 of PKUNZIP is needed to expand the files");
+    EXPECT_EQ(m.version, "Version 2.0 of PKUNZIP is needed to expand the files");
 }
 
 TEST_F(ZipTest, BrokenDirectoryShowsTheMembersBeforeTheFaultAndMessage123) {
@@ -322,9 +274,9 @@ TEST_F(ZipTest, BrokenDirectoryShowsTheMembersBeforeTheFaultAndMessage123) {
     const ListSeen s = ShowContents(main);
     EXPECT_EQ(rec.Count(IDS_ZIPBADFORMAT), 1);
     ASSERT_EQ(s.lines.size(), 1u);
-    EXPECT_EQ(s.group, "ZIP File contents (1 Files)");
+    EXPECT_EQ(s.group, "ZIP File contents (1 File)");
     EXPECT_EQ(s.compressed, "2");
-    EXPECT_EQ(s.version, "Version 1.01 of PKUNZIP is needed to expand the files");
+    EXPECT_EQ(s.version, "Version 1.1 of PKUNZIP is needed to expand the files");
 
     // View of a member that lies past the fault cannot be: the list has nothing else.
     rec.messages.clear();
@@ -635,7 +587,7 @@ TEST_F(ZipTest, ArchiveInsideAnExpandedMemberIsListedButNotExpanded) {
     Pump(300);
     EXPECT_FALSE(viewEnabled);
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(lines, std::vector<std::string>{"03/07/94  02:25  deeper.txt"});
+    EXPECT_EQ(lines, std::vector<std::string>{"03/07/1994  02:25 PM  deeper.txt"});
     EXPECT_EQ(Title(main), "Lectorix-inner.zip");
     EXPECT_FALSE(Exists(temp + "\\deeper.txt"));
     EXPECT_TRUE(rec.messages.empty());

@@ -68,7 +68,7 @@ View OurView(const fs::path& file) {
     MemoryReader r(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     View v;
     const int64_t endOffset = FindZipEndRecord(r, r.Size());
-    if (endOffset == 0) {
+    if (endOffset < 0) {
         v.rejected = true;
         v.reason = "not an archive (View Zip grayed)";
         return v;
@@ -91,11 +91,16 @@ View OurView(const fs::path& file) {
                       static_cast<unsigned long long>(e->compressedSize),
                       static_cast<unsigned long long>(e->uncompressedSize));
         v.members.push_back(line);
-        // The dialog's line shows the same member.
-        EXPECT_TRUE(listing.lines.at(static_cast<size_t>(i)).ends_with("  " + ZipDisplayName(LowerUtf8(e->name))))
-            << file.filename();
     }
     EXPECT_EQ(listing.memberCount, static_cast<int>(v.members.size())) << file.filename();
+    // The dialog's lines tell apart every two members whose names differ.
+    std::map<std::string, std::string> nameOfShown;
+    for (int i = 0; i < listing.memberCount; ++i) {
+        const std::string& line = listing.lines.at(static_cast<size_t>(i));
+        const std::string shown = line.substr(line.find("  ", line.find("  ") + 2) + 2);
+        const std::string name = LowerUtf8(ZipListedMember(dir, i)->name);
+        EXPECT_EQ(nameOfShown.emplace(shown, name).first->second, name) << file.filename() << ": " << shown;
+    }
     if (listing.broken) {
         v.rejected = true;
         v.reason =

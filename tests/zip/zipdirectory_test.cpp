@@ -52,9 +52,9 @@ TEST(ZipDirectory, ArchivesMadeByZipListTheirMembers) {
         // sub/ is a directory entry: neither listed nor counted.
         ASSERT_EQ(l.lines.size(), 3u);
         EXPECT_EQ(l.memberCount, 3);
-        EXPECT_EQ(l.lines[0], "03/07/94  02:25  stored.txt");
-        EXPECT_EQ(l.lines[1], "03/07/94  02:25  big.txt");
-        EXPECT_EQ(l.lines[2], "03/07/94  02:25  inner.txt") << "the part after the first slash";
+        EXPECT_EQ(l.lines[0], "03/07/1994  02:25 PM  stored.txt");
+        EXPECT_EQ(l.lines[1], "03/07/1994  02:25 PM  big.txt");
+        EXPECT_EQ(l.lines[2], "03/07/1994  02:25 PM  sub/inner.txt") << "not every member is in sub/";
         EXPECT_EQ(l.uncompressedTotal, 28 + 300077 + 20);
         EXPECT_EQ(l.highestVersion, 20);
         EXPECT_EQ(l.selection, 1);
@@ -63,7 +63,7 @@ TEST(ZipDirectory, ArchivesMadeByZipListTheirMembers) {
         // README.TXT, the fifth member, is preselected; its name is shown in lower case.
         const ZipListing l = List(Fixture("fifth.zip"));
         ASSERT_EQ(l.lines.size(), 6u);
-        EXPECT_EQ(l.lines[4], "12/31/93  12:05  readme.txt");
+        EXPECT_EQ(l.lines[4], "12/31/1993  12:05 AM  readme.txt");
         EXPECT_EQ(l.selection, 5);
         // A kept selection wins over the readme.
         EXPECT_EQ(List(Fixture("fifth.zip"), 3).selection, 3);
@@ -80,18 +80,28 @@ TEST(ZipDirectory, ArchivesMadeByZipListTheirMembers) {
 }
 
 TEST(ZipDirectory, DateAndTimeFollowTheIntlSettings) {
-    // 2005-11-04 00:07
-    const Member m = M("A.TXT", "x").When(((2005 - 1980) << 9) | (11 << 5) | 4, 7 << 5);
-    const zipbuild::Archive a = zipbuild::Build({m});
-    const std::string directory = a.bytes.substr(a.directoryOffset);
-    const ZipEntry e = ParseZipDirectory(Bytes(directory), 1).entries.at(0);
+    const auto entry = [](int year, int month, int day, int hour, int minute) {
+        const Member m = M("A.TXT", "x")
+                             .When(static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day),
+                                   static_cast<uint16_t>((hour << 11) | (minute << 5)));
+        const zipbuild::Archive a = zipbuild::Build({m});
+        return ParseZipDirectory(Bytes(a.bytes.substr(a.directoryOffset)), 1).entries.at(0);
+    };
+    const ZipEntry early = entry(2005, 11, 4, 0, 7), noon = entry(2005, 11, 4, 12, 0), late = entry(2107, 1, 2, 13, 45);
     struct Case {
+        const ZipEntry& e;
         int iDate, iTime;
-        const char *sDate, *sTime, *line;
+        const char *sDate, *sTime, *s1159, *s2359, *line;
     } cases[] = {
-        {0, 0, "/", ":", "11/04/05  12:07  a.txt"},
-        {1, 1, ".", ".", "04.11.05  00.07  a.txt"},
-        {2, 1, "-", ":", "05-11-04  00:07  a.txt"},
+        // A 12-hour clock says which half of the day: midnight and noon differ, 13:45 is PM.
+        {early, 0, 0, "/", ":", "AM", "PM", "11/04/2005  12:07 AM  a.txt"},
+        {noon, 0, 0, "/", ":", "AM", "PM", "11/04/2005  12:00 PM  a.txt"},
+        {late, 0, 0, "/", ":", "AM", "PM", "01/02/2107  01:45 PM  a.txt"},
+        {late, 1, 0, ".", ":", "vorm", "nach", "02.01.2107  01:45 nach  a.txt"},
+        {early, 0, 0, "/", ":", "", "", "11/04/2005  12:07  a.txt"},
+        // A 24-hour clock has no designator; the year is whole in every order.
+        {early, 1, 1, ".", ".", "AM", "PM", "04.11.2005  00.07  a.txt"},
+        {late, 2, 1, "-", ":", "AM", "PM", "2107-01-02  13:45  a.txt"},
     };
     for (const Case& c : cases) {
         IntlSettings intl;
@@ -99,23 +109,49 @@ TEST(ZipDirectory, DateAndTimeFollowTheIntlSettings) {
         intl.iTime = c.iTime;
         intl.sDate = c.sDate;
         intl.sTime = c.sTime;
-        EXPECT_EQ(ZipListLine(e, intl), c.line) << c.iDate;
+        intl.s1159 = c.s1159;
+        intl.s2359 = c.s2359;
+        EXPECT_EQ(ZipListLine(c.e, "a.txt", intl), c.line);
     }
 }
 
-TEST(ZipDirectory, DisplayNamesAndReadmeSelection) {
-    EXPECT_EQ(ZipDisplayName("docs/readme"), "readme");
-    EXPECT_EQ(ZipDisplayName("a/b/c.txt"), "b/c.txt");
-    EXPECT_EQ(ZipDisplayName("plain.txt"), "plain.txt");
-    EXPECT_EQ(ZipDisplayName("top/a/very/long/directory/path/to/the/member.txt"), "a/.../path/to/the/member.txt");
+TEST(ZipDirectory, DisplayNamesTellMembersApartAndReadmeSelection) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // One top folder for all is left out; folders that differ are shown.
+        {{"docs/readme"}, {"readme"}},
+        {{"top/a.txt", "top/sub/b.txt"}, {"a.txt", "sub/b.txt"}},
+        {{"dir1/readme.txt", "dir2/readme.txt"}, {"dir1/readme.txt", "dir2/readme.txt"}},
+        {{"dir1\\readme.txt", "dir2\\readme.txt"}, {"dir1\\readme.txt", "dir2\\readme.txt"}},
+        {{"win\\a.txt", "win\\b.txt"}, {"a.txt", "b.txt"}},
+        {{"plain.txt", "sub/inner.txt"}, {"plain.txt", "sub/inner.txt"}},
+        // A name that climbs or is absolute keeps what makes it so.
+        {{"../x"}, {"../x"}},
+        {{"../x", "x"}, {"../x", "x"}},
+        {{"/etc/passwd"}, {"/etc/passwd"}},
+        {{"./a", "./b"}, {"./a", "./b"}},
+        // Long names are cut after their first folder...
+        {{"top/a/very/long/directory/path/to/the/member.txt"}, {"a/.../path/to/the/member.txt"}},
+        // ...unless the cut would show two different members alike.
+        {{"src/one/deep/folder/that/is/long/x.c", "src/two/deep/folder/that/is/long/x.c",
+          "src/other/folder/"
+          "that/is/long/y.c",
+          "readme"},
+         {"src/one/deep/folder/that/is/long/x.c", "src/two/deep/folder/that/is/long/x.c",
+          "src/.../folder/that/is/long/y.c", "readme"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZipDisplayNames(c.names), c.shown) << c.names[0];
+
     // UTF-8 names are measured in characters and never cut inside one.
-    EXPECT_EQ(ZipDisplayName("top/\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"),
-              "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt");
+    EXPECT_EQ(ZipDisplayNames({"top/\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"}),
+              std::vector<std::string>{"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"});
     const std::string longName(40, 'a');
     std::string cyrillic;
     for (int i = 0; i < 40; ++i) cyrillic += "\xD0\xB6";
-    EXPECT_EQ(ZipDisplayName("top/" + longName), ShortenPath(longName, 28, true));
-    const std::string cut = ZipDisplayName("top/" + cyrillic);
+    EXPECT_EQ(ZipDisplayNames({"top/" + longName}).at(0), ShortenPath(longName, 28, true));
+    const std::string cut = ZipDisplayNames({"top/" + cyrillic}).at(0);
     EXPECT_EQ(cut, "..." + cyrillic.substr(cyrillic.size() - 2 * 25));
 
     const ZipListing l = List(zipbuild::Build({M("one.c"), M("DOCS/READ.ME"), M("readme")}).bytes);
@@ -213,7 +249,7 @@ TEST(ZipDirectory, MemberNamesByListIndexSkipDirectories) {
     const std::string nul("evil\0.txt", 9);
     const std::string longName(300, 'n');
     const Loaded odd = Load(zipbuild::Build({M(nul), M(longName)}).bytes);
-    EXPECT_EQ(ListZipMembers(odd.dir, {}, 0).lines.at(0), "03/07/94  02:25  evil");
+    EXPECT_EQ(ListZipMembers(odd.dir, {}, 0).lines.at(0), "03/07/1994  02:25 PM  evil");
     EXPECT_FALSE(ZipMemberName(odd.dir, 0, name));
     EXPECT_FALSE(ZipMemberName(odd.dir, 1, name));
 }
@@ -234,8 +270,19 @@ TEST(ZipExtractRules, UnsafeMemberNamesAreRefused) {
         {"/etc/passwd", false},
         {"c:evil.txt", false},
         {"C:/Windows/evil.dll", false},
+        // "\\" separates folders as "/" does: a name of a Windows zipper is safe, and
+        // climbing, absolute and drive names are refused with it as without it.
+        {"dir\\readme.txt", true},
+        {"dir\\sub/mixed.txt", true},
         {"..\\evil.txt", false},
-        {"dir\\evil.txt", false},
+        {"dir\\..\\..\\evil.txt", false},
+        {"dir\\..", false},
+        {"a\\.\\b", false},
+        {"\\x.txt", false},
+        {"\\\\server\\share\\x.txt", false},
+        {"C:\\x.txt", false},
+        {"dir\\", false},
+        {"dir\\con", false},
         {"file.txt:stream", false},
         {"docs/", false},
         {"", false},
@@ -257,6 +304,8 @@ TEST(ZipExtractRules, PathsAndCommandLine) {
     EXPECT_EQ(UnzipTempDirectory(nullptr, "C:\\WINDOWS"), "C:\\");
     EXPECT_EQ(ExtractedPathFor("C:\\", "docs/read.me"), "C:\\read.me");
     EXPECT_EQ(ExtractedPathFor("C:\\TEMP\\", "a/b/c.txt"), "C:\\TEMP\\c.txt");
+    EXPECT_EQ(ExtractedPathFor("C:\\TEMP\\", "a\\b/c.txt"), "C:\\TEMP\\c.txt");
+    EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "dir1\\readme.txt"), "C:\\TEMP\\readme.txt");
     EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "c.txt"), "C:\\TEMP\\c.txt");
     // Windows drops blanks and full stops at the end of a name: the path says what it makes.
     EXPECT_EQ(ExtractedPathFor("C:\\TEMP", "d/trail.txt "), "C:\\TEMP\\trail.txt");

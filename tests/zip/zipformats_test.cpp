@@ -288,7 +288,7 @@ TEST(ZipNames, NamesEndingInASeparatorAreFolders) {
     const ZipListing listing = ListZipMembers(l.dir, IntlSettings{}, 0);
     EXPECT_EQ(listing.memberCount, 3);
     ASSERT_EQ(listing.lines.size(), 3u);
-    EXPECT_TRUE(listing.lines[0].ends_with("  a.txt"));
+    EXPECT_TRUE(listing.lines[0].ends_with("  docs/a.txt")) << "not every member is in docs/";
     EXPECT_TRUE(listing.lines[1].ends_with("  b.txt"));
     ASSERT_NE(ZipListedMember(l.dir, 1), nullptr);
     EXPECT_EQ(ZipListedMember(l.dir, 1)->name, "b.txt");
