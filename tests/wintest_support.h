@@ -106,6 +106,16 @@ inline void SetIni(const std::string& text) {
     else WriteFile(IniPath(), text);
 }
 
+// Bytes added at the end, as a program writing a log adds them.
+inline void AppendFile(const std::string& path, const std::string& more) {
+    HANDLE h = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD wrote = 0;
+    ::WriteFile(h, more.data(), static_cast<DWORD>(more.size()), &wrote, nullptr);
+    CloseHandle(h);
+}
+
 inline std::string TempFile(const std::string& name, const std::string& contents) {
     std::string path = TempRoot() + "\\" + name;
     WriteFile(path, contents);

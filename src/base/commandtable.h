@@ -107,6 +107,9 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_FINDPREV, .applies = Match, .statusHelp = IDS_HELP_FINDPREV},
     {.id = IDM_FINDALL, .applies = ListsLines, .button = 25, .statusHelp = IDS_HELP_FINDALL,
      .bubble = IDS_BUBBLE_FINDALL},
+    // The match list's box and button, while it is shown (Alt+L, Alt+C).
+    {.id = IDM_LISTEXCLUDE, .source = Key, .applies = Always},
+    {.id = IDM_LISTCLOSE, .source = Key, .applies = Always},
     {.id = IDM_GOTO, .applies = Document, .button = 18, .statusHelp = IDS_HELP_GOTO, .bubble = IDS_BUBBLE_GOTO},
 
     // View. Follow file's check and latched button follow FollowOn (shell/follow_win.cpp),

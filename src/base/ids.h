@@ -45,6 +45,8 @@
 #define IDM_FINDPREV        262
 #define IDM_GOTO            263
 #define IDM_FINDALL         264   // the match list
+#define IDM_LISTEXCLUDE     265   // keys of the match list: its "Lines that do not match" box
+#define IDM_LISTCLOSE       266   // ... and its Close button
 
 #define IDM_TEXTMODE        270
 #define IDM_HEXMODE         271
@@ -284,6 +286,9 @@
 #define IDS_LISTCLOSE           266
 #define IDS_LISTCOPY            267
 #define IDS_LISTSAVE            268
+#define IDS_LISTMATCHONE        270   // the heading's words for one line
+#define IDS_LISTNOMATCHONE      271
+#define IDS_LISTSKIPPEDONE      272
 #define IDS_SETTINGSNOTSAVED    250
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.

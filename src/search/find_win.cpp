@@ -116,6 +116,15 @@ bool Accept(HWND dialog) {
     return true;
 }
 
+// Enter presses id instead of the dialog's own default button.
+void MakeDefaultButton(HWND dialog, int id) {
+    const LRESULT current = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(current) == DC_HASDEFID)
+        SendDlgItemMessageW(dialog, LOWORD(current), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(id), 0);
+    SendDlgItemMessageW(dialog, id, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 int64_t VisibleLines(const ViewState& vs) { return vs.lineHeight > 0 ? vs.clientHeight / vs.lineHeight : 0; }
 
 SearchMatch LastMatchOf(const ViewWindow& v) {
@@ -124,7 +133,7 @@ SearchMatch LastMatchOf(const ViewWindow& v) {
 
 }   // namespace
 
-INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         HWND text = GetDlgItem(dialog, IDC_FIND_TEXT);
@@ -152,6 +161,7 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         }
         FillHistory(text, Find.textHistory);
         FillHistory(hex, Find.hexHistory);
+        if (lParam) MakeDefaultButton(dialog, IDC_FIND_ALL);
         return TRUE;
     }
     case WM_COMMAND: {
@@ -202,14 +212,14 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return FALSE;
 }
 
-void FindCommand(HWND owner, ViewWindow& v) {
+void FindCommand(HWND owner, ViewWindow& v, bool forAll) {
     Find.findText = Find.lastSearch;
     if (!v.hexMode && v.Open() && v.sel.startLine != 0 && v.sel.startLine == v.sel.endLine) {
         Find.findText = SelectedFindText(v);
         Find.hexText.clear();
     }
     DialogView = &v;
-    const INT_PTR chosen = DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, 0);
+    const INT_PTR chosen = DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, forAll);
     DialogView = nullptr;
     if (chosen != 1 && chosen != 2) return;
     Find.lastSearch = Find.findText;
@@ -236,7 +246,7 @@ void FindAgain(HWND owner, ViewWindow& v, bool reverse) {
 void RunSearchCommand(HWND owner, ViewWindow& v, UINT command) {
     switch (command) {
     case IDM_FIND:
-        FindCommand(owner, v);
+        FindCommand(owner, v, false);
         break;
     case IDM_FINDNEXT:
         FindAgain(owner, v, false);
@@ -248,7 +258,7 @@ void RunSearchCommand(HWND owner, ViewWindow& v, UINT command) {
         GotoCommand(owner, v);
         break;
     case IDM_FINDALL:
-        FindAllCommand(owner);
+        if (!FindAllCommand(owner)) FindCommand(owner, v, true);
         break;
     }
 }

@@ -131,7 +131,9 @@ std::string Formatted(int id, T value) {
 }
 
 std::string CountText() {
-    const int id = L.excluding ? IDS_LISTNOMATCHCOUNT : IDS_LISTMATCHCOUNT;
+    const bool one = L.lines.Size() == 1;
+    const int id = L.excluding ? (one ? IDS_LISTNOMATCHONE : IDS_LISTNOMATCHCOUNT)
+                               : (one ? IDS_LISTMATCHONE : IDS_LISTMATCHCOUNT);
     std::string text = Formatted(id, FormatThousands(L.lines.Size()).c_str());
     if (L.filling && ListedDoc().open) {
         const int64_t count = std::max<int64_t>(ListedDoc().doc.Index.LineCount, 1);
@@ -140,7 +142,8 @@ std::string CountText() {
     } else if (L.stopped) {
         text += LoadText(App.instance, IDS_LISTSTOPPED);
     }
-    if (L.skipped > 0) text += Formatted(IDS_LISTSKIPPED, FormatThousands(L.skipped).c_str());
+    if (L.skipped > 0)
+        text += Formatted(L.skipped == 1 ? IDS_LISTSKIPPEDONE : IDS_LISTSKIPPED, FormatThousands(L.skipped).c_str());
     return text;
 }
 
@@ -313,6 +316,10 @@ void ShowRow(HWND, int64_t idx) {
     if (!found.empty()) {
         m.column = found.front().column;
         m.length = std::max(found.front().length, 1);
+    } else {
+        // A line listed for what it lacks is marked whole, so the eye finds it.
+        DocumentLines lines(ListedDoc().doc, ShownTranslation());
+        m.length = std::max<int32_t>(static_cast<int32_t>(std::min<size_t>(lines.Line(line).size(), INT32_MAX)), 1);
     }
     // Find Next goes on with what the list shows.
     Find.lastSearch = L.query.text;
@@ -516,6 +523,7 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         if (!StopMatchList()) SetFocus(GetParent(GetParent(hwnd)));
         break;
     case VK_TAB:
+    case VK_F6:
         SetFocus(GetParent(GetParent(hwnd)));
         break;
     case 'C':
@@ -667,6 +675,13 @@ void MakeUiFont() {
     if (L.close) SendMessageW(L.close, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
 }
 
+// The box "Lines that do not match" was clicked or its key pressed: the list turns over.
+void TakeExcludeBox() {
+    L.excluding = Button_GetCheck(L.exclude) == BST_CHECKED;
+    Refill();
+    SetFocus(L.rows);
+}
+
 void ShowPane(HWND main, bool show) {
     if (!L.pane || L.shown == show) return;
     L.shown = show;
@@ -704,14 +719,11 @@ void OpenMatchList(HWND main) {
     Refill();
 }
 
-void FindAllCommand(HWND main) {
-    if (!Usable()) return;
-    if (Find.lastSearch.empty() && Find.hexText.empty()) {
-        // Nothing to find yet: the dialog asks, and its Find All comes back here.
-        PostMessageW(main, WM_COMMAND, IDM_FIND, 0);
-        return;
-    }
+bool FindAllCommand(HWND main) {
+    if (!Usable()) return true;
+    if (Find.lastSearch.empty() && Find.hexText.empty()) return false;
     OpenMatchList(main);
+    return true;
 }
 
 void CloseMatchList(HWND main) {
@@ -773,6 +785,18 @@ bool MatchListKey(const MSG& msg) {
     return msg.wParam == 'C' || msg.wParam == VK_INSERT || msg.wParam == 'A';
 }
 
+bool FocusMatchList() {
+    if (!L.shown || !L.rows) return false;
+    SetFocus(L.rows);
+    return true;
+}
+
+void ToggleMatchListExclude() {
+    if (!L.shown || !L.exclude) return;
+    Button_SetCheck(L.exclude, L.excluding ? BST_UNCHECKED : BST_CHECKED);
+    TakeExcludeBox();
+}
+
 bool MatchListHasKeyboard() { return L.shown && L.rows && GetFocus() == L.rows; }
 
 void CopyMatchList(HWND main) { CopyRows(main); }
@@ -822,11 +846,7 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == kCloseId) CloseMatchList(GetParent(hwnd));
-        if (LOWORD(wParam) == kExcludeId && HIWORD(wParam) == BN_CLICKED) {
-            L.excluding = Button_GetCheck(L.exclude) == BST_CHECKED;
-            Refill();
-            SetFocus(L.rows);
-        }
+        if (LOWORD(wParam) == kExcludeId && HIWORD(wParam) == BN_CLICKED) TakeExcludeBox();
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {

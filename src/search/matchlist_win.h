@@ -15,9 +15,9 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 // Makes the pane (hidden) as a child of the main window; null when it cannot be made.
 HWND CreateMatchList(HWND main);
 
-// Search > Find All: the list for the current find; the Find dialog first when there is
-// nothing to find yet.
-void FindAllCommand(HWND main);
+// Search > Find All: the list for the current find. False when there is nothing to find
+// yet: the Find dialog asks first, with Find All its default button.
+bool FindAllCommand(HWND main);
 // Opens (or fills again) the list with the current find's text and options.
 void OpenMatchList(HWND main);
 void CloseMatchList(HWND main);
@@ -43,6 +43,10 @@ void MatchListGrew();
 // Ctrl+C, Ctrl+Insert and Ctrl+A in the rows: theirs, not the main menu's accelerators
 // (whose Copy is grayed while the view has nothing selected).
 bool MatchListKey(const MSG& msg);
+// Tab, F6 and Ctrl+Tab in the view: the keyboard goes to the rows; false when no list is shown.
+bool FocusMatchList();
+// Alt+L: "Lines that do not match" turns over, as a click on the box does.
+void ToggleMatchListExclude();
 // Copy and Save As go to the list while its rows have the keyboard.
 bool MatchListHasKeyboard();
 // The chosen rows with their numbers, to the clipboard.

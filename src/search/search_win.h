@@ -29,8 +29,9 @@ std::string PatternFor(TextEncoding encoding, const std::string& text);
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Each acts on the view given, the frame's own.
-void FindCommand(HWND owner, ViewWindow& v);
+// Each acts on the view given, the frame's own. forAll: the dialog comes for Find All,
+// which is then its default button.
+void FindCommand(HWND owner, ViewWindow& v, bool forAll);
 // Find Next, or Find Previous with reverse set.
 void FindAgain(HWND owner, ViewWindow& v, bool reverse);
 void GotoCommand(HWND owner, ViewWindow& v);

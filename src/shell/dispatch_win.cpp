@@ -252,6 +252,8 @@ constexpr CommandHandler Handlers[] = {
     {IDM_FINDNEXT, OnSearch},
     {IDM_FINDPREV, OnSearch},
     {IDM_FINDALL, OnSearch},
+    {IDM_LISTEXCLUDE, [](HWND, Tab&, UINT) { ToggleMatchListExclude(); }},
+    {IDM_LISTCLOSE, [](HWND h, Tab&, UINT) { CloseMatchList(h); }},
     {IDM_GOTO, OnSearch},
     {IDM_TEXTMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, false); }},
     {IDM_HEXMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, true); }},

@@ -122,6 +122,15 @@ void ShowFollowState(bool on) {
     LatchBarButton(ButtonForCommand(Buttons, IDM_FOLLOW), on);
 }
 
+bool FollowedAtEnd(const Tab& t) {
+    const ViewWindow* v = ViewOf(t.view);
+    return v && t.doc->followOn && t.doc->open && ViewAtEnd(*v);
+}
+
+void KeepFollowedEnd(Tab& t, bool wasAtEnd) {
+    if (wasAtEnd && t.doc->followOn) GoToEnd(t.View());
+}
+
 void StartFileWatch(HWND owner, Tab& t) {
     DocumentSession& d = t.Doc();
     d.watch = FileWatchState{};

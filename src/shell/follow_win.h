@@ -25,6 +25,10 @@ bool TakeGrowthAfterRestore(Tab& t);
 // IDM_FOLLOW: turns following the tab's file on or off; on, it goes to the end of the document.
 void ToggleFollow(HWND owner, Tab& t);
 void SetFollow(HWND owner, Tab& t, bool on);
+// The view is about to change size (a pane opened under it, the window resized): a
+// followed view at its end is taken to the new end afterwards. Call before and after.
+bool FollowedAtEnd(const Tab& t);
+void KeepFollowedEnd(Tab& t, bool wasAtEnd);
 // The Follow item's check and its latched button show on or off (the active tab's).
 void ShowFollowState(bool on);
 

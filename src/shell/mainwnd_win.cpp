@@ -129,6 +129,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.ruler = Options.Ruler != 0;
     in.statusLine = Options.StatusLine != 0;
     const ViewWindow& v = t.View();
+    const bool followedEnd = FollowedAtEnd(t);
     in.hexMode = v.hexMode;
     in.fixedPitch = ViewFont.fixedPitch;
     in.lineHeight = v.state.lineHeight;
@@ -151,6 +152,7 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
         UpdateWindow(Frame.status);
     }
     SendMessageW(Frame.view, WM_SIZE, SIZE_RESTORED, MAKELPARAM(v.state.clientWidth, v.state.clientHeight));
+    KeepFollowedEnd(t, followedEnd);
 }
 
 // The portable key table reads virtual-key numbers.
@@ -159,11 +161,19 @@ static_assert(VK_PRIOR == 0x21 && VK_NEXT == 0x22 && VK_END == 0x23 && VK_HOME =
 
 void OnKeyDown(HWND hwnd, WPARAM key) {
     if (key == VK_ESCAPE) {
-        // Esc first stops a match list that is being filled.
+        // Esc first stops a match list that is being filled, then closes the list: the
+        // pane taught "Esc stops", and a fill that ended just before must not turn that
+        // Esc into closing the file.
         if (StopMatchList()) return;
+        if (MatchListShown()) {
+            CloseMatchList(hwnd);
+            return;
+        }
         SendMessageW(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
         return;
     }
+    // Tab, F6 and Ctrl+Tab hand the keyboard to the match list's rows.
+    if ((key == VK_TAB || key == VK_F6) && FocusMatchList()) return;
     const KeyScroll scroll = ScrollForKey(static_cast<unsigned>(key));
     if (scroll.handled) SendMessageW(Frame.view, scroll.vertical ? WM_VSCROLL : WM_HSCROLL, scroll.code, 0);
 }

@@ -276,7 +276,8 @@ void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, 
 }
 
 void SetFoundMarks(ViewWindow& v, MarkSource* marks) {
-    if (marks == v.foundMarks) return;
+    // The same source may mark other matches now (a new pattern): drawn again all the same.
+    if (!marks && !v.foundMarks) return;
     v.foundMarks = marks;
     InvalidateRect(v.hwnd, nullptr, FALSE);
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "base/ids.h"
+#include "dialog_driver.h"
 #include "search/matchlist.h"
 #include "search/matchlist_win.h"
 #include "search/search_win.h"
 #include "shell/app_win.h"
 #include "shell/mainwnd_win.h"
+#include "viewer/paintplan.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
 
@@ -54,6 +56,17 @@ std::string Heading() {
     char text[200] = {};
     GetWindowTextA(Frame.matchList, text, sizeof text);
     return text;
+}
+
+// An Alt key as the system posts it (the context bit says Alt is down).
+void PostAltKey(HWND hwnd, WPARAM key) { PostMessageA(hwnd, WM_SYSKEYDOWN, key, 0x20000001); }
+
+// The first columns of the view's rows it last painted in Found colours.
+std::vector<int64_t> FoundStarts() {
+    std::vector<int64_t> out;
+    for (const PaintRun& run : LastViewPaint(TheView()).runs)
+        if (run.region == PaintRegion::Found) out.push_back(run.start);
+    return out;
 }
 
 }   // namespace
@@ -184,4 +197,118 @@ TEST_F(MatchListTest, SaveWritesTheListedLinesByteForByte) {
     EXPECT_EQ(ReadFile(saved), "keep one\r\nkeep\ttwo\nkeep three");
     EXPECT_FALSE(SaveMatchList(path.c_str()));
     EXPECT_EQ(ReadFile(path), log);
+}
+
+// The list's keys: Tab and F6 hand the keyboard to the rows and F6 back; Alt+L turns the
+// list over; Esc in the rows, and Esc in the view once the fill is over, never close the
+// document: the view's first Esc closes the pane, as Alt+C does.
+TEST_F(MatchListTest, KeysReachTheListAndEscNeverClosesTheFile) {
+    HWND main = StartApp(TempFile("hay.log", Log(100)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "needle";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    HWND rows = Rows(main);
+    ASSERT_TRUE(rows);
+    for (WPARAM key : {WPARAM{VK_TAB}, WPARAM{VK_F6}}) {
+        SetFocus(main);
+        PostMessageA(main, WM_KEYDOWN, key, 1);
+        Pump();
+        EXPECT_EQ(GetFocus(), rows) << "key " << key;
+        PostMessageA(rows, WM_KEYDOWN, VK_F6, 1);
+        Pump();
+        EXPECT_EQ(GetFocus(), main) << "key " << key;
+    }
+    PostAltKey(main, 'L');
+    Pump();
+    AwaitFill();
+    EXPECT_EQ(Heading(), "90 lines do not match");
+    EXPECT_EQ(GetFocus(), rows);
+    // A line listed for what it lacks is marked whole in the view.
+    PostMessageA(rows, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageA(rows, WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+    EXPECT_EQ(Vs().highlightLine, 1);
+    EXPECT_EQ(Vs().highlightColumn, 0);
+    EXPECT_EQ(Vs().highlightLength, static_cast<int32_t>(std::string("line 1 is hay").size()));
+
+    PostMessageA(rows, WM_KEYDOWN, VK_ESCAPE, 1);
+    Pump();
+    EXPECT_EQ(GetFocus(), main);
+    EXPECT_TRUE(MatchListShown());
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    Pump();
+    EXPECT_FALSE(MatchListShown());
+    EXPECT_TRUE(Doc().open);
+    EXPECT_TRUE(IsWindowVisible(main) && !IsIconic(main));
+
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    ASSERT_TRUE(MatchListShown());
+    PostAltKey(main, 'C');
+    Pump();
+    EXPECT_FALSE(MatchListShown());
+    EXPECT_TRUE(Doc().open);
+}
+
+// The heading counts one line as one; a second Find All marks its own pattern in the view
+// at once, not the one before it.
+TEST_F(MatchListTest, OneLineIsOneAndASecondPatternIsMarkedAtOnce) {
+    HWND main = StartApp(TempFile("get.log", "took GET /a\r\nGET /b\r\nidle\r\n"));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "took";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_EQ(Heading(), "1 line matches");
+    EXPECT_EQ(FoundStarts(), (std::vector<int64_t>{0}));
+    Find.lastSearch = "GET";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_EQ(Heading(), "2 lines match");
+    EXPECT_EQ(FoundStarts(), (std::vector<int64_t>{5, 0}));
+    SendMessageA(main, WM_COMMAND, IDM_LISTEXCLUDE, 0);
+    AwaitFill();
+    EXPECT_EQ(Heading(), "1 line does not match");
+}
+
+// Find All with nothing to find yet asks in the Find dialog, whose Enter is Find All.
+TEST_F(MatchListTest, FindAllAsksWithFindAllAsTheDefaultButton) {
+    HWND main = StartApp(TempFile("hay.log", Log(30)));
+    ASSERT_TRUE(main);
+    LRESULT defaultId = 0;
+    WhenDialogOpens("Find", [&defaultId](HWND dlg) {
+        defaultId = SendMessageA(dlg, DM_GETDEFID, 0, 0);
+        SetDlgItemTextA(dlg, IDC_FIND_TEXT, "needle");
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_FIND_TEXT, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_FIND_TEXT)));
+        Press(dlg, LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0)));
+    });
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_EQ(LOWORD(defaultId), IDC_FIND_ALL);
+    EXPECT_TRUE(MatchListShown());
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{10, 20, 30}));
+}
+
+// A followed file stays at its end when the pane opens under the view, and as it grows.
+TEST_F(MatchListTest, FollowKeepsTheEndAboveThePane) {
+    std::string log = Log(400);
+    const std::string path = TempFile("grow.log", log);
+    HWND main = StartApp(path);
+    ASSERT_TRUE(main);
+    SendMessageA(main, WM_COMMAND, IDM_FOLLOW, 0);
+    Pump();
+    ASSERT_GT(Vs().maxTopLine, 0);
+    ASSERT_EQ(Vs().topLine, Vs().maxTopLine);
+    Find.lastSearch = "needle";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
+    AppendFile(path, "line 401 has a Needle in it\r\n");
+    const DWORD end = GetTickCount() + 5000;
+    while (Doc().doc.Index.LineCount < 401 && GetTickCount() < end) Pump(50);
+    AwaitFill();
+    EXPECT_EQ(Doc().doc.Index.LineCount, 401);
+    EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
+    EXPECT_EQ(Listed().back(), 401);
 }

@@ -27,10 +27,6 @@ std::string Numbered(int from, int to) {
     return s;
 }
 
-void Append(const std::string& path, const std::string& more) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out << more;
-}
 
 std::string Line(int64_t n) {
     int len = 0;
@@ -77,7 +73,7 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
         const int64_t top = Vs().topLine;
         ASSERT_EQ(top == Vs().maxTopLine, c.follow && !c.startAtTop);
 
-        Append(path, Numbered(4001, 4500) + "partial");
+        AppendFile(path, Numbered(4001, 4500) + "partial");
         Tick(hwnd);
         EXPECT_EQ(Doc().doc.Index.LineCount, 4501);
         EXPECT_EQ(Line(4500), "entry 4500");
@@ -89,7 +85,7 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
         const std::string status = StatusLineText();
         EXPECT_EQ(status.find("Following: 4,501 lines") != std::string::npos, c.follow) << status;
         // The unterminated last line grows on.
-        Append(path, " line\r\n");
+        AppendFile(path, " line\r\n");
         Tick(hwnd);
         EXPECT_EQ(Line(4501), "partial line");
         EXPECT_TRUE(rec.messages.empty());
@@ -226,7 +222,7 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
             EXPECT_EQ(Doc().doc.Index.LineCount, 2);
             EXPECT_EQ(Line(1), "late 1");
             EXPECT_EQ(StatusLineText(), "The file changed on disk and was read again");
-            Append(path, "late 3\r\n");
+            AppendFile(path, "late 3\r\n");
             Tick(hwnd);
             EXPECT_EQ(Line(3), "late 3");
         } else {
@@ -254,7 +250,7 @@ TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
     Pump(100);
     ASSERT_TRUE(Frame.ReopenPending);
     Sleep(1100);   // a later modification time, to the second
-    Append(path, Numbered(3001, 3010));
+    AppendFile(path, Numbered(3001, 3010));
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     Pump(200);
     EXPECT_TRUE(rec.messages.empty());
