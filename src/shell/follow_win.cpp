@@ -86,7 +86,12 @@ void CompareWithShown(HWND owner, const FileIdentity& now) {
         Reload(owner);
         return;
     }
-    if (now.size == Watch.shown.size && now.ticks == Watch.shown.ticks) return;
+    if (now.size == Watch.shown.size && now.ticks == Watch.shown.ticks) {
+        // Unchanged since the last look: the lines counted before the last growth are
+        // still being checked, and a block read since may have shown a rewrite.
+        if (!ShowsDecompressed() && RecheckFollowed(Session.doc) == FileChange::Reload) Reload(owner);
+        return;
+    }
     if (TakeChange(now) == FileChange::Reload) Reload(owner);
 }
 
