@@ -297,6 +297,14 @@ TEST(FollowFile, ARewriteFarFromTheChecksIsFoundWithinABoundedNumberOfLooks) {
     }
 }
 
+// ASCII text in units of one byte, or of two with a zero byte before or after each.
+std::string InUnits(const std::string& text, int unit, bool bigEndian) {
+    if (unit == 1) return text;
+    std::string out;
+    for (char ch : text) out += bigEndian ? std::string(1, '\0') + ch : std::string(1, ch) + '\0';
+    return out;
+}
+
 // What was counted right is never taken for a rewrite: a log that grows by every kind of
 // piece, with CR LF split at block seams, in every encoding, read here and there between
 // growths and checked whole between them, is followed to its end without a reload.
@@ -315,12 +323,7 @@ TEST(FollowFile, UnchangedBlocksPassTheirChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto encode = [&](const std::string& text) {
-            if (c.unit == 1) return text;
-            std::string out;
-            for (char ch : text) out += c.bigEndian ? std::string(1, '\0') + ch : std::string(1, ch) + '\0';
-            return out;
-        };
+        const auto encode = [&](const std::string& text) { return InUnits(text, c.unit, c.bigEndian); };
         // Lines end in CR LF, LF and CR. The first block ends with a CR whose LF opens the next.
         const size_t firstChars = 30000 / c.unit - 1 - c.mark.size() / c.unit;
         std::string first;
