@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -103,50 +104,92 @@ inline std::string SystemErrorText(DWORD error) {
     return Narrow(w);
 }
 
-// A path shortened to the pixel width of the static control that shows it, in the
-// control's font: whole when it fits, else its first folder, "..." and as much of the end
-// as fits from a backslash on, and when not even the name fits, "..." and the name's end,
-// so that its extension stays in sight whatever script the name is in.
+// Whether texts fit a static control (left-aligned, no prefixes, no word wrap) as it draws
+// them: each is drawn in the control's font into a bitmap a little wider than the control,
+// and fits when its ink ends inside the control's width. A measure of the text is not
+// enough: glyphs the font lacks come from a fallback font, which can draw wider than the
+// text's extent says (it does under Wine).
+class StaticTextGauge {
+public:
+    explicit StaticTextGauge(HWND control) {
+        RECT r{};
+        HDC screen = control ? GetDC(control) : nullptr;
+        if (!screen) return;
+        if (GetClientRect(control, &r) && r.right > 0 && r.bottom > 0) {
+            width_ = r.right;
+            height_ = r.bottom;
+            wide_ = width_ + 16;
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof info.bmiHeader;
+            info.bmiHeader.biWidth = wide_;
+            info.bmiHeader.biHeight = -height_;   // top-down rows
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            dc_ = CreateCompatibleDC(screen);
+            bitmap_ = dc_ ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits_, nullptr, 0) : nullptr;
+        }
+        ReleaseDC(control, screen);
+        if (!bitmap_) return;
+        oldBitmap_ = SelectObject(dc_, bitmap_);
+        oldFont_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SetTextColor(dc_, RGB(0, 0, 0));
+        SetBkMode(dc_, TRANSPARENT);
+    }
+    ~StaticTextGauge() {
+        if (bitmap_) {
+            SelectObject(dc_, oldFont_);
+            SelectObject(dc_, oldBitmap_);
+            DeleteObject(bitmap_);
+        }
+        if (dc_) DeleteDC(dc_);
+    }
+    StaticTextGauge(const StaticTextGauge&) = delete;
+    StaticTextGauge& operator=(const StaticTextGauge&) = delete;
+
+    bool Ready() const { return bits_ != nullptr; }
+
+    bool Fits(const std::wstring& text) const {
+        PatBlt(dc_, 0, 0, wide_, height_, WHITENESS);
+        RECT area{0, 0, wide_, height_};
+        DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &area, DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX);
+        GdiFlush();
+        const auto* px = static_cast<const uint32_t*>(bits_);
+        for (int y = 0; y < height_; ++y)
+            for (int x = width_; x < wide_; ++x)
+                if ((px[y * wide_ + x] & 0xFFFFFF) != 0xFFFFFF) return false;
+        return true;
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr, oldFont_ = nullptr;
+    void* bits_ = nullptr;
+    int width_ = 0, height_ = 0, wide_ = 0;
+};
+
+// A path shortened to the pixel width of the static control that shows it, as the control
+// draws it: whole when it fits, else its first folder, "..." and as much of the end as fits
+// from a backslash on, and when not even the name fits, "..." and the name's end, so that
+// its extension stays in sight whatever script the name is in.
 inline std::wstring PathFittedToControl(HWND control, std::string_view path) {
     const std::wstring full = Wide(path);
-    RECT r{};
-    HDC dc = control ? GetDC(control) : nullptr;
-    if (!dc || !GetClientRect(control, &r)) {
-        if (dc) ReleaseDC(control, dc);
-        return full;
+    const StaticTextGauge gauge(control);
+    if (!gauge.Ready() || gauge.Fits(full)) return full;
+    const size_t first = full.find(L'\\');
+    const std::wstring head = first == std::wstring::npos ? L"" : full.substr(0, first + 1);
+    for (size_t at = full.find(L'\\', head.size()); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
+        const std::wstring candidate = head + L"..." + full.substr(at);
+        if (gauge.Fits(candidate)) return candidate;
     }
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    const auto fits = [&](const std::wstring& s) {
-        SIZE size{};
-        return GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size) && size.cx <= r.right;
-    };
-    std::wstring result = full;
-    if (!fits(full)) {
-        const size_t first = full.find(L'\\');
-        const std::wstring head = first == std::wstring::npos ? L"" : full.substr(0, first + 1);
-        bool done = false;
-        for (size_t at = full.find(L'\\', head.size()); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
-            const std::wstring candidate = head + L"..." + full.substr(at);
-            if (fits(candidate)) {
-                result = candidate;
-                done = true;
-                break;
-            }
-        }
-        if (!done) {
-            // The name's end, never from inside a surrogate pair.
-            const size_t last = full.rfind(L'\\');
-            size_t from = last == std::wstring::npos ? 0 : last + 1;
-            while (from < full.size()) {
-                if (fits(L"..." + full.substr(from)) && !(full[from] >= 0xDC00 && full[from] <= 0xDFFF)) break;
-                ++from;
-            }
-            result = L"..." + full.substr(from);
-        }
+    // The name's end, never from inside a surrogate pair.
+    const size_t last = full.rfind(L'\\');
+    size_t from = last == std::wstring::npos ? 0 : last + 1;
+    while (from < full.size()) {
+        if (gauge.Fits(L"..." + full.substr(from)) && !(full[from] >= 0xDC00 && full[from] <= 0xDFFF)) break;
+        ++from;
     }
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return result;
+    return L"..." + full.substr(from);
 }
 
 // The full path of a loaded module, however long.

@@ -14,6 +14,7 @@
 #include "base/wintext_win.h"
 #include "search/matchlist_win.h"
 #include "shell/services_win.h"
+#include "viewer/layout.h"
 
 // The portable placement reads and returns ShowWindow's own commands.
 static_assert(ShowNormal == SW_SHOWNORMAL && ShowMinimized == SW_SHOWMINIMIZED && ShowMaximized == SW_SHOWMAXIMIZED);
@@ -64,6 +65,36 @@ void RegisterClasses(HINSTANCE instance) {
     }
 }
 
+namespace {
+
+// The screen as the first placement sees it: its size, the monitors, and the least window
+// that shows the menu and a line of the view with the bars the settings ask for. The fonts
+// are not made yet: a line, and the status line, are taken as high as the menu bar.
+PlacementInput ScreenForPlacement() {
+    PlacementInput in;
+    in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    in.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    in.iconHeight = GetSystemMetrics(SM_CYICON);
+    in.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    const int line = GetSystemMetrics(SM_CYMENU);
+    RECT least{0, 0, 0,
+               line + (Options.StatusLine ? line : 0) + (Options.ButtonBar ? kButtonBarHeight : 0) +
+                   (Options.Ruler ? kInchRulerHeight : 0)};
+    AdjustWindowRectEx(&least, WS_OVERLAPPEDWINDOW, !Options.SuppressMenu, 0);
+    in.leastWidth = GetSystemMetrics(SM_CXMINTRACK);
+    in.leastHeight = least.bottom - least.top;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<ScreenRect>*>(list)->push_back({r->left, r->top, r->right, r->bottom});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&in.monitors));
+    return in;
+}
+
+}   // namespace
+
 HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.instance = instance;
     UseStringTableTexts(instance);
@@ -79,14 +110,10 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     Section.name = Startup.SectionName;   // empty after an error: defaults, no writes
     App.printAndExit = Startup.PrintAndExit;
 
-    PlacementInput in;
-    in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    in.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    in.iconHeight = GetSystemMetrics(SM_CYICON);
-    in.captionHeight = GetSystemMetrics(SM_CYCAPTION);
     ReadSettings(Section, Options);
     ResetButtonTable(Buttons);
     LoadButtonSettings(Buttons, Section);
+    PlacementInput in = ScreenForPlacement();
     in.placementText = Startup.PlacementText;
     in.windowSize = Options.WindowSize;
     in.showCommand = showCommand;

@@ -110,6 +110,22 @@ CommandLine ParseCommandLine(std::string_view line) {
     return cl;
 }
 
+namespace {
+
+// The window holds its menu and a line of the view, and some monitor shows its caption
+// and as much of its width as the least window has, so that it can be seen and moved.
+bool Showable(const WindowPlacement& p, const PlacementInput& in) {
+    if (p.width < in.leastWidth || p.height < in.leastHeight) return false;
+    const auto shows = [&](const ScreenRect& m) {
+        const int64_t width = std::min<int64_t>(int64_t{p.x} + p.width, m.right) - std::max(p.x, m.left);
+        return width >= std::max(in.leastWidth, 1) && p.y >= m.top && int64_t{p.y} + in.captionHeight <= m.bottom;
+    };
+    if (in.monitors.empty()) return shows({0, 0, in.screenWidth, in.screenHeight});
+    return std::any_of(in.monitors.begin(), in.monitors.end(), shows);
+}
+
+}   // namespace
+
 WindowPlacement ComputePlacement(const PlacementInput& in) {
     WindowPlacement p;
     p.showCommand = in.showCommand;
@@ -148,7 +164,9 @@ WindowPlacement ComputePlacement(const PlacementInput& in) {
         p.minimise = true;
         if (p.showCommand == ShowNormal) p.showCommand = ShowMinimized;
         setDefault();
-    } else if (int64_t{p.width} + p.height == 0) {
+    } else if (int64_t{p.width} + p.height == 0 || !Showable(p, in)) {
+        // Off every monitor, or too small for the menu and a line: a bare title bar, or
+        // nothing at all, would be all the user saw.
         setDefault();
     }
     return p;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/pathtext.h"
 #include "viewer/viewstate.h"
@@ -33,6 +34,10 @@ constexpr int ShowNormal = 1;      // SW_SHOWNORMAL
 constexpr int ShowMinimized = 2;   // SW_SHOWMINIMIZED
 constexpr int ShowMaximized = 3;   // SW_SHOWMAXIMIZED
 
+struct ScreenRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct PlacementInput {
     int32_t screenWidth = 0;          // SM_CXSCREEN
     int32_t screenHeight = 0;         // SM_CYSCREEN
@@ -41,6 +46,11 @@ struct PlacementInput {
     std::string_view placementText;   // from the command line; wins over windowSize
     std::string_view windowSize;      // WindowSize of the section; empty when no section
     int showCommand = ShowNormal;     // nCmdShow
+    // The least window that shows its menu and a line of the view, and the monitors (none:
+    // the screen alone). A smaller placement is not used, nor one whose caption, and as much
+    // of its width as the least window's, no monitor shows.
+    int32_t leastWidth = 0, leastHeight = 0;
+    std::vector<ScreenRect> monitors;
 };
 
 struct WindowPlacement {

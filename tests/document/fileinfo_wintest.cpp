@@ -123,15 +123,10 @@ TEST_F(FileInfoTest, TextFileHasLinesDateAndNoLowerHalf) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
-// A Japanese name is twice as wide as a Latin one of as many characters: the path is
-// shortened by what the field shows, and the name's end, the extension, stays in sight.
+// The path is shortened by what the field shows, whatever script the name is in, and the
+// name's end, the extension, stays in sight and whole.
 TEST_F(FileInfoTest, LongNamesInAnyScriptFitTheFieldWithTheirExtension) {
-    const std::string names[] = {
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x81\xA8\xE3\x81\xA6\xE3\x82\x82\xE9\x95\xB7\xE3\x81\x84"
-        "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE5\x90\x8D\xE3\x81\xAE\xE4\xBE\x8B.qqt",   // 日本語のとても長いファイル名の例
-        "a-rather-long-latin-file-name-for-the-field.qqt",
-    };
-    for (const std::string& name : names) {
+    for (const std::string& name : LongFileNames()) {
         const std::string path = TempFile(name, "text\r\n");
         HWND main = Open(path);
         std::wstring shown;
@@ -146,7 +141,7 @@ TEST_F(FileInfoTest, LongNamesInAnyScriptFitTheFieldWithTheirExtension) {
         SendMessageA(main, WM_COMMAND, IDM_FILEINFO, 0);
         EXPECT_TRUE(fits) << name;
         ASSERT_GE(shown.size(), 4u) << name;
-        EXPECT_EQ(shown.substr(shown.size() - 4), L".qqt") << name;
+        EXPECT_EQ(shown.substr(shown.size() - 4), L".txt") << name;
         EXPECT_NE(shown.find(L"..."), std::wstring::npos) << name;
         StopApp();
     }

@@ -202,6 +202,169 @@ TEST(FollowFile, GrowthIsAnAppendOnlyWhenTheIndexedBytesAreUnchanged) {
     }
 }
 
+// Numbered lines of 24 bytes over several blocks, as a log is.
+std::string NumberedLog(int64_t size) {
+    std::string log;
+    for (int i = 1; static_cast<int64_t>(log.size()) < size; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "entry %06d of the log\n", i);
+        log += line;
+    }
+    return log;
+}
+
+// An editor rewrites the file in place at the same size, and the log is appended to before
+// the watch looks: the size grew and the old end is where it was, yet a block the sample
+// does not hold counts other line ends. Whatever the watch is told must reload.
+TEST(FollowFile, ARewriteThatMovesLineEndsWithAnAppendAsksForAReload) {
+    const std::string log = NumberedLog(6 * 30000 + 1234);   // 7 blocks
+    const std::string more = "one more entry at the end\n";
+    // The LF of the line that ends at the first line end at or after offset at.
+    const auto lfFrom = [&](size_t at) { return log.find('\n', at); };
+    const auto edited = [&](std::vector<std::pair<size_t, char>> changes) {
+        std::string s = log;
+        for (const auto& [at, c] : changes) s[at] = c;
+        return s + more;
+    };
+    struct Case {
+        const char* name;
+        std::string now;
+    };
+    // Block 3 is 60000..89999; its step 2 begins at 60000 + 8192.
+    const size_t inBlock3 = lfFrom(70000);
+    const size_t stepSeam = lfFrom(60000 + 8192 - 30);
+    const Case cases[] = {
+        {"two lines joined in block 3", edited({{inBlock3, ' '}})},
+        {"a line split in block 4", edited({{95000, '\n'}})},
+        {"a line joined in block 2, another split in block 5", edited({{lfFrom(40000), ' '}, {130000, '\n'}})},
+        {"a line end moved across a 4096-byte step of block 3", edited({{stepSeam, ' '}, {stepSeam + 40, '\n'}})},
+        {"two lines joined in the block before the last", edited({{lfFrom(160000), ' '}})},
+    };
+    for (const Case& c : cases) {
+        FakeDoc f;
+        ASSERT_EQ(f.Open(log), 0) << c.name;
+        ASSERT_EQ(f.doc.Cache.BlockCount, 7) << c.name;
+        // Read near the end, as a follower does; the edited blocks are not in memory.
+        f.Line(f.doc.Index.LineCount - 1);
+        f.Line(f.doc.Index.LineCount);
+        ASSERT_EQ(c.now.size(), log.size() + more.size()) << c.name;
+        const size_t lastBlock = log.size() / 30000 * 30000;
+        ASSERT_EQ(c.now.compare(lastBlock, log.size() - lastBlock, log, lastBlock), 0)
+            << c.name << ": the last block and the last bytes are as they were";
+        ASSERT_EQ(c.now.compare(0, 30000, log, 0, 30000), 0) << c.name << ": the first block is as it was";
+        FakeFile& file = f.src.files["doc.txt"];
+        file.bytes = c.now;
+        file.time = 1000001;
+        EXPECT_EQ(FollowFile(f.doc, static_cast<int64_t>(c.now.size()), 1000001), FileChange::Reload) << c.name;
+    }
+}
+
+// Past RecheckBytes a growth checks a share of the blocks: the rest are checked on the
+// looks between changes, a share each, and a block the view reads is checked at once.
+TEST(FollowFile, ARewriteFarFromTheChecksIsFoundWithinABoundedNumberOfLooks) {
+    const std::string log = NumberedLog(4 * RecheckBytes);
+    const int64_t blocks = (static_cast<int64_t>(log.size()) + 29999) / 30000;
+    const int64_t perLook = RecheckBytes / 30000;
+    // Joined near the end, where the checks in turn (from block 2) come last.
+    const size_t joined = log.find('\n', log.size() - 3 * 30000);
+    const int64_t joinedBlock = static_cast<int64_t>(joined) / 30000 + 1;
+    ASSERT_GT(joinedBlock, 2 + 2 * perLook);
+    ASSERT_LT(joinedBlock, blocks);
+    std::string now = log;
+    now[joined] = ' ';
+    now += "one more entry at the end\n";
+    for (const bool viewed : {false, true}) {
+        SCOPED_TRACE(viewed ? "the view reads the rewritten block" : "nothing reads it");
+        FakeDoc f;
+        ASSERT_EQ(f.Open(log), 0);
+        const int64_t joinedLine = static_cast<int64_t>(joined / 24) + 1;
+        FakeFile& file = f.src.files["doc.txt"];
+        file.bytes = now;
+        file.time = 1000001;
+        // The growth checks its share, blocks 2 onwards: not yet the rewritten one.
+        ASSERT_EQ(FollowFile(f.doc, static_cast<int64_t>(now.size()), 1000001), FileChange::Grown);
+        if (viewed) {
+            // Read on past the line, as a view does: a jump alone glimpses a step of the block.
+            f.Line(joinedLine);
+            f.Line(joinedLine + 1);
+            EXPECT_EQ(RecheckFollowed(f.doc), FileChange::Reload);
+            continue;
+        }
+        int looks = 1;
+        while (RecheckFollowed(f.doc) == FileChange::None && looks < 100) ++looks;
+        EXPECT_LE(looks, (blocks - 2 + perLook - 1) / perLook) << "every block checked within a pass";
+        EXPECT_GT(looks, 1) << "the first look does not reach the rewritten block";
+    }
+}
+
+// ASCII text in units of one byte, or of two with a zero byte before or after each.
+std::string InUnits(const std::string& text, int unit, bool bigEndian) {
+    if (unit == 1) return text;
+    std::string out;
+    for (char ch : text) out += bigEndian ? std::string(1, '\0') + ch : std::string(1, ch) + '\0';
+    return out;
+}
+
+// What was counted right is never taken for a rewrite: a log that grows by every kind of
+// piece, with CR LF split at block seams, in every encoding, read here and there between
+// growths and checked whole between them, is followed to its end without a reload.
+TEST(FollowFile, UnchangedBlocksPassTheirChecks) {
+    struct Case {
+        const char* name;
+        std::string mark;   // byte-order mark
+        int unit;           // bytes a character
+        bool bigEndian;
+    };
+    const Case cases[] = {
+        {"8-bit", "", 1, false},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", 1, false},
+        {"UTF-16 LE", "\xFF\xFE", 2, false},
+        {"UTF-16 BE", "\xFE\xFF", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto encode = [&](const std::string& text) { return InUnits(text, c.unit, c.bigEndian); };
+        // Lines end in CR LF, LF and CR. The first block ends with a CR whose LF opens the next.
+        const size_t firstChars = 30000 / c.unit - 1 - c.mark.size() / c.unit;
+        std::string first;
+        while (first.size() + 101 < firstChars) first += std::string(99, 'a') + "\n";
+        first += std::string(firstChars - first.size(), 'a') + "\r\n";
+        std::string bytes = c.mark + encode(first);
+        DocumentSettings s;
+        s.MaxLineLen = 1024;
+        FakeDoc f(s);
+        ASSERT_EQ(f.Open(bytes), 0);
+        ASSERT_TRUE(f.doc.Index.IsText);
+        std::mt19937 rng(11);
+        for (int step = 0; step < 40; ++step) {
+            std::string text;
+            const size_t want = rng() % 80000 / c.unit + 1;
+            while (text.size() < want) {
+                text += std::string(rng() % 300, static_cast<char>('b' + rng() % 20));
+                const char* ends[] = {"\r\n", "\n", "\r"};
+                text += ends[rng() % 3];
+            }
+            // Pieces end anywhere, even between a CR and its LF.
+            const std::string more = encode(text.substr(0, want));
+            bytes += more;
+            ASSERT_EQ(Append(f, more), FileChange::Grown) << "step " << step;
+            f.Line(static_cast<int64_t>(rng() % static_cast<unsigned>(f.doc.Index.LineCount)) + 1);
+            f.Line(f.doc.Index.LineCount / 2);
+            f.Line(f.doc.Index.LineCount / 2 + 1);
+            for (int k = 0; k < 2; ++k) ASSERT_EQ(RecheckFollowed(f.doc), FileChange::None) << "step " << step;
+        }
+        ASSERT_GT(f.doc.Cache.FileSize, RecheckBytes + 2 * 30000) << "the checks went round in turn";
+        for (int look = 0; look < 10 && f.doc.Index.RecheckOwed > 0; ++look)
+            ASSERT_EQ(RecheckFollowed(f.doc), FileChange::None);
+        EXPECT_EQ(f.doc.Index.RecheckOwed, 0);
+        for (int64_t l = 1; l <= f.doc.Index.LineCount; l += 97) f.Line(l);
+        EXPECT_EQ(RecheckFollowed(f.doc), FileChange::None);
+        FakeDoc fresh(s);
+        ASSERT_EQ(fresh.Open(bytes), 0);
+        EXPECT_EQ(f.doc.Index.LineCounts, fresh.doc.Index.LineCounts);
+    }
+}
+
 TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
     struct Case {
         const char* name;

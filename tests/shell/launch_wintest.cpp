@@ -253,6 +253,34 @@ TEST_F(LaunchTest, DeleteWalksTheList) {
     }
 }
 
+// Confirm File Delete shortens a long path as File Information does: by what its field
+// shows, in any script, with the name's end whole; No keeps the file.
+TEST_F(LaunchTest, DeleteShowsALongPathInAnyScriptWithItsExtension) {
+    const std::string dir = Dir("a folder with a rather long name of its own");
+    for (const std::string& name : LongFileNames()) {
+        SCOPED_TRACE(name);
+        MessageRecorder rec;
+        const std::string path = TempFile(dir.substr(TempRoot().size() + 1) + "\\" + name, "text\r\n");
+        HWND main = StartApp(Quoted(path));
+        ASSERT_TRUE(Session.open);
+        std::wstring shown;
+        bool fits = false;
+        WhenDialogOpens("Confirm File Delete", [&](HWND d) {
+            shown = Wide(ItemText(d, IDC_DEL_PATH));
+            fits = ItemTextFits(d, IDC_DEL_PATH);
+            Press(d, IDCANCEL);
+        });
+        SendMessageA(main, WM_COMMAND, IDM_DELETE, 0);
+        EXPECT_TRUE(fits) << Narrow(shown);
+        ASSERT_GE(shown.size(), 4u);
+        EXPECT_EQ(shown.substr(shown.size() - 4), L".txt") << Narrow(shown);
+        EXPECT_NE(shown.find(L"..."), std::wstring::npos) << Narrow(shown);
+        EXPECT_NE(GetFileAttributesW(Wide(path).c_str()), INVALID_FILE_ATTRIBUTES) << "No keeps the file";
+        EXPECT_TRUE(rec.messages.empty());
+        StopApp();
+    }
+}
+
 TEST_F(LaunchTest, DeleteTheOnlyFileNoAndReadOnly) {
     SetIni("[Lectorix]\r\nLoadOnDelete=1\r\n");
     MessageRecorder rec;

@@ -120,6 +120,7 @@ struct PlacementCase {
     const char* windowSize;
     int showIn;
     WindowPlacement expect;
+    bool twoMonitors = false;   // a second screen right of the first
 };
 
 TEST(WindowPlacement, Table) {
@@ -131,9 +132,18 @@ TEST(WindowPlacement, Table) {
         {"", "0 0 0 0", ShowNormal, {0, 0, 1024, 696, false, true, ShowMinimized}},
         {"", "-4 -4 1032 776", ShowNormal, {0, 0, 1024, 696, true, false, ShowMaximized}},
         {"", "-4 -4 1032 776", 7, {0, 0, 1024, 696, true, false, 7}},
-        {"", "2000 10 500 300", ShowNormal, {1024, 10, 500, 300, false, false, ShowNormal}},
-        {"", "-32000 -32000 160 28", ShowNormal, {0, 0, 160, 28, false, false, ShowNormal}},
         {"", "10 10 0 0", ShowNormal, def},
+        // A placement that cannot be shown: too small for the menu and a line of the view
+        // (120 x 90 here), or with no monitor showing its caption and 120 pixels of its width.
+        {"", "-32000 -32000 160 28", ShowNormal, def},
+        {"", "-30000 -30000 99999 -5", ShowNormal, def},
+        {"", "50 60 119 400", ShowNormal, def},
+        {"", "2000 10 500 300", ShowNormal, def},
+        {"", "905 10 500 300", ShowNormal, def},
+        {"", "100 749 500 300", ShowNormal, def},
+        {"", "50 60 120 90", ShowNormal, {50, 60, 120, 90, false, false, ShowNormal}},
+        {"", "904 748 500 300", ShowNormal, {904, 748, 500, 300, false, false, ShowNormal}},
+        {"", "2000 10 500 300", ShowNormal, {1024, 10, 500, 300, false, false, ShowNormal}, true},
         // Text that does not give four numbers: default placement, normal state.
         {"", "abc", ShowNormal, def},
         {"", "0 0", ShowNormal, def},
@@ -153,6 +163,9 @@ TEST(WindowPlacement, Table) {
         in.placementText = c.placementText;
         in.windowSize = c.windowSize;
         in.showCommand = c.showIn;
+        in.leastWidth = 120;
+        in.leastHeight = 90;
+        if (c.twoMonitors) in.monitors = {{0, 0, 1024, 768}, {1024, 0, 2048, 768}};
         const WindowPlacement p = ComputePlacement(in);
         EXPECT_EQ(p.x, c.expect.x);
         EXPECT_EQ(p.y, c.expect.y);

@@ -9,6 +9,7 @@
 #include "base/handles_win.h"
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
+#include "viewer/view_win.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -214,6 +215,36 @@ TEST_F(StartupTest, NormalWindowComesBackWhereItWas) {
     EXPECT_EQ(r.right - r.left, 600);
     EXPECT_EQ(r.bottom - r.top, 400);
     EXPECT_FALSE(IsZoomed(hwnd));
+}
+
+// A stored placement that cannot be shown (off the screen, or too small for the menu and a
+// line of the view) opens the window where it opens without one, its menu and view showing.
+TEST_F(StartupTest, PlacementThatCannotBeShownFallsBackToTheDefault) {
+    const char* sizes[] = {"-30000 -30000 99999 -5", "5000 5000 640 480", "40 30 300 20"};
+    for (const char* size : sizes) {
+        SCOPED_TRACE(size);
+        SetIni(std::string("[Lectorix]\r\nWindowSize=") + size + "\r\n");
+        MessageRecorder rec;
+        HWND hwnd = StartApp("");
+        ASSERT_TRUE(hwnd);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(r.bottom - r.top,
+                  GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYICON) - 2 * GetSystemMetrics(SM_CYCAPTION));
+        MENUBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        ASSERT_TRUE(GetMenuBarInfo(hwnd, OBJID_MENU, 0, &bar));
+        EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 0) << "the menu bar shows";
+        RECT view;
+        GetClientRect(GetDlgItem(hwnd, ID_VIEW), &view);
+        EXPECT_GT(View.lineHeight, 0);
+        EXPECT_GE(view.bottom, View.lineHeight) << "a line of the view shows";
+        EXPECT_TRUE(rec.messages.empty());
+        StopApp();
+    }
 }
 
 TEST_F(StartupTest, FrameHasItsMenuChildrenAndSystemItems) {
