@@ -2,8 +2,8 @@
 # Hand-overs a File Manager extension never sends: junk of a few bytes and of several
 # megabytes (which Wine cannot even deliver: the program's GetMessage fails). The
 # program refuses both, keeps running, still takes a proper hand-over, and at Exit does
-# its clean-up as always (the recent files are saved). Run by test.sh inside its Wine
-# environment.
+# its clean-up as always (the recent files are saved). A hand-over that comes while a
+# dialog is up waits for it. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
@@ -49,6 +49,19 @@ kill -0 $prog 2>/dev/null || fail "the program ended after a 3 MB hand-over (ans
 probe addfiles "$(winepath_w "$work/second.txt")" >/dev/null
 for _ in $(seq 50); do [ "$(probe title)" = "Lectorix-second.txt" ] && break; sleep 0.2; done
 [ "$(probe title)" = "Lectorix-second.txt" ] || fail "the hand-over after the junk shows '$(probe title)'"
+# A hand-over under a dialog waits until it has closed: Delete asks about second.txt, and
+# first.txt, handed over while the question is up, is never what Yes deletes.
+probe command 224 >/dev/null
+probe dialog "Confirm File Delete" >/dev/null || fail "Delete asked nothing"
+probe addfiles "$(winepath_w "$work/first.txt")" >/dev/null
+sleep 1
+[ "$(probe title)" = "Lectorix-second.txt" ] || fail "under the confirmation the title became '$(probe title)'"
+probe dlgclick "Confirm File Delete" 1 >/dev/null
+for _ in $(seq 50); do [ -e "$work/second.txt" ] || break; sleep 0.2; done
+[ -e "$work/first.txt" ] || fail "Yes deleted first.txt, the file handed over under the confirmation"
+[ ! -e "$work/second.txt" ] || fail "Yes did not delete second.txt, the file it named"
+for _ in $(seq 50); do [ "$(probe title)" = "Lectorix-first.txt" ] && break; sleep 0.2; done
+[ "$(probe title)" = "Lectorix-first.txt" ] || fail "the hand-over held under the dialog shows '$(probe title)'"
 mkdir -p "$LCX_TOP/build/screenshots"
 import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-handover.png" || true
 
@@ -61,4 +74,4 @@ saved=$(saved_file 1)
 [ -z "$(saved_file 2)" ] || fail "SavedFile2 is still '$(saved_file 2)' after Exit"
 lcx_ini_section "$section"
 rm -rf "$work"
-echo "handover: ok (junk refused, 3 MB survived (answer '$answer'), recent files saved at exit)"
+echo "handover: ok (junk refused, 3 MB survived (answer '$answer'), a hand-over under Delete held, recent files saved at exit)"
