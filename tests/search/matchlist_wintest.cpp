@@ -50,7 +50,7 @@ std::string Log(int lines) {
     return log;
 }
 
-HWND Rows(HWND main) { return FindWindowExA(Frame.matchList, nullptr, "LctxLr", nullptr); }
+HWND Rows(HWND) { return FindWindowExA(Frame.matchList, nullptr, "LctxLr", nullptr); }
 
 std::string Heading() {
     char text[200] = {};

@@ -1,0 +1,77 @@
+// The match list's state, shared by its pane (matchlist_win.cpp: the heading, the fill,
+// the splitter) and its rows (matchrows_win.cpp: painting, keys, scrolling, Copy).
+#ifndef LECTORIX_SEARCH_MATCHLIST_PARTS_WIN_H
+#define LECTORIX_SEARCH_MATCHLIST_PARTS_WIN_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/appcontext_win.h"
+#include "search/matchlist.h"
+#include "search/searchengine.h"
+#include "viewer/paintplan.h"
+#include "viewer/textout_win.h"
+#include "viewer/view_win.h"
+
+namespace matchlist {
+
+// What the list was asked for: kept apart from Find, which the user may change meanwhile.
+struct Query {
+    std::string text;      // as the Find dialog holds it (UTF-8)
+    std::string pattern;   // in the document's encoding
+    std::string hex;
+    bool matchCase = false;
+    bool regex = false;
+};
+
+struct ListState {
+    HWND pane = nullptr, rows = nullptr, exclude = nullptr, close = nullptr;
+    HFONT uiFont = nullptr;
+    int uiFontDpi = 0;   // the display scale uiFont was made for
+    BackBuffer back;     // what a paint of the rows draws before one copy to the window
+    bool shown = false;
+    int height = 0;   // the pane's height the user chose (0: a third of the window)
+    Query query;
+    bool excluding = false;
+    std::unique_ptr<LineMatcher> matcher;
+    LineNumbers lines;
+    std::optional<ListFiller> filler;
+    bool filling = false;
+    bool stopped = false;        // Esc ended the fill before the end
+    int64_t searchedCount = 0;   // the document's line count when the fill last reached its end
+    int64_t sliceLines = 20000;
+    int64_t skipped = 0;
+    double started = 0;   // when the fill began (TraceClock), until its first line
+    ListCursor cursor;
+    int32_t leftPixels = 0;
+    // Splitter drag.
+    bool dragging = false;
+    int dragStartY = 0, dragStartHeight = 0;
+};
+
+
+extern ListState L;
+
+// The frame's view: the list lists its document and shows its lines there.
+ViewWindow& MainView();
+DocumentSession& ListedDoc();
+int Scaled(int px);
+// Whole rows the rows window shows (at least one).
+int64_t VisibleRows();
+// A text document with lines: something to list.
+bool Usable();
+// The scroll bars, the rows and the heading after the rows changed.
+void UpdateBars();
+void RowsChanged();
+// The query's matches on a line, as the view marks them besides its highlight.
+MarkSource& ListMarks();
+// Moves the view to the line of row idx, marked as Find marks a match.
+void ShowRow(int64_t idx);
+
+}   // namespace matchlist
+
+#endif
