@@ -106,6 +106,21 @@ inline void SetIni(const std::string& text) {
     else WriteFile(IniPath(), text);
 }
 
+// What the clipboard holds in format (CF_TEXT as char, CF_UNICODETEXT as wchar_t).
+template <typename Char>
+std::basic_string<Char> ClipboardData(UINT format) {
+    std::basic_string<Char> text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE h = GetClipboardData(format)) {
+        if (const Char* p = static_cast<const Char*>(GlobalLock(h))) {
+            text = p;
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 // Bytes added at the end, as a program writing a log adds them.
 inline void AppendFile(const std::string& path, const std::string& more) {
     HANDLE h = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -13,19 +13,37 @@ size_t Active = 0;
 
 }   // namespace
 
-bool CreateFirstTab(HWND frame) {
-    Tabs.clear();
+namespace {
+
+// A tab and its view, which shows nothing yet; null when the view cannot be made.
+std::unique_ptr<Tab> MakeTab(HWND frame, DWORD shown) {
     auto t = std::make_unique<Tab>();
-    t->view = CreateWindowW(L"LctxMn", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, frame,
+    t->view = CreateWindowW(L"LctxMn", nullptr, WS_CHILD | WS_VSCROLL | WS_HSCROLL | shown, 0, 0, 0, 0, frame,
                             reinterpret_cast<HMENU>(ID_VIEW), App.instance, nullptr);
-    if (!t->view) return false;
+    if (!t->view) return nullptr;
     ViewWindow& v = t->View();
     v.doc = t->doc.get();
     v.walk = &t->walk;
+    return t;
+}
+
+}   // namespace
+
+bool CreateFirstTab(HWND frame) {
+    Tabs.clear();
+    std::unique_ptr<Tab> t = MakeTab(frame, WS_VISIBLE);
+    if (!t) return false;
     Frame.view = t->view;
     Tabs.push_back(std::move(t));
     Active = 0;
     return true;
+}
+
+Tab* AddTab(HWND frame) {
+    std::unique_ptr<Tab> t = MakeTab(frame, 0);
+    if (!t) return nullptr;
+    Tabs.push_back(std::move(t));
+    return Tabs.back().get();
 }
 
 Tab& ActiveTab() { return *Tabs.at(Active); }

@@ -23,6 +23,9 @@ struct Tab {
 // The first tab and its view, made by the frame's WM_CREATE; false when the view cannot
 // be made.
 bool CreateFirstTab(HWND frame);
+// A tab behind the active one, its view hidden and showing nothing yet; null when the
+// view cannot be made.
+Tab* AddTab(HWND frame);
 // The tab the frame shows; the menus, the keys and the buttons act on it.
 Tab& ActiveTab();
 // The tab whose view is view; null when none is.

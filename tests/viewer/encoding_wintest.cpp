@@ -35,20 +35,6 @@ std::u32string FirstRow() {
 
 bool Checked(UINT id) { return (GetMenuState(Frame.mainMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
-template <typename Char>
-std::basic_string<Char> ClipboardData(UINT format) {
-    std::basic_string<Char> text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE h = GetClipboardData(format)) {
-        if (const Char* p = static_cast<const Char*>(GlobalLock(h))) {
-            text = p;
-            GlobalUnlock(h);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 struct EncodingTest : ::testing::Test {
     MessageRecorder rec;
     void SetUp() override { SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n"); }

@@ -23,20 +23,6 @@ using namespace wintest;
 
 namespace {
 
-template <typename Char>
-std::basic_string<Char> ClipboardData(UINT format) {
-    std::basic_string<Char> text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE h = GetClipboardData(format)) {
-        if (const Char* p = static_cast<const Char*>(GlobalLock(h))) {
-            text = p;
-            GlobalUnlock(h);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 struct LocaleCase {
     UINT acp;   // the ANSI code page the case belongs to
     const char* name;
