@@ -10,7 +10,9 @@
 #    matched with the object that defines it. A header can declare a function anywhere;
 #    the call is where a layer really reaches up;
 #  - files call one another round a circle, other than one window's own files;
-#  - a structure of the program's state is assigned outside its owner's files.
+#  - a structure of the program's state is assigned outside its owner's files;
+#  - a global of the program's data holds a document's or a view's state;
+#  - the MinGW build does not hold the object of every source (a partial build).
 # Usage: check-layers.sh [source root [MinGW build folder]]; exit status 0 when the
 # layers hold. Without MinGW objects the calls are reported as not checked.
 set -uo pipefail
@@ -27,6 +29,15 @@ declare -A layer=(
 )
 # Besides the folders below it, a layer-3 folder may use viewer/ (never the other way).
 declare -A uses_viewer=([print]=1 [statusline]=1 [buttonbar]=1 [search]=1)
+# The files of one window, which may call one another round a circle.
+declare -A window_files=(
+    [frame]='shell/app_win.cpp shell/dispatch_win.cpp shell/document_win.cpp shell/filedialogs_win.cpp
+             shell/follow_win.cpp shell/incoming_win.cpp shell/launch_win.cpp shell/mainwnd_win.cpp
+             shell/services_win.cpp shell/tabs_win.cpp'
+    [view]='viewer/encoding_win.cpp viewer/lock_win.cpp viewer/palette_win.cpp viewer/ruler_win.cpp
+            viewer/selection_win.cpp viewer/view_win.cpp viewer/match_win.cpp'
+    [match list]='search/matchlist_win.cpp search/matchrows_win.cpp'
+)
 # The deliverables other than the main program are Win32 by nature.
 declare -A win32_folder=([fmext]=1 [unzip]=1 [app]=1)
 
@@ -87,8 +98,16 @@ if command -v "$nm" >/dev/null 2>&1; then
         done
     done > "$objects"
 fi
+# Every source of the program must have its object: a partial build would check a part.
+sources=$(find "$src" -mindepth 2 -name '*.cpp' | wc -l)
+with_objects=$(cut -d' ' -f1 "$objects" | sort -u | wc -l)
+if [ "$with_objects" -lt "$sources" ]; then
+    fail "MinGW objects under $mingw cover $with_objects of the $sources sources: build first"
+    find "$src" -mindepth 2 -name '*.cpp' | sed "s#^$src/##" | sort |
+        comm -23 - <(cut -d' ' -f1 "$objects" | sort -u) | head -n 10 | sed 's/^/  no object: /'
+fi
 if [ ! -s "$objects" ]; then
-    echo "check-layers: calls NOT CHECKED (no MinGW objects under $mingw; build first)"
+    :
 else
     layers=$(for f in "${!layer[@]}"; do echo "$f=${layer[$f]}"; done | paste -sd' ')
     viewer_users=$(paste -sd' ' <(printf '%s\n' "${!uses_viewer[@]}"))
@@ -133,14 +152,16 @@ else
     rm -f "$edges.calls"
     echo "calls checked: $(wc -l < "$objects") objects of the program"
     # Circles between files: files that reach one another through calls, round and round.
-    # Only a window's own files may do that (the frame's in shell/, the view's in viewer/);
-    # every other file calls only files that never call it back.
+    # Only a window's own files, named here, may do that; every other file calls only
+    # files that never call it back.
     while read -r circle; do
         [ -n "$circle" ] || continue
-        case $circle in
-        shell/*|viewer/*) folder=${circle%%/*}
-            [ -z "$(echo "$circle" | tr ' ' '\n' | grep -v "^$folder/")" ] && { echo "circle of one window's files: $circle"; continue; };;
-        esac
+        window=
+        for w in "${!window_files[@]}"; do
+            [ -z "$(comm -23 <(echo "$circle" | tr ' ' '\n' | sort) <(echo "${window_files[$w]}" | tr ' ' '\n' | sort))" ] &&
+                window=$w
+        done
+        if [ -n "$window" ]; then echo "circle among the $window's files: $circle"; continue; fi
         fail "files calling one another round a circle: $circle"
     done < <(python3 - "$edges.symbols" <<'PY'
 import collections, sys
@@ -169,31 +190,27 @@ for v in sorted(set(calls) | set(uses)):
 print("\n".join(sorted(circles)))
 PY
 )
+    # The documents and views are objects: no global of the program holds one.
+    while read -r name rel; do
+        fail "$rel defines the global $name: a document's or a view's state belongs to its object"
+    done < <(awk '$1 == "D" && $3 ~ /^(View|Sel|Session|LastMatch|Walk|Files|Commands|FollowOn|FollowWaiting)$/ { print $3, $2 }' \
+                 "$edges.symbols")
     rm -f "$edges.symbols"
 fi
 
 # Owners. Each structure of the program's state is assigned only in its owner's files
 # (paths under src/, as a regular expression); the others read it or ask the owner's verbs.
-# app/appcontext_win.cpp defines most of them. A WalkPosition changes only through its
-# moves and the file list through its functions: no file assigns their fields (-).
+# app/appcontext_win.cpp defines most of them. (Documents, views and tabs are objects, each
+# changed through its own functions; no global holds one: see the calls above.)
 declare -A writers=(
     [App]='shell/(app|mainwnd)_win\.cpp'
     [Frame]='shell/|app/help_win\.cpp'
-    [Session]='shell/(document|filedialogs|preferences|app)_win\.cpp|viewer/encoding_win\.cpp'
-    [Commands]='shell/(commands|document)_win\.cpp'
-    [View]='viewer/'
-    [Sel]='viewer/(view|selection)_win\.cpp'
-    [Walk]=-
-    [Files]=-
     [Find]='search/'
-    [LastMatch]='search/'
     [PrintOptions]='print/'
     [Buttons]='buttonbar/'
     [Palette]='viewer/palette_win\.cpp'
     [Startup]='shell/app_win\.cpp'
     [EbcdicToAscii]='viewer/encoding_win\.cpp|shell/preferences_win\.cpp'
-    [FollowOn]='shell/follow_win\.cpp'
-    [FollowWaiting]='shell/follow_win\.cpp'
     [StatusLineFont]='statusline/'
 )
 assigned=0
