@@ -11,7 +11,6 @@ source "$(dirname "$0")/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
 out="$LCX_TOP/build/screenshots"
 mkdir -p "$out"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
 reg_set() { timeout 60 "$LCX_WINE" reg add "$1" /v "$2" /t "$3" /d "$4" /f >/dev/null 2>&1; }
 set_scale() {
     reg_set 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"

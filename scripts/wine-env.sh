@@ -84,6 +84,12 @@ lcx_shot() {
     import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/$1" || true
 }
 
+# What the end-to-end scripts share: the probe, a screenshot, and a failure that asks the
+# program to exit (a script with more to say on a failure defines its own after this).
+probe() { lcx_probe "$@"; }
+shot() { lcx_shot "$1"; }
+fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
+
 winepath_w() { echo "Z:${1//\//\\}"; }
 
 # The real File Manager, from the shared tools folder (beside the clone in CI, one folder

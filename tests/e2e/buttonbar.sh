@@ -6,8 +6,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
 child() { probe children | awk -F'\t' -v c="$1" '$2 == c'; }
 status() { child LctxSt | cut -f5; }
 

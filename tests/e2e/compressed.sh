@@ -8,9 +8,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { lcx_probe "$@"; }
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
-shot() { lcx_shot "$1"; }
 child() { probe children | awk -F'\t' -v c="$1" '$2 == c'; }
 status() { child LctxSt | cut -f5; }
 box_text() { probe dialog Lectorix 2>/dev/null | awk -F'\t' '$2 == "Static" && $5 != "" { print $5 }' | tail -n 1; }

@@ -9,9 +9,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { lcx_probe "$@"; }
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
-shot() { lcx_shot "$1"; }
 status() { probe text 3; }
 box_text() { probe dialog Lectorix 2>/dev/null | awk -F'\t' '$2 == "Static" && $5 != "" { print $5 }' | tail -n 1; }
 ended() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done; return 1; }

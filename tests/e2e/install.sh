@@ -13,7 +13,6 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 version=$(head -n 1 "$LCX_TOP/VERSION" | tr -d ' \r')
 setup="$LCX_TOP/build/mingw/LectorixSetup-$version.exe"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
 drive() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/fmdrive.exe" "$@" | tr -d '\r'; }
 # The started program keeps whatever output it inherits open, so the answer goes to a file.
 shellrun() {
@@ -58,7 +57,6 @@ finish() {
     [ -n "${given_dir:-}" ] && rmdir "$(dirname "$(unix_path "$given_dir")")" 2>/dev/null || true
 }
 trap finish EXIT
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
 
 # reg_value ROOT KEY NAME: the value's data ("" for the default value), or nothing.
 reg_value() {

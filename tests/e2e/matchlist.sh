@@ -9,9 +9,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { lcx_probe "$@"; }
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
-shot() { lcx_shot "$1"; }
 heading() { probe text 5; }
 # Waits up to $1 seconds for the pane's heading to match the pattern $2.
 await_heading() {

@@ -6,9 +6,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { lcx_probe "$@"; }
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
-shot() { lcx_shot "$1"; }
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

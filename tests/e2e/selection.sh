@@ -6,7 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
 probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@"; }
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,10 +10,8 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
 work="$LCX_TOP/build/e2e-unicode"
 prog=
-fail() { echo "FAIL: $*"; probe command 233 >/dev/null 2>&1 || true; exit 1; }
 ended() { # pid: waits up to 20 s for the program to end
     for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done
     return 1

@@ -11,7 +11,6 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
-probe() { timeout 60 "$LCX_WINE" "$LCX_TOP/build/mingw/lcxprobe.exe" "$@" | tr -d '\r'; }
 fail() { echo "FAIL: $*"; probe close >/dev/null 2>&1 || true; exit 1; }
 shot() { [ -n "${LCX_SHOTS:-}" ] && import -window root "$LCX_SHOTS/zip-$1.png" || true; }
 await_title() {
