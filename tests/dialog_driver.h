@@ -4,6 +4,7 @@
 #define LECTORIX_TESTS_DIALOG_DRIVER_H
 
 #include <windows.h>
+#include <dlgs.h>
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +112,17 @@ inline const std::vector<std::string>& LongFileNames() {
         "\xD0\xBE\xD0\xBB\xD1\x8F.txt",   // очень-длинное-имя-файла-для-поля
     };
     return names;
+}
+
+// The file-name field of the common dialog: an edit of its own, or the edit inside the
+// file-name combo box.
+inline HWND FileNameField(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
+    HWND combo = GetDlgItem(dialog, cmb13);
+    if (!combo) return nullptr;
+    if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
+    HWND inner = FindWindowExA(combo, nullptr, "ComboBox", nullptr);
+    return inner ? FindWindowExA(inner, nullptr, "Edit", nullptr) : nullptr;
 }
 
 // A button press as the dialog sees it from a click.

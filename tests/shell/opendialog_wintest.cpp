@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <dlgs.h>
 
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
@@ -31,17 +30,6 @@ std::string MakeFolder(const std::string& name, const std::vector<std::string>& 
 std::string Lower(std::string s) {
     CharLowerBuffA(s.data(), static_cast<DWORD>(s.size()));
     return s;
-}
-
-// The file-name field of the common dialog: an edit of its own, or the edit inside the
-// file-name combo box.
-HWND FileNameField(HWND dialog) {
-    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
-    HWND combo = GetDlgItem(dialog, cmb13);
-    if (!combo) return nullptr;
-    if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
-    HWND inner = FindWindowExA(combo, nullptr, "ComboBox", nullptr);
-    return inner ? FindWindowExA(inner, nullptr, "Edit", nullptr) : nullptr;
 }
 
 // Types name into the dialog with this caption and confirms it (or cancels).

@@ -461,6 +461,24 @@ TEST_F(OpeningTest, HandOverUnderADialogWaitsUntilItCloses) {
         StopApp();
     }
 
+    // Save As writes the selection of the document it was opened for.
+    {
+        HWND main = StartApp("\"" + x2 + "\"");
+        SendMessageA(main, WM_COMMAND, IDM_SELECTALL, 0);
+        const std::string saved = dir + "\\saved.txt";
+        WhenDialogOpens("Save As", [&](HWND d) {
+            HandOver(main, 0, x1);
+            SendMessageA(main, UM_ENDFILES, 0, 0);
+            SetWindowTextA(FileNameField(d), saved.c_str());
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageA(main, WM_COMMAND, IDM_SAVEAS, 0);
+        EXPECT_EQ(ReadFile(saved), "two\r\n");
+        Pump(200);
+        EXPECT_EQ(Title(main), "Lectorix-x1.txt");
+        StopApp();
+    }
+
     // Yes deletes the file the confirmation names, never the one that arrived under it.
     HWND main = StartApp("\"" + x2 + "\"");
     WhenDialogOpens("Confirm File Delete", [&](HWND d) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <dlgs.h>
 
 #include <string>
 
@@ -79,15 +78,6 @@ void Drag(int x0, int y0, int x1, int y1) {
     Mouse(WM_MOUSEMOVE, (x0 + x1) / 2, (y0 + y1) / 2);
     Mouse(WM_MOUSEMOVE, x1, y1);
     Mouse(WM_LBUTTONUP, x1, y1);
-}
-
-HWND FileNameField(HWND dialog) {
-    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
-    HWND combo = GetDlgItem(dialog, cmb13);
-    if (!combo) return nullptr;
-    if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
-    HWND inner = FindWindowExA(combo, nullptr, "ComboBox", nullptr);
-    return inner ? FindWindowExA(inner, nullptr, "Edit", nullptr) : nullptr;
 }
 
 // Answers "Yes" to the replace question the Save As dialog asks over itself.
