@@ -119,8 +119,7 @@ bool Accept(HWND dialog) {
 // Enter presses id instead of the dialog's own default button.
 void MakeDefaultButton(HWND dialog, int id) {
     const LRESULT current = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-    if (HIWORD(current) == DC_HASDEFID)
-        SendDlgItemMessageW(dialog, LOWORD(current), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    if (HIWORD(current) == DC_HASDEFID) SendDlgItemMessageW(dialog, LOWORD(current), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(id), 0);
     SendDlgItemMessageW(dialog, id, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }

@@ -53,7 +53,6 @@ struct ListState {
     int dragStartY = 0, dragStartHeight = 0;
 };
 
-
 extern ListState L;
 
 // The frame's view: the list lists its document and shows its lines there.

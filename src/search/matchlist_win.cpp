@@ -104,8 +104,8 @@ std::string Formatted(int id, T value) {
 
 std::string CountText() {
     const bool one = L.lines.Size() == 1;
-    const int id = L.excluding ? (one ? IDS_LISTNOMATCHONE : IDS_LISTNOMATCHCOUNT)
-                               : (one ? IDS_LISTMATCHONE : IDS_LISTMATCHCOUNT);
+    const int id =
+        L.excluding ? (one ? IDS_LISTNOMATCHONE : IDS_LISTNOMATCHCOUNT) : (one ? IDS_LISTMATCHONE : IDS_LISTMATCHCOUNT);
     std::string text = Formatted(id, FormatThousands(L.lines.Size()).c_str());
     if (L.filling && ListedDoc().open) {
         const int64_t count = std::max<int64_t>(ListedDoc().doc.Index.LineCount, 1);
@@ -556,4 +556,3 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
-

@@ -407,4 +407,3 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
-

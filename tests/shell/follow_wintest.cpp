@@ -27,7 +27,6 @@ std::string Numbered(int from, int to) {
     return s;
 }
 
-
 std::string Line(int64_t n) {
     int len = 0;
     const char* text = GetLine(Doc().doc, n, len);

@@ -38,8 +38,7 @@ TEST_F(TwoViewsTest, EachViewKeepsItsOwnDocumentAndState) {
     ASSERT_TRUE(main);
     Tab* second = AddTab(main);
     ASSERT_TRUE(second);
-    ASSERT_EQ(OpenSession(main, *second, OpenRequest{TempFile("two.txt", Numbered("two", 500))}),
-              OpenOutcome::Opened);
+    ASSERT_EQ(OpenSession(main, *second, OpenRequest{TempFile("two.txt", Numbered("two", 500))}), OpenOutcome::Opened);
     Tab& first = ActiveTab();
     ASSERT_NE(&first, second);
     ViewWindow& a = first.View();

@@ -40,9 +40,7 @@ void MenuSelect(UINT item, UINT flags, HMENU menu) {
 
 struct StatusTest : ::testing::Test {
     MessageRecorder rec;
-    void SetUp() override {
-        SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");
-    }
+    void SetUp() override { SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n"); }
     void TearDown() override { StopApp(); }
     HWND Open(const std::string& name, const std::string& contents) {
         HWND hwnd = StartApp(TempFile(name, contents));
