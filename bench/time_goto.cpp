@@ -23,10 +23,8 @@ struct Opened {
     FileKindInfo info;
     bool ok = false;
     Opened(const std::string& path, bool compressed) {
-        if (compressed)
-            source = std::make_unique<CompressedSource>(MakeFileSource());
-        else
-            source = MakeFileSource();
+        if (compressed) source = std::make_unique<CompressedSource>(MakeFileSource());
+        else source = MakeFileSource();
         doc.Cache.Source = source.get();
         ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == OpenResult::Opened && doc.Index.IsText;
     }
@@ -83,11 +81,11 @@ bool Measure(const std::string& name, const std::string& path, bool gzip, TimeVa
                                       : "grep -m1 -n -F '" + text + "' '" + path + "'";
         const int64_t refLine = bench::CommandNumber(grep);
         const double ref = bench::TimeCommand(grep, 1);
-        std::printf(
-            "bench time goto %s at %.0f%% of the file: ours %.2f ms (line %" PRId64 "), reference %s %.1f ms "
-            "(line %" PRId64 "%s)\n",
-            name.c_str(), at * 100, ours, line, gzip ? "zcat | grep -m1" : "grep -m1", ref * 1e3, refLine,
-            refLine == line ? ", the same" : ", DIFFERENT");
+        std::printf("bench time goto %s at %.0f%% of the file: ours %.2f ms (line %" PRId64
+                    "), reference %s %.1f ms "
+                    "(line %" PRId64 "%s)\n",
+                    name.c_str(), at * 100, ours, line, gzip ? "zcat | grep -m1" : "grep -m1", ref * 1e3, refLine,
+                    refLine == line ? ", the same" : ", DIFFERENT");
         if (refLine != line) return false;
     }
     return true;

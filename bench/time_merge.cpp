@@ -25,10 +25,8 @@ struct Opened {
     FileKindInfo info;
     bool ok = false;
     Opened(const std::string& path, bool compressed) {
-        if (compressed)
-            source = std::make_unique<CompressedSource>(MakeFileSource());
-        else
-            source = MakeFileSource();
+        if (compressed) source = std::make_unique<CompressedSource>(MakeFileSource());
+        else source = MakeFileSource();
         doc.Cache.Source = source.get();
         ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == OpenResult::Opened && doc.Index.IsText;
     }

@@ -24,7 +24,8 @@ int64_t EveryLineTime(Document& doc, const TimeRecogniser& r) {
     for (int64_t l = 1; l <= doc.Index.LineCount; ++l) {
         int len = 0;
         const char* text = GetLine(doc, l, len);
-        stamped += LineTime(r, TimeText(doc.Encoding, std::string_view(text, static_cast<size_t>(len)), scratch)) != NoTime;
+        stamped +=
+            LineTime(r, TimeText(doc.Encoding, std::string_view(text, static_cast<size_t>(len)), scratch)) != NoTime;
     }
     return stamped;
 }
@@ -61,15 +62,15 @@ bool Measure(int64_t mb, int runs) {
     }
     std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " stamped; load average %.2f\n", size / 1048576, lines,
                 stamped, bench::LoadAverage());
-    std::printf(
-        "bench time recognise %" PRId64 " MB: open (line count) %.2f ms; recognise and first/last time %.3f ms, "
-        "ratio %.3f of the count (%s); order sampled (first Go to Time) %.3f ms\n",
-        mb, best.open * 1e3, best.recognise * 1e3, best.recognise / best.open,
-        bench::Goal(best.recognise / best.open, 0.10, false).c_str(), best.order * 1e3);
-    std::printf(
-        "bench time every line %" PRId64 " MB: %.0f MB/s reading every line's time, count %.0f MB/s, "
-        "reference wc -l %.0f MB/s\n",
-        mb, size / best.every / 1e6, size / best.open / 1e6, size / best.wc / 1e6);
+    std::printf("bench time recognise %" PRId64
+                " MB: open (line count) %.2f ms; recognise and first/last time %.3f ms, "
+                "ratio %.3f of the count (%s); order sampled (first Go to Time) %.3f ms\n",
+                mb, best.open * 1e3, best.recognise * 1e3, best.recognise / best.open,
+                bench::Goal(best.recognise / best.open, 0.10, false).c_str(), best.order * 1e3);
+    std::printf("bench time every line %" PRId64
+                " MB: %.0f MB/s reading every line's time, count %.0f MB/s, "
+                "reference wc -l %.0f MB/s\n",
+                mb, size / best.every / 1e6, size / best.open / 1e6, size / best.wc / 1e6);
     return true;
 }
 
@@ -80,10 +81,8 @@ int main(int argc, char** argv) {
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("runs=", 0) == 0)
-            runs = std::atoi(a.c_str() + 5);
-        else
-            sizes.push_back(std::atoll(a.c_str()));
+        if (a.rfind("runs=", 0) == 0) runs = std::atoi(a.c_str() + 5);
+        else sizes.push_back(std::atoll(a.c_str()));
     }
     if (sizes.empty()) sizes = {1, 16, 256};
     for (int64_t mb : sizes)

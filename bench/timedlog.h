@@ -33,15 +33,17 @@ inline TimeValue WriteTimedLog(const std::string& path, int64_t size, uint32_t s
     for (int64_t n = 0; written + static_cast<int64_t>(buf.size()) < size; ++n) {
         t += static_cast<TimeValue>(rng() % 3) * step;
         const CivilTime c = CivilFromTime(t);
-        const int len = std::snprintf(
-            line, sizeof line, "%04d-%02d-%02d %02d:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took=%ums\n",
-            c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second, static_cast<int>(c.Nanos / 1000000), levels[rng() % 4],
-            static_cast<unsigned>(rng() % 16), static_cast<unsigned>(rng()), paths[rng() % 5],
-            (rng() % 10) ? 200 : 404, static_cast<unsigned>(rng() % 900));
+        const int len =
+            std::snprintf(line, sizeof line,
+                          "%04d-%02d-%02d %02d:%02d:%02d.%03d %s [worker-%u] req=%08x path=%s status=%d took=%ums\n",
+                          c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second, static_cast<int>(c.Nanos / 1000000),
+                          levels[rng() % 4], static_cast<unsigned>(rng() % 16), static_cast<unsigned>(rng()),
+                          paths[rng() % 5], (rng() % 10) ? 200 : 404, static_cast<unsigned>(rng() % 900));
         buf.append(line, static_cast<size_t>(len));
         if (frames && rng() % 50 == 0)
-            buf += "java.lang.IllegalStateException: worker busy\n    at app.Worker.run(Worker.java:42)\n"
-                   "    at java.lang.Thread.run(Thread.java:833)\n";
+            buf +=
+                "java.lang.IllegalStateException: worker busy\n    at app.Worker.run(Worker.java:42)\n"
+                "    at java.lang.Thread.run(Thread.java:833)\n";
         if (buf.size() > (1 << 20) - 512) {
             written += static_cast<int64_t>(buf.size());
             out.write(buf.data(), static_cast<std::streamsize>(buf.size()));

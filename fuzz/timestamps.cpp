@@ -12,9 +12,9 @@
 
 namespace {
 
-const TimeForm AllForms[] = {TimeForm::Iso,           TimeForm::SlashYmd,     TimeForm::Syslog,
-                             TimeForm::Apache,        TimeForm::Numeric,      TimeForm::MonthNameDate,
-                             TimeForm::DayMonthName,  TimeForm::EpochSeconds, TimeForm::EpochMillis};
+const TimeForm AllForms[] = {TimeForm::Iso,          TimeForm::SlashYmd,     TimeForm::Syslog,
+                             TimeForm::Apache,       TimeForm::Numeric,      TimeForm::MonthNameDate,
+                             TimeForm::DayMonthName, TimeForm::EpochSeconds, TimeForm::EpochMillis};
 
 std::string IsoText(TimeValue t) {
     const CivilTime c = CivilFromTime(t);

@@ -42,7 +42,8 @@ TimeFound ScanForTime(Document& doc, const TimeRecogniser& r, TimeValue target, 
         if (Stopped(control, l, count)) return {0, NoTime, false, true};
         int len = 0;
         const char* text = GetLine(doc, l, len);
-        const TimeValue own = LineTime(r, TimeText(doc.Encoding, std::string_view(text, static_cast<size_t>(len)), scratch));
+        const TimeValue own =
+            LineTime(r, TimeText(doc.Encoding, std::string_view(text, static_cast<size_t>(len)), scratch));
         if (own == NoTime) continue;   // it belongs to the line above, found before it
         carried = own;
         if (carried >= target && (best.Line == 0 || carried < best.Time)) {
@@ -155,8 +156,8 @@ TimeFound FindTime(Document& doc, const TimeRecogniser& r, TimeValue target, Tim
     MutedNotices quiet(doc.Cache);
     if (order == TimeOrder::Unknown) order = SampleTimeOrder(doc, r);
     int64_t n = 0;
-    if (order == TimeOrder::Ordered &&
-        BisectTimes(count, [&](int64_t line) { return LineTimeAt(doc, r, line); }, target, n)) {
+    if (order == TimeOrder::Ordered && BisectTimes(
+                                           count, [&](int64_t line) { return LineTimeAt(doc, r, line); }, target, n)) {
         TimeFound found;
         found.Bisected = true;
         if (n <= count) {

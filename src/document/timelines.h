@@ -56,10 +56,10 @@ struct TimeScanControl {
 };
 
 struct TimeFound {
-    int64_t Line = 0;         // the line found; 0: no line is at or after the time
-    TimeValue Time = NoTime;  // the time it belongs to
-    bool Bisected = false;    // found by bisection (else by a scan)
-    bool Cancelled = false;   // the scan was stopped; Line is 0
+    int64_t Line = 0;          // the line found; 0: no line is at or after the time
+    TimeValue Time = NoTime;   // the time it belongs to
+    bool Bisected = false;     // found by bisection (else by a scan)
+    bool Cancelled = false;    // the scan was stopped; Line is 0
 };
 
 // The first line whose time (as LineTimeAt gives it) is at or after target. Ordered lines

@@ -18,7 +18,8 @@ TimeValue OwnTime(TimeMerge& m, size_t f, int64_t line) {
     Document& doc = *m.Inputs[f].Doc;
     int len = 0;
     const char* text = GetLine(doc, line, len);
-    return LineTime(m.Inputs[f].Times, TimeText(doc.Encoding, std::string_view(text, static_cast<size_t>(len)), m.Scratch));
+    return LineTime(m.Inputs[f].Times,
+                    TimeText(doc.Encoding, std::string_view(text, static_cast<size_t>(len)), m.Scratch));
 }
 
 bool Exhausted(const MergeFront& front) { return front.Next > front.Lines; }
@@ -224,7 +225,8 @@ TimeValue MergedLineTime(TimeMerge& m, int64_t n) {
 }
 
 int64_t MergedIndexOf(TimeMerge& m, int file, int64_t line) {
-    if (file < 0 || static_cast<size_t>(file) >= Inputs(m) || line < 1 || line > m.Front[static_cast<size_t>(file)].Lines)
+    if (file < 0 || static_cast<size_t>(file) >= Inputs(m) || line < 1 ||
+        line > m.Front[static_cast<size_t>(file)].Lines)
         return 0;
     const size_t f = static_cast<size_t>(file), k = Inputs(m);
     while (m.Front[f].Next <= line && MergedSoFar(m) < m.Total) FillMerge(m, MergedSoFar(m) + K);

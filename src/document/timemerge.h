@@ -29,12 +29,12 @@ struct MergeInput {
 
 // Where one file stands in the merge.
 struct MergeFront {
-    int64_t Next = 1;             // its next line to merge
-    TimeValue NextTime = NoTime;  // the time that line belongs to
-    TimeValue Carried = NoTime;   // the time of its last line merged
-    int64_t Lines = 0;            // its lines as last looked at
-    int64_t Bytes = 0;            // and its size
-    bool LastOpen = false;        // its last line had no line end then (it may still grow)
+    int64_t Next = 1;              // its next line to merge
+    TimeValue NextTime = NoTime;   // the time that line belongs to
+    TimeValue Carried = NoTime;    // the time of its last line merged
+    int64_t Lines = 0;             // its lines as last looked at
+    int64_t Bytes = 0;             // and its size
+    bool LastOpen = false;         // its last line had no line end then (it may still grow)
 };
 
 struct TimeMerge {

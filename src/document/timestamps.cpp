@@ -179,32 +179,49 @@ bool Epoch(Cursor& c, bool millis, Fields& f) {
 // One field of a row at the cursor.
 bool Field(char field, Cursor& c, DateOrder order, Fields& f) {
     switch (field) {
-    case 'Y': return Number(c, 4, 4, f.year);
-    case 'M': return Number(c, 2, 2, f.month);
-    case 'N': return Number(c, 1, 2, f.month);
-    case 'B': return MonthName(c, f.month);
-    case 'D': return Number(c, 2, 2, f.day);
-    case 'E': return Number(c, 1, 2, f.day);
+    case 'Y':
+        return Number(c, 4, 4, f.year);
+    case 'M':
+        return Number(c, 2, 2, f.month);
+    case 'N':
+        return Number(c, 1, 2, f.month);
+    case 'B':
+        return MonthName(c, f.month);
+    case 'D':
+        return Number(c, 2, 2, f.day);
+    case 'E':
+        return Number(c, 1, 2, f.day);
     case 'S':
         if (c.At(' ') && c.DigitAt(1)) ++c.p;
         return Number(c, 1, 2, f.day);
-    case 'h': return Number(c, 2, 2, f.hour);
-    case 'H': return Number(c, 1, 2, f.hour);
-    case 'm': return Number(c, 2, 2, f.minute);
-    case 's': return Number(c, 2, 2, f.second);
+    case 'h':
+        return Number(c, 2, 2, f.hour);
+    case 'H':
+        return Number(c, 1, 2, f.hour);
+    case 'm':
+        return Number(c, 2, 2, f.minute);
+    case 's':
+        return Number(c, 2, 2, f.second);
     case 'o':
         if (c.At(':') && c.DigitAt(1)) return ++c.p, Number(c, 2, 2, f.second);
         return true;
-    case 'f': return Fraction(c, f.nanos), true;
+    case 'f':
+        return Fraction(c, f.nanos), true;
     case 'T':
         if (!(c.At('T') || c.At('t') || c.At(' '))) return false;
         return ++c.p, true;
-    case 'z': return Zone(c, f), true;
-    case 'Z': return Zone(c, f);
-    case 'p': return HalfDay(c, f), true;
-    case 'W': return NumericDate(c, order, f);
-    case 'e': return Epoch(c, false, f);
-    case 'l': return Epoch(c, true, f);
+    case 'z':
+        return Zone(c, f), true;
+    case 'Z':
+        return Zone(c, f);
+    case 'p':
+        return HalfDay(c, f), true;
+    case 'W':
+        return NumericDate(c, order, f);
+    case 'e':
+        return Epoch(c, false, f);
+    case 'l':
+        return Epoch(c, true, f);
     default:
         if (!c.At(field)) return false;
         return ++c.p, true;
@@ -294,8 +311,8 @@ TimeRecogniser Make(const FormRow& row, DateOrder order, const TimeContext& cont
 struct Candidate {
     const FormRow* row = nullptr;
     DateOrder order = DateOrder::MonthDayYear;
-    int lines = 0;          // lines it found a time in
-    int64_t offsets = 0;    // the sum of where the times began
+    int lines = 0;         // lines it found a time in
+    int64_t offsets = 0;   // the sum of where the times began
     std::array<int, MaxWindow + 1> at{};
 };
 
@@ -343,7 +360,7 @@ TimeRecogniser RecogniseTimes(std::span<const std::string_view> lines, const Tim
         if (!best || k.lines > best->lines ||
             (k.lines == best->lines && k.lines > 0 && k.offsets * best->lines < best->offsets * k.lines))
             best = &k;
-    if (!best || best->lines < std::min(3, filled) || best->lines * 20 < filled || best->lines == 0) return {};
+    if (!best || best->lines < std::min(2, filled) || best->lines * 20 < filled || best->lines == 0) return {};
     TimeRecogniser r = Make(*best->row, best->order, context);
     r.Usual = static_cast<int>(std::max_element(best->at.begin(), best->at.end()) - best->at.begin());
     return r;
@@ -367,8 +384,13 @@ bool ParseTimeField(std::string_view text, DateOrder order, TimeField& out) {
         if (!MatchAt(row, order, text, 0, f, &end) || end != text.size()) continue;
         out = TimeField{};
         out.HasDate = f.year >= 0;
-        out.When = {out.HasDate ? f.year : 2000, out.HasDate ? f.month : 1, out.HasDate ? f.day : 1,
-                    f.hour, f.minute, f.second, f.nanos};
+        out.When = {out.HasDate ? f.year : 2000,
+                    out.HasDate ? f.month : 1,
+                    out.HasDate ? f.day : 1,
+                    f.hour,
+                    f.minute,
+                    f.second,
+                    f.nanos};
         if (f.half) {
             if (f.hour < 1 || f.hour > 12) return false;
             out.When.Hour = f.hour % 12 + (f.half == 2 ? 12 : 0);
@@ -413,8 +435,9 @@ std::string FormatDuration(TimeValue d) {
     const uint64_t seconds = v / NanosPerSecond, ms = v % NanosPerSecond / 1000000;
     char text[64];
     int n = std::snprintf(text, sizeof text, "%s", negative ? "-" : "");
-    if (seconds >= 86400) n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%llu d ",
-                                             static_cast<unsigned long long>(seconds / 86400));
+    if (seconds >= 86400)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%llu d ",
+                           static_cast<unsigned long long>(seconds / 86400));
     n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%02u:%02u:%02u",
                        static_cast<unsigned>(seconds % 86400 / 3600), static_cast<unsigned>(seconds % 3600 / 60),
                        static_cast<unsigned>(seconds % 60));

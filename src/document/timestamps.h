@@ -23,21 +23,21 @@ enum class DateOrder : uint8_t { MonthDayYear = 0, DayMonthYear = 1, YearMonthDa
 
 enum class TimeForm : uint8_t {
     None,
-    Iso,            // 2026-12-14T05:33:19.123+01:00, 2026-12-14 05:33:19,123 (log4j), zone optional
-    SlashYmd,       // 2026/12/14 05:33:19 (nginx's error log)
-    Syslog,         // Dec 14 05:33:19, the year from the file's time
-    Apache,         // [14/Dec/2026:05:33:19 +0000], after the host, ident and user fields
-    Numeric,        // 12/14/2026 5:33:19 AM, 14.12.2026 05:33:19: the date in an order
-    MonthNameDate,  // Dec 14, 2026 5:33:19 AM (java.util.logging)
-    DayMonthName,   // 14-Dec-2026 05:33:19.123 (Tomcat)
-    EpochSeconds,   // 1765690399 or 1765690399.123 opening the line
-    EpochMillis,    // 1765690399123 opening the line
+    Iso,             // 2026-12-14T05:33:19.123+01:00, 2026-12-14 05:33:19,123 (log4j), zone optional
+    SlashYmd,        // 2026/12/14 05:33:19 (nginx's error log)
+    Syslog,          // Dec 14 05:33:19, the year from the file's time
+    Apache,          // [14/Dec/2026:05:33:19 +0000], after the host, ident and user fields
+    Numeric,         // 12/14/2026 5:33:19 AM, 14.12.2026 05:33:19: the date in an order
+    MonthNameDate,   // Dec 14, 2026 5:33:19 AM (java.util.logging)
+    DayMonthName,    // 14-Dec-2026 05:33:19.123 (Tomcat)
+    EpochSeconds,    // 1765690399 or 1765690399.123 opening the line
+    EpochMillis,     // 1765690399123 opening the line
 };
 
 // What the caller knows beside the lines.
 struct TimeContext {
-    int64_t FileTime = 0;      // the file's modification time, seconds since 1970: a syslog year
-    int32_t LocalOffset = 0;   // seconds east of UTC, for the forms written without a zone
+    int64_t FileTime = 0;                        // the file's modification time, seconds since 1970: a syslog year
+    int32_t LocalOffset = 0;                     // seconds east of UTC, for the forms written without a zone
     DateOrder Order = DateOrder::MonthDayYear;   // the system's, for numeric dates
 };
 
@@ -58,7 +58,8 @@ const char* TimeFormName(TimeForm form);
 // The form most of lines carry near their start (a time alone: 8-bit or UTF-8 text; the
 // caller narrows UTF-16), with the caller's date order tried first for numeric dates.
 // None when too few lines carry one: a time must open at least one line in twenty of
-// those not blank, and three of them (all, when fewer are not blank).
+// those not blank, and two of them (all, when fewer are not blank): a short log of two
+// entries with a stack trace between them is still a log.
 TimeRecogniser RecogniseTimes(std::span<const std::string_view> lines, const TimeContext& context);
 // A recogniser for one form, times looked for anywhere in the form's own window.
 TimeRecogniser RecogniserFor(TimeForm form, const TimeContext& context);

@@ -57,7 +57,8 @@ std::string Stamp(Form form, TimeValue t, int zone) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", c.Year, c.Month, c.Day, c.Hour, c.Minute,
                       c.Second, ms);
     else if (form == Form::Syslog)
-        std::snprintf(text, sizeof text, "%s %2d %02d:%02d:%02d", Months[c.Month - 1], c.Day, c.Hour, c.Minute, c.Second);
+        std::snprintf(text, sizeof text, "%s %2d %02d:%02d:%02d", Months[c.Month - 1], c.Day, c.Hour, c.Minute,
+                      c.Second);
     else
         std::snprintf(text, sizeof text, "10.0.0.%d - - [%02d/%s/%04d:%02d:%02d:%02d %+03d%02d]", c.Second, c.Day,
                       Months[c.Month - 1], c.Year, c.Hour, c.Minute, c.Second, zone / 3600, std::abs(zone % 3600 / 60));
@@ -89,7 +90,8 @@ GenLog Generate(Form form, int file, int lines, TimeValue start, TimeValue step,
         t += static_cast<TimeValue>(rng() % 3) * step;
         const TimeValue key = t - t % shown;
         g.Add(Stamp(form, t, zone) + " f" + std::to_string(file) + " line " + std::to_string(i), key);
-        if (frames && rng() % 8 == 0) g.Add("    at f" + std::to_string(file) + ".frame(" + std::to_string(i) + ")", key);
+        if (frames && rng() % 8 == 0)
+            g.Add("    at f" + std::to_string(file) + ".frame(" + std::to_string(i) + ")", key);
     }
     return g;
 }
@@ -100,10 +102,8 @@ struct Opened {
     Document doc;
     FileKindInfo info;
     Opened(const std::string& path, bool compressed) {
-        if (compressed)
-            source = std::make_unique<CompressedSource>(MakeFileSource());
-        else
-            source = MakeFileSource();
+        if (compressed) source = std::make_unique<CompressedSource>(MakeFileSource());
+        else source = MakeFileSource();
         doc.Cache.Source = source.get();
         EXPECT_TRUE(PrepareCache(doc));
         EXPECT_EQ(OpenDocument(doc, path.c_str(), info), OpenResult::Opened) << path;
@@ -195,7 +195,8 @@ TEST_F(MergeFiles, SyslogAcrossANewYearApacheInTwoZonesAndStackTraces) {
     const TimeValue newYear = 1798761600 * NanosPerSecond - 30 * NanosPerSecond;   // 30 s before 2027
     const TimeContext context{Jan2of2027, 0, DateOrder::MonthDayYear};
     std::vector<GenLog> syslog;
-    for (int f = 0; f < 3; ++f) syslog.push_back(Generate(Form::Syslog, f, 3000, newYear, NanosPerSecond / 50, 0, 30 + f, true));
+    for (int f = 0; f < 3; ++f)
+        syslog.push_back(Generate(Form::Syslog, f, 3000, newYear, NanosPerSecond / 50, 0, 30 + f, true));
     ExpectLikeSort(syslog, context, true, false);
 
     std::vector<GenLog> apache;
@@ -258,8 +259,8 @@ TEST(MergeTime, GoToTimeOnTheMerge) {
     std::vector<TimeValue> times;
     for (int64_t n = 1; n <= MergedLineCount(ordered.m); ++n) times.push_back(MergedLineTime(ordered.m, n));
     ASSERT_TRUE(std::is_sorted(times.begin(), times.end()));
-    for (TimeValue target : std::vector<TimeValue>{Base - 1, Base, Base + 1000000, Base + 1500 * 1000000 + 1, times.back(),
-                                                 times.back() + 1}) {
+    for (TimeValue target : std::vector<TimeValue>{Base - 1, Base, Base + 1000000, Base + 1500 * 1000000 + 1,
+                                                   times.back(), times.back() + 1}) {
         // A fresh merge: the place is found without merging the lines after it.
         MemoryMerge fresh(texts);
         const TimeFound found = FindMergedTime(fresh.m, target);
