@@ -76,14 +76,10 @@ double ReadWhole(std::vector<std::unique_ptr<Opened>>& docs, uint64_t& hash, int
     return t;
 }
 
-}   // namespace
-
-int main() {
-    const int64_t mb = bench::EnvMegabytes("LCX_BENCH_MERGE_MB", 256);
-    const bool gzip = bench::EnvMegabytes("LCX_BENCH_MERGE_GZIP", 0) != 0;
-    bench::TempDir dir;
-    std::vector<std::string> paths;
-    std::string files;
+// The four logs written in dir (gzipped too when asked: paths then name the .gz files):
+// their plain size, and the files as sort's command line names them; 0 on failure.
+double WriteLogs(const bench::TempDir& dir, int64_t mb, bool gzip, std::vector<std::string>& paths, std::string& files,
+                 std::string& sortFiles) {
     for (int i = 0; i < Logs; ++i) {
         paths.push_back((dir.path / ("app" + std::to_string(i) + ".log")).string());
         // Each log at its own pace: interleaving in runs of every length.
@@ -92,15 +88,28 @@ int main() {
     }
     double size = 0;
     for (const std::string& p : paths) size += static_cast<double>(std::filesystem::file_size(p));
-    std::string sortFiles = files;
+    sortFiles = files;
     if (gzip) {
         sortFiles.clear();
         for (std::string& p : paths) {
-            if (std::system(("gzip -6 -k '" + p + "'").c_str()) != 0) return 1;
+            if (std::system(("gzip -6 -k '" + p + "'").c_str()) != 0) return 0;
             sortFiles += " <(zcat '" + p + "')";
             p += ".gz";
         }
     }
+    return size;
+}
+
+}   // namespace
+
+int main() {
+    const int64_t mb = bench::EnvMegabytes("LCX_BENCH_MERGE_MB", 256);
+    const bool gzip = bench::EnvMegabytes("LCX_BENCH_MERGE_GZIP", 0) != 0;
+    bench::TempDir dir;
+    std::vector<std::string> paths;
+    std::string files, sortFiles;
+    const double size = WriteLogs(dir, mb, gzip, paths, files, sortFiles);
+    if (size <= 0) return 1;
     const std::string sort = "bash -c \"LC_ALL=C sort -m -s -k1,2" + sortFiles + "\"";
     bench::TimeCommand("cat" + files, 1);
 

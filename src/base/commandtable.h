@@ -108,6 +108,8 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_FINDALL, .applies = ListsLines, .button = 25, .statusHelp = IDS_HELP_FINDALL,
      .bubble = IDS_BUBBLE_FINDALL},
     {.id = IDM_GOTO, .applies = Document, .button = 18, .statusHelp = IDS_HELP_GOTO, .bubble = IDS_BUBBLE_GOTO},
+    // Times are read from lines: text mode.
+    {.id = IDM_GOTOTIME, .applies = ListsLines, .statusHelp = IDS_HELP_GOTOTIME},
 
     // View. Follow file's check and latched button follow FollowOn (shell/follow_win.cpp),
     // the encodings' radio check the encoding chosen (viewer/encoding_win.cpp).

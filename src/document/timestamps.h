@@ -20,6 +20,10 @@ constexpr TimeValue NanosPerSecond = 1000000000;
 
 // How numeric dates are written: WIN.INI [intl] iDate's numbers.
 enum class DateOrder : uint8_t { MonthDayYear = 0, DayMonthYear = 1, YearMonthDay = 2 };
+// iDate's number as an order; month first for anything else.
+inline DateOrder DateOrderOf(int iDate) {
+    return iDate == 1 ? DateOrder::DayMonthYear : iDate == 2 ? DateOrder::YearMonthDay : DateOrder::MonthDayYear;
+}
 
 enum class TimeForm : uint8_t {
     None,

@@ -247,6 +247,9 @@ void RunSearchCommand(HWND owner, ViewWindow& v, UINT command) {
     case IDM_GOTO:
         GotoCommand(owner, v);
         break;
+    case IDM_GOTOTIME:
+        GoToTimeCommand(owner, v);
+        break;
     case IDM_FINDALL:
         FindAllCommand(owner);
         break;

@@ -253,6 +253,7 @@ constexpr CommandHandler Handlers[] = {
     {IDM_FINDPREV, OnSearch},
     {IDM_FINDALL, OnSearch},
     {IDM_GOTO, OnSearch},
+    {IDM_GOTOTIME, OnSearch},
     {IDM_TEXTMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, false); }},
     {IDM_HEXMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, true); }},
     {IDM_VIEWZIP, [](HWND h, Tab& t, UINT) { ListArchive(h, t); }},

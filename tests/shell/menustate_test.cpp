@@ -31,8 +31,8 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-    // Find All (264, button 25) lists lines: not in hex mode.
-    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 264, 275, 276};
+    // Find All (264, button 25) and Go to Time (265) read lines: not in hex mode.
+    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 264, 265, 275, 276};
     const std::set<int> openButtons = {3, 4, 6, 18, 22, 23, 25};
     auto plus = [](std::set<int> a, std::set<int> b) {
         a.insert(b.begin(), b.end());
@@ -40,6 +40,7 @@ std::vector<Case> Cases() {
     };
     auto hexOnly = [](std::set<int> a, int findAll) {
         a.erase(findAll);
+        a.erase(265);
         return a;
     };
     std::vector<Case> cases;
