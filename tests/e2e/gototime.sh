@@ -46,6 +46,7 @@ go_to_time() {
     probe dialog "Go to Time" | grep -q "Enter a date and time, or a time:" || fail "no Go to Time dialog"
     xdotool key ctrl+a
     xdotool type --delay 30 "$1"
+    [ -n "${2:-}" ] && shot "$2"
     xdotool key Return
     sleep 1
 }
@@ -59,7 +60,7 @@ wid=$(xdotool search --name '^Lectorix' | head -n 1)
 xdotool windowfocus "$wid" 2>/dev/null || true
 await_status "2026-12-14 05:00:00.250" || fail "no time of the top line on the status line"
 
-go_to_time "2026-12-14 06:30:01"
+go_to_time "2026-12-14 06:30:01" gototime-dialog.png
 want=$(grep -n -m1 '^2026-12-14 06:30:02' "$dir/ordered.log" | cut -d: -f1)
 await_status "Line $(count "$want") Col 1" || fail "Go to Time did not go to line $want"
 await_status "2026-12-14 06:30:02.250" || fail "the status line does not show the time found"
@@ -68,6 +69,17 @@ shot gototime-ordered.png
 go_to_time "5:10 AM"
 want=$(grep -n -m1 '^2026-12-14 05:10:00' "$dir/ordered.log" | cut -d: -f1)
 await_status "Line $(count "$want") Col 1" || fail "a time alone did not go to line $want"
+
+# File Information: the first and the last time, and the span.
+probe command 232 >/dev/null
+for _ in $(seq 50); do probe dialog "File Information" >/dev/null 2>&1 && break; sleep 0.1; done
+info=$(probe dialog "File Information")
+echo "$info" | grep -q "2026-12-14 05:00:00.250" || fail "no first time in File Information"
+echo "$info" | grep -q "2026-12-14 08:19:58.250" || fail "no last time in File Information"
+echo "$info" | grep -q "03:19:58" || fail "no span in File Information"
+shot gototime-fileinfo.png
+probe dlgclick "File Information" 1 >/dev/null
+sleep 0.5
 
 probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
