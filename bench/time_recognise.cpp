@@ -14,7 +14,7 @@
 namespace {
 
 struct Figures {
-    double open = 1e30, recognise = 1e30, order = 1e30, every = 1e30, wc = 1e30;
+    double open = 1e30, recognise = 1e30, order = 1e30, every = 1e30, wc = 1e30, spawn = 1e30;
 };
 
 // The time of each line, read in order as a scan reads them.
@@ -41,8 +41,9 @@ bool Measure(int64_t mb, int runs) {
     int64_t lines = 0, stamped = 0;
     // The sides take turns, so that a busy moment falls on all of them alike.
     for (int i = 0; i < runs; ++i) {
-        const double spawn = bench::TimeCommand("wc -l /dev/null", 1);
-        best.wc = std::min(best.wc, bench::TimeCommand("wc -l '" + path + "'", 1) - spawn);
+        // Starting wc is measured apart: on a small file it is most of wc's time.
+        best.spawn = std::min(best.spawn, bench::TimeCommand("wc -l /dev/null", 1));
+        best.wc = std::min(best.wc, bench::TimeCommand("wc -l '" + path + "'", 1));
         double t0 = bench::Now();
         bench::OpenedDoc o(path);
         if (!o.ok || !o.doc.Index.IsText) return false;
@@ -69,8 +70,8 @@ bool Measure(int64_t mb, int runs) {
                 bench::Goal(best.recognise / best.open, 0.10, false).c_str(), best.order * 1e3);
     std::printf("bench time every line %" PRId64
                 " MB: %.0f MB/s reading every line's time, count %.0f MB/s, "
-                "reference wc -l %.0f MB/s\n",
-                mb, size / best.every / 1e6, size / best.open / 1e6, size / best.wc / 1e6);
+                "reference wc -l %.2f ms (%.2f ms of it starting wc)\n",
+                mb, size / best.every / 1e6, size / best.open / 1e6, best.wc * 1e3, best.spawn * 1e3);
     return true;
 }
 
