@@ -60,6 +60,25 @@ TimeValue ReferenceTime(Document& doc, const TimeRecogniser& r, int64_t topLine)
     return top != NoTime ? top : DocumentTimeSpan(doc, r).First;
 }
 
+// Whether the document's lines are in time order, sampled at the first Go to Time and
+// kept while the document stays as it was: in a compressed log each sample is a jump.
+struct OrderSeen {
+    const Document* doc = nullptr;
+    int64_t lines = 0, size = 0, fileTime = 0;
+    TimeOrder order = TimeOrder::Unknown;
+};
+OrderSeen LastOrder;
+
+TimeOrder KnownOrder(Document& doc, const TimeRecogniser& r) {
+    OrderSeen now{&doc, doc.Index.LineCount, doc.Cache.FileSize, doc.Index.FileTime, TimeOrder::Unknown};
+    if (LastOrder.doc == now.doc && LastOrder.lines == now.lines && LastOrder.size == now.size &&
+        LastOrder.fileTime == now.fileTime && LastOrder.order != TimeOrder::Unknown)
+        return LastOrder.order;
+    now.order = SampleTimeOrder(doc, r);
+    LastOrder = now;
+    return now.order;
+}
+
 // The first line at or after target, with the status line's percentage and Esc while a
 // scan reads every line; Cancelled when Esc stopped it.
 TimeFound SeekTime(HWND owner, Document& doc, const TimeRecogniser& r, TimeValue target) {
@@ -71,7 +90,7 @@ TimeFound SeekTime(HWND owner, Document& doc, const TimeRecogniser& r, TimeValue
     TimeFound found;
     {
         const MutedNotices muted(doc.Cache);
-        found = FindTime(doc, r, target, TimeOrder::Unknown, control);
+        found = FindTime(doc, r, target, KnownOrder(doc, r), control);
     }
     EndJob(job);
     SendMessageW(owner, UM_READY, 0, 0);
