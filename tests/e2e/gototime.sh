@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Go to Time in the real LECTORIX.EXE with real keys: Ctrl+Shift+G on a log in time order,
 # a date and time typed, Enter: the status line shows the line found and its time (the
-# line grep finds for that time); a time alone on the top line's day; then a log out of
-# order, scanned for the nearest time after. Screenshots go to build/screenshots. Run by
-# test.sh inside its Wine environment.
+# line grep finds for that time); a time alone on the top line's day; File Information's
+# times; a log out of order, scanned for the nearest time after; the first log gzipped.
+# Screenshots go to build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
@@ -106,6 +106,24 @@ PY
 await_status "Line $(count "${want%% *}") Col 1" || fail "the scan did not go to line ${want%% *}"
 await_status "${want#* }" || fail "the status line does not show ${want#* }"
 shot gototime-shuffled.png
+
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+wait $prog || fail "the program exited with an error"
+
+# The ordered log gzipped: read through the compressed source, bisected all the same.
+gzip -k "$dir/ordered.log"
+timeout 120 "$LCX_WINE" "$exe" "$(winepath_w "$dir/ordered.log.gz")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window for the gzip log"
+sleep 1
+wid=$(xdotool search --name '^Lectorix' | head -n 1)
+xdotool windowfocus "$wid" 2>/dev/null || true
+go_to_time "2026-12-14 07:45:00"
+want=$(grep -n -m1 '^2026-12-14 07:45:00' "$dir/ordered.log" | cut -d: -f1)
+await_status "Line $(count "$want") Col 1" || fail "Go to Time in the gzip log did not go to line $want"
+await_status "2026-12-14 07:45:00.250" || fail "the status line does not show the time in the gzip log"
+shot gototime-gzip.png
 
 probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
