@@ -93,8 +93,8 @@ double WriteLogs(const bench::TempDir& dir, int64_t mb, bool gzip, std::vector<s
         sortFiles.clear();
         for (std::string& p : paths) {
             if (std::system(("gzip -6 -k '" + p + "'").c_str()) != 0) return 0;
-            sortFiles += " <(zcat '" + p + "')";
             p += ".gz";
+            sortFiles += " <(zcat '" + p + "')";
         }
     }
     return size;
