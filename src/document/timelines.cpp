@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "document/compressed.h"
 
 namespace {
 
@@ -53,6 +54,46 @@ TimeFound ScanForTime(Document& doc, const TimeRecogniser& r, TimeValue target, 
         }
     }
     return best;
+}
+
+// Lines a compressed log reaches without decompressing much: for each checkpoint, the
+// first line of the second block after the one that holds it (every byte of that line
+// lies after the checkpoint). Increasing; empty for a file read as it is.
+std::vector<int64_t> CheapLines(Document& doc) {
+    std::vector<int64_t> lines;
+    auto* source = dynamic_cast<CompressedSource*>(doc.Cache.Source);
+    if (!source) return lines;
+    const std::vector<int64_t>& through = doc.Index.LinesThrough;
+    for (int64_t offset : source->CheckpointOffsets()) {
+        const size_t b = static_cast<size_t>(offset / BlockSize + 2);   // the block after the next
+        if (b >= through.size()) break;
+        const int64_t line = through[b] + 1;
+        if (line > doc.Index.LineCount) break;
+        if (lines.empty() || line > lines.back()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The bisection of an ordered document: among the cheap lines first, then among the lines
+// between the two it falls between, so that a compressed log decompresses little more
+// than the stretch the line is in. False when a probe met a time out of order.
+bool BisectDocument(Document& doc, const TimeRecogniser& r, TimeValue target, int64_t& n) {
+    const std::vector<int64_t> cheap = CheapLines(doc);
+    auto at = [&](int64_t line) { return LineTimeAt(doc, r, line); };
+    int64_t k = 1;   // the first cheap line at or after target (size + 1: none)
+    if (!cheap.empty() && !BisectTimes(
+                              static_cast<int64_t>(cheap.size()),
+                              [&](int64_t i) { return at(cheap[static_cast<size_t>(i - 1)]); }, target, k))
+        return false;
+    const int64_t base = k >= 2 ? cheap[static_cast<size_t>(k - 2)] : 0;
+    const int64_t last =
+        k <= static_cast<int64_t>(cheap.size()) ? cheap[static_cast<size_t>(k - 1)] : doc.Index.LineCount;
+    int64_t m = 0;
+    if (!BisectTimes(
+            last - base, [&](int64_t i) { return at(base + i); }, target, m))
+        return false;
+    n = base + m;
+    return true;
 }
 
 }   // namespace
@@ -156,8 +197,7 @@ TimeFound FindTime(Document& doc, const TimeRecogniser& r, TimeValue target, Tim
     MutedNotices quiet(doc.Cache);
     if (order == TimeOrder::Unknown) order = SampleTimeOrder(doc, r);
     int64_t n = 0;
-    if (order == TimeOrder::Ordered && BisectTimes(
-                                           count, [&](int64_t line) { return LineTimeAt(doc, r, line); }, target, n)) {
+    if (order == TimeOrder::Ordered && BisectDocument(doc, r, target, n)) {
         TimeFound found;
         found.Bisected = true;
         if (n <= count) {

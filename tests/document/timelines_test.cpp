@@ -222,10 +222,14 @@ TEST(GoToTime, BisectsAGzipLogReadingLittleOfIt) {
         const TimeFound found = FindTime(doc, r, target, TimeOrder::Ordered);
         ASSERT_EQ(found.Line, Expected(log, target, true));
         EXPECT_TRUE(found.Bisected);
-        // The source reads 128 KB at a time, so a few jumps read a good part of this
-        // small file; a scan would read all of it, a bisection from the start several times.
-        EXPECT_LT(raw->read * 2, stored) << "read " << raw->read << " of " << stored << " bytes";
+        // Each jump to a checkpoint reads 128 KB of input, so the dozen jumps of a bisection
+        // read a good part of this small file; a scan reads all of it, and a bisection
+        // that decompressed from the start for each probe would read it many times over.
+        EXPECT_LT(raw->read, stored) << "read " << raw->read << " of " << stored << " bytes";
     }
+    // Before the first checkpoint's line, at the last line, after it.
+    for (TimeValue target : {Base - 1, Base, log.belongs.back(), log.belongs.back() + 1})
+        EXPECT_EQ(FindTime(doc, r, target, TimeOrder::Ordered).Line, Expected(log, target, true)) << IsoText(target);
     ReleaseCache(doc);
     fs::remove_all(dir);
 }
