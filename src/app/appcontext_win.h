@@ -20,6 +20,7 @@
 #include "document/filelist.h"
 #include "document/filesource.h"
 #include "document/lineindex.h"
+#include "document/timestamps.h"
 #include <memory>
 
 // The process: instance, cursors, where the program lives. Owner: start-up (shell/app_win.cpp).
@@ -97,6 +98,7 @@ struct DocumentSession {
     CompressionFacts compression;               // a compressed file's sizes, as the open left them
     std::unique_ptr<CompressedSource> source;   // every file is read through it
     LaunchFacts launch;
+    TimeRecogniser times;   // the form of its lines' times, recognised at open (None: none)
     // Follow file: a view at the end of the document stays there as the file grows.
     bool followOn = false;
     // Following a file whose name leads to no file now (renamed away, or deleted): the text

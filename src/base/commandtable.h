@@ -111,6 +111,8 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_LISTEXCLUDE, .source = Key, .applies = Always},
     {.id = IDM_LISTCLOSE, .source = Key, .applies = Always},
     {.id = IDM_GOTO, .applies = Document, .button = 18, .statusHelp = IDS_HELP_GOTO, .bubble = IDS_BUBBLE_GOTO},
+    // Times are read from lines: text mode.
+    {.id = IDM_GOTOTIME, .applies = ListsLines, .statusHelp = IDS_HELP_GOTOTIME},
 
     // View. Follow file's check and latched button follow FollowOn (shell/follow_win.cpp),
     // the encodings' radio check the encoding chosen (viewer/encoding_win.cpp).

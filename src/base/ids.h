@@ -45,8 +45,9 @@
 #define IDM_FINDPREV        262
 #define IDM_GOTO            263
 #define IDM_FINDALL         264   // the match list
-#define IDM_LISTEXCLUDE     265   // keys of the match list: its "Lines that do not match" box
-#define IDM_LISTCLOSE       266   // ... and its Close button
+#define IDM_GOTOTIME        265   // the first line at or after a time
+#define IDM_LISTEXCLUDE     266   // keys of the match list: its "Lines that do not match" box
+#define IDM_LISTCLOSE       267   // ... and its Close button
 
 #define IDM_TEXTMODE        270
 #define IDM_HEXMODE         271
@@ -158,6 +159,7 @@
 #define IDS_HELP_FINDPREV       62
 #define IDS_HELP_GOTO           63
 #define IDS_HELP_FINDALL        64
+#define IDS_HELP_GOTOTIME       65
 #define IDS_HELP_TEXTMODE       70
 #define IDS_HELP_HEXMODE        71
 #define IDS_HELP_VIEWZIP        72
@@ -290,6 +292,12 @@
 #define IDS_LISTNOMATCHONE      271
 #define IDS_LISTSKIPPEDONE      272
 #define IDS_SETTINGSNOTSAVED    250
+// Go to Time, the status line's time and File Information's times.
+#define IDS_GOTOTIMEPROMPT      280
+#define IDS_BADGOTOTIME         281
+#define IDS_NOLINETIMES         282
+#define IDS_TIMENOTFOUND        283
+#define IDS_SEEKINGTIME         284
 
 // Button-bar bubble texts: button n has IDS_BUBBLE_BASE + n.
 #define IDS_BUBBLE_BASE         500
@@ -369,6 +377,10 @@
 #define IDC_GOTO_PROMPT         380
 #define IDC_GOTO_TARGET         381
 
+// GOTOTIME
+#define IDC_GOTOTIME_PROMPT     384
+#define IDC_GOTOTIME_TARGET     385
+
 // SETLEN
 #define IDC_SETLEN_VALUE        390
 
@@ -401,6 +413,9 @@
 #define IDC_FI_LINKED           425
 #define IDC_FI_BUILDLABEL       426
 #define IDC_FI_LINKEDLABEL      427
+#define IDC_FI_FIRSTTIME        470   // the first and last time of the lines, and the span
+#define IDC_FI_LASTTIME         471
+#define IDC_FI_TIMESPAN         472
 
 // PAGESETUP
 #define IDC_PS_LEFT             430
@@ -473,6 +488,7 @@
 #define LCX_DLG_FIND        "FIND"
 #define LCX_DLG_FINFO       "FINFO"
 #define LCX_DLG_GOTO        "GOTO"
+#define LCX_DLG_GOTOTIME    "GOTOTIME"
 #define LCX_DLG_PAGESETUP   "PAGESETUP"
 #define LCX_DLG_PREFER      "PREFER"
 #define LCX_DLG_PRINTSTATUS "PRINTDLGBOX"

@@ -256,6 +256,9 @@ void RunSearchCommand(HWND owner, ViewWindow& v, UINT command) {
     case IDM_GOTO:
         GotoCommand(owner, v);
         break;
+    case IDM_GOTOTIME:
+        GoToTimeCommand(owner, v);
+        break;
     case IDM_FINDALL:
         if (!FindAllCommand(owner)) FindCommand(owner, v, true);
         break;

@@ -28,6 +28,7 @@ std::string PatternFor(TextEncoding encoding, const std::string& text);
 
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK GOTODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK GOTOTIMEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Each acts on the view given, the frame's own. forAll: the dialog comes for Find All,
 // which is then its default button.
@@ -35,6 +36,9 @@ void FindCommand(HWND owner, ViewWindow& v, bool forAll);
 // Find Next, or Find Previous with reverse set.
 void FindAgain(HWND owner, ViewWindow& v, bool reverse);
 void GotoCommand(HWND owner, ViewWindow& v);
+// Go to Time: the first line at or after the date and time typed (a time alone on the
+// top line's day), by bisection when the lines are in time order, else by a scan.
+void GoToTimeCommand(HWND owner, ViewWindow& v);
 // Find, Find Next, Find Previous, Find All and Goto by their command numbers.
 void RunSearchCommand(HWND owner, ViewWindow& v, UINT command);
 // Forgets the Goto dialog's text (the view mode changed).

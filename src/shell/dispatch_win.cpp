@@ -255,6 +255,7 @@ constexpr CommandHandler Handlers[] = {
     {IDM_LISTEXCLUDE, [](HWND, Tab&, UINT) { ToggleMatchListExclude(); }},
     {IDM_LISTCLOSE, [](HWND h, Tab&, UINT) { CloseMatchList(h); }},
     {IDM_GOTO, OnSearch},
+    {IDM_GOTOTIME, OnSearch},
     {IDM_TEXTMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, false); }},
     {IDM_HEXMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, true); }},
     {IDM_VIEWZIP, [](HWND h, Tab& t, UINT) { ListArchive(h, t); }},

@@ -14,6 +14,7 @@
 #include "document/filelist.h"
 #include "document/filesource.h"
 #include "document/format.h"
+#include "document/timelines.h"
 #include "app/message_win.h"
 #include "app/progress_win.h"
 #include "search/matchlist_win.h"
@@ -97,6 +98,21 @@ void DeleteMemberCopy(HWND owner, DocumentSession& d) {
     d.memberCopy.clear();
 }
 
+// What the times of a document's lines are read with: its file's time for a syslog
+// year, the system's zone for times written without one, its date order.
+TimeContext TimeContextOf(const Document& doc) {
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD which = GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;
+    if (which == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    if (which == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    TimeContext context;
+    context.FileTime = doc.Index.FileTime;
+    context.LocalOffset = static_cast<int32_t>(-bias) * 60;
+    context.Order = DateOrderOf(Intl.iDate);
+    return context;
+}
+
 // A new document for path, opened with the request's reading; the outcome says why not.
 OpenOutcome MakeDocument(HWND owner, const OpenRequest& request, const std::string& full, DocumentSession& d) {
     d.doc.Settings = CurrentDocumentSettings();
@@ -112,6 +128,11 @@ OpenOutcome MakeDocument(HWND owner, const OpenRequest& request, const std::stri
     const OpenResult result = OpenWithProgress(d, full);
     if (result == OpenResult::Opened) {
         d.compression = d.source->Facts();
+        // A sample of the lines: a few hundred at the start and a few dozen further on.
+        if (d.doc.Index.IsText) {
+            const MutedNotices muted(d.doc.Cache);
+            d.times = RecogniseDocument(d.doc, TimeContextOf(d.doc));
+        }
         return OpenOutcome::Opened;
     }
     // The system's reason, when it was the file that could not be opened.

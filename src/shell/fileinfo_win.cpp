@@ -7,6 +7,7 @@
 
 #include "document/fileinfo.h"
 #include "document/programdetails.h"
+#include "document/timelines.h"
 #include "app/appcontext_win.h"
 #include "shell/docdialogs_win.h"
 #include "base/ids.h"
@@ -71,6 +72,27 @@ void RemovePeRows(HWND dialog) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The first and last time of a log's lines and the span between them; N/A for a file
+// whose lines carry no time.
+void ShowTimes(HWND dialog, DocumentSession& d) {
+    TimeSpan span;
+    if (d.times.Form != TimeForm::None) {
+        const MutedNotices muted(d.doc.Cache);
+        span = DocumentTimeSpan(d.doc, d.times);
+    }
+    if (span.FirstLine == 0) {
+        const std::string none = LoadText(App.instance, IDS_NOTAVAILABLE);
+        for (int id : {IDC_FI_FIRSTTIME, IDC_FI_LASTTIME, IDC_FI_TIMESPAN}) SetItemText(dialog, id, none);
+        return;
+    }
+    SetItemText(dialog, IDC_FI_FIRSTTIME, FormatTime(span.First, d.times.LocalOffset));
+    SetItemText(dialog, IDC_FI_LASTTIME, FormatTime(span.Last, d.times.LocalOffset));
+    // Out of order, the last line can be earlier than the first: the span is then unknown.
+    SetItemText(
+        dialog, IDC_FI_TIMESPAN,
+        span.Last >= span.First ? FormatDuration(span.Last - span.First) : LoadText(App.instance, IDS_NOTAVAILABLE));
+}
+
 void FileInfoInit(HWND dialog) {
     ImportListShown = false;
     VersionGroupText = LoadText(App.instance, IDS_PROGVERSIONINFO);
@@ -105,6 +127,7 @@ void FileInfoInit(HWND dialog) {
     SetItemText(dialog, IDC_FI_DATE, text.Date);
     SetItemText(dialog, IDC_FI_TIME, text.Time);
     SetItemText(dialog, IDC_FI_ATTRIBUTES, text.Attributes);
+    ShowTimes(dialog, *InfoDoc);
     if (text.ProgramPart) {
         const ProgramDetails& d = InfoDoc->doc.Details;
         SetDetailText(dialog, IDC_FI_DESCRIPTION, d.Description, d.AnsiTexts);

@@ -8,6 +8,7 @@
 #include "document/filelist.h"
 #include "base/ids.h"
 #include "document/texts.h"
+#include "document/timelines.h"
 #include "statusline/statustext.h"
 #include "base/handles_win.h"
 #include "base/wide_win.h"
@@ -72,10 +73,19 @@ void Show(HWND hwnd, HDC dc) {
 // The frame's view: what the status line describes.
 const ViewWindow* ShownView() { return ViewOf(Frame.view); }
 
+// The time the view's top line belongs to, as the document's lines write it; empty when
+// they carry none (or in hex mode, whose rows are bytes).
+std::string TopLineTime(const ViewWindow& v) {
+    DocumentSession& d = *v.doc;
+    if (v.hexMode || d.times.Form == TimeForm::None) return {};
+    const MutedNotices muted(d.doc.Cache);
+    return FormatTime(LineTimeAt(d.doc, d.times, v.state.topLine + 1), d.times.LocalOffset);
+}
+
 void ShowPosition(HWND hwnd) {
     const ViewWindow* v = ShownView();
     StatusPosition p;
-    std::string compression;
+    std::string compression, time;
     if (v) {
         p.hexMode = v->hexMode;
         p.topLine = v->state.topLine;
@@ -93,6 +103,8 @@ void ShowPosition(HWND hwnd) {
         p.fileSize = d.doc.Cache.FileSize;
         compression = CompressionSummary(d.compression);
         p.compression = compression;
+        time = TopLineTime(*v);
+        p.time = time;
         // A compressed file is not followed; the note said so when following was turned on.
         p.following = d.followOn && (d.compression.Kind == Compression::None || d.compression.Stored);
         // Hex rows show bytes: the encoding is the text view's.

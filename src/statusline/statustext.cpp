@@ -75,6 +75,10 @@ std::string StatusPositionText(const StatusPosition& p, std::string_view positio
     if (!p.documentOpen) return {};
     const int percent = PositionPercent(p.hexMode, p.topLine, p.visibleRows, p.lineCount, p.fileSize);
     std::string text = FormatPositionText(positionFormat, FormatThousands(p.topLine + 1), p.leftColumn + 1, percent);
+    if (!p.time.empty()) {
+        text += "  ";
+        text += p.time;
+    }
     if (!p.encoding.empty()) {
         text += "  ";
         text += p.encoding;

@@ -32,6 +32,7 @@ struct StatusPosition {
     bool following = false;         // the file is followed as it grows
     std::string_view encoding;      // the name of what the text is read as; empty: none shown
     std::string_view compression;   // "gzip, 12.3 MB -> 412 MB"; empty: not compressed
+    std::string_view time;          // the time the top line belongs to; empty: none
 };
 
 // The name the status line gives an encoding: "ANSI", "UTF-16 LE", ...

@@ -284,6 +284,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&Search", 264, "Find &All\tCtrl+Shift+F", true, false},
         {"&Search", 0, "", false, false},
         {"&Search", 263, "&Goto...", true, false},
+        {"&Search", 265, "Go to &Time...\tCtrl+Shift+G", true, false},
         {"&View", 270, "&Text Mode\tCtrl+T", false, true},
         {"&View", 271, "&Hex Mode\tCtrl+H", false, false},
         {"&View", 0, "", false, false},
@@ -340,14 +341,23 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
         bool ctrl, shift, noinvert;
     };
     const Key expected[] = {
-        {"O", 220, true, false, false},       {"P", 229, true, false, false},
-        {"VK_PRIOR", 227, true, false, true}, {"VK_NEXT", 228, true, false, true},
-        {"C", 250, true, false, false},       {"VK_INSERT", 250, true, false, false},
-        {"F", 260, true, false, false},       {"F", 264, true, true, false},
-        {"VK_F3", 261, false, false, true},   {"VK_F3", 262, false, true, true},
-        {"T", 270, true, false, false},       {"H", 271, true, false, false},
-        {"VK_ADD", 275, false, false, true},  {"VK_SUBTRACT", 276, false, false, true},
-        {"S", 285, true, false, false},       {"VK_F1", 290, false, false, false},
+        {"O", 220, true, false, false},
+        {"P", 229, true, false, false},
+        {"VK_PRIOR", 227, true, false, true},
+        {"VK_NEXT", 228, true, false, true},
+        {"C", 250, true, false, false},
+        {"VK_INSERT", 250, true, false, false},
+        {"F", 260, true, false, false},
+        {"F", 264, true, true, false},
+        {"G", 265, true, true, false},
+        {"VK_F3", 261, false, false, true},
+        {"VK_F3", 262, false, true, true},
+        {"T", 270, true, false, false},
+        {"H", 271, true, false, false},
+        {"VK_ADD", 275, false, false, true},
+        {"VK_SUBTRACT", 276, false, false, true},
+        {"S", 285, true, false, false},
+        {"VK_F1", 290, false, false, false},
         {"M", 100, true, false, true},
     };
     auto& acc = R().script.accels.at("LECTORIX");
@@ -466,6 +476,7 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
         {"CONFIRMDEL", "Confirm File Delete", {{2, "&No"}, {1, "&Yes"}, {330, ""}, {331, ""}}},
         {"SETLEN", "Set Line Length", {{390, nullptr}, {1, "OK"}, {2, "Cancel"}}},
         {"GOTO", "Goto Line/Offset", {{380, nullptr}, {381, nullptr}, {1, "OK"}, {2, "Cancel"}}},
+        {"GOTOTIME", "Go to Time", {{384, nullptr}, {385, nullptr}, {1, "OK"}, {2, "Cancel"}}},
         {"FIND",
          "Find",
          {{350, nullptr},
@@ -480,27 +491,17 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
           {359, "M&iddle"},
           {1, "OK"},
           {2, "Cancel"}}},
-        {"FINFO",
-         "File Information",
-         {{410, ""},
-          {411, ""},
-          {412, ""},
-          {413, ""},
-          {414, ""},
-          {415, ""},
-          {416, ""},
-          {417, ""},
-          {418, ""},
-          {419, ""},
-          {420, ""},
-          {421, nullptr},
-          {422, "&More..."},
-          {423, "Program Version Information"},
-          {424, ""},
-          {425, ""},
-          {426, "Build :"},
-          {427, "Linked :"},
-          {1, "OK"}}},
+        {"FINFO", "File Information", {{410, ""},         {411, ""},
+                                       {412, ""},         {413, ""},
+                                       {414, ""},         {415, ""},
+                                       {416, ""},         {417, ""},
+                                       {418, ""},         {419, ""},
+                                       {420, ""},         {421, nullptr},
+                                       {422, "&More..."}, {423, "Program Version Information"},
+                                       {424, ""},         {425, ""},
+                                       {426, "Build :"},  {427, "Linked :"},
+                                       {470, ""},         {471, ""},
+                                       {472, ""},         {1, "OK"}}},
         {"SELECTLIST",
          "Select a file",
          {{600, nullptr},
@@ -673,8 +674,9 @@ TEST(HelpMap, EveryContextOpensACompiledTopic) {
 // The keyboard topic must describe every key of the accelerator table.
 TEST(HelpMap, KeyboardTopicNamesEveryAcceleratorKey) {
     const std::string topic = ReadFile(kSrc + "/resources/help/" + HelpTopicFile(291));
-    for (const char* key : {"Ctrl+O", "Ctrl+P", "Ctrl+Page Up", "Ctrl+Page Down", "Ctrl+C", "Ctrl+Insert", "Ctrl+F",
-                            "F3", "Shift+F3", "Ctrl+T", "Ctrl+H", "numeric keypad", "Ctrl+S", "Ctrl+M", "F1", "Esc"})
+    for (const char* key :
+         {"Ctrl+O", "Ctrl+P", "Ctrl+Page Up", "Ctrl+Page Down", "Ctrl+C", "Ctrl+Insert", "Ctrl+F", "F3", "Shift+F3",
+          "Ctrl+Shift+G", "Ctrl+T", "Ctrl+H", "numeric keypad", "Ctrl+S", "Ctrl+M", "F1", "Esc"})
         EXPECT_NE(topic.find(key), std::string::npos) << key;
 }
 

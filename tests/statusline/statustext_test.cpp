@@ -60,6 +60,9 @@ TEST(StatusText, PositionAndFileCounter) {
         {"a compressed log after the encoding",
          {true, false, 0, 25, 0, 10, 0, 2, 5, false, "ANSI", "gzip, 14.7 MB -> 102 MB"},
          "Line 1 Col 1  100%  ANSI  gzip, 14.7 MB -> 102 MB  [File 2 of 5]"},
+        {"the top line's time beside the position",
+         {true, false, 0, 25, 0, 10, 0, 0, 0, false, "UTF-8", {}, "2026-12-14 05:33:19.123"},
+         "Line 1 Col 1  100%  2026-12-14 05:33:19.123  UTF-8"},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusPositionText(c.p), c.expected) << c.what;
 }
