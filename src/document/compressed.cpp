@@ -30,6 +30,12 @@ constexpr int64_t AheadBytes = 2 << 20;
 constexpr int64_t DefaultSpacing = 1 << 20;
 constexpr int DefaultMaxCheckpoints = 4096;
 constexpr int64_t DefaultCheckpointMemory = 32 << 20;
+// A read this far from where the cursor can start shows the progress of its decoding; the
+// runs just before the read are kept, for reading back a little from there.
+constexpr int64_t LongDecodeBytes = 4 << 20;
+constexpr int64_t KeptRuns = 2;
+// Everything `zstd -d --long=31` reads.
+constexpr uint64_t DefaultWindowLimit = uint64_t{1} << 31;
 
 // The decoder of each format the source reads.
 struct DecoderRow {
@@ -74,6 +80,13 @@ struct CompressedSource::State final : Host {
     std::atomic<int64_t> madeFrom{0};   // file bytes used to make them
     std::atomic<bool> settled{true};
     bool damaged = false;
+    Fault fault;              // what the damage is, once the size is known
+    bool cut = false;         // the data was cut at made, where damaged bytes begin
+    uint64_t window = 0;      // the largest window the decoder has taken
+    CompressionSniff sniff;   // what the file's first bytes say
+    uint64_t windowLimit = DefaultWindowLimit;
+    std::function<bool(int64_t, int64_t)> progress;   // of a long decode
+    bool stopped = false;                             // the progress stopped the last one
 
     std::vector<Checkpoint> points;
     int64_t firstSpacing = DefaultSpacing;
@@ -127,6 +140,7 @@ struct CompressedSource::State final : Host {
     int64_t Spacing() const { return std::max(spacing, dec ? dec->MinSpacing() : 0); }
 
     bool Settled() const override { return settled; }
+    uint64_t WindowLimit() const override { return windowLimit; }
     int64_t LastPoint() const override { return points.back().out; }
     int64_t NextDue() const override { return points.back().out + Spacing(); }
 
@@ -175,7 +189,10 @@ struct CompressedSource::State final : Host {
         if (pos >= made) {
             made = pos;
             madeFrom = storedSize;
-            damaged = damage;
+            damaged = damage && dec->Problem().kind != CompressionFault::NeedsMemory;
+            fault = damage ? dec->Problem() : Fault{};
+            if (damage && fault.kind == CompressionFault::None) fault.kind = CompressionFault::Damaged;
+            window = dec->Window();
             settled = true;
             dec->Settle();
             CountMemory();
@@ -209,23 +226,47 @@ struct CompressedSource::State final : Host {
         return *best;
     }
 
+    // The checkpoint the cursor would start from for output offset at.
+    const Checkpoint* PointBefore(int64_t at) const {
+        for (auto it = points.rbegin(); it != points.rend(); ++it)
+            if (it->out <= at) return &*it;
+        return nullptr;
+    }
+
+    // The cursor at or before start, no further back than the checkpoint before it.
+    bool CursorBefore(int64_t start) {
+        const Checkpoint* cp = PointBefore(start);
+        if (!cp) return false;
+        // The cursor goes on when it is before start and nearer than any checkpoint.
+        const bool goOn = pos >= 0 && !ended && pos <= start && pos >= cp->out;
+        return goOn || StartAt(*cp);
+    }
+
+    // Moves the cursor on to the run boundary `until` (at most), through the scratch
+    // buffer: a long way there keeps the runs read last, and shows its progress. False
+    // where the data ends first or the progress stops it.
+    bool Skip(int64_t until) {
+        const int64_t from = pos, total = until - from;
+        const bool watched = progress && total > LongDecodeBytes;
+        while (pos < until) {
+            const int64_t want = std::min(RunBytes - pos % RunBytes, until - pos);
+            if (Produce(scratch.get(), want) < want) break;
+            if (watched && pos < until && !progress(pos - from, total)) {
+                stopped = true;
+                return false;
+            }
+        }
+        if (watched) progress(total, total);
+        return pos == until;
+    }
+
     // The run at start (a multiple of RunBytes), made if needed. Null when it cannot be.
     Run* MakeRun(int64_t start) {
-        // The cursor goes on when it is before start and nearer than any checkpoint.
-        const Checkpoint* cp = nullptr;
-        for (auto it = points.rbegin(); it != points.rend(); ++it)
-            if (it->out <= start) {
-                cp = &*it;
-                break;
-            }
-        if (!cp) return nullptr;
-        const bool goOn = pos >= 0 && !ended && pos <= start && pos >= cp->out;
-        if (!goOn && !StartAt(*cp)) return nullptr;
-        // Up to the next multiple of RunBytes into the scratch buffer, then run by run.
-        if (pos % RunBytes) {
-            const int64_t skip = std::min(RunBytes - pos % RunBytes, start - pos);
-            if (Produce(scratch.get(), skip) < skip) return nullptr;
-        }
+        if (!CursorBefore(start)) return nullptr;
+        // Into the scratch buffer up to the last runs before start, then run by run.
+        const int64_t kept = start - KeptRuns * RunBytes;
+        if (pos < kept && !Skip(kept)) return nullptr;
+        if (pos % RunBytes && !Skip(std::min(pos - pos % RunBytes + RunBytes, start))) return nullptr;
         while (!ended) {
             Run& r = OldestRun();
             const int64_t at = pos;
@@ -325,6 +366,9 @@ struct CompressedSource::State final : Host {
         made = 0;
         madeFrom = 0;
         damaged = false;
+        fault = Fault{};
+        cut = false;
+        window = 0;
         settled = true;
         memory = 0;
         aheadUntil = 0;
@@ -359,9 +403,8 @@ bool CompressedSource::Open(const char* path) {
     s.statStored = s.stored;
     if (!s.file->Open(path)) return false;
     s.storedSize = s.file->Size();
-    uint8_t head[6] = {};
-    const int64_t got = s.file->ReadAt(0, head, sizeof head);
-    const Compression kind = got > 0 ? DetectCompression(head, static_cast<size_t>(got)) : Compression::None;
+    s.sniff = SniffCompression(*s.file);
+    const Compression kind = s.sniff.kind;
     s.detected = kind;
     if (kind == Compression::None || s.stored) return true;
     // No memory to decompress: the file's own bytes.
@@ -415,7 +458,9 @@ int64_t CompressedSource::ReadAt(int64_t offset, void* dst, int64_t n) {
         }
         if (!r) r = s.MakeRun(start);
         if (!r || at >= r->start + r->bytes) break;
-        const int64_t take = std::min(n - done, r->start + r->bytes - at);
+        int64_t take = std::min(n - done, r->start + r->bytes - at);
+        if (s.settled) take = std::min(take, s.made - at);   // a cut run ends early
+        if (take <= 0) break;
         std::memcpy(to + done, r->data.get() + (at - r->start), static_cast<size_t>(take));
         done += take;
     }
@@ -450,6 +495,16 @@ CompressionFacts CompressedSource::Facts() const {
     f.Size = s.Decompressing() ? s.made.load() : s.storedSize;
     f.SizeKnown = s.settled;
     f.Damaged = s.damaged;
+    if (s.Decompressing()) {
+        f.Fault = s.fault.kind;
+        f.FaultPart = s.fault.part;
+        f.FaultPartStart = s.fault.partStart;
+        f.TextCut = s.cut;
+        f.Window = s.fault.kind == CompressionFault::NeedsMemory ? s.fault.window : s.window;
+        f.WindowAllowed = s.windowLimit;
+    }
+    f.Resembles = s.sniff.resembles;
+    f.Method = s.sniff.method;
     return f;
 }
 
@@ -475,4 +530,45 @@ int64_t CompressedSource::CheckpointMemory() const {
     int64_t sum = 0;
     for (const Checkpoint& cp : s_->points) sum += cp.Memory();
     return sum;
+}
+
+void CompressedSource::SetWindowLimit(uint64_t bytes) {
+    std::unique_lock<std::mutex> g(s_->lock);
+    s_->WaitIdle(g);
+    s_->windowLimit = bytes;
+}
+
+void CompressedSource::SetLongDecodeProgress(std::function<bool(int64_t done, int64_t total)> progress) {
+    std::unique_lock<std::mutex> g(s_->lock);
+    s_->WaitIdle(g);
+    s_->progress = std::move(progress);
+}
+
+bool CompressedSource::MakeReady(int64_t offset) {
+    State& s = *s_;
+    std::unique_lock<std::mutex> g(s.lock);
+    if (!s.Decompressing() || offset < 0 || !s.file->IsOpen()) return true;
+    s.WaitIdle(g);
+    if (s.settled && offset >= s.made) return true;
+    const int64_t start = offset - offset % RunBytes;
+    if (s.FindRun(start)) return true;
+    s.stopped = false;
+    s.MakeRun(start);
+    // Anything but the progress stopping it is for the read to find out.
+    return !s.stopped;
+}
+
+bool CompressedSource::DataDamaged() const {
+    std::lock_guard<std::mutex> g(s_->lock);
+    return s_->settled && s_->damaged;
+}
+
+void CompressedSource::CutAt(int64_t size) {
+    State& s = *s_;
+    std::unique_lock<std::mutex> g(s.lock);
+    s.WaitIdle(g);
+    if (!s.Decompressing() || !s.settled || size < 0 || size >= s.made) return;
+    s.made = size;
+    s.cut = true;
+    s.aheadUntil = 0;
 }

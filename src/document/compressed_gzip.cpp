@@ -1,13 +1,12 @@
 // gzip read in place. A checkpoint sits at a deflate block boundary and holds the bit
-// position there and the 32 KB window the next block may refer back into, packed with
-// zstd (32 KB of a log to about 8 KB: four times as many checkpoints in the same memory,
-// for a tenth of a millisecond each at open). The decoder restarts as a raw inflate
+// position there and the 32 KB window the next block may refer back into, packed (a tenth
+// of a millisecond each at open). The decoder restarts as a raw inflate
 // primed with the bits left in the byte before and the window as its dictionary.
 // Members joined one after another read as one, as gzip reads them.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include <zlib.h>
-#include <zstd.h>
 #include "document/compressed.h"
 #include "document/compressed_parts.h"
 
@@ -17,6 +16,8 @@ namespace {
 constexpr uInt WindowBytes = 32768;
 
 struct GzipPoint final : Payload {
+    int64_t member = 0;            // the member it is in, counted from 1
+    int64_t memberStart = 0;       // where the member's output begins
     int bits = 0;                  // bits of the byte before `in` not used yet
     uint8_t lastByte = 0;          // that byte
     std::vector<uint8_t> window;   // packed when windowBytes > 0
@@ -29,31 +30,24 @@ public:
     GzipDecoder(Input& in, Host& host) : in_(in), host_(host) {}
     ~GzipDecoder() override {
         if (ready_) inflateEnd(&z_);
-        ZSTD_freeDCtx(unpack_);
-        ZSTD_freeCCtx(pack_);
     }
 
     bool StartAt(const Checkpoint& cp) override {
         end_ = End::None;
+        fault_ = Fault{};
         const int bits = cp.fresh ? 31 : -15;
         if ((ready_ ? inflateReset2(&z_, bits) : inflateInit2(&z_, bits)) != Z_OK) return false;
         ready_ = true;
         withHeader_ = cp.fresh;
-        if (cp.fresh) return true;
         const auto* p = static_cast<const GzipPoint*>(cp.payload.get());
+        member_ = p ? p->member : 1;
+        memberStart_ = p ? p->memberStart : cp.out;
+        if (cp.fresh) return true;
         if (!p) return false;
         if (p->bits && inflatePrime(&z_, p->bits, p->lastByte >> (8 - p->bits)) != Z_OK) return false;
-        const uint8_t* window = p->window.data();
-        size_t have = p->window.size();
-        uint8_t unpacked[WindowBytes];
-        if (p->windowBytes) {
-            if (!unpack_) unpack_ = ZSTD_createDCtx();
-            if (!unpack_ || p->windowBytes > sizeof unpacked ||
-                ZSTD_decompressDCtx(unpack_, unpacked, p->windowBytes, window, have) != p->windowBytes)
-                return false;
-            window = unpacked;
-            have = p->windowBytes;
-        }
+        uint8_t window[WindowBytes];
+        size_t have = 0;
+        if (!packer_.Unpack(p->window, p->windowBytes, window, sizeof window, have)) return false;
         return !have || inflateSetDictionary(&z_, window, static_cast<uInt>(have)) == Z_OK;
     }
 
@@ -61,7 +55,7 @@ public:
         int64_t done = 0;
         while (done < want && end_ == End::None) {
             if (in_.Left() == 0 && !in_.More()) {
-                end_ = End::Damaged;   // cut off inside a member
+                Fail(CompressionFault::Damaged);   // cut off inside a member
                 break;
             }
             const int64_t here = at + done;
@@ -80,12 +74,13 @@ public:
             if (rc == Z_STREAM_END) {
                 // A member read as raw deflate still has its trailer; a cut trailer is damage.
                 const bool whole = withHeader_ || SkipTrailer();
-                if (!whole || !NextMember()) end_ = whole ? End::Clean : End::Damaged;
+                if (!whole) Fail(CompressionFault::Damaged);
+                else if (!NextMember(at + done)) end_ = End::Clean;
                 continue;
             }
             if (rc == Z_BUF_ERROR && z_.avail_in == 0) continue;   // wants input
             if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                end_ = End::Damaged;
+                Failed();
                 break;
             }
             if (due && (z_.data_type & 128) && !(z_.data_type & 64)) AddPoint(at + done);
@@ -94,9 +89,20 @@ public:
     }
 
 private:
+    // The data breaks off here: in damage the inflater found, or (after a whole member's
+    // data) in the member's trailer, whose CRC or length does not match what was made.
+    void Failed() {
+        const bool trailer = z_.msg && (std::strcmp(z_.msg, "incorrect data check") == 0 ||
+                                        std::strcmp(z_.msg, "incorrect length check") == 0);
+        if (trailer) CheckFailed(member_, memberStart_);
+        else Fail(CompressionFault::Damaged);
+    }
+
     // At the end of a deflate block that is not a member's last.
     void AddPoint(int64_t out) {
         auto p = std::make_shared<GzipPoint>();
+        p->member = member_;
+        p->memberStart = memberStart_;
         Checkpoint cp;
         cp.out = out;
         cp.in = in_.Offset();
@@ -111,27 +117,20 @@ private:
         uint8_t window[WindowBytes];
         uInt have = sizeof window;
         if (inflateGetDictionary(&z_, window, &have) != Z_OK) return;
-        if (!pack_) pack_ = ZSTD_createCCtx();
-        packing_.resize(ZSTD_compressBound(have));
-        const size_t packed =
-            pack_ ? ZSTD_compressCCtx(pack_, packing_.data(), packing_.size(), window, have, PackLevel) : 0;
-        if (pack_ && !ZSTD_isError(packed)) {
-            p->window.assign(packing_.begin(), packing_.begin() + static_cast<std::ptrdiff_t>(packed));
-            p->windowBytes = have;
-        } else {
-            p->window.assign(window, window + have);
-        }
+        packer_.Pack(window, have, p->window, p->windowBytes);
         cp.payload = std::move(p);
         host_.AddPoint(std::move(cp));
     }
 
     // After a member: another follows when the next bytes are a gzip header. Bytes that
     // are not one end the data, as they end it for gzip itself.
-    bool NextMember() {
+    bool NextMember(int64_t out) {
         if (in_.Left() < 3) in_.More();
         if (DetectCompression(in_.Next(), in_.Left()) != Compression::Gzip) return false;
         if (inflateReset2(&z_, 31) != Z_OK) return false;
         withHeader_ = true;
+        ++member_;
+        memberStart_ = out;
         return true;
     }
 
@@ -151,9 +150,9 @@ private:
     z_stream z_{};
     bool ready_ = false;
     bool withHeader_ = false;   // the member is read with its header and trailer
-    ZSTD_CCtx* pack_ = nullptr;
-    ZSTD_DCtx* unpack_ = nullptr;
-    std::vector<uint8_t> packing_;
+    int64_t member_ = 1;        // the member being read, counted from 1
+    int64_t memberStart_ = 0;   // where its output begins
+    WindowPacker packer_;
 };
 
 }   // namespace

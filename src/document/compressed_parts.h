@@ -6,9 +6,12 @@
 #ifndef LECTORIX_DOCUMENT_COMPRESSED_PARTS_H
 #define LECTORIX_DOCUMENT_COMPRESSED_PARTS_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
+#include "document/compressed.h"
 #include "document/filesource.h"
 
 namespace compressed {
@@ -56,6 +59,24 @@ struct Input {
     }
 };
 
+// Packs the windows checkpoints keep (of gzip and linked lz4 blocks), and unpacks them.
+class WindowPacker {
+public:
+    WindowPacker() = default;
+    ~WindowPacker();
+    WindowPacker(const WindowPacker&) = delete;
+    WindowPacker& operator=(const WindowPacker&) = delete;
+    // unpackedBytes: the window's size when packed; 0 when it is kept as it is.
+    void Pack(const uint8_t* p, size_t n, std::vector<uint8_t>& packed, uint32_t& unpackedBytes);
+    // Into to (room bytes); n: the window's size. False when it cannot be unpacked.
+    bool Unpack(const std::vector<uint8_t>& packed, uint32_t unpackedBytes, uint8_t* to, size_t room, size_t& n);
+
+private:
+    void* pack_ = nullptr;     // ZSTD_CCtx
+    void* unpack_ = nullptr;   // ZSTD_DCtx
+    std::vector<uint8_t> scratch_;
+};
+
 // What a decoder keeps at a checkpoint besides where it is: a window, a copy of itself.
 struct Payload {
     virtual ~Payload() = default;
@@ -81,6 +102,8 @@ public:
     virtual int64_t LastPoint() const = 0;
     virtual int64_t NextDue() const = 0;
     virtual void AddPoint(Checkpoint&& cp) = 0;
+    // The largest window a decoder may take memory for.
+    virtual uint64_t WindowLimit() const = 0;
 
 protected:
     ~Host() = default;
@@ -88,6 +111,14 @@ protected:
 
 // How the data has ended where a decoder stopped making output.
 enum class End : uint8_t { None, Clean, Damaged };
+
+// What the damage is, where a decoder stopped in it.
+struct Fault {
+    CompressionFault kind = CompressionFault::None;
+    int64_t part = 0;        // CheckFailed: which part (1: the first)
+    int64_t partStart = 0;   // where its output begins
+    uint64_t window = 0;     // NeedsMemory: the window asked for
+};
 
 class Decoder {
 public:
@@ -98,13 +129,29 @@ public:
     // where the data ends, which Ended() then says.
     virtual int64_t Produce(uint8_t* out, int64_t want, int64_t at) = 0;
     End Ended() const { return end_; }
+    const Fault& Problem() const { return fault_; }
     // The least output between checkpoints where the cursor is now.
     virtual int64_t MinSpacing() const { return 0; }
     // The size is known: what the checkpoints hold is finished (and counted as it is).
     virtual void Settle() {}
+    // The largest window the data has asked for so far.
+    virtual uint64_t Window() const { return 0; }
 
 protected:
+    // The data ends here in damage of this kind.
+    void Fail(CompressionFault kind) {
+        end_ = End::Damaged;
+        fault_.kind = kind;
+    }
+    // A part's check failed: the part, counted from 1, and where its output began.
+    void CheckFailed(int64_t part, int64_t partStart) {
+        Fail(CompressionFault::CheckFailed);
+        fault_.part = part;
+        fault_.partStart = partStart;
+    }
+
     End end_ = End::None;
+    Fault fault_;
 };
 
 std::unique_ptr<Decoder> MakeGzipDecoder(Input& in, Host& host);

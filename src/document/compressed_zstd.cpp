@@ -18,6 +18,7 @@
 // ZSTD_copyDCtx is marked for removal upstream; we build against Debian's version, which has it.
 #define ZSTD_DISABLE_DEPRECATE_WARNINGS
 #include <zstd.h>
+#include <zstd_errors.h>
 #include "document/compressed_parts.h"
 
 namespace compressed {
@@ -28,8 +29,6 @@ namespace {
 // are at least this many windows apart: for a 2 MB window one every 16 MB of output, a
 // tenth more work at open; frames with huge windows get them further apart still.
 constexpr int64_t WindowsApart = 8;
-// As zstd's own tools: a frame asking for a larger window is refused (--long=31 needs it).
-constexpr uint64_t MaxWindow = uint64_t{1} << ZSTD_WINDOWLOG_LIMIT_DEFAULT;
 
 struct DCtxFree {
     void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
@@ -42,6 +41,7 @@ struct Frame {
     size_t blockMax = 0;
     size_t ring = 0;        // the bytes of the ring it uses, as zstd's own stream would
     int64_t startOut = 0;   // its first byte in the output
+    int64_t number = 0;     // counted from 1, skippable frames not counted
 };
 
 // The decoder between two blocks, and the window it refers back into.
@@ -60,9 +60,14 @@ struct ZstdPoint {
 };
 
 // Shared with the packer, which may still be packing its window.
+// Inside a frame: the point, shared with the packer, which may still be packing its
+// window. At a frame's start: only the frames before it.
 struct ZstdPayload final : Payload {
     std::shared_ptr<ZstdPoint> point;
-    int64_t Memory() const override { return point->held + static_cast<int64_t>(ZSTD_sizeof_DCtx(point->dctx.get())); }
+    int64_t frames = 0;
+    int64_t Memory() const override {
+        return point ? point->held + static_cast<int64_t>(ZSTD_sizeof_DCtx(point->dctx.get())) : 0;
+    }
 };
 
 // Packs a window's two pieces one after the other into packed.
@@ -178,12 +183,14 @@ public:
 
     bool StartAt(const Checkpoint& cp) override {
         end_ = End::None;
+        fault_ = Fault{};
         pendLen_ = 0;
         inFrame_ = false;
         if (!zd_) zd_ = ZSTD_createDCtx();
         if (!zd_) return false;
         const auto* p = static_cast<const ZstdPayload*>(cp.payload.get());
-        return !p || Restore(*p->point);
+        frames_ = p ? p->frames : 0;
+        return !p || !p->point || Restore(*p->point);
     }
 
     int64_t Produce(uint8_t* out, int64_t want, int64_t at) override {
@@ -197,7 +204,8 @@ public:
                 done += static_cast<int64_t>(take);
             } else if (!inFrame_) {
                 const int begun = BeginFrame(at + done);
-                if (begun <= 0) end_ = begun < 0 ? End::Damaged : End::Clean;
+                if (begun == 0) end_ = End::Clean;
+                else if (begun < 0 && end_ == End::None) Fail(CompressionFault::Damaged);
             } else {
                 DecodeBlock(at + done);
             }
@@ -213,6 +221,8 @@ public:
     // The windows still being packed were counted at a guess: now as they are.
     void Settle() override { packer_.Drain(); }
 
+    uint64_t Window() const override { return largest_; }
+
 private:
     // Decodes the frame's next block into the ring (or ends the frame) at output offset out.
     void DecodeBlock(int64_t out) {
@@ -223,12 +233,16 @@ private:
         }
         if (!host_.Settled() && ZSTD_nextInputType(zd_) == ZSTDnit_blockHeader && out >= host_.NextDue()) AddPoint(out);
         if (!in_.Need(n)) {   // cut off inside the frame
-            end_ = End::Damaged;
+            Fail(CompressionFault::Damaged);
             return;
         }
         const size_t got = ZSTD_decompressContinue(zd_, ring_ + writeAt_, frame_.ring - writeAt_, in_.Next(), n);
+        if (ZSTD_getErrorCode(got) == ZSTD_error_checksum_wrong) {
+            CheckFailed(frame_.number, frame_.startOut);
+            return;
+        }
         if (ZSTD_isError(got)) {
-            end_ = End::Damaged;
+            Fail(CompressionFault::Damaged);
             return;
         }
         in_.used += n;
@@ -253,10 +267,13 @@ private:
         if (have == 0) return 0;
         if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) {
             // A frame starts here, where a fresh decoder can begin.
+            auto p = std::make_shared<ZstdPayload>();
+            p->frames = frames_;
             Checkpoint cp;
             cp.out = out;
             cp.in = in_.Offset();
             cp.fresh = true;
+            cp.payload = std::move(p);
             host_.AddPoint(std::move(cp));
         }
         ZSTD_frameHeader h{};
@@ -274,18 +291,30 @@ private:
             }
             return 1;
         }
-        if (h.windowSize > MaxWindow) return -1;
         const size_t ringBytes = ZSTD_decodingBufferSize_min(h.windowSize, h.frameContentSize);
-        if (ZSTD_isError(ringBytes) || !UseRing(ringBytes)) return -1;
+        if (ZSTD_isError(ringBytes) || !TakeWindow(h.windowSize, ringBytes)) return -1;
         frame_.window = h.windowSize;
         frame_.content = h.frameContentSize;
         frame_.blockMax = h.blockSizeMax;
         frame_.ring = ringBytes;
         frame_.startOut = out;
+        frame_.number = ++frames_;
         writeAt_ = prevEnd_ = 0;
         if (ZSTD_isError(ZSTD_decompressBegin(zd_))) return -1;
         inFrame_ = true;
         return 1;
+    }
+
+    // The ring for a frame's window, within the memory allowed. A window beyond it, or
+    // one whose memory cannot be had, is not damage: it is a window too large.
+    bool TakeWindow(uint64_t window, size_t ringBytes) {
+        if (window > host_.WindowLimit() || !UseRing(ringBytes)) {
+            Fail(CompressionFault::NeedsMemory);
+            fault_.window = window;
+            return false;
+        }
+        largest_ = std::max(largest_, window);
+        return true;
     }
 
     // The rings stay while the decoder lives: the checkpoints' copies point into them. A
@@ -330,6 +359,7 @@ private:
         }
         ZSTD_copyDCtx(zd_, z.dctx.get());
         frame_ = z.frame;
+        frames_ = frame_.number;
         writeAt_ = z.writeAt;
         prevEnd_ = z.prevEnd;
         inFrame_ = true;
@@ -379,6 +409,8 @@ private:
     uint8_t* ring_ = nullptr;   // the one the cursor decodes into
     uint32_t ringGen_ = 0;      // its place in rings_
     Frame frame_;
+    int64_t frames_ = 0;                // the frames begun, skippable ones not counted
+    uint64_t largest_ = 0;              // the largest window taken
     bool inFrame_ = false;              // between a frame's header and its end
     size_t writeAt_ = 0;                // where the next block goes in the ring
     size_t prevEnd_ = 0;                // where the stretch before the last wrap ended
