@@ -1,5 +1,5 @@
-// A compressed log read in place: the file source that gives what a gzip, zstd or xz file
-// decompresses to, at any offset, without a temporary file. One pass at open (the line
+// A compressed log read in place: the file source that gives what a gzip, zstd, xz, bzip2
+// or lz4 file decompresses to, at any offset, without a temporary file. One pass at open (the line
 // count's) decompresses the whole file and keeps a checkpoint every few megabytes of
 // output; a later read decompresses from the nearest checkpoint before it. The rest of
 // the program sees a file source like any other.
@@ -14,7 +14,7 @@
 #include <vector>
 #include "document/filesource.h"
 
-enum class Compression : uint8_t { None, Gzip, Zstd, Xz };
+enum class Compression : uint8_t { None, Gzip, Zstd, Xz, Bzip2, Lz4 };
 
 // What the first bytes of a file say it is compressed with (a frame's or member's magic).
 Compression DetectCompression(const uint8_t* head, size_t n);
@@ -27,7 +27,7 @@ struct CompressionSniff {
     int method = 0;                              // gzip: the method byte it has
 };
 CompressionSniff SniffCompression(ByteReader& file);
-// "gzip", "zstd", "xz"; "" for None.
+// "gzip", "zstd", "xz", "bzip2", "lz4"; "" for None.
 const char* CompressionName(Compression kind);
 // What the format calls one of its independently checked parts: "member", "frame", "block".
 const char* CompressionPartName(Compression kind);

@@ -10,6 +10,16 @@
 
 namespace {
 
+// bzip2: "BZh", the level, then a block's magic or (an empty stream) the end's.
+bool Bzip2Rest(const uint8_t* p, size_t n) {
+    return n >= 10 && p[3] >= '1' && p[3] <= '9' &&
+           (std::memcmp(p + 4, "\x31\x41\x59\x26\x53\x59", 6) == 0 ||
+            std::memcmp(p + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0);
+}
+
+// lz4: a frame descriptor of version 01.
+bool Lz4Rest(const uint8_t* p, size_t n) { return n >= 7 && (p[4] & 0xC0) == 0x40; }
+
 // A format's magic bytes at a frame's or member's start, and its names.
 struct Magic {
     Compression kind;
@@ -26,6 +36,8 @@ constexpr Magic Magics[] = {
     {Compression::Gzip, "gzip", "member", "\x1F\x8B\x08", 3, nullptr, false},
     {Compression::Zstd, "zstd", "frame", "\x28\xB5\x2F\xFD", 4, nullptr, true},
     {Compression::Xz, "xz", "block", "\xFD\x37zXZ\0", 6, nullptr, false},
+    {Compression::Bzip2, "bzip2", "block", "BZh", 3, Bzip2Rest, false},
+    {Compression::Lz4, "lz4", "frame", "\x04\x22\x4D\x18", 4, Lz4Rest, true},
 };
 
 const Magic* FindMagic(const uint8_t* head, size_t n) {

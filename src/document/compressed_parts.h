@@ -157,6 +157,8 @@ protected:
 std::unique_ptr<Decoder> MakeGzipDecoder(Input& in, Host& host);
 std::unique_ptr<Decoder> MakeZstdDecoder(Input& in, Host& host);
 std::unique_ptr<Decoder> MakeXzDecoder(Input& in, Host& host);
+std::unique_ptr<Decoder> MakeBzip2Decoder(Input& in, Host& host);
+std::unique_ptr<Decoder> MakeLz4Decoder(Input& in, Host& host);
 
 }   // namespace compressed
 

@@ -1,7 +1,7 @@
-// Compressed logs read in place, checked against what gzip's, zstd's and xz's own tools make
-// of the same files: every byte read in order, a sample of offsets read at random, reads
-// across the checkpoints, joined members and frames, cut and damaged files, and the
-// document's lines.
+// Compressed logs read in place, checked against what gzip's, zstd's, xz's, bzip2's and
+// lz4's own tools make of the same files: every byte read in order, a sample of offsets read
+// at random, reads across the checkpoints, joined members and frames, cut and damaged
+// files, and the document's lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +20,7 @@ using namespace compressedtest;
 
 TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
     const std::string text = LogText(6 << 20, 1);
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("app.log", text, t.compress, t.suffix);
         const std::string ref = Output(std::string(t.cat) + " '" + file + "'");
@@ -92,7 +92,7 @@ TEST_F(Compressed, CheckpointsStayWithinTheirMemory) {
 
 TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
     const std::string a = LogText(700000, 4), b = LogText(1300000, 5);
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string fa = Make("a.log", a, t.compress, t.suffix);
         const std::string fb = Make("b.log", b, t.compress, t.suffix);
@@ -177,7 +177,7 @@ TEST_F(Compressed, ZstdReadsFromCheckpointsInsideFramesMatchTheTool) {
 
 TEST_F(Compressed, CutOrDamagedFileShowsWhatTheToolShowsAndSaysSo) {
     const std::string text = LogText(2 << 20, 6);
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("c.log", text, t.compress, t.suffix);
         const std::string whole = ReadWhole(file);
@@ -290,7 +290,7 @@ protected:
 TEST_F(CompressedDocument, EveryLineIsTheToolsLine) {
     std::string text = LogText(5 << 20, 9);
     text += "last line without an end";
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("doc.log", text, t.compress, t.suffix);
         OpenDoc(file);

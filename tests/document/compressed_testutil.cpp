@@ -75,6 +75,10 @@ const Tool Gzip{"gzip -6", ".gz", "zcat", Compression::Gzip};
 const Tool Zstd{"zstd -q --rm", ".zst", "zstdcat", Compression::Zstd};
 // Blocks of 1 MB, as `xz -T0` writes them (of 24 MB there): a checkpoint at each.
 const Tool Xz{"xz -q -T2 --block-size=1000000", ".xz", "xzcat", Compression::Xz};
+// Blocks of 100 KB: many of them, each a checkpoint.
+const Tool Bzip2{"bzip2 -1", ".bz2", "bzcat", Compression::Bzip2};
+// Independent blocks of 64 KB, each a checkpoint, with the content checksum lz4 writes.
+const Tool Lz4{"lz4 -q -f -m --rm -B4", ".lz4", "lz4cat", Compression::Lz4};
 
 void Compressed::SetUp() {
     char tmpl[] = "/tmp/lcxgzXXXXXX";

@@ -1,5 +1,5 @@
 // Helpers of the compressed-log tests: files in a temporary folder, made by the real tools
-// (gzip, zstd, pzstd, xz), what the tools make of them, and reads compared with that.
+// (gzip, zstd, pzstd, xz, bzip2, pbzip2, lz4), what the tools make of them, and reads compared with that.
 #ifndef LECTORIX_TESTS_COMPRESSED_TESTUTIL_H
 #define LECTORIX_TESTS_COMPRESSED_TESTUTIL_H
 
@@ -31,7 +31,7 @@ struct Tool {
     const char* cat;
     Compression kind;
 };
-extern const Tool Gzip, Zstd, Xz;
+extern const Tool Gzip, Zstd, Xz, Bzip2, Lz4;
 
 class Compressed : public ::testing::Test {
 protected:

@@ -66,7 +66,9 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         long id;
         const char* text;
     } cases[] = {
-        {100, "All Files (*.*)|*.*|Text Files (*.TXT)|*.TXT|INI Files (*.INI)|*.INI|ZIP Files (*.ZIP)|*.ZIP|"},
+        {100,
+         "All Files (*.*)|*.*|Text Files (*.TXT)|*.TXT|INI Files (*.INI)|*.INI|ZIP Files (*.ZIP)|*.ZIP|Logs and "
+         "compressed logs (*.log;*.txt;*.gz;*.zst;*.xz;*.bz2;*.lz4)|*.log;*.txt;*.gz;*.zst;*.xz;*.bz2;*.lz4|"},
         {101, "Specified value is invalid\nPlease reenter"},
         {230, "The compressed data is damaged after %s bytes.\n\nWhat comes before the damage is shown."},
         {231, "A compressed file is not followed as it grows"},
@@ -242,7 +244,7 @@ TEST(StringTable, TextsFitTheBuffersTheyAreLoadedInto) {
             }
     };
     fits(1, 99, 80);       // status line
-    fits(100, 140, 199);   // message boxes
+    fits(101, 140, 199);   // message boxes (100, the Open dialog's filters, is read whole)
     fits(142, 152, 39);    // kind names
     fits(167, 169, 29);
     fits(170, 171, 19);
