@@ -194,11 +194,11 @@ TEST_F(OpenDialogTest, LogsFilterListsLogsAndCompressedLogs) {
     });
     SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
     Pump();
-    ASSERT_TRUE(Session.open);
+    ASSERT_TRUE(Doc().open);
     std::vector<std::string> listed;
-    for (int i = 1; i <= Walk.count; ++i) {
+    for (int i = 1; i <= Walk().count; ++i) {
         std::string entry;
-        FileListGet(Files, i, entry);
+        FileListGet(Files(), i, entry);
         listed.push_back(Lower(entry.substr(dir.size() + 1)));
     }
     std::sort(listed.begin(), listed.end());
