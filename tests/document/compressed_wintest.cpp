@@ -3,9 +3,11 @@
 // the same place, and a cut file shown up to the cut with the message that says where; a
 // zstd log of one frame read at random lines from the checkpoints inside the frame; a far
 // Goto in one xz block stopped by Esc, which leaves the file open where it was; File
-// Information naming the format. The gzip files are written by zlib's own gzip writer, the
-// zstd and xz files by their libraries' compressors.
+// Information naming the format, bzip2 and lz4 too. The gzip files are written by zlib's
+// own gzip writer, the others by their libraries' compressors.
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <lz4frame.h>
 #include <lzma.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -82,6 +84,30 @@ std::string XzFile(const std::string& name, const std::string& text) {
     EXPECT_EQ(lzma_easy_buffer_encode(0, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(text.data()),
                                       text.size(), reinterpret_cast<uint8_t*>(packed.data()), &n, packed.size()),
               LZMA_OK);
+    packed.resize(n);
+    return TempFile(name, packed);
+}
+
+// Blocks of 100 KB, as `bzip2 -1` writes them.
+std::string Bzip2File(const std::string& name, const std::string& text) {
+    std::string packed(text.size() + text.size() / 100 + 600, '\0');
+    unsigned n = static_cast<unsigned>(packed.size());
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &n, const_cast<char*>(text.data()),
+                                       static_cast<unsigned>(text.size()), 1, 0, 0),
+              BZ_OK);
+    packed.resize(n);
+    return TempFile(name, packed);
+}
+
+// Independent 64 KB blocks with the frame's checksum, as `lz4 -B4` writes them.
+std::string Lz4File(const std::string& name, const std::string& text) {
+    LZ4F_preferences_t prefs{};
+    prefs.frameInfo.blockSizeID = LZ4F_max64KB;
+    prefs.frameInfo.blockMode = LZ4F_blockIndependent;
+    prefs.frameInfo.contentChecksumFlag = LZ4F_contentChecksumEnabled;
+    std::string packed(LZ4F_compressFrameBound(text.size(), &prefs), '\0');
+    const size_t n = LZ4F_compressFrame(packed.data(), packed.size(), text.data(), text.size(), &prefs);
+    EXPECT_FALSE(LZ4F_isError(n));
     packed.resize(n);
     return TempFile(name, packed);
 }
@@ -268,14 +294,18 @@ TEST_F(CompressedWinTest, FileInformationNamesTheFormat) {
         std::string path;
         const char* type;
     } cases[] = {
-        {GzipFile("noext", text), "(gzip)"},
-        {ZstdFile("app.log.zst", text), "(zstd)"},
-        {XzFile("app.log.xz", text), "(xz)"},
+        {GzipFile("noext", text), "(gzip)"},   // no extension
+        {ZstdFile("app.log.zst", text), "(zstd)"}, {XzFile("app.log.xz", text), "(xz)"},
+        {Bzip2File("rotated.1", text), "(bzip2)"},   // an extension that is not its own
+        {Lz4File("app.log.lz4", text), "(lz4)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         HWND hwnd = StartApp("\"" + c.path + "\"");
         ASSERT_TRUE(Doc().open);
+        // Read as its text, whatever it is called, by the MinGW builds of the libraries.
+        EXPECT_EQ(Doc().doc.Index.LineCount, 2000);
+        EXPECT_FALSE(Doc().compression.Damaged);
         const std::string type = FileInfoType(hwnd);
         EXPECT_NE(type.find(c.type), std::string::npos) << type;
         StopApp();
