@@ -117,7 +117,7 @@ constexpr ToolRow Tools[] = {
     {"zstd", ".zst", "zstdcat", 3, "zstd -q --rm"},
     {"xz", ".xz", "xzcat", 1, "xz -q -T0"},
     {"bzip2", ".bz2", "bzcat", 9, "pbzip2 -q -p2"},   // a stream for every block, as pbzip2 writes
-    {"lz4", ".lz4", "lz4cat", 1, "lz4 -q --rm"},
+    {"lz4", ".lz4", "lz4cat", 1, "lz4 -q -m --rm"},
 };
 
 // One file made with tool at level (0: the default), measured.

@@ -128,7 +128,9 @@ private:
         if (!Bits(bit_, 48, magic)) return Fail(CompressionFault::Damaged);
         if (magic == EndMagic) return StreamEnd();
         if (magic != BlockMagic) return Fail(CompressionFault::Damaged);
-        if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) {
+        // A block start keeps nothing: the one before the spacing would be passed is taken,
+        // so that no jump decodes more than the spacing before where it lands.
+        if (!host_.Settled() && out + lastBlockOut_ > host_.NextDue() && out > host_.LastPoint()) {
             auto p = std::make_shared<Bzip2Point>();
             p->bits = static_cast<int>(bit_ % 8 ? 8 - bit_ % 8 : 0);
             p->level = level_;
@@ -206,6 +208,7 @@ private:
 
     void BlockDone() {
         EndBlock();
+        lastBlockOut_ = blockOut_;
         combined_ = ((combined_ << 1 | combined_ >> 31) ^ blockCrc_) & 0xFFFFFFFF;
         bit_ = blockEnd_;
         in_.Seek(bit_ / 8);
@@ -305,7 +308,8 @@ private:
     uint32_t combined_ = 0;
     int64_t blocks_ = 0;   // blocks begun, counted from the file's first
     int64_t blockStartOut_ = 0;
-    int64_t blockOut_ = 0;   // output of the block being decoded so far
+    int64_t blockOut_ = 0;       // output of the block being decoded so far
+    int64_t lastBlockOut_ = 0;   // output of the block before
     uint32_t blockCrc_ = 0;
     int64_t blockEnd_ = 0;         // the bit after the block
     std::vector<uint8_t> block_;   // the file's bytes from byte blockFrom_, the block's
