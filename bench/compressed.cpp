@@ -109,8 +109,8 @@ struct ToolRow {
     const char* name;
     const char* suffix;
     const char* cat;
-    int64_t level;             // the default level
-    const char* compress;      // then " -<level> 'file'"
+    int64_t level;          // the default level
+    const char* compress;   // then " -<level> 'file'"
 };
 constexpr ToolRow Tools[] = {
     {"gzip", ".gz", "zcat", 6, "gzip"},

@@ -43,11 +43,8 @@ struct DecoderRow {
     std::unique_ptr<Decoder> (*make)(Input& in, Host& host);
 };
 constexpr DecoderRow Decoders[] = {
-    {Compression::Gzip, MakeGzipDecoder},
-    {Compression::Zstd, MakeZstdDecoder},
-    {Compression::Xz, MakeXzDecoder},
-    {Compression::Bzip2, MakeBzip2Decoder},
-    {Compression::Lz4, MakeLz4Decoder},
+    {Compression::Gzip, MakeGzipDecoder},   {Compression::Zstd, MakeZstdDecoder}, {Compression::Xz, MakeXzDecoder},
+    {Compression::Bzip2, MakeBzip2Decoder}, {Compression::Lz4, MakeLz4Decoder},
 };
 
 std::unique_ptr<Decoder> MakeDecoder(Compression kind, Input& in, Host& host) {

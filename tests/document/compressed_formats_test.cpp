@@ -39,8 +39,8 @@ TEST_F(Compressed, Bzip2AndLz4AsTheirToolsWriteThemReadAsTheToolsReadThem) {
         Compression kind;
         size_t minPoints;   // checkpoints inside the file at the spacing below
     } cases[] = {
-        {"bzip2 -9", ".bz2", "bzcat", Compression::Bzip2, 4},                // 900 KB blocks
-        {"pbzip2 -q -p2 -b3", ".bz2", "bzcat", Compression::Bzip2, 8},       // a stream for every 300 KB
+        {"bzip2 -9", ".bz2", "bzcat", Compression::Bzip2, 4},                   // 900 KB blocks
+        {"pbzip2 -q -p2 -b3", ".bz2", "bzcat", Compression::Bzip2, 8},          // a stream for every 300 KB
         {"lz4 -q -f -m --rm", ".lz4", "lz4cat", Compression::Lz4, 1},           // 4 MB independent blocks
         {"lz4 -q -f -m --rm -B5 -BD", ".lz4", "lz4cat", Compression::Lz4, 8},   // linked 256 KB blocks
         {"lz4 -q -f -m --rm -B4 -BX --content-size", ".lz4", "lz4cat", Compression::Lz4, 8},
