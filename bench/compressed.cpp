@@ -1,14 +1,14 @@
 // A compressed log read in place, beside the tools that decompress it, on the same file in
 // the same run:
-//   open (every line counted) against `zcat file | wc -l` (or zstdcat, xzcat);
+//   open (every line counted) against `zcat file | wc -l` (or zstdcat, xzcat, bzcat, lz4cat);
 //   Goto a random line after the open, and Ctrl+End, in milliseconds (p50, p99, max);
 //   Find of an absent word against `zcat file | grep -c word`;
 //   the process's peak resident memory.
-// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd|xz, or gzip and zstd one after
-//                         the other] [runs=3] [level=6 for gzip, 3 for zstd, 1 for xz]
-// The log is written, compressed with `gzip -6`, `zstd -3` or `xz -T0 -1` (or the level
-// given; xz's own default, -6, takes minutes a gigabyte on two cores), and the plain copy
-// removed.
+// Usage: bench_compressed [uncompressed MB=1024] [gzip|zstd|xz|bzip2|lz4, or gzip and zstd
+//                         one after the other] [runs=3] [level: the format's row in Tools]
+// The log is written, compressed with `gzip -6`, `zstd -3`, `xz -T0 -1`, `pbzip2 -9` or
+// `lz4 -1` (or the level given; xz's own default, -6, takes minutes a gigabyte on two
+// cores), and the plain copy removed.
 #include <cinttypes>
 #include <random>
 #include <sys/resource.h>
@@ -104,19 +104,40 @@ void Report(const char* what, const Timed& ours, const std::string& refName, con
 
 }   // namespace
 
+// How each format's file is made and read by its own tools.
+struct ToolRow {
+    const char* name;
+    const char* suffix;
+    const char* cat;
+    int64_t level;          // the default level
+    const char* compress;   // then " -<level> 'file'"
+};
+constexpr ToolRow Tools[] = {
+    {"gzip", ".gz", "zcat", 6, "gzip"},
+    {"zstd", ".zst", "zstdcat", 3, "zstd -q --rm"},
+    {"xz", ".xz", "xzcat", 1, "xz -q -T0"},
+    {"bzip2", ".bz2", "bzcat", 9, "pbzip2 -q -p2"},   // a stream for every block, as pbzip2 writes
+    {"lz4", ".lz4", "lz4cat", 1, "lz4 -q -m --rm"},
+};
+
 // One file made with tool at level (0: the default), measured.
 int Measure(int64_t mb, const std::string& tool, int runs, int64_t levelNumber) {
-    const bool zstd = tool == "zstd", xz = tool == "xz";
-    const std::string cat = zstd ? "zstdcat" : xz ? "xzcat" : "zcat";
+    const ToolRow* row = nullptr;
+    for (const ToolRow& r : Tools)
+        if (tool == r.name) row = &r;
+    if (!row) {
+        std::printf("unknown format %s\n", tool.c_str());
+        return 1;
+    }
+    const std::string cat = row->cat;
     bench::TempDir dir;
     const std::string plain = (dir.path / "app.log").string();
-    const std::string path = plain + (zstd ? ".zst" : xz ? ".xz" : ".gz");
+    const std::string path = plain + row->suffix;
     bench::WriteLogFile(plain, mb * 1048576);
-    const std::string level = std::to_string(levelNumber ? levelNumber : zstd ? 3 : xz ? 1 : 6);
-    const std::string compress = zstd ? "zstd -q -" + level + " --rm '" + plain + "'"
-                                 : xz ? "xz -q -T0 -" + level + " '" + plain + "'"
-                                      : "gzip -" + level + " '" + plain + "'";
+    const std::string level = std::to_string(levelNumber ? levelNumber : row->level);
+    const std::string compress = std::string(row->compress) + " -" + level + " '" + plain + "'";
     if (std::system(compress.c_str()) != 0) return 1;
+    std::filesystem::remove(plain);
     const double stored = static_cast<double>(std::filesystem::file_size(path));
     bench::TimeCommand("cat '" + path + "'", 1);
 

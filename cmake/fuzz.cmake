@@ -5,7 +5,7 @@ set(LCX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-p
 add_library(lcxcore_fuzz STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_fuzz PUBLIC ${LCX_INCLUDES})
 target_compile_options(lcxcore_fuzz PUBLIC ${LCX_FUZZ_FLAGS})
-target_link_libraries(lcxcore_fuzz PUBLIC z zstd lzma pcre2-8 Threads::Threads)
+target_link_libraries(lcxcore_fuzz PUBLIC z zstd lzma bz2 lz4 pcre2-8 Threads::Threads)
 
 file(GLOB targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(t ${targets})

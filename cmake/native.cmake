@@ -9,16 +9,16 @@ set(LCX_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanit
 add_library(lcxcore STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore PUBLIC ${LCX_INCLUDES})
 target_compile_options(lcxcore PRIVATE -O2)
-# zlib inflates ZIP members and gzip logs, zstd and liblzma decompress zstd and xz logs, and PCRE2
-# (Debian's libpcre2-dev) runs Find's patterns.
-target_link_libraries(lcxcore PUBLIC z zstd lzma pcre2-8 Threads::Threads)
+# zlib inflates ZIP members and gzip logs; zstd, liblzma, libbz2 and liblz4 decompress zstd,
+# xz, bzip2 and lz4 logs; PCRE2 (Debian's libpcre2-dev) runs Find's patterns.
+target_link_libraries(lcxcore PUBLIC z zstd lzma bz2 lz4 pcre2-8 Threads::Threads)
 
 # Sanitised core for tests.
 add_library(lcxcore_san STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_san PUBLIC ${LCX_INCLUDES})
 target_compile_options(lcxcore_san PUBLIC ${LCX_SANITIZE})
 target_link_options(lcxcore_san PUBLIC ${LCX_SANITIZE})
-target_link_libraries(lcxcore_san PUBLIC z zstd lzma pcre2-8 Threads::Threads)
+target_link_libraries(lcxcore_san PUBLIC z zstd lzma bz2 lz4 pcre2-8 Threads::Threads)
 
 foreach(dir ${LCX_TEST_DIRS})
   if(NOT IS_DIRECTORY ${dir})

@@ -11,10 +11,12 @@ include(${CMAKE_SOURCE_DIR}/cmake/zstd.cmake)
 
 include(cmake/pcre2.cmake)
 include(cmake/xz.cmake)
+include(cmake/bzip2.cmake)
+include(cmake/lz4.cmake)
 
 add_library(lcxcore_w STATIC ${LCX_CORE_SOURCES})
 target_include_directories(lcxcore_w PUBLIC ${LCX_INCLUDES})
-target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB} lcx_zstd liblzma pcre2-8-static)
+target_link_libraries(lcxcore_w PUBLIC ${LCX_ZLIB} lcx_zstd liblzma lcx_bz2 lcx_lz4 pcre2-8-static)
 
 # The Win32 layer as a library, so the Windows-side tests create the real windows.
 add_library(lcxwin STATIC ${LCX_WIN_SOURCES})

@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest
           fonts-dejavu-core fonts-droid-fallback
           locales python3-fusepy golang-1.19-src python3-pefile
           zlib1g-dev libzstd-dev zstd liblzma-dev xz-utils)
+# bzip2 and lz4 logs: the libraries (the MinGW build compiles the same versions from
+# Debian's source packages) and the tools the tests and benchmarks compare with.
+packages+=(libbz2-dev bzip2 pbzip2 liblz4-dev lz4)
 # PCRE2 runs Find's regular expressions (the MinGW build compiles the same version from
 # Debian's source package); ripgrep is the regular-expression benchmark's reference.
 packages+=(libpcre2-dev ripgrep)

@@ -96,6 +96,7 @@ struct DocumentSession {
     std::string memberCopy;                     // the expanded copy of the member shown: ours, deleted with it
     bool openedFromDialog = false;              // the file was chosen in the Open dialog
     CompressionFacts compression;               // a compressed file's sizes, as the open left them
+    int64_t textTop = 0;                        // shown as its own bytes: the line its text showed
     std::unique_ptr<CompressedSource> source;   // every file is read through it
     LaunchFacts launch;
     TimeRecogniser times;   // the form of its lines' times, recognised at open (None: none)

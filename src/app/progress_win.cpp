@@ -17,6 +17,10 @@ constexpr DWORD LookEvery = 30;   // milliseconds between looks at the queue
 // it can be read, and a job over within the first moment shows none.
 constexpr DWORD ShowEvery = 50;
 
+// The job running on the window's thread, if any.
+JobProgress* Running = nullptr;
+DWORD RunningThread = 0;
+
 // Esc stops the job; other keys and mouse clicks would start commands inside it, so they
 // are dropped. Windows still paint.
 void LookAtMessages(JobProgress& job) {
@@ -37,6 +41,10 @@ void BeginJob(JobProgress& job, int textId) {
     job.textId = textId;
     job.lastLook = GetTickCount();
     job.lastShown = job.lastLook;
+    if (!Running) {
+        Running = &job;
+        RunningThread = GetCurrentThreadId();
+    }
 }
 
 bool JobStep(JobProgress& job, int64_t done, int64_t total) {
@@ -61,7 +69,37 @@ void EndJob(JobProgress& job) {
     for (int i = 0; i < 64 && PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE) && msg.wParam == VK_ESCAPE;
          ++i)
         PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
-    if (job.cancelled) TraceCancel(GetTickCount() - job.escTime);
+    if (job.cancelled) {
+        // Keys still queued behind the Esc that stopped it were pressed while it ended.
+        while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+        TraceCancel(GetTickCount() - job.escTime);
+    }
     if (job.shown >= 0) RefreshStatus();
     job.shown = -1;
+    if (Running == &job) Running = nullptr;
+}
+
+bool LongWorkStep(int textId, int64_t done, int64_t total) {
+    static JobProgress own;
+    static bool owned = false;
+    if (Running && RunningThread != GetCurrentThreadId()) return true;
+    if (!Running && GetCurrentThreadId() != GetWindowThreadProcessId(App.mainWindow, nullptr)) return true;
+    if (Running && Running != &own) {
+        // Inside another job: its Esc stops this work too; its percentage stays its own.
+        if (GetTickCount() - Running->lastLook >= LookEvery) {
+            LookAtMessages(*Running);
+            Running->lastLook = GetTickCount();
+        }
+        return !Running->cancelled;
+    }
+    if (!owned) {
+        BeginJob(own, textId);
+        owned = true;
+    }
+    const bool goOn = JobStep(own, done, total);
+    if (!goOn || done >= total) {
+        EndJob(own);
+        owned = false;
+    }
+    return goOn;
 }

@@ -19,7 +19,14 @@ struct JobProgress {
 void BeginJob(JobProgress& job, int textId);
 // done of total bytes are through. False once Esc has been pressed.
 bool JobStep(JobProgress& job, int64_t done, int64_t total);
-// The status line shows the position again.
+// The status line shows the position again. Keys pressed while a job that Esc stopped was
+// ending are dropped with it, so that Esc is never also taken as the view's Esc.
 void EndJob(JobProgress& job);
+
+// A step of long work that comes up inside whatever the window's thread is doing (a far
+// Goto decompressing a compressed file as far as its line): inside a job it is that job's
+// (Esc stops both); otherwise it is a job of its own with textId from its first step until
+// done reaches total. False once Esc has been pressed. Other threads go on unasked.
+bool LongWorkStep(int textId, int64_t done, int64_t total);
 
 #endif

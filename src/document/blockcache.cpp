@@ -142,6 +142,17 @@ void ReleaseFileHandle(Document& doc) {
     if (doc.Cache.Source) doc.Cache.Source->Close();
 }
 
+void TrimBlocks(Document& doc) {
+    BlockCache& c = doc.Cache;
+    if (c.CurrentBlock > 0) {
+        c.BlockBytes = std::min(c.BlockBytes, ExpectedBytes(c, c.CurrentBlock));
+        if (c.BlockBytes == 0) c.CurrentBlock = 0;
+        if (c.Main) c.Main->KnownLines = 0;
+    }
+    for (SpareSlot& s : c.Spares)
+        if (s.Block > 0 && ExpectedBytes(c, s.Block) != s.Bytes) s.Block = 0;
+}
+
 bool FileHandleOpen(const Document& doc) { return doc.Cache.Source && doc.Cache.Source->IsOpen(); }
 
 void LoadBlock(Document& doc, int64_t n) {

@@ -82,6 +82,8 @@ bool PrepareCache(Document& doc);
 // Afterwards no document, no file handle and no buffer exist.
 void ReleaseCache(Document& doc);
 void ReleaseFileHandle(Document& doc);
+// FileSize has shrunk: blocks held past it are let go, the one across it cut short.
+void TrimBlocks(Document& doc);
 bool FileHandleOpen(const Document& doc);
 // Makes block n current (from a spare or the file); the position goes to its start.
 void LoadBlock(Document& doc, int64_t n);

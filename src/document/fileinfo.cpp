@@ -66,6 +66,7 @@ FileInfoText DescribeFileInfo(const FileInfoInputs& in, ProgramDetails& details)
     if (in.Kind != 0) out.Type = LoadText(IDS_KIND_BASE + in.Kind, KindNameMax);
     else if (!in.DocumentTypeText.empty()) out.Type = in.DocumentTypeText;
     else out.Type = in.IsText ? TypeText : TypeNonText;
+    if (!in.CompressionNote.empty()) out.Type += " (" + in.CompressionNote + ")";
     if (in.ViewingZipMember) out.Type += ZippedSuffix;
 
     // 513, not 512: 511 bytes already count as 1K.

@@ -24,6 +24,9 @@ struct FileInfoInputs {
     std::string Compression;
     int64_t StoredSize = 0;
     IntlSettings Intl;   // the system's time settings, for the clocks
+    // Added to the type of any compressed file: "gzip", "gzip, compressed bytes", "looks
+    // like gzip, method 7" (CompressionNote).
+    std::string CompressionNote;
 };
 
 struct FileInfoText {

@@ -27,6 +27,13 @@ struct FileSource : ByteReader {
     virtual bool Compressed() const { return false; }
     // How far the making has got, in the file's own bytes, for a progress display.
     virtual void Progress(int64_t& done, int64_t& total) const { done = total = 0; }
+    // Makes the bytes at offset ready to be read (a compressed file decompresses as far as
+    // there, with progress); false when that was stopped.
+    virtual bool MakeReady(int64_t /*offset*/) { return true; }
+    // The bytes are known to be damaged somewhere (a compressed file's decoder failed or a
+    // check did not match); from CutAt(size) on, the bytes end at size.
+    virtual bool DataDamaged() const { return false; }
+    virtual void CutAt(int64_t /*size*/) {}
 };
 
 // The platform's files: POSIX natively, CreateFileW in the Windows build.

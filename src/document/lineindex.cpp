@@ -241,6 +241,7 @@ void BuildIndex(Document& doc) {
     if (x.KindNotText) x.IsText = false;
     if (x.IsText && c.FileSize > 0) {
         CountLines(doc);
+        if (!x.IsText && TextBeforeDamage(doc)) CountLines(doc);
     } else if (!x.IsText && c.Source && !c.Source->SizeKnown()) {
         // A compressed file that is no text is still read whole, for its size.
         ReadToEnd(doc);

@@ -101,6 +101,9 @@ struct LineIndex {
     int TextStart = 0;
     // Identification found a program, library, archive or compressed file: never text.
     bool KindNotText = false;
+    // The count found a line too long for text: where that line begins (8-bit and UTF-8
+    // text); -1 otherwise.
+    int64_t NonTextFrom = -1;
 
     LineEnd LastLineEnd = LineEnd::None;   // of the text line read last
     int64_t CurrentLine = 0;               // the line starting at the position; 0: unknown
@@ -183,6 +186,10 @@ char* GetLine(Document& doc, int64_t line, int& len);
 // offset in the file of its first byte (the first character that begins in the row's own
 // bytes). Any other document or row gives an empty line.
 char* GetUnicodeRow(Document& doc, int64_t row, int& len, int64_t& at);
+// Makes the bytes of the view's top row ready to read (row from 0: a text line, a
+// fixed-length row, or a hex row): a compressed file decompresses as far as there, with
+// the progress of a long way. False when that progress stopped it.
+bool MakeRowReady(Document& doc, int64_t row, bool hex);
 // Hex row (16 bytes) that holds the first byte of line.
 int64_t HexRowOfLine(Document& doc, int64_t line);
 void SetFixedLineLength(Document& doc, int n);

@@ -54,6 +54,20 @@ void PreScan(const uint8_t* d, int64_t n, int64_t limit, BlockScan& out) {
     out.firstEnd = out.scan.tooLong ? n : FindLineEnd(d, d + n) - d;
 }
 
+// Where the first line of d[from, n) longer than maxLen bytes begins in the file (going on
+// from the line in progress in k); -1 when none is. The text before it is whole lines.
+int64_t LongLineStart(const LineScan& k, int64_t b, const uint8_t* d, int64_t from, int64_t n, int64_t maxLen) {
+    int64_t carry = k.running;
+    for (const uint8_t* p = d + from;;) {
+        const uint8_t* q = FindLineEnd(p, d + n);
+        if (carry + (q - p) > maxLen) return (b - 1) * BlockSize + (p - d) - carry;
+        if (q == d + n) return -1;
+        carry = 0;
+        p = q + 1;
+        if (*q == CR && p < d + n && *p == LF) ++p;
+    }
+}
+
 // Scans bytes [from, n) of block b; bytes before from were counted already. State
 // carried between calls lives in k. pre: the block scanned already from its first byte
 // (from is 0), by the thread that read it.
@@ -108,6 +122,7 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
     if (scan.tooLong) {
         x.IsText = false;
         x.LongestLine = ClampedFixedLen(doc);
+        if (!wide) x.NonTextFrom = LongLineStart(k, b, d, from, n, maxLen);
         return;
     }
     x.LongestLine = scan.longest;
@@ -374,6 +389,20 @@ void lineindex::ReadToEnd(Document& doc) {
     c.FileSize = c.Source->Size();
 }
 
+// Damaged compressed data turns into bytes that are no text (LZ77 copies a damaged line
+// end on and on, into one line of megabytes): the text before the first line too long is
+// shown as text, and the data is cut there. False when the data is not known damaged.
+bool lineindex::TextBeforeDamage(Document& doc) {
+    BlockCache& c = doc.Cache;
+    LineIndex& x = doc.Index;
+    if (x.NonTextFrom <= 0 || !c.Source || !c.Source->DataDamaged()) return false;
+    c.Source->CutAt(x.NonTextFrom);
+    c.FileSize = std::min(c.Source->Size(), x.NonTextFrom);
+    TrimBlocks(doc);
+    x.IsText = true;
+    return true;
+}
+
 int64_t LineCountRunBytes() { return CountFeed::ReadBytes; }
 
 void CountLines(Document& doc) {
@@ -390,6 +419,7 @@ void CountLines(Document& doc) {
     x.StepEnds.clear();
     x.StepEnds.reserve(static_cast<size_t>(reserved) * StepsPerBlock);
     x.LongestLine = 0;
+    x.NonTextFrom = -1;
     // Block 1 read at open (to see the encoding) is not read twice.
     if (c.CurrentBlock != 1) c.CurrentBlock = 0;
     x.Scan = LineScan{};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include "base/bytescan.h"
+#include "base/translate.h"
 #include "document/lineindex_parts.h"
 
 namespace lineindex {
@@ -133,3 +134,22 @@ void SettleGlimpse(Document& doc) {
 }
 
 }   // namespace lineindex
+
+// A jump decompresses a compressed file as far as the block it lands in (a line's block
+// from the index, without reading it): the progress of a long way there is the source's.
+bool MakeRowReady(Document& doc, int64_t row, bool hex) {
+    using namespace lineindex;
+    const BlockCache& c = doc.Cache;
+    const LineIndex& x = doc.Index;
+    if (!c.Main || c.CurrentBlock <= 0 || x.LineCount <= 0 || row < 0 || c.FileSize <= 0) return true;
+    int64_t offset = 0;
+    if (hex) {
+        offset = row * HexRowBytes;
+    } else if (!x.IsText) {
+        offset = row * RowBytes(doc);
+    } else {
+        const int64_t line = std::min(row + 1, x.LineCount);
+        offset = (BlockOfLineEnd(x, c.CurrentBlock, line - 1) - 1) * BlockSize;
+    }
+    return c.Source->MakeReady(std::clamp<int64_t>(offset, 0, c.FileSize - 1));
+}

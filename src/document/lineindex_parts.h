@@ -85,6 +85,10 @@ inline void DropGlimpse(Document& doc) { doc.Index.Glimpse.NextLine = 0; }
 // Reads a compressed file that is not counted on to its end, so that its size is known
 // (lineindex_count.cpp).
 void ReadToEnd(Document& doc);
+// After a count that found no text: where a compressed file's data is damaged, the text
+// before the first line too long is made the document, to be counted again; false when
+// it is not (lineindex_count.cpp).
+bool TextBeforeDamage(Document& doc);
 
 }   // namespace lineindex
 

@@ -34,6 +34,13 @@
 
 namespace {
 
+// What is wrong with a compressed file's data: what comes before the damage is shown.
+void ShowCompressionFault(HWND owner, const DocumentSession& d) {
+    std::string why[3];
+    if (const int id = CompressionFaultMessage(d.compression, why))
+        ShowMessage(owner, static_cast<UINT>(id), why[0].c_str(), why[1].c_str(), why[2].c_str());
+}
+
 void StatusText(int id) {
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSTEXT, static_cast<WPARAM>(id), 0);
 }
@@ -119,6 +126,9 @@ OpenOutcome MakeDocument(HWND owner, const OpenRequest& request, const std::stri
     d.kind.WantDetails = 1;   // File Information describes a program's parts
     d.source = std::make_unique<CompressedSource>(MakeFileSource());
     d.source->ShowStoredBytes(request.storedBytes);
+    // A far jump decompresses as far as there with progress, and Esc stops it.
+    d.source->SetLongDecodeProgress(
+        [](int64_t done, int64_t total) { return LongWorkStep(IDS_DECOMPRESSING, done, total); });
     d.doc.Cache.Source = d.source.get();
     d.doc.Cache.StatusText = StatusText;
     if (!PrepareCache(d.doc)) {
@@ -244,9 +254,7 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
     if (request.topLine > v.state.topLine)
         SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute,
                      static_cast<LPARAM>(std::min(request.topLine, v.state.maxTopLine)));
-    // What comes before the damage is shown; the rest cannot be.
-    if (shown.compression.Damaged)
-        ShowMessage(owner, IDS_COMPRESSEDDAMAGED, FormatThousands(shown.compression.Size).c_str());
+    ShowCompressionFault(owner, shown);
     return OpenOutcome::Opened;
 }
 
@@ -305,7 +313,11 @@ void ToggleCompressedBytes(HWND owner, Tab& t) {
     if (!d.open || d.compression.Kind == Compression::None) return;
     OpenRequest request{d.path};
     request.storedBytes = !d.compression.Stored;
-    if (OpenSession(owner, t, request) != OpenOutcome::Opened && !t.doc->open) ShowNoDocument(t);
+    // Back from the file's own bytes, the text shows where it was left.
+    const int64_t textTop = request.storedBytes ? t.View().state.topLine : 0;
+    if (!request.storedBytes) request.topLine = d.textTop;
+    if (OpenSession(owner, t, request) == OpenOutcome::Opened) t.doc->textTop = textTop;
+    else if (!t.doc->open) ShowNoDocument(t);
 }
 
 void CloseSession(HWND owner, Tab& t) {

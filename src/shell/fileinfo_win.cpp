@@ -116,6 +116,7 @@ void FileInfoInit(HWND dialog) {
         in.Compression = CompressionName(InfoDoc->compression.Kind);
         in.StoredSize = InfoDoc->compression.StoredSize;
     }
+    in.CompressionNote = CompressionNote(InfoDoc->compression);
     const FileInfoText text = DescribeFileInfo(in, InfoDoc->doc.Details);
 
     // Shortened by what the field can show, not by a count of characters: CJK names are

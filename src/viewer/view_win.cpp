@@ -123,6 +123,12 @@ void OnVerticalScroll(ViewWindow& v, int code, int64_t arg) {
     default:
         return;
     }
+    // A compressed file decompresses as far as the new top first, showing the progress of
+    // a long way there; stopped by Esc, the view stays where it was.
+    if (v.Open() && !MakeRowReady(v.doc->doc, v.state.topLine, v.hexMode)) {
+        v.state.topLine -= step.delta;
+        return;
+    }
     MoveRows(v, step);
     // A selection being dragged follows the text that moved under the mouse.
     if (v.sel.dragging) {

@@ -1,128 +1,26 @@
-// Compressed logs read in place, checked against what gzip's, zstd's and xz's own tools make
-// of the same files: every byte read in order, a sample of offsets read at random, reads
-// across the checkpoints, joined members and frames, cut and damaged files, and the
-// document's lines.
+// Compressed logs read in place, checked against what gzip's, zstd's, xz's, bzip2's and
+// lz4's own tools make of the same files: every byte read in order, a sample of offsets read
+// at random, reads across the checkpoints, joined members and frames, cut and damaged
+// files, and the document's lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include "document/compressed.h"
+#include "document/compressed_testutil.h"
 #include "document/lineindex.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadWhole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteWhole(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// What a command prints on its standard output (its errors are not wanted).
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[65536];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-// Log lines that compress about as a real log does: a repeated frame, varying fields.
-std::string LogText(int64_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    static const char* words[] = {"GET /index.html", "POST /api/v1/items", "connection reset",
-                                  "user logged in",  "cache miss",         "timeout after 30s"};
-    std::string s;
-    char line[200];
-    for (int64_t n = 0; static_cast<int64_t>(s.size()) < size; ++n) {
-        const int len = std::snprintf(line, sizeof line, "2026-12-13 %02d:%02d:%02d.%03u host%u %s id=%08x\n",
-                                      static_cast<int>(n / 3600 % 24), static_cast<int>(n / 60 % 60),
-                                      static_cast<int>(n % 60), static_cast<unsigned>(rng() % 1000),
-                                      static_cast<unsigned>(rng() % 9), words[rng() % 6], static_cast<unsigned>(rng()));
-        s.append(line, static_cast<size_t>(len));
-    }
-    return s;
-}
-
-class Compressed : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        char tmpl[] = "/tmp/lcxgzXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Path(const char* name) const { return (dir / name).string(); }
-
-    // Writes text under name and compresses it with command ("gzip -6", "zstd -q"),
-    // leaving name plus the tool's suffix.
-    std::string Make(const char* name, const std::string& text, const std::string& command, const char* suffix) {
-        WriteWhole(dir / name, text);
-        EXPECT_EQ(std::system((command + " '" + Path(name) + "'").c_str()), 0);
-        return Path(name) + suffix;
-    }
-
-    static std::unique_ptr<CompressedSource> Source(int64_t spacing = 0, int maxCount = 0, int64_t memory = 32 << 20) {
-        auto s = std::make_unique<CompressedSource>(MakeFileSource());
-        if (spacing) s->SetCheckpointSpacing(spacing, maxCount, memory);
-        return s;
-    }
-};
-
-// Everything, read in order in pieces of an odd size, as the count reads it.
-std::string ReadAll(CompressedSource& s) {
-    std::string all;
-    std::vector<char> buf(70001);
-    for (int64_t at = 0;;) {
-        const int64_t got = s.ReadAt(at, buf.data(), static_cast<int64_t>(buf.size()));
-        if (got <= 0) break;
-        all.append(buf.data(), static_cast<size_t>(got));
-        at += got;
-    }
-    return all;
-}
-
-// Reads at the given offsets, n bytes each, compared with the reference.
-void ExpectReads(CompressedSource& s, const std::string& ref, const std::vector<int64_t>& offsets, int64_t n) {
-    std::string buf(static_cast<size_t>(n), '\0');
-    for (int64_t at : offsets) {
-        const int64_t want = std::clamp<int64_t>(static_cast<int64_t>(ref.size()) - at, 0, n);
-        ASSERT_EQ(s.ReadAt(at, buf.data(), n), want) << "at " << at;
-        ASSERT_EQ(buf.compare(0, static_cast<size_t>(want), ref, static_cast<size_t>(at), static_cast<size_t>(want)), 0)
-            << "bytes differ at " << at;
-    }
-}
-
-struct Tool {
-    const char* compress;
-    const char* suffix;
-    const char* cat;
-    Compression kind;
-};
-const Tool Gzip{"gzip -6", ".gz", "zcat", Compression::Gzip};
-const Tool Zstd{"zstd -q --rm", ".zst", "zstdcat", Compression::Zstd};
-// Blocks of 1 MB, as `xz -T0` writes them (of 24 MB there): a checkpoint at each.
-const Tool Xz{"xz -q -T2 --block-size=1000000", ".xz", "xzcat", Compression::Xz};
+using namespace compressedtest;
 
 TEST_F(Compressed, EveryByteInOrderAndAtRandomMatchesTheTool) {
     const std::string text = LogText(6 << 20, 1);
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("app.log", text, t.compress, t.suffix);
         const std::string ref = Output(std::string(t.cat) + " '" + file + "'");
@@ -194,7 +92,7 @@ TEST_F(Compressed, CheckpointsStayWithinTheirMemory) {
 
 TEST_F(Compressed, JoinedMembersAndFramesReadAsOne) {
     const std::string a = LogText(700000, 4), b = LogText(1300000, 5);
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string fa = Make("a.log", a, t.compress, t.suffix);
         const std::string fb = Make("b.log", b, t.compress, t.suffix);
@@ -279,7 +177,7 @@ TEST_F(Compressed, ZstdReadsFromCheckpointsInsideFramesMatchTheTool) {
 
 TEST_F(Compressed, CutOrDamagedFileShowsWhatTheToolShowsAndSaysSo) {
     const std::string text = LogText(2 << 20, 6);
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("c.log", text, t.compress, t.suffix);
         const std::string whole = ReadWhole(file);
@@ -392,7 +290,7 @@ protected:
 TEST_F(CompressedDocument, EveryLineIsTheToolsLine) {
     std::string text = LogText(5 << 20, 9);
     text += "last line without an end";
-    for (const Tool& t : {Gzip, Zstd, Xz}) {
+    for (const Tool& t : {Gzip, Zstd, Xz, Bzip2, Lz4}) {
         SCOPED_TRACE(t.cat);
         const std::string file = Make("doc.log", text, t.compress, t.suffix);
         OpenDoc(file);

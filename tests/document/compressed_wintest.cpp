@@ -1,19 +1,26 @@
 // A gzip log opened in the real main window: shown as the text it holds, with both sizes
-// in the title and the status line, View > Compressed bytes to its own bytes and back, and
-// a cut file shown up to the cut with the message that says where; a zstd log of one frame
-// read at random lines from the checkpoints inside the frame. The gzip files are written
-// by zlib's own gzip writer, the zstd file by zstd's compressor.
+// in the title and the status line, View > Compressed bytes to its own bytes and back to
+// the same place, and a cut file shown up to the cut with the message that says where; a
+// zstd log of one frame read at random lines from the checkpoints inside the frame; a far
+// Goto in one xz block stopped by Esc, which leaves the file open where it was; File
+// Information naming the format, bzip2 and lz4 too. The gzip files are written by zlib's
+// own gzip writer, the others by their libraries' compressors.
+#include <bzlib.h>
 #include <gtest/gtest.h>
+#include <lz4frame.h>
+#include <lzma.h>
 #include <zlib.h>
 #include <zstd.h>
 #include <random>
 #include <vector>
 
 #include "app/appcontext_win.h"
+#include "dialog_driver.h"
 #include "base/ids.h"
 #include "base/wide_win.h"
 #include "shell/document_win.h"
 #include "statusline/statusline_win.h"
+#include "viewer/view_win.h"
 #include "wintest_support.h"
 
 using namespace wintest;
@@ -55,6 +62,65 @@ std::string Line(int64_t n) {
     int len = 0;
     const char* l = GetLine(Doc().doc, n, len);
     return std::string(l, static_cast<size_t>(len));
+}
+
+std::string GzipFile(const std::string& name, const std::string& text) {
+    const std::string path = TempRoot() + "\\" + name;
+    DeleteFileA(path.c_str());
+    AppendMember(path, text);
+    return path;
+}
+
+std::string ZstdFile(const std::string& name, const std::string& text) {
+    std::string packed(ZSTD_compressBound(text.size()), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), text.data(), text.size(), 3));
+    return TempFile(name, packed);
+}
+
+// One block, as plain `xz` writes it: a far line is decoded from the block's start.
+std::string XzFile(const std::string& name, const std::string& text) {
+    std::string packed(lzma_stream_buffer_bound(text.size()), '\0');
+    size_t n = 0;
+    EXPECT_EQ(lzma_easy_buffer_encode(0, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(text.data()),
+                                      text.size(), reinterpret_cast<uint8_t*>(packed.data()), &n, packed.size()),
+              LZMA_OK);
+    packed.resize(n);
+    return TempFile(name, packed);
+}
+
+// Blocks of 100 KB, as `bzip2 -1` writes them.
+std::string Bzip2File(const std::string& name, const std::string& text) {
+    std::string packed(text.size() + text.size() / 100 + 600, '\0');
+    unsigned n = static_cast<unsigned>(packed.size());
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &n, const_cast<char*>(text.data()),
+                                       static_cast<unsigned>(text.size()), 1, 0, 0),
+              BZ_OK);
+    packed.resize(n);
+    return TempFile(name, packed);
+}
+
+// Independent 64 KB blocks with the frame's checksum, as `lz4 -B4` writes them.
+std::string Lz4File(const std::string& name, const std::string& text) {
+    LZ4F_preferences_t prefs{};
+    prefs.frameInfo.blockSizeID = LZ4F_max64KB;
+    prefs.frameInfo.blockMode = LZ4F_blockIndependent;
+    prefs.frameInfo.contentChecksumFlag = LZ4F_contentChecksumEnabled;
+    std::string packed(LZ4F_compressFrameBound(text.size(), &prefs), '\0');
+    const size_t n = LZ4F_compressFrame(packed.data(), packed.size(), text.data(), text.size(), &prefs);
+    EXPECT_FALSE(LZ4F_isError(n));
+    packed.resize(n);
+    return TempFile(name, packed);
+}
+
+// The type File Information shows for the open document.
+std::string FileInfoType(HWND main) {
+    std::string type;
+    WhenDialogOpens("File Information", [&type](HWND d) {
+        type = ItemText(d, IDC_FI_TYPE);
+        Press(d, IDOK);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_FILEINFO, 0);
+    return type;
 }
 
 }   // namespace
@@ -180,4 +246,80 @@ TEST_F(CompressedWinTest, PlainFileHasNoCompressedBytes) {
     Pump();
     EXPECT_EQ(Doc().doc.Cache.FileSize, static_cast<int64_t>(text.size()));
     EXPECT_EQ(Doc().doc.Index.LineCount, 100);
+}
+
+TEST_F(CompressedWinTest, LeavingCompressedBytesKeepsThePlace) {
+    const std::string path = GzipFile("place.log.gz", LogLines(1, 60000));
+    HWND hwnd = StartApp("\"" + path + "\"");
+    ASSERT_TRUE(Doc().open);
+    SendMessageW(TheView().hwnd, UM_SCROLLTO, ScrollAbsolute, 41234);
+    ASSERT_EQ(Vs().topLine, 41234);
+    SendMessageW(hwnd, WM_COMMAND, IDM_COMPRESSEDBYTES, 0);
+    Pump();
+    ASSERT_TRUE(Doc().compression.Stored);
+    SendMessageW(hwnd, WM_COMMAND, IDM_COMPRESSEDBYTES, 0);
+    Pump();
+    ASSERT_FALSE(Doc().compression.Stored);
+    EXPECT_EQ(Vs().topLine, 41234);
+}
+
+TEST_F(CompressedWinTest, EscStopsAFarGotoInOneXzBlockAndTheFileStaysWhereItWas) {
+    const std::string text = LogLines(1, 500000);
+    const std::string path = XzFile("one-block.log.xz", text);
+    HWND hwnd = StartApp("\"" + path + "\"");
+    ASSERT_TRUE(Doc().open);
+    ASSERT_EQ(Doc().compression.Kind, Compression::Xz);
+    ASSERT_EQ(Doc().doc.Index.LineCount, 500000);
+    SendMessageW(TheView().hwnd, UM_SCROLLTO, ScrollAbsolute, 100);
+    ASSERT_EQ(Vs().topLine, 100);
+    // Esc pressed as a Goto to the middle begins (the open left the end at hand): the
+    // decoding from the block's start stops, and that Esc does not close the file.
+    PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(TheView().hwnd, UM_SCROLLTO, ScrollAbsolute, 250000);
+    Pump(300);
+    ASSERT_TRUE(Doc().open);
+    EXPECT_EQ(Vs().topLine, 100);
+    const std::string there = LogLines(101, 1);
+    EXPECT_EQ(Line(101), there.substr(0, there.size() - 2));
+    // Let go on, the Goto arrives at the log's own line.
+    SendMessageW(TheView().hwnd, UM_SCROLLTO, ScrollAbsolute, 250000);
+    EXPECT_EQ(Vs().topLine, 250000);
+    const std::string want = LogLines(250001, 1);
+    EXPECT_EQ(Line(250001), want.substr(0, want.size() - 2));
+}
+
+TEST_F(CompressedWinTest, FileInformationNamesTheFormat) {
+    const std::string text = LogLines(1, 2000);
+    struct Case {
+        std::string path;
+        const char* type;
+    } cases[] = {
+        {GzipFile("noext", text), "(gzip)"},   // no extension
+        {ZstdFile("app.log.zst", text), "(zstd)"}, {XzFile("app.log.xz", text), "(xz)"},
+        {Bzip2File("rotated.1", text), "(bzip2)"},   // an extension that is not its own
+        {Lz4File("app.log.lz4", text), "(lz4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HWND hwnd = StartApp("\"" + c.path + "\"");
+        ASSERT_TRUE(Doc().open);
+        // Read as its text, whatever it is called, by the MinGW builds of the libraries.
+        EXPECT_EQ(Doc().doc.Index.LineCount, 2000);
+        EXPECT_FALSE(Doc().compression.Damaged);
+        const std::string type = FileInfoType(hwnd);
+        EXPECT_NE(type.find(c.type), std::string::npos) << type;
+        StopApp();
+    }
+    HWND hwnd = StartApp("\"" + cases[0].path + "\"");
+    SendMessageW(hwnd, WM_COMMAND, IDM_COMPRESSEDBYTES, 0);
+    Pump();
+    EXPECT_NE(FileInfoType(hwnd).find("(gzip, compressed bytes)"), std::string::npos);
+    // A gzip header with a method that cannot be read: shown as its bytes, said to look
+    // like gzip.
+    std::string odd = ReadFile(cases[0].path);
+    odd[2] = 7;
+    hwnd = StartApp("\"" + TempFile("odd.gz", odd) + "\"");
+    EXPECT_EQ(Doc().compression.Kind, Compression::None);
+    EXPECT_NE(FileInfoType(hwnd).find("looks like gzip, method 7"), std::string::npos);
+    EXPECT_NE(WindowText(hwnd).find("looks like gzip, method 7"), std::string::npos) << WindowText(hwnd);
 }

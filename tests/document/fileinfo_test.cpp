@@ -67,6 +67,30 @@ TEST_F(FileInfoTest, TheClockFollowsTheSystemsTimeSettings) {
     }
 }
 
+// The type names the format whatever the extension says, shown as text or as its bytes.
+TEST_F(FileInfoTest, CompressedFileTypeNamesTheFormat) {
+    ProgramDetails d;
+    struct Case {
+        const char* described;   // the extension's description
+        bool text;
+        const char* note;
+        const char* type;
+    } cases[] = {
+        {"GZ File", true, "gzip", "GZ File (gzip)"},
+        {"", true, "zstd", "Text (zstd)"},
+        {"", false, "xz, compressed bytes", "Non-Text (xz, compressed bytes)"},
+        {"", false, "looks like gzip, method 7", "Non-Text (looks like gzip, method 7)"},
+        {"", true, "", "Text"},
+    };
+    for (const Case& c : cases) {
+        FileInfoInputs in = Text();
+        in.DocumentTypeText = c.described;
+        in.IsText = c.text;
+        in.CompressionNote = c.note;
+        EXPECT_EQ(DescribeFileInfo(in, d).Type, c.type);
+    }
+}
+
 TEST_F(FileInfoTest, TextDocumentWithoutLowerHalf) {
     ProgramDetails d;
     const FileInfoText t = DescribeFileInfo(Text(), d);

@@ -3,7 +3,8 @@
 # both sizes in the title, Ctrl+End goes to the last line, Goto to a line in the middle,
 # Find to a word near the end, and a selection dragged with the mouse copies the text the
 # file holds. View > Compressed bytes shows the file's own bytes. The same log as one
-# zstd frame and as xz blocks: Ctrl+End, Goto and Find again. Screenshots go to
+# zstd frame, as xz blocks, as pbzip2's streams and as linked lz4 blocks: Ctrl+End, Goto
+# and Find again. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -117,12 +118,16 @@ for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 kill -0 $prog 2>/dev/null && fail "Exit did not end the program"
 wait $prog || fail "the program exited with an error"
 
-# The same log as one zstd frame and as xz blocks: far jumps start from checkpoints
-# inside the frame or at a block, and land on the lines gzip's copy has there.
+# The same log as one zstd frame, as xz blocks, as bzip2 streams and as linked lz4 blocks:
+# far jumps start from checkpoints inside the frame or at a block, and land on the lines
+# gzip's copy has there.
 zcat "$log" | zstd -q -3 > "$dir/app.log.zst"
 zcat "$log" | xz -q -1 -T2 --block-size=8MiB > "$dir/app.log.xz"
-for kind in zstd xz; do
-    file="$dir/app.log.$([ $kind = zstd ] && echo zst || echo xz)"
+zcat "$log" | pbzip2 -q -p2 -c > "$dir/app.log.bz2"
+zcat "$log" | lz4 -q -B5 -BD > "$dir/app.log.lz4"
+for kind in zstd xz bzip2 lz4; do
+    case $kind in zstd) ext=zst ;; bzip2) ext=bz2 ;; *) ext=$kind ;; esac
+    file="$dir/app.log.$ext"
     timeout 280 "$LCX_WINE" "$exe" "$(winepath_w "$file")" &
     prog=$!
     probe wait 60000 >/dev/null || fail "$kind: no main window"

@@ -66,10 +66,22 @@ TEST(StringTable, MessagesHaveTheirExactTexts) {
         long id;
         const char* text;
     } cases[] = {
-        {100, "All Files (*.*)|*.*|Text Files (*.TXT)|*.TXT|INI Files (*.INI)|*.INI|ZIP Files (*.ZIP)|*.ZIP|"},
+        {100,
+         "All Files (*.*)|*.*|Text Files (*.TXT)|*.TXT|INI Files (*.INI)|*.INI|ZIP Files (*.ZIP)|*.ZIP|Logs and "
+         "compressed logs (*.log;*.txt;*.gz;*.zst;*.xz;*.bz2;*.lz4)|*.log;*.txt;*.gz;*.zst;*.xz;*.bz2;*.lz4|"},
         {101, "Specified value is invalid\nPlease reenter"},
         {230, "The compressed data is damaged after %s bytes.\n\nWhat comes before the damage is shown."},
         {231, "A compressed file is not followed as it grows"},
+        {232,
+         "The check of %s %s failed: what it holds, from byte %s on, is not what was compressed.\n\nIt is shown as it "
+         "came out."},
+        {233,
+         "The check of %s %s failed, and its text breaks off into damaged bytes after %s bytes.\n\nWhat comes before "
+         "the damage is shown."},
+        {234,
+         "This zstd data needs %s MB of memory for its window, more than the %s MB Lectorix allows itself.\n\nThe %s "
+         "bytes before it are shown."},
+        {235, "Decompressing... %d%%   Esc stops"},
         {102, "Unable to acquire clipboard storage"},
         {103, "Too much data for clipboard\nText was truncated"},
         {104, "Goto target invalid or not within file"},
@@ -232,7 +244,7 @@ TEST(StringTable, TextsFitTheBuffersTheyAreLoadedInto) {
             }
     };
     fits(1, 99, 80);       // status line
-    fits(100, 140, 199);   // message boxes
+    fits(101, 140, 199);   // message boxes (100, the Open dialog's filters, is read whole)
     fits(142, 152, 39);    // kind names
     fits(167, 169, 29);
     fits(170, 171, 19);
@@ -246,6 +258,8 @@ TEST(StringTable, TextsFitTheBuffersTheyAreLoadedInto) {
     fits(116, 116, 80);
     fits(230, 230, 199);   // a message box
     fits(231, 231, 80);    // the status line
+    fits(232, 234, 199);   // message boxes
+    fits(235, 235, 79);    // the status line, as a job's progress
 }
 
 TEST(Menu, MatchesTheCommandTableInOrder) {

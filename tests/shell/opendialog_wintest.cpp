@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <algorithm>
 
 #include "dialog_driver.h"
 #include "shell/commands_win.h"
@@ -132,7 +133,7 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     WhenDialogOpens("Open", [dir](HWND dialog) {
         HWND types = GetDlgItem(dialog, cmb1);
         ASSERT_TRUE(types);
-        EXPECT_EQ(SendMessageA(types, CB_GETCOUNT, 0, 0), 4);
+        EXPECT_EQ(SendMessageA(types, CB_GETCOUNT, 0, 0), 5);
         SendMessageA(types, CB_SETCURSEL, 1, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
@@ -148,6 +149,49 @@ TEST_F(OpenDialogTest, ChosenFilterDecidesWhatTheListHolds) {
     std::string entry;
     FileListGet(Files(), 1, entry);
     EXPECT_EQ(entry, dir + "\\a.txt");
+
+    // The dialogs keep the last filter: put the first one back for the other tests.
+    WhenDialogOpens("Open", [](HWND dialog) {
+        HWND types = GetDlgItem(dialog, cmb1);
+        SendMessageA(types, CB_SETCURSEL, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+}
+
+// The fifth filter, "Logs and compressed logs": the logs and the compressed ones, by
+// their extensions, and nothing else.
+TEST_F(OpenDialogTest, LogsFilterListsLogsAndCompressedLogs) {
+    MessageRecorder rec;
+    const std::string dir =
+        MakeFolder("logs", {"a.log", "b.log.1.gz", "c.zst", "d.bin", "e.xz", "f.txt", "g.log.bz2", "h.lz4", "i.ini"});
+    HWND hwnd = StartApp("");
+    WhenDialogOpens("Open", [dir](HWND dialog) {
+        HWND types = GetDlgItem(dialog, cmb1);
+        ASSERT_TRUE(types);
+        char name[128] = "";
+        SendMessageA(types, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(name));
+        EXPECT_EQ(std::string(name).rfind("Logs and compressed logs", 0), 0u) << name;
+        SendMessageA(types, CB_SETCURSEL, 4, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        SetWindowTextA(FileNameField(dialog), (dir + "\\c.zst").c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(hwnd, WM_COMMAND, IDM_OPEN, 0);
+    Pump();
+    ASSERT_TRUE(Doc().open);
+    std::vector<std::string> listed;
+    for (int i = 1; i <= Walk().count; ++i) {
+        std::string entry;
+        FileListGet(Files(), i, entry);
+        listed.push_back(Lower(entry.substr(dir.size() + 1)));
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"a.log", "b.log.1.gz", "c.zst", "e.xz", "f.txt", "g.log.bz2", "h.lz4"}));
 
     // The dialogs keep the last filter: put the first one back for the other tests.
     WhenDialogOpens("Open", [](HWND dialog) {
