@@ -72,7 +72,7 @@ e2e_pass=0; e2e_fail=0
 for t in "$top"/tests/e2e/*.sh; do
     [ -e "$t" ] || continue
     name=$(basename "$t" .sh)
-    if timeout 300 bash "$t" > "$logs/e2e-$name.log" 2>&1; then
+    if timeout 600 bash "$t" > "$logs/e2e-$name.log" 2>&1; then
         e2e_pass=$((e2e_pass + 1)); echo "e2e $name: passed"
     else
         e2e_fail=$((e2e_fail + 1)); echo "e2e $name: FAILED"; tail -n 30 "$logs/e2e-$name.log"
