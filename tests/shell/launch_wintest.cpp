@@ -262,7 +262,7 @@ TEST_F(LaunchTest, DeleteShowsALongPathInAnyScriptWithItsExtension) {
         MessageRecorder rec;
         const std::string path = TempFile(dir.substr(TempRoot().size() + 1) + "\\" + name, "text\r\n");
         HWND main = StartApp(Quoted(path));
-        ASSERT_TRUE(Session.open);
+        ASSERT_TRUE(Doc().open);
         std::wstring shown;
         bool fits = false;
         WhenDialogOpens("Confirm File Delete", [&](HWND d) {
