@@ -23,7 +23,9 @@ std::vector<std::unique_ptr<Tab>> Tabs;
 size_t Active = 0;
 
 WNDPROC StripProc = nullptr;   // the tab control's own procedure, under ours
-std::wstring TipText;          // what the strip's tooltip shows, kept while it shows it
+HWND Tip = nullptr;            // the strip's tooltip: a tool on each tab, the tab's full path
+int TipTools = 0;              // the tools on it now, numbered 0.. as the tabs
+std::wstring TipText;          // what the tooltip shows, kept while it shows it
 
 }   // namespace
 
@@ -48,28 +50,69 @@ std::unique_ptr<Tab> MakeTab(HWND frame, DWORD shown) {
     return t;
 }
 
-// A middle click on a tab closes it, as the wheel button does in other tabbed programs.
+// One tool a tab, where the strip draws it. Ours rather than the control's own
+// (TCS_TOOLTIPS), which not every system's tab control provides.
+void PlaceTips(HWND strip) {
+    if (!Tip) return;
+    TOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = strip;
+    for (; TipTools > 0; --TipTools) {
+        ti.uId = static_cast<UINT_PTR>(TipTools - 1);
+        SendMessageW(Tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    for (int i = 0; i < TabCtrl_GetItemCount(strip); ++i, ++TipTools) {
+        ti.uFlags = TTF_SUBCLASS;
+        ti.uId = static_cast<UINT_PTR>(i);
+        ti.lpszText = LPSTR_TEXTCALLBACKW;
+        TabCtrl_GetItemRect(strip, i, &ti.rect);
+        SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
+// A middle click on a tab closes it, as the wheel button does in other tabbed programs;
+// the tooltip asks here for the tab's full path.
 LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MBUTTONUP) {
+    switch (message) {
+    case WM_MBUTTONUP: {
         TCHITTESTINFO hit{};
         hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const int i = TabCtrl_HitTest(hwnd, &hit);
         if (i >= 0) PostMessageW(GetParent(hwnd), UM_CLOSETAB, static_cast<WPARAM>(i), 0);
         return 0;
     }
+    case WM_NOTIFY: {
+        auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        if (tip->hdr.code != TTN_GETDISPINFOW || tip->hdr.hwndFrom != Tip) break;
+        const size_t i = static_cast<size_t>(tip->hdr.idFrom);
+        TipText = i < Tabs.size() ? Wide(Tabs[i]->doc->path) : std::wstring();
+        tip->lpszText = TipText.data();
+        return 0;
+    }
+    case WM_SIZE: {
+        const LRESULT done = CallWindowProcW(StripProc, hwnd, message, wParam, lParam);
+        PlaceTips(hwnd);
+        return done;
+    }
+    }
     return CallWindowProcW(StripProc, hwnd, message, wParam, lParam);
 }
 
 // The strip never takes the keyboard: the frame keeps it, for the view's keys.
 HWND CreateTabStrip(HWND frame) {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
-    HWND strip = CreateWindowExW(0, WC_TABCONTROLW, nullptr,
-                                 WS_CHILD | WS_CLIPSIBLINGS | TCS_FOCUSNEVER | TCS_TOOLTIPS | TCS_SINGLELINE, 0, 0, 0,
-                                 0, frame, reinterpret_cast<HMENU>(ID_TABSTRIP), App.instance, nullptr);
+    HWND strip =
+        CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_CLIPSIBLINGS | TCS_FOCUSNEVER | TCS_SINGLELINE, 0, 0,
+                        0, 0, frame, reinterpret_cast<HMENU>(ID_TABSTRIP), App.instance, nullptr);
     if (!strip) return nullptr;
     StripProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(strip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TABSTRIPPROC)));
+    // Owned by the frame, it goes with it.
+    Tip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, App.instance, nullptr);
+    TipTools = 0;
     return strip;
 }
 
@@ -201,6 +244,7 @@ void RefreshTabStrip(HWND frame) {
         SendMessageW(strip, made ? TCM_SETITEMW : TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
     }
     TabCtrl_SetCurSel(strip, static_cast<int>(Active));
+    PlaceTips(strip);
     const bool shown = StripShown();
     ShowWindow(strip, shown ? SW_SHOWNA : SW_HIDE);
     if (shown != wasShown) Relayout(frame);
@@ -218,14 +262,6 @@ bool OnTabStripNotify(HWND frame, NMHDR& hdr, LRESULT& result) {
     if (hdr.hwndFrom == strip && hdr.code == TCN_SELCHANGE) {
         const int i = TabCtrl_GetCurSel(strip);
         if (i >= 0) ActivateTab(frame, static_cast<size_t>(i));
-        result = 0;
-        return true;
-    }
-    if (hdr.code == TTN_GETDISPINFOW && hdr.hwndFrom == TabCtrl_GetToolTips(strip)) {
-        auto& tip = reinterpret_cast<NMTTDISPINFOW&>(hdr);
-        const size_t i = static_cast<size_t>(hdr.idFrom);
-        TipText = i < Tabs.size() ? Wide(Tabs[i]->doc->path) : std::wstring();
-        tip.lpszText = TipText.data();
         result = 0;
         return true;
     }

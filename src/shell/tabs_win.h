@@ -64,8 +64,8 @@ void RefreshTabStrip(HWND frame);
 // The strip's own font follows the status line's (made for the display's scale).
 void RescaleTabStrip();
 // A middle click on the strip posts UM_CLOSETAB with the tab's place (wParam).
-// WM_NOTIFY from the strip or its tooltips: a click chooses a tab, the tooltip shows the
-// tab's full path. True when the notification was the strip's.
+// WM_NOTIFY from the strip: a click chooses a tab (the tooltip on each tab, its full
+// path, is the strip's own business). True when the notification was the strip's.
 bool OnTabStripNotify(HWND frame, NMHDR& hdr, LRESULT& result);
 
 #endif

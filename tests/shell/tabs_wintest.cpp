@@ -122,6 +122,30 @@ std::string StripItem(int i) {
     return Narrow(text);
 }
 
+// The tooltip of the strip: a window of this thread's owned by the frame.
+HWND StripTooltip() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM out) {
+            char cls[64] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (lstrcmpiA(cls, "tooltips_class32") != 0 || GetWindow(w, GW_OWNER) != App.mainWindow) return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// What the tooltip shows over tab i, as the strip answers it.
+std::string TipOf(int i) {
+    NMTTDISPINFOW info{};
+    info.hdr = {StripTooltip(), static_cast<UINT_PTR>(i), TTN_GETDISPINFOW};
+    SendMessageW(Frame.tabStrip, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    return info.lpszText ? Narrow(info.lpszText) : std::string();
+}
+
 // A second tab showing path, left behind the active one.
 Tab& OpenBehind(HWND main, const std::string& path) {
     Tab* t = AddTab(main);
@@ -333,6 +357,12 @@ TEST_F(TabsTest, OpenInNewTab) {
     EXPECT_EQ(Title(), "Lectorix-second.txt");
     EXPECT_TRUE(StripShows());
     EXPECT_EQ(StripItem(1), "second.txt");
+    // Each tab's tooltip is its file's full path.
+    ASSERT_TRUE(StripTooltip());
+    EXPECT_EQ(SendMessageW(StripTooltip(), TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(TipOf(0), TabAt(0).doc->path);
+    EXPECT_EQ(TipOf(1), Doc().path);
+    EXPECT_NE(Doc().path.find("\\second.txt"), std::string::npos);
     EXPECT_TRUE(IsWindowVisible(Frame.view));
     EXPECT_FALSE(IsWindowVisible(TabAt(0).view));
 
