@@ -108,10 +108,11 @@ HWND CreateTabStrip(HWND frame) {
     if (!strip) return nullptr;
     StripProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(strip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TABSTRIPPROC)));
-    // Owned by the frame, it goes with it.
+    // Owned by no window: under Wine a topmost window owned by the frame kept the frame
+    // from being made topmost as an icon (IconOnTop). DestroyTabs destroys it.
     Tip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, App.instance, nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, App.instance, nullptr);
     TipTools = 0;
     return strip;
 }
@@ -174,6 +175,9 @@ Tab& TabAt(size_t i) { return *Tabs.at(i); }
 void DestroyTabs() {
     Tabs.clear();
     Active = 0;
+    if (Tip) DestroyWindow(Tip);
+    Tip = nullptr;
+    TipTools = 0;
 }
 
 size_t ActiveTabIndex() { return Active; }

@@ -122,7 +122,7 @@ std::string StripItem(int i) {
     return Narrow(text);
 }
 
-// The tooltip of the strip: a window of this thread's owned by the frame.
+// The tooltip of the strip: a window of this thread's whose tools are on the strip.
 HWND StripTooltip() {
     HWND found = nullptr;
     EnumThreadWindows(
@@ -130,7 +130,11 @@ HWND StripTooltip() {
         [](HWND w, LPARAM out) {
             char cls[64] = {};
             GetClassNameA(w, cls, sizeof cls);
-            if (lstrcmpiA(cls, "tooltips_class32") != 0 || GetWindow(w, GW_OWNER) != App.mainWindow) return TRUE;
+            TOOLINFOW ti{};
+            ti.cbSize = TTTOOLINFOW_V2_SIZE;
+            if (lstrcmpiA(cls, "tooltips_class32") != 0 ||
+                !SendMessageW(w, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&ti)) || ti.hwnd != Frame.tabStrip)
+                return TRUE;
             *reinterpret_cast<HWND*>(out) = w;
             return FALSE;
         },
