@@ -12,6 +12,7 @@
 
 #include "base/wide_win.h"
 #include "dialog_driver.h"
+#include "search/matchlist_win.h"
 #include "search/search_win.h"
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
@@ -425,4 +426,29 @@ TEST_F(TabsTest, CtrlWAndMiddleClickClose) {
     EXPECT_FALSE(Doc().open);
     EXPECT_EQ(Title(), "Lectorix");
     EXPECT_TRUE(IsIconic(main));
+}
+
+// With one tab Ctrl+Tab takes the keyboard to the Find All pane and back, as it did before
+// tabs; with two it switches, and the pane (which lists one document) closes.
+TEST_F(TabsTest, CtrlTabGoesToTheMatchListWithOneTabAndSwitchesWithTwo) {
+    HWND main = StartApp(TempFile("listed.txt", Numbered("needle", 40)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "needle 3";
+    Command(IDM_FINDALL);
+    ASSERT_TRUE(MatchListShown());
+    SetFocus(main);
+    Command(IDM_NEXTTAB);
+    EXPECT_EQ(TabCount(), 1u);
+    EXPECT_TRUE(MatchListHasKeyboard());
+    Command(IDM_NEXTTAB);
+    EXPECT_FALSE(MatchListHasKeyboard());
+    EXPECT_EQ(GetFocus(), main);
+
+    OpenBehind(main, TempFile("other.txt", Numbered("other", 40)));
+    EXPECT_TRUE(MatchListShown()) << "a tab opened behind closed the list";
+    Command(IDM_NEXTTAB);
+    EXPECT_EQ(ActiveTabIndex(), 1u);
+    EXPECT_FALSE(MatchListShown());
+    EXPECT_FALSE(IsWindowVisible(Frame.matchList));
+    EXPECT_EQ(GetFocus(), main);
 }
