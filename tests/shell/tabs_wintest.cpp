@@ -179,6 +179,43 @@ void AnswerOpen(const std::string& path, bool ok = true) {
     });
 }
 
+// The first tab of the switching test in front as it was left: text at its place, its
+// match highlighted, all selected; the frame's title and menus say so.
+void ExpectAlphaAsLeft(int64_t top) {
+    const ViewWindow& v = TheView();
+    EXPECT_EQ(Frame.view, v.hwnd);
+    EXPECT_TRUE(IsWindowVisible(v.hwnd));
+    EXPECT_EQ(TabCtrl_GetCurSel(Frame.tabStrip), 0);
+    EXPECT_EQ(Title(), "Lectorix-alpha.txt");
+    EXPECT_FALSE(v.hexMode);
+    EXPECT_EQ(v.state.topLine, top);
+    EXPECT_TRUE(v.match.exists);
+    EXPECT_EQ(v.match.line, 150);
+    EXPECT_EQ(v.state.highlightLine, 150);
+    EXPECT_NE(v.sel.startLine, 0);
+    EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_TEXTMODE));
+    EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_HEXMODE));
+    EXPECT_FALSE(MenuGrayed(Frame.mainMenu, IDM_FINDNEXT));
+    EXPECT_FALSE(MenuGrayed(Frame.mainMenu, IDM_COPY));
+    EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_FOLLOW));
+}
+
+// The second: hex at its place, followed, nothing found or selected.
+void ExpectBetaAsLeft(int64_t top) {
+    const ViewWindow& v = TheView();
+    EXPECT_EQ(Frame.view, v.hwnd);
+    EXPECT_EQ(TabCtrl_GetCurSel(Frame.tabStrip), 1);
+    EXPECT_TRUE(v.hexMode);
+    EXPECT_EQ(v.state.topLine, top);
+    EXPECT_FALSE(v.match.exists);
+    EXPECT_EQ(v.sel.startLine, 0);
+    EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_HEXMODE));
+    EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_TEXTMODE));
+    EXPECT_TRUE(MenuGrayed(Frame.mainMenu, IDM_FINDNEXT));
+    EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_FOLLOW));
+    EXPECT_EQ(Title(), "Lectorix-beta.txt");
+}
+
 }   // namespace
 
 // 0 never, 1 once a second tab opens (the default), 2 always: the view moves down by the
@@ -267,31 +304,11 @@ TEST_F(TabsTest, SwitchingShowsEachTabAsItWasLeft) {
             SendMessageA(main, WM_NOTIFY, ID_TABSTRIP, reinterpret_cast<LPARAM>(&hdr));
         }
         ASSERT_EQ(&ActiveTab(), &a);
-        EXPECT_EQ(Frame.view, va.hwnd);
-        EXPECT_EQ(TabCtrl_GetCurSel(Frame.tabStrip), 0);
-        EXPECT_EQ(Title(), "Lectorix-alpha.txt");
-        EXPECT_FALSE(va.hexMode);
-        EXPECT_EQ(va.state.topLine, aTop);
-        EXPECT_TRUE(va.match.exists);
-        EXPECT_EQ(va.match.line, 150);
-        EXPECT_EQ(va.state.highlightLine, 150);
-        EXPECT_NE(va.sel.startLine, 0);
-        EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_TEXTMODE));
-        EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_HEXMODE));
-        EXPECT_FALSE(MenuGrayed(Frame.mainMenu, IDM_FINDNEXT));
-        EXPECT_FALSE(MenuGrayed(Frame.mainMenu, IDM_COPY));
-        EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_FOLLOW));
+        ExpectAlphaAsLeft(aTop);
 
         Command(IDM_TAB1 + 1);
         ASSERT_EQ(&ActiveTab(), &b);
-        EXPECT_TRUE(vb.hexMode);
-        EXPECT_EQ(vb.state.topLine, bTop);
-        EXPECT_FALSE(vb.match.exists);
-        EXPECT_EQ(vb.sel.startLine, 0);
-        EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_HEXMODE));
-        EXPECT_FALSE(MenuChecked(Frame.mainMenu, IDM_TEXTMODE));
-        EXPECT_TRUE(MenuChecked(Frame.mainMenu, IDM_FOLLOW));
-        EXPECT_EQ(Title(), "Lectorix-beta.txt");
+        ExpectBetaAsLeft(bTop);
     }
     // Ctrl+9 with two tabs picks nothing; Ctrl+Tab goes round.
     Command(IDM_TAB9);
