@@ -43,6 +43,7 @@ extern AppState App;
 struct MainWindowState {
     HWND view = nullptr, ruler = nullptr, status = nullptr, buttonBar = nullptr;
     HWND matchList = nullptr;   // the match list pane, hidden while closed
+    HWND tabStrip = nullptr;    // the tabs' strip above the view, hidden as ShowTabs says
     HMENU mainMenu = nullptr;   // kept while the menu bar is hidden
     HMENU systemMenu = nullptr;
     int clientWidth = 0, clientHeight = 0;

@@ -92,6 +92,13 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_FILEINFO, .applies = Document, .button = 4, .statusHelp = IDS_HELP_FILEINFO,
      .bubble = IDS_BUBBLE_FILEINFO},
     {.id = IDM_EXIT, .applies = Always, .button = 17, .statusHelp = IDS_HELP_EXIT, .bubble = IDS_BUBBLE_EXIT},
+    {.id = IDM_OPENTAB, .applies = Always, .statusHelp = IDS_HELP_OPENTAB},
+    // The tabs' keys: Ctrl+W and Ctrl+F4 close, Ctrl+Tab and Ctrl+Shift+Tab cycle (with one
+    // tab they take the keyboard to the match list), Ctrl+1..9 pick.
+    {.id = IDM_CLOSETAB, .source = Key, .applies = Always},
+    {.id = IDM_NEXTTAB, .source = Key, .applies = Always},
+    {.id = IDM_PREVTAB, .source = Key, .applies = Always},
+    {.id = IDM_TAB1, .last = IDM_TAB9, .source = Key, .applies = Always},
     {.id = IDM_RECENT1, .last = IDM_RECENT9, .source = RecentFiles, .applies = Always, .statusHelp = IDS_HELP_RECENT},
 
     // Edit

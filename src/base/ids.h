@@ -25,6 +25,10 @@
 #define IDM_PAGESETUP       231
 #define IDM_FILEINFO        232
 #define IDM_EXIT            233
+#define IDM_OPENTAB         234   // Open in New Tab
+#define IDM_CLOSETAB        235   // Ctrl+W, Ctrl+F4: the tab closes
+#define IDM_NEXTTAB         236   // Ctrl+Tab
+#define IDM_PREVTAB         237   // Ctrl+Shift+Tab
 #define IDM_RECENT1         240   // 240..248: recent files 1..9
 #define IDM_RECENT9         248
 
@@ -74,6 +78,8 @@
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
 #define IDM_INTERNALREOPEN  301   // open the document's file again
 #define IDM_SELECTFILE      302   // "Select a file" from the walked list (a right double click)
+#define IDM_TAB1            310   // 310..318: Ctrl+1..9 show tab 1..9
+#define IDM_TAB9            318
 
 // ---- Child windows of the main frame ----
 #define ID_VIEW             1
@@ -81,6 +87,7 @@
 #define ID_STATUS           3
 #define ID_BUTTONBAR        4
 #define ID_MATCHLIST        5
+#define ID_TABSTRIP         6
 
 // ---- Timers ----
 #define TIMER_AUTOSCROLL    1
@@ -105,6 +112,8 @@
 #define UM_REOPENCHECK      (0x0400 + 20)
 // Ours: files that arrived during a modal loop are applied once it has ended.
 #define UM_APPLYINCOMING    (0x0400 + 21)
+// Ours: a middle click on the tab strip closes the tab whose place is wParam.
+#define UM_CLOSETAB         (0x0400 + 22)
 
 // WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
 // the wire format is in shell/handover.h (LcxHandOverTag has the same value).
@@ -143,6 +152,7 @@
 #define IDS_HELP_PAGESETUP      31
 #define IDS_HELP_FILEINFO       32
 #define IDS_HELP_EXIT           33
+#define IDS_HELP_OPENTAB        34
 #define IDS_HELP_RECENT         40    // every recent-file entry
 #define IDS_HELP_COPY           50
 #define IDS_HELP_SELECTALL      51
@@ -295,6 +305,7 @@
 #define IDS_LISTMATCHONE        270   // the heading's words for one line
 #define IDS_LISTNOMATCHONE      271
 #define IDS_LISTSKIPPEDONE      272
+#define IDS_TABNOFILE           280   // the name of a tab that shows no file
 #define IDS_SETTINGSNOTSAVED    250
 // Go to Time, the status line's time and File Information's times.
 #define IDS_GOTOTIMEPROMPT      280

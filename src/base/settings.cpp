@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/pathtext.h"
 
-const std::array<SettingRow, 40> SettingsTable = {{
+const std::array<SettingRow, 41> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
     {"Bcolour", 1, &Settings::Bcolour},
     {"RlFcolour", 0, &Settings::RlFcolour},
@@ -47,6 +47,7 @@ const std::array<SettingRow, 40> SettingsTable = {{
     {"MaxLaunchApp", 0, &Settings::MaxLaunchApp},
     {"MaxLineLen", 512, &Settings::MaxLineLen},
     {"LoadOnDelete", 0, &Settings::LoadOnDelete},
+    {"ShowTabs", 1, &Settings::ShowTabs},
 }};
 
 namespace {
@@ -88,6 +89,7 @@ void ClampSettings(Settings& s) {
     // use, nor the palette an index past its 16 colours.
     s.TabSize = Clamp16(s.TabSize, 2, 16);
     s.FixedLineLen = Clamp16(s.FixedLineLen, 1, 255);
+    if (s.ShowTabs < 0 || s.ShowTabs > 2) s.ShowTabs = 1;
     for (const SettingRow& row : SettingsTable) {
         int16_t& v = s.*row.value;
         if (IsColourKey(row.key) && (v < 0 || v > 15)) v = row.def;

@@ -30,6 +30,7 @@ struct Settings {
     int16_t StatusLine = 0, ButtonBar = 0, ScrollBars = 0, SuppressMenu = 0, IconOnTop = 0;
     int16_t ExitOnEsc = 0, OemToAnsi = 0, FixedLineLen = 0, AutoZip = 0, MaxTextSize = 0;
     int16_t TabSize = 0, MinOnLaunch = 0, MaxLaunchApp = 0, MaxLineLen = 0, LoadOnDelete = 0;
+    int16_t ShowTabs = 0;   // the tab strip: 0 never, 1 once a second tab opens, 2 always
 
     std::string FontName;     // at most 31 characters
     std::string FilterSpec;   // at most 127 characters; only read
@@ -45,7 +46,7 @@ struct SettingRow {
 };
 
 // The order of reading and writing.
-extern const std::array<SettingRow, 40> SettingsTable;
+extern const std::array<SettingRow, 41> SettingsTable;
 
 // The largest font height kept (pixels): 72 points, the font dialog's largest listed
 // size, at 144 dots per inch. A far larger one makes the system build glyphs of gigabytes.
@@ -56,7 +57,7 @@ constexpr int16_t MaxFontWeight = 1000;
 int16_t HeldFontHeight(int32_t height);
 
 // Brings every numeric setting into the range that makes sense for it: font heights and
-// weights, flags to 0 or 1, the line lengths and tab width, colours to palette indexes
+// weights, flags to 0 or 1, the line lengths and tab width, ShowTabs to 0..2 (else its default), colours to palette indexes
 // (else their default). Sizes must already be held negative.
 void ClampSettings(Settings& settings);
 

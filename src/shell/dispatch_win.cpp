@@ -39,8 +39,44 @@ void CloseAndIconize(HWND hwnd, Tab& t) {
     FileListClear(t.walk.files);
     t.walk.at.Stop();
     SetListMenuState();
+    RefreshTabStrip(hwnd);
     InvalidateRect(t.view, nullptr, TRUE);
     ShowWindow(hwnd, SW_MINIMIZE);
+}
+
+// Ctrl+W, Ctrl+F4: the tab goes with its document; the last one closes its file as Close
+// File does, leaving the empty window.
+void OnCloseTab(HWND hwnd, Tab& t, UINT) {
+    if (!CloseTab(hwnd, ActiveTabIndex())) CloseAndIconize(hwnd, t);
+    RefreshStatus();
+}
+
+// The file chosen opens in a tab of its own, which comes to the front; nothing chosen, or
+// a file that cannot be opened, leaves no tab behind.
+void OnOpenInNewTab(HWND hwnd, Tab&, UINT) {
+    Tab* t = AddTab(hwnd);
+    if (!t) return;
+    if (OpenSession(hwnd, *t, OpenRequest{{}, OpenOrigin::Dialog}) == OpenOutcome::Opened)
+        ActivateTab(hwnd, IndexOfTab(*t));
+    else CloseTab(hwnd, IndexOfTab(*t));
+    RefreshStatus();
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab go round the tabs; with one tab they take the keyboard to
+// the match list and back, as Tab does.
+void OnCycleTab(HWND hwnd, Tab&, UINT id) {
+    const size_t n = TabCount();
+    if (n < 2) {
+        if (MatchListHasKeyboard()) SetFocus(hwnd);
+        else FocusMatchList();
+        return;
+    }
+    ActivateTab(hwnd, (ActiveTabIndex() + (id == IDM_NEXTTAB ? 1 : n - 1)) % n);
+}
+
+void OnPickTab(HWND hwnd, Tab&, UINT id) {
+    const size_t i = id - IDM_TAB1;
+    if (i < TabCount()) ActivateTab(hwnd, i);
 }
 
 void ToggleMenuBar(HWND hwnd) {
@@ -202,6 +238,7 @@ void OnHelp(HWND hwnd, Tab&, UINT id) {
 void OnInternalClose(HWND hwnd, Tab& t, UINT) {
     CloseSession(hwnd, t);
     SetListMenuState();
+    RefreshTabStrip(hwnd);
     InvalidateRect(t.view, nullptr, TRUE);
 }
 
@@ -244,6 +281,11 @@ constexpr CommandHandler Handlers[] = {
     {IDM_PRINTERSETUP, OnPrinterSetup},
     {IDM_FILEINFO, [](HWND h, Tab& t, UINT) { RunFileInfoDialog(h, t.Doc()); }},
     {IDM_EXIT, [](HWND h, Tab&, UINT) { SendMessageW(h, WM_CLOSE, 0, 0); }},
+    {IDM_OPENTAB, OnOpenInNewTab},
+    {IDM_CLOSETAB, OnCloseTab},
+    {IDM_NEXTTAB, OnCycleTab},
+    {IDM_PREVTAB, OnCycleTab},
+    {IDM_TAB1, OnPickTab},
     {IDM_RECENT1, OnRecentFile},
     {IDM_COPY, [](HWND h, Tab& t, UINT) { CopySelection(h, t.View()); }},
     {IDM_SELECTALL, [](HWND, Tab& t, UINT) { SelectAll(t.View()); }},

@@ -276,8 +276,10 @@ bool ReloadDocument(HWND owner, Tab& t) {
 
 void DocumentChanged(HWND owner, Tab& t) {
     RelayoutView(t.View());
-    MatchListDocumentChanged(owner);
+    RefreshTabStrip(owner);
+    // The match list lists the active tab's document only.
     if (&t != &ActiveTab()) return;
+    MatchListDocumentChanged(owner);
     SetWindowTitle(owner);
     SetListMenuState();
     RefreshStatus();
@@ -301,6 +303,8 @@ void SetDocumentMode(HWND owner, Tab& t, bool toHex, bool opening) {
     const int64_t top = toHex && t.doc->doc.Index.IsText ? HexRowOfLine(t.doc->doc, v.state.topLine + 1) : 0;
     ApplyLock(v, HeadingLock{});
     StartViewAt(v, top);
+    // A tab behind the active one takes the frame's font and layout when it comes forward.
+    if (&t != &ActiveTab()) return;
     Relayout(owner);
     FitViewFontToMode(owner, toHex);
     InvalidateRect(v.hwnd, nullptr, TRUE);
@@ -322,7 +326,7 @@ void ToggleCompressedBytes(HWND owner, Tab& t) {
 
 void CloseSession(HWND owner, Tab& t) {
     DocumentSession& d = t.Doc();
-    MatchListDocumentClosing();
+    if (&t == &ActiveTab()) MatchListDocumentClosing();
     StopFileWatch(owner, t);
     ReleaseCache(d.doc);
     d.open = false;

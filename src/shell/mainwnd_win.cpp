@@ -78,6 +78,7 @@ bool OnCreate(HWND hwnd) {
     Frame.ruler = CreateWindowW(L"LctxRl", nullptr, child, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_RULER),
                                 App.instance, nullptr);
     Frame.status = CreateStatusLine(hwnd);
+    RescaleTabStrip();
     Frame.buttonBar = CreateWindowW(L"LctxBt", nullptr, child, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(ID_BUTTONBAR),
                                     App.instance, nullptr);
     Frame.matchList = CreateMatchList(hwnd);
@@ -136,9 +137,11 @@ void OnSize(HWND hwnd, WPARAM type, int width, int height) {
     in.statusHeight = StatusHeight();
     in.dpi = Frame.dpi;
     in.listHeight = MatchListHeight(height);
+    in.tabsHeight = TabStripHeight();
     const MainLayout lay = LayoutMainWindow(in);
     auto place = [](HWND child, const ChildRect& r) { MoveWindow(child, r.x, r.y, r.width, r.height, TRUE); };
     place(Frame.buttonBar, lay.buttonBar);
+    if (lay.tabs.height) place(Frame.tabStrip, lay.tabs);
     place(Frame.ruler, lay.ruler);
     place(Frame.status, lay.status);
     place(Frame.view, lay.view);
@@ -172,7 +175,8 @@ void OnKeyDown(HWND hwnd, WPARAM key) {
         SendMessageW(hwnd, WM_COMMAND, Options.ExitOnEsc ? IDM_EXIT : IDM_CLOSE, 0);
         return;
     }
-    // Tab, F6 and Ctrl+Tab hand the keyboard to the match list's rows.
+    // Tab and F6 hand the keyboard to the match list's rows (Ctrl+Tab is a key of the
+    // tabs', which does the same while there is one tab).
     if ((key == VK_TAB || key == VK_F6) && FocusMatchList()) return;
     const KeyScroll scroll = ScrollForKey(static_cast<unsigned>(key));
     if (scroll.handled) SendMessageW(Frame.view, scroll.vertical ? WM_VSCROLL : WM_HSCROLL, scroll.code, 0);
@@ -183,11 +187,23 @@ void OnKeyDown(HWND hwnd, WPARAM key) {
 void OnDpiChanged(HWND hwnd, int dpi, const RECT& suggested) {
     Frame.dpi = dpi;
     RescaleStatusLine(dpi);
+    RescaleTabStrip();
     CreateViewFont(hwnd, HexFontSubstituted);
     SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Relayout(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+LRESULT OnNotify(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (OnTabStripNotify(hwnd, *reinterpret_cast<NMHDR*>(lParam), result)) return result;
+    return DefWindowProcW(hwnd, WM_NOTIFY, wParam, lParam);
+}
+
+// A middle click on the strip: the last tab closes its file as Ctrl+W does.
+void CloseTabAt(HWND hwnd, size_t i) {
+    if (i < TabCount() && !CloseTab(hwnd, i)) SendMessageW(hwnd, WM_COMMAND, IDM_CLOSETAB, 0);
 }
 
 void OnDestroy(HWND hwnd) {
@@ -242,6 +258,11 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_COMMAND:
         return Dispatch(hwnd, message, wParam, lParam);
+    case WM_NOTIFY:
+        return OnNotify(hwnd, wParam, lParam);
+    case UM_CLOSETAB:
+        CloseTabAt(hwnd, wParam);
+        return 0;
     case WM_SYSCOMMAND:
         if (wParam == IDM_TOGGLEMENU || wParam == IDM_ICONONTOP) return Dispatch(hwnd, message, wParam, lParam);
         break;

@@ -44,4 +44,28 @@ void ForEachTab(Fn fn) {
 // The frame's WM_DESTROY: the tabs go (their documents closed by then).
 void DestroyTabs();
 
+// The place of the active tab, and of t (TabCount() when t is no tab).
+size_t ActiveTabIndex();
+size_t IndexOfTab(const Tab& t);
+// Tab i becomes the one the frame shows: its view takes the old one's place, and the
+// title, menus, buttons, status line, Follow check and ruler show its state. The match
+// list, which lists the document of the view it marks, closes.
+void ActivateTab(HWND frame, size_t i);
+// Tab i goes with its view, its document closed; another tab becomes active when it was.
+// The last tab is never removed (the frame always shows one): false then.
+bool CloseTab(HWND frame, size_t i);
+
+// The strip of the tabs' names (a tab control, ID_TABSTRIP), made with the first tab.
+// Its height at its font while ShowTabs and the count say it shows, else 0.
+int TabStripHeight();
+// The names on the strip follow the tabs' documents; the strip shows or hides as the
+// count asks, and the frame lays itself out again when it did.
+void RefreshTabStrip(HWND frame);
+// The strip's own font follows the status line's (made for the display's scale).
+void RescaleTabStrip();
+// A middle click on the strip posts UM_CLOSETAB with the tab's place (wParam).
+// WM_NOTIFY from the strip: a click chooses a tab (the tooltip on each tab, its full
+// path, is the strip's own business). True when the notification was the strip's.
+bool OnTabStripNotify(HWND frame, NMHDR& hdr, LRESULT& result);
+
 #endif

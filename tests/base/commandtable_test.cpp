@@ -20,8 +20,11 @@ TEST(CommandTable, EveryNumberOfARangeFindsItsRow) {
     for (int id = IDM_RECENT1; id <= IDM_RECENT9; ++id) EXPECT_EQ(FindCommandRow(id), recent) << id;
     ASSERT_NE(FindCommandRow(IDM_FOLLOW), nullptr);
     EXPECT_EQ(FindCommandRow(IDM_FOLLOW)->id, IDM_FOLLOW);
+    const CommandRow* tabs = FindCommandRow(IDM_TAB1);
+    ASSERT_NE(tabs, nullptr);
+    for (int id = IDM_TAB1; id <= IDM_TAB9; ++id) EXPECT_EQ(FindCommandRow(id), tabs) << id;
     // The numbers between the commands, and the system's own commands.
-    for (int id : {0, 99, 102, 219, 234, 239, 249, 265, 269, 279, 286, 289, 294, 299, 303, 0xF060})
+    for (int id : {0, 99, 102, 219, 238, 239, 249, 267, 269, 279, 286, 289, 294, 299, 303, 309, 319, 0xF060})
         EXPECT_EQ(FindCommandRow(id), nullptr) << id;
 }
 

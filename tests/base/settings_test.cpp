@@ -106,7 +106,7 @@ TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName) {
     // The table keeps its order, first and last rows included.
     EXPECT_STREQ(SettingsTable.front().key, "Fcolour");
     EXPECT_STREQ(SettingsTable[14].key, "FontSize");
-    EXPECT_STREQ(SettingsTable.back().key, "LoadOnDelete");
+    EXPECT_STREQ(SettingsTable.back().key, "ShowTabs");
 }
 
 TEST_F(SettingsFiles, SizesSignsClampsAndCompaction) {
@@ -159,7 +159,7 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
     Spit(dir / "LECTORIX.INI",
          "[Lectorix]\r\nFontSize=32767\r\nHdFontSize=-32768\r\nBdFontSize=144\r\n"
          "FontWeight=32767\r\nHdFontWeight=-5\r\nPtabs=7\r\nRuler=-1\r\nAutoZip=0\r\n"
-         "MaxLineLen=99999\r\nStBcolour=99\r\n");
+         "MaxLineLen=99999\r\nStBcolour=99\r\nShowTabs=3\r\n");
     IniFileStore store = Store("");
     const ProfileSection section{&store, "Lectorix"};
     Settings s;
@@ -179,6 +179,7 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
         {&Settings::AutoZip, 0},
         {&Settings::MaxLineLen, 1024},
         {&Settings::StBcolour, 8},
+        {&Settings::ShowTabs, 1},   // not one of its three choices: the default
     };
     for (const Expect& e : expects) EXPECT_EQ(s.*e.value, e.held);
 
@@ -187,9 +188,11 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
     s.BdFontSize = 20000;
     s.TabSize = 99;
     s.FontWeight = -1;
+    s.ShowTabs = -4;
     SaveSettings(section, s, SavedWindow{});
     const std::string text = OwnText();
-    for (const char* line : {"FontSize=144\r\n", "BdFontSize=-144\r\n", "TabSize=16\r\n", "FontWeight=0\r\n"})
+    for (const char* line :
+         {"FontSize=144\r\n", "BdFontSize=-144\r\n", "TabSize=16\r\n", "FontWeight=0\r\n", "ShowTabs=1\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("30000"), std::string::npos);
     EXPECT_EQ(text.find("20000"), std::string::npos);

@@ -271,6 +271,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
     };
     const Item expected[] = {
         {"&File", 220, "&Open...\tCtrl+O", false, false},
+        {"&File", 234, "Open in New Ta&b...\tCtrl+Shift+O", false, false},
         {"&File", 221, "Save &As...", true, false},
         {"&File", 222, "Close &File", true, false},
         {"&File", 223, "&Launch", true, false},
@@ -354,6 +355,7 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
         long id;
         bool ctrl, shift, noinvert;
     };
+    // The tabs' keys follow Ctrl+M: Ctrl+T stays Text Mode, so a new tab opens by Ctrl+Shift+O.
     const Key expected[] = {
         {"O", 220, true, false, false},
         {"P", 229, true, false, false},
@@ -373,9 +375,18 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
         {"S", 285, true, false, false},
         {"VK_F1", 290, false, false, false},
         {"M", 100, true, false, true},
+        {"O", 234, true, true, false},
+        {"W", 235, true, false, true},
+        {"VK_F4", 235, true, false, true},
+        {"VK_TAB", 236, true, false, true},
+        {"VK_TAB", 237, true, true, true},
+        {"1", 310, true, false, true},
+        {"5", 314, true, false, true},
+        {"9", 318, true, false, true},
     };
     auto& acc = R().script.accels.at("LECTORIX");
-    ASSERT_EQ(acc.size(), std::size(expected));
+    // Not listed: Ctrl+2..4 and 6..8, and the match list's Alt+L and Alt+C.
+    ASSERT_EQ(acc.size(), std::size(expected) + 8);
     for (auto& k : expected) {
         auto it = std::find_if(acc.begin(), acc.end(), [&](const AccelEntry& a) {
             return a.key == k.key && a.ctrl == k.ctrl && a.shift == k.shift;
@@ -688,9 +699,29 @@ TEST(HelpMap, EveryContextOpensACompiledTopic) {
 // The keyboard topic must describe every key of the accelerator table.
 TEST(HelpMap, KeyboardTopicNamesEveryAcceleratorKey) {
     const std::string topic = ReadFile(kSrc + "/resources/help/" + HelpTopicFile(291));
-    for (const char* key :
-         {"Ctrl+O", "Ctrl+P", "Ctrl+Page Up", "Ctrl+Page Down", "Ctrl+C", "Ctrl+Insert", "Ctrl+F", "F3", "Shift+F3",
-          "Ctrl+Shift+G", "Ctrl+T", "Ctrl+H", "numeric keypad", "Ctrl+S", "Ctrl+M", "F1", "Esc"})
+    for (const char* key : {"Ctrl+O",
+                            "Ctrl+P",
+                            "Ctrl+Page Up",
+                            "Ctrl+Page Down",
+                            "Ctrl+C",
+                            "Ctrl+Insert",
+                            "Ctrl+F",
+                            "F3",
+                            "Shift+F3",
+                            "Ctrl+Shift+G",
+                            "Ctrl+T",
+                            "Ctrl+H",
+                            "numeric keypad",
+                            "Ctrl+S",
+                            "Ctrl+M",
+                            "F1",
+                            "Esc",
+                            "Ctrl+Shift+O",
+                            "Ctrl+W",
+                            "Ctrl+F4",
+                            "Ctrl+Tab",
+                            "Ctrl+Shift+Tab",
+                            "Ctrl+1"})
         EXPECT_NE(topic.find(key), std::string::npos) << key;
 }
 

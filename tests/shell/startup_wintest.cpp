@@ -240,8 +240,8 @@ TEST_F(StartupTest, PlacementThatCannotBeShownFallsBackToTheDefault) {
         EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 0) << "the menu bar shows";
         RECT view;
         GetClientRect(GetDlgItem(hwnd, ID_VIEW), &view);
-        EXPECT_GT(View.lineHeight, 0);
-        EXPECT_GE(view.bottom, View.lineHeight) << "a line of the view shows";
+        EXPECT_GT(Vs().lineHeight, 0);
+        EXPECT_GE(view.bottom, Vs().lineHeight) << "a line of the view shows";
         EXPECT_TRUE(rec.messages.empty());
         StopApp();
     }

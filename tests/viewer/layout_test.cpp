@@ -62,4 +62,41 @@ TEST(MainLayout, TinyWindowLeavesTheViewEmpty) {
     EXPECT_EQ(l.status.y, 18);
 }
 
+// The strip sits between the bar and the ruler and takes its room from the view only;
+// the list under the view and the status line keep their places.
+TEST(MainLayout, TabStripBetweenBarAndRuler) {
+    LayoutInput in;
+    in.clientWidth = 640;
+    in.clientHeight = 480;
+    in.buttonBar = in.ruler = in.statusLine = true;
+    in.fixedPitch = true;
+    in.lineHeight = 16;
+    in.statusHeight = 22;
+    in.listHeight = 100;
+    in.tabsHeight = 27;
+    const MainLayout l = LayoutMainWindow(in);
+    ExpectRect(l.buttonBar, 0, 0, 640, 34, "bar");
+    ExpectRect(l.tabs, 0, 34, 640, 27, "tabs");
+    ExpectRect(l.ruler, 0, 61, 640, 16, "ruler");
+    ExpectRect(l.view, 0, 77, 640, 480 - 77 - 22 - 100, "view");
+    ExpectRect(l.list, 0, 480 - 22 - 100, 640, 100, "list");
+    ExpectRect(l.status, 0, 458, 640, 22, "status");
+    in.tabsHeight = 0;
+    EXPECT_EQ(LayoutMainWindow(in).view.y, 50);
+}
+
+TEST(MainLayout, TabStripShownBySettingAndCount) {
+    const struct {
+        int setting;
+        size_t tabs;
+        bool shown;
+    } cases[] = {
+        {0, 1, false}, {0, 5, false},                 // never
+        {1, 1, false}, {1, 2, true},  {1, 9, true},   // once a second tab exists
+        {2, 1, true},  {2, 2, true},                  // always
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TabStripShown(c.setting, c.tabs), c.shown) << c.setting << " with " << c.tabs << " tabs";
+}
+
 }   // namespace

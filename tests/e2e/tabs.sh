@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real LECTORIX.EXE with tabs, driven by real keys and clicks: Ctrl+Shift+O opens a
+# second file in a new tab and the strip shows; Ctrl+Tab brings the first back; a middle
+# click on a tab closes it and the strip hides; Ctrl+W closes the last tab's file as Close
+# File does (the window an icon); Ctrl+T is still Text Mode. Screenshots go to
+# build/screenshots. Run by test.sh inside its Wine environment.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/wine-env.sh"
+exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
+child() { probe children | awk -F'\t' -v c="$1" '$2 == c'; }
+strip() { child SysTabControl32; }
+# Waits until the title is the one given.
+title_is() {
+    for _ in $(seq 50); do [ "$(probe title)" = "$1" ] && return 0; sleep 0.2; done
+    return 1
+}
+# Real keys go to the program's own X window, the view clicked first.
+press() {
+    IFS=, read -r vx vy vw vh < <(child LctxMn | awk -F'\t' '$3 == "visible"' | cut -f4)
+    xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)) click 1
+    sleep 0.3
+    xdotool key --clearmodifiers "$1"
+}
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+seq -f "first log line %g" 1 500 > "$dir/first.log"
+seq -f "second log line %g" 1 800 > "$dir/second.log"
+
+timeout 200 "$LCX_WINE" "$exe" "$(winepath_w "$dir/first.log")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window"
+title_is "Lectorix-first.log" || fail "title '$(probe title)'"
+strip | grep -q hidden || fail "the strip shows with one tab: $(strip)"
+
+press ctrl+shift+o
+for _ in $(seq 50); do probe dialog Open >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext Open 1148 "$(winepath_w "$dir/second.log")" >/dev/null || fail "no Open dialog after Ctrl+Shift+O"
+probe dlgclick Open 1 >/dev/null
+title_is "Lectorix-second.log" || fail "Open in New Tab: title '$(probe title)'"
+strip | grep -q visible || fail "the strip hides with two tabs: $(strip)"
+[ "$(child LctxMn | wc -l)" = 2 ] || fail "two views expected: $(child LctxMn)"
+sleep 0.5
+shot tabs-two.png
+
+press ctrl+Tab
+title_is "Lectorix-first.log" || fail "Ctrl+Tab: title '$(probe title)'"
+sleep 0.5
+shot tabs-switched.png
+# Ctrl+T keeps its meaning: Text Mode, not a tab.
+press ctrl+t
+sleep 0.5
+[ "$(child LctxMn | wc -l)" = 2 ] || fail "Ctrl+T made a tab"
+title_is "Lectorix-first.log" || fail "Ctrl+T: title '$(probe title)'"
+
+# A middle click on the first tab (the one in front) closes it; the other comes forward.
+IFS=, read -r sx sy sw sh < <(strip | cut -f4)
+xdotool mousemove $((sx + 30)) $((sy + sh / 2)) click 2
+title_is "Lectorix-second.log" || fail "middle click: title '$(probe title)'"
+for _ in $(seq 25); do strip | grep -q hidden && break; sleep 0.2; done
+strip | grep -q hidden || fail "the strip shows with one tab left: $(strip)"
+[ "$(child LctxMn | wc -l)" = 1 ] || fail "one view expected: $(child LctxMn)"
+shot tabs-one-left.png
+
+# Ctrl+W on the last tab closes its file and leaves the empty window, an icon.
+press ctrl+w
+title_is "Lectorix" || fail "Ctrl+W on the last tab: title '$(probe title)'"
+for _ in $(seq 25); do [ "$(probe iconic)" = 1 ] && break; sleep 0.2; done
+[ "$(probe iconic)" = 1 ] || fail "not minimised after closing the last tab"
+
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+kill -0 $prog 2>/dev/null && fail "Exit did not end the program"
+wait $prog || fail "the program exited with an error"
+echo "tabs: ok"
