@@ -58,8 +58,18 @@ std::string Heading() {
     return text;
 }
 
-// An Alt key as the system posts it (the context bit says Alt is down).
-void PostAltKey(HWND hwnd, WPARAM key) { PostMessageA(hwnd, WM_SYSKEYDOWN, key, 0x20000001); }
+// An Alt key as the system delivers it: Alt down in the thread's key state while the
+// message goes through the accelerators, as a real press leaves it.
+void PressAltKey(HWND hwnd, WPARAM key) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(hwnd, WM_SYSKEYDOWN, key, 0x20000001);
+    Pump();
+    keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+}
 
 // The first columns of the view's rows it last painted in Found colours.
 std::vector<int64_t> FoundStarts() {
@@ -219,8 +229,7 @@ TEST_F(MatchListTest, KeysReachTheListAndEscNeverClosesTheFile) {
         Pump();
         EXPECT_EQ(GetFocus(), main) << "key " << key;
     }
-    PostAltKey(main, 'L');
-    Pump();
+    PressAltKey(main, 'L');
     AwaitFill();
     EXPECT_EQ(Heading(), "90 lines do not match");
     EXPECT_EQ(GetFocus(), rows);
@@ -245,8 +254,7 @@ TEST_F(MatchListTest, KeysReachTheListAndEscNeverClosesTheFile) {
     SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
     AwaitFill();
     ASSERT_TRUE(MatchListShown());
-    PostAltKey(main, 'C');
-    Pump();
+    PressAltKey(main, 'C');
     EXPECT_FALSE(MatchListShown());
     EXPECT_TRUE(Doc().open);
 }
