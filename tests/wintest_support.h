@@ -184,7 +184,7 @@ inline void Pump(int ms = 50) {
     do {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return;
-            if (!App.mainWindow || !TranslateAcceleratorA(App.mainWindow, App.accelerators, &msg)) {
+            if (!TranslateFrameKeys(msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }

@@ -65,10 +65,15 @@ void PressAltKey(HWND hwnd, WPARAM key) {
     GetKeyboardState(keys);
     keys[VK_MENU] = 0x80;
     SetKeyboardState(keys);
+    PostMessageA(hwnd, WM_SYSKEYDOWN, VK_MENU, 0x20000001);
     PostMessageA(hwnd, WM_SYSKEYDOWN, key, 0x20000001);
+    PostMessageA(hwnd, WM_SYSKEYUP, key, 0xE0000001);
     Pump();
     keys[VK_MENU] = 0;
     SetKeyboardState(keys);
+    PostMessageA(hwnd, WM_KEYUP, VK_MENU, 0xC0000001);
+    PostMessageA(GetFocus() ? GetFocus() : hwnd, WM_SYSKEYUP, VK_MENU, 0xC0000001);
+    Pump();
 }
 
 // The first columns of the view's rows it last painted in Found colours.
@@ -231,6 +236,7 @@ TEST_F(MatchListTest, KeysReachTheListAndEscNeverClosesTheFile) {
     }
     PressAltKey(main, 'L');
     AwaitFill();
+    // The release of Alt after Alt+L left the menu bar alone: Down and Enter reach the rows.
     EXPECT_EQ(Heading(), "90 lines do not match");
     EXPECT_EQ(GetFocus(), rows);
     // A line listed for what it lacks is marked whole in the view.
