@@ -114,9 +114,10 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_FINDPREV, .applies = Match, .statusHelp = IDS_HELP_FINDPREV},
     {.id = IDM_FINDALL, .applies = ListsLines, .button = 25, .statusHelp = IDS_HELP_FINDALL,
      .bubble = IDS_BUBBLE_FINDALL},
-    // The match list's box and button, while it is shown (Alt+L, Alt+C).
-    {.id = IDM_LISTEXCLUDE, .source = Key, .applies = Always},
-    {.id = IDM_LISTCLOSE, .source = Key, .applies = Always},
+    // The match list's box and button, while it is shown: their mnemonics Alt+L and Alt+C,
+    // taken as the menu bar's letters are (WM_SYSCHAR), so the release of Alt stays theirs.
+    {.id = IDM_LISTEXCLUDE, .source = Internal, .applies = Always},
+    {.id = IDM_LISTCLOSE, .source = Internal, .applies = Always},
     {.id = IDM_GOTO, .applies = Document, .button = 18, .statusHelp = IDS_HELP_GOTO, .bubble = IDS_BUBBLE_GOTO},
     // Times are read from lines: text mode.
     {.id = IDM_GOTOTIME, .applies = ListsLines, .statusHelp = IDS_HELP_GOTOTIME},

@@ -462,6 +462,14 @@ bool FocusMatchList() {
     return true;
 }
 
+bool MatchListMnemonic(WPARAM ch) {
+    if (!L.shown || !L.pane) return false;
+    const wchar_t c = static_cast<wchar_t>(ch | 0x20);
+    if (c != L'l' && c != L'c') return false;
+    PostMessageW(GetParent(L.pane), WM_COMMAND, c == L'l' ? IDM_LISTEXCLUDE : IDM_LISTCLOSE, 0);
+    return true;
+}
+
 void ToggleMatchListExclude() {
     if (!L.shown || !L.exclude) return;
     Button_SetCheck(L.exclude, L.excluding ? BST_UNCHECKED : BST_CHECKED);
@@ -511,6 +519,9 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER:
         if (wParam == kFillTimer) OnFillTimer();
         return 0;
+    case WM_SYSCHAR:
+        if (MatchListMnemonic(wParam)) return 0;
+        break;
     case WM_COMMAND:
         if (LOWORD(wParam) == kCloseId) CloseMatchList(GetParent(hwnd));
         if (LOWORD(wParam) == kExcludeId && HIWORD(wParam) == BN_CLICKED) TakeExcludeBox();

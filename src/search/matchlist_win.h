@@ -47,6 +47,9 @@ bool MatchListKey(const MSG& msg);
 bool FocusMatchList();
 // Alt+L: "Lines that do not match" turns over, as a click on the box does.
 void ToggleMatchListExclude();
+// WM_SYSCHAR in the frame or the list: Alt+L and Alt+C, the mnemonics of the list's box
+// and Close while it is shown, post their commands to the frame. True when it was one.
+bool MatchListMnemonic(WPARAM ch);
 // Copy and Save As go to the list while its rows have the keyboard.
 bool MatchListHasKeyboard();
 // The chosen rows with their numbers, to the clipboard.

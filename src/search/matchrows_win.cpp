@@ -368,6 +368,9 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN:
         OnRowsKey(hwnd, wParam);
         return 0;
+    case WM_SYSCHAR:
+        if (MatchListMnemonic(wParam)) return 0;
+        break;
     case WM_VSCROLL:
         OnRowsScroll(SB_VERT, LOWORD(wParam));
         return 0;

@@ -142,20 +142,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
 }
 
 bool TranslateFrameKeys(MSG& msg) {
-    // An Alt key command (Alt+L, Alt+C) is taken by the accelerators before the window sees
-    // its letter: the release of Alt that follows must not count as Alt pressed alone,
-    // which would open the menu bar under the keyboard.
-    static bool altUsed = false;
-    if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_MENU && !(msg.lParam & 0x40000000)) altUsed = false;
-    if (msg.message == WM_SYSKEYUP && msg.wParam == VK_MENU && altUsed) {
-        altUsed = false;
-        return true;
-    }
-    if (!App.mainWindow) return false;
-    if (MatchListKey(msg)) return false;
-    if (!TranslateAcceleratorW(App.mainWindow, App.accelerators, &msg)) return false;
-    if (msg.message == WM_SYSKEYDOWN) altUsed = true;
-    return true;
+    return App.mainWindow && !MatchListKey(msg) && TranslateAcceleratorW(App.mainWindow, App.accelerators, &msg);
 }
 
 int RunMessageLoop() {

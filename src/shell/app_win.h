@@ -17,8 +17,8 @@ void RegisterClasses(HINSTANCE instance);
 // Everything between the classes and the message loop; returns the main window.
 HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand);
 // The loop with the accelerator table; returns the WM_QUIT code.
-// The frame's keys for a message of the loop: the accelerators (not for the match list's
-// own Ctrl keys), and the Alt release after an Alt key command. True when it was taken.
+// The frame's keys for a message of the loop: the accelerators, except for the match
+// list's own Ctrl keys. True when it was taken.
 bool TranslateFrameKeys(MSG& msg);
 int RunMessageLoop();
 // The whole program, as WinMain runs it.

@@ -256,6 +256,9 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYDOWN:
         OnKeyDown(hwnd, wParam);
         return 0;
+    case WM_SYSCHAR:
+        if (MatchListMnemonic(wParam)) return 0;
+        break;
     case WM_COMMAND:
         return Dispatch(hwnd, message, wParam, lParam);
     case WM_NOTIFY:

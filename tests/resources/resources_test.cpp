@@ -385,8 +385,8 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
         {"9", 318, true, false, true},
     };
     auto& acc = R().script.accels.at("LECTORIX");
-    // Not listed: Ctrl+2..4 and 6..8, and the match list's Alt+L and Alt+C.
-    ASSERT_EQ(acc.size(), std::size(expected) + 8);
+    // Not listed: Ctrl+2..4 and 6..8.
+    ASSERT_EQ(acc.size(), std::size(expected) + 6);
     for (auto& k : expected) {
         auto it = std::find_if(acc.begin(), acc.end(), [&](const AccelEntry& a) {
             return a.key == k.key && a.ctrl == k.ctrl && a.shift == k.shift;

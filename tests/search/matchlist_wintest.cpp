@@ -58,21 +58,21 @@ std::string Heading() {
     return text;
 }
 
-// An Alt key as the system delivers it: Alt down in the thread's key state while the
-// message goes through the accelerators, as a real press leaves it.
+// An Alt key as the system delivers it: Alt, the letter, their releases, with Alt down in
+// the thread's key state while the letter is translated into its WM_SYSCHAR.
 void PressAltKey(HWND hwnd, WPARAM key) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     keys[VK_MENU] = 0x80;
     SetKeyboardState(keys);
-    PostMessageA(hwnd, WM_SYSKEYDOWN, VK_MENU, 0x20000001);
-    PostMessageA(hwnd, WM_SYSKEYDOWN, key, 0x20000001);
-    PostMessageA(hwnd, WM_SYSKEYUP, key, 0xE0000001);
+    PostMessageA(hwnd, WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(hwnd, WM_SYSKEYDOWN, key, 0x20000001 | scan);
+    PostMessageA(hwnd, WM_SYSKEYUP, key, static_cast<LPARAM>(0xE0000001) | scan);
     Pump();
     keys[VK_MENU] = 0;
     SetKeyboardState(keys);
-    PostMessageA(hwnd, WM_KEYUP, VK_MENU, 0xC0000001);
-    PostMessageA(GetFocus() ? GetFocus() : hwnd, WM_SYSKEYUP, VK_MENU, 0xC0000001);
+    PostMessageA(GetFocus() ? GetFocus() : hwnd, WM_SYSKEYUP, VK_MENU, 0xC0380001);
     Pump();
 }
 
