@@ -305,7 +305,7 @@
 #define IDS_LISTMATCHONE        270   // the heading's words for one line
 #define IDS_LISTNOMATCHONE      271
 #define IDS_LISTSKIPPEDONE      272
-#define IDS_TABNOFILE           280   // the name of a tab that shows no file
+#define IDS_TABNOFILE           286   // the name of a tab that shows no file
 #define IDS_SETTINGSNOTSAVED    250
 // Go to Time, the status line's time and File Information's times.
 #define IDS_GOTOTIMEPROMPT      280
