@@ -103,3 +103,5 @@ bool LongWorkStep(int textId, int64_t done, int64_t total) {
     }
     return goOn;
 }
+
+bool JobRunning() { return Running != nullptr; }

@@ -28,5 +28,8 @@ void EndJob(JobProgress& job);
 // (Esc stops both); otherwise it is a job of its own with textId from its first step until
 // done reaches total. False once Esc has been pressed. Other threads go on unasked.
 bool LongWorkStep(int textId, int64_t done, int64_t total);
+// A job is running on the window's thread: what its progress repaints must not read the
+// document, which the job is in the middle of reading.
+bool JobRunning();
 
 #endif

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/appcontext_win.h"
+#include "app/progress_win.h"
 #include "base/dpi_win.h"
 #include "document/filelist.h"
 #include "base/ids.h"
@@ -77,7 +78,8 @@ const ViewWindow* ShownView() { return ViewOf(Frame.view); }
 // they carry none (or in hex mode, whose rows are bytes).
 std::string TopLineTime(const ViewWindow& v) {
     DocumentSession& d = *v.doc;
-    if (v.hexMode || d.times.Form == TimeForm::None) return {};
+    // Not while a long read is under way: a compressed source is in the middle of it.
+    if (v.hexMode || d.times.Form == TimeForm::None || JobRunning()) return {};
     const MutedNotices muted(d.doc.Cache);
     return FormatTime(LineTimeAt(d.doc, d.times, v.state.topLine + 1), d.times.LocalOffset);
 }
