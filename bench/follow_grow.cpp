@@ -1,7 +1,6 @@
 // Following a growing log: the file grows in steps and the document indexes each step's
-// appended bytes, and checks a share of what it counted before. The total cost of following
-// is printed beside one full count of the final file, and `wc -l` on the same file; then
-// the cost of the checks in turn between changes. Usage: bench_follow_grow [megabytes=1024]
+// appended bytes. The total cost of following is printed beside one full count of the
+// final file, and `wc -l` on the same file. Usage: bench_follow_grow [megabytes=1024]
 // [step megabytes=10]
 #include <cinttypes>
 #include <climits>
@@ -33,31 +32,6 @@ struct Appender {
         }
     }
 };
-
-// The checks in turn of what was counted, a look between changes at a time, over the whole
-// file as after a growth: what one look costs, and what looking at 20 followed files four
-// times a second would take of a core. False when an unchanged file fails its check.
-bool PrintChecks(Document& doc, int64_t total, double wc) {
-    doc.Index.RecheckOwed = doc.Cache.BlockCount - 2;
-    doc.Index.RecheckNext = 2;
-    int looks = 0;
-    const double c0 = bench::Now();
-    while (doc.Index.RecheckOwed > 0) {
-        ++looks;
-        if (RecheckFollowed(doc) != FileChange::None) {
-            std::printf("look %d: an unchanged file failed its check\n", looks);
-            return false;
-        }
-    }
-    const double checked = bench::Now() - c0;
-    const double look = checked / looks;
-    std::printf(
-        "bench follow checks: the whole file checked in %d looks, %.3f s (%.0f MB/s; reference wc -l %.0f MB/s); "
-        "a look of %.0f KB %.2f ms, 20 files looked at 4 times a second %.1f %% of a core\n",
-        looks, checked, static_cast<double>(total) / 1048576 / checked, static_cast<double>(total) / 1048576 / wc,
-        static_cast<double>(RecheckBytes) / 1024, look * 1000, 20 * 4 * look * 100);
-    return true;
-}
 
 }   // namespace
 
@@ -143,7 +117,5 @@ int main(int argc, char** argv) {
         "bench follow: following %.3f s in all (best of 3, shown the whole file a step at a time; "
         "%.3f s while it grew), one full count %.3f s (ratio %.2f, at most 1.20), reference wc -l %.3f s\n",
         follow, grown, full, follow / full, wc);
-
-    if (!PrintChecks(doc, total, wc)) return 1;
     return follow <= 1.2 * full ? 0 : 1;
 }

@@ -160,15 +160,7 @@ void LoadBlock(Document& doc, int64_t n) {
     if (!c.Main || n < 1) return;
     if (n != c.CurrentBlock) {
         if (c.CurrentBlock != 0) SwapInSpare(c, n);
-        if (c.CurrentBlock == 0) {
-            ReadBlock(c, n);
-            // After growth was taken in, what is read is checked on the way against what
-            // was counted: the file watch then opens the document again (follow.cpp).
-            LineIndex& x = doc.Index;
-            if (x.Grown && !x.Stale && n < c.BlockCount && c.BlockBytes == BlockSize &&
-                !BlockAsCounted(doc, n, c.Main->Data, c.BlockBytes))
-                x.Stale = true;
-        }
+        if (c.CurrentBlock == 0) ReadBlock(c, n);
     }
     c.BlockOffset = 0;
 }

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
-#include "document/lineends16.h"
-#include "document/lineindex_parts.h"
 
 namespace {
 
@@ -49,67 +45,21 @@ bool IndexedBytesUnchanged(Document& doc) {
     return true;
 }
 
-// Checks the next blocks in turn between the first and the last, bytes' worth of them (at
-// least one) while any is owed since the last growth, against the line ends counted. False
-// on a block whose line ends are not those counted. A read that comes back short leaves
-// the rest for later: a file that shrank is told by its size.
-bool RecheckInTurn(Document& doc, int64_t bytes) {
-    BlockCache& c = doc.Cache;
-    LineIndex& x = doc.Index;
-    const int64_t first = 2, last = c.BlockCount - 1;
-    if (x.RecheckOwed <= 0 || last < first || !x.IsText) {
-        x.RecheckOwed = 0;
-        return true;
-    }
-    if (!c.Source || !c.Source->IsOpen()) return true;
-    constexpr int64_t RunBlocks = 4;   // read with one call
-    std::unique_ptr<uint8_t[]> run(new (std::nothrow) uint8_t[RunBlocks * BlockSize]);
-    if (!run) return true;
-    const bool wide = lineindex::Wide(doc), big = lineindex::BigEndian(doc);
-    for (int64_t left = std::min(x.RecheckOwed, std::max<int64_t>(1, bytes / BlockSize)); left > 0;) {
-        if (x.RecheckNext < first || x.RecheckNext > last) x.RecheckNext = first;
-        const int64_t b = x.RecheckNext;
-        const int64_t n = std::min({left, RunBlocks, last - b + 1});
-        if (c.Source->ReadAt((b - 1) * BlockSize, run.get(), n * BlockSize) != n * BlockSize) return true;
-        for (int64_t i = 0; i < n; ++i) {
-            const uint8_t* next = run.get() + (i + 1) * BlockSize;
-            const uint32_t unit = i + 1 == n ? ReadNextUnit : wide ? Unit16(next, big) : next[0];
-            if (!BlockAsCounted(doc, b + i, run.get() + i * BlockSize, BlockSize, unit)) return false;
-        }
-        x.RecheckNext = b + n;
-        x.RecheckOwed -= n;
-        left -= n;
-    }
-    return true;
-}
-
 }   // namespace
-
-FileChange RecheckFollowed(Document& doc) {
-    if (doc.Index.Stale) return FileChange::Reload;
-    return RecheckInTurn(doc, RecheckBytes) ? FileChange::None : FileChange::Reload;
-}
 
 FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped) {
     BlockCache& c = doc.Cache;
-    LineIndex& x = doc.Index;
-    if (!c.Main || !c.Source || !c.Source->IsOpen() || size < c.FileSize || x.Stale) return FileChange::Reload;
+    if (!c.Main || !c.Source || !c.Source->IsOpen() || size < c.FileSize) return FileChange::Reload;
     if (size == c.FileSize) {
         if (!EndBytesUnchanged(doc)) return FileChange::Reload;
         // Rewritten in place at the same size: the time tells, and nothing shown can be trusted.
         return time == doc.Index.FileTime && !restamped ? FileChange::None : FileChange::Reload;
     }
     // A text document grown past the size that is counted becomes what an open makes of it.
-    if (x.IsText && size > c.SizeLimit) return FileChange::Reload;
+    if (doc.Index.IsText && size > c.SizeLimit) return FileChange::Reload;
     if (!IndexedBytesUnchanged(doc)) return FileChange::Reload;
-    const int64_t grown = size - c.FileSize;
     if (!ExtendLines(doc, size)) return FileChange::Reload;
-    x.FileTime = time;
+    doc.Index.FileTime = time;
     RememberEndBytes(doc);
-    // The rewrite may have come with the growth anywhere: every block between the first and
-    // the last is owed a check again, a share of them now.
-    x.Grown = x.IsText;
-    x.RecheckOwed = std::max<int64_t>(0, c.BlockCount - 2);
-    if (!RecheckInTurn(doc, std::max(RecheckBytes, grown / RecheckShare))) return FileChange::Reload;
     return FileChange::Grown;
 }

@@ -232,10 +232,6 @@ void BuildIndex(Document& doc) {
     x.StepEnds.clear();
     x.Scan = LineScan{};
     x.JumpedBlock = 0;
-    x.Grown = false;
-    x.Stale = false;
-    x.RecheckNext = 0;
-    x.RecheckOwed = 0;
     x.Glimpse.Block = 0;
     DropGlimpse(doc);
     if (x.KindNotText) x.IsText = false;

@@ -88,14 +88,6 @@ struct LineIndex {
     std::vector<uint8_t> HeadBytes;
     std::vector<uint8_t> TailBytes;
     int64_t TailFrom = 0;
-    // Once growth was taken in, a rewrite that came with it may have changed the line ends
-    // of a block between the first and the last, which the copies above do not hold: such
-    // blocks are checked against LineCounts in turn (follow.cpp), and each block read from
-    // the file on the way (blockcache.cpp).
-    bool Grown = false;
-    bool Stale = false;        // a block read since showed other line ends than counted
-    int64_t RecheckNext = 0;   // the block the checks in turn go on from
-    int64_t RecheckOwed = 0;   // blocks still to check since the last growth
 
     // Bytes before line 1's text: the byte-order mark of a Unicode document, else 0.
     int TextStart = 0;
@@ -155,17 +147,6 @@ bool ExtendLines(Document& doc, int64_t newSize);
 void RememberEndBytes(Document& doc);
 // The file holds bytes at offset now (read through ReadAt, all of them inside FileSize).
 bool FileHoldsBytes(Document& doc, int64_t offset, std::span<const uint8_t> bytes);
-// The first unit (byte, or UTF-16 unit) at offset, read from the file; NoUnit when it
-// cannot be read.
-constexpr uint32_t NoUnit = 0xFFFFFFFF;
-constexpr uint32_t ReadNextUnit = 0xFFFFFFFE;
-uint32_t UnitAt(Document& doc, int64_t offset);
-// Block b (1 <= b < BlockCount, counted whole) ends its lines in its bytes d[0, n) as the
-// index counted: as many line ends, the same number in each 4096-byte step where those
-// were learnt, and no line longer than counted. nextUnit: the first unit of block b + 1,
-// since a CR that ends the block and an LF there are one line end, counted there;
-// ReadNextUnit reads it when needed, NoUnit takes either way. Other blocks pass.
-bool BlockAsCounted(Document& doc, int64_t b, const uint8_t* d, int64_t n, uint32_t nextUnit = ReadNextUnit);
 // Position at the first byte of line (clamped to 1; past LineCount: the end of the file).
 void SeekLine(Document& doc, int64_t line);
 void SkipLines(Document& doc, int64_t n);

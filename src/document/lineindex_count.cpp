@@ -36,6 +36,12 @@ bool Utf8LinesFit(const LineScan& k, const uint8_t* d, int64_t from, int64_t n, 
     }
 }
 
+// The longest line a scan of bytes lets through before the document is no text: an 8-bit
+// line's bytes, or four bytes for each UTF-8 character (decoded when longer).
+int64_t ScanLimit(const Document& doc, int64_t maxLen) {
+    return doc.Encoding == TextEncoding::Utf8 ? 4 * maxLen : maxLen;
+}
+
 // What the scan of a whole 8-bit or UTF-8 block learns on the core that read it, as if no
 // line went on into it from the block before: the line ends are the same, and only the
 // first line is longer by the line in progress, which ScanBlock adds once it knows it.
@@ -145,6 +151,8 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
     if (whole - from >= unit) k.previousCR = wide ? Unit16(d + whole - 2, big) == CR : d[whole - 1] == CR;
     k.bytes = (b - 1) * BlockSize + n;
 }
+
+int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
 
 // Hands the counting loop one block after another. It reads many blocks with one call:
 // a call per 30000 bytes cost more than the scan of them. A reader thread reads every

@@ -51,13 +51,6 @@ inline bool LineEndWithin(const uint8_t* p, const uint8_t* e, bool more, int64_t
 inline bool Wide(const Document& doc) { return IsUtf16(doc.Encoding); }
 inline bool BigEndian(const Document& doc) { return doc.Encoding == TextEncoding::Utf16Be; }
 
-inline int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
-// The longest line a scan of bytes lets through before the document is no text: an 8-bit
-// line's bytes, or four bytes for each UTF-8 character (decoded when longer).
-inline int64_t ScanLimit(const Document& doc, int64_t maxLen) {
-    return doc.Encoding == TextEncoding::Utf8 ? 4 * maxLen : maxLen;
-}
-
 inline int ClampedFixedLen(const Document& doc) { return std::clamp(doc.Settings.FixedLineLen, 1, 255); }
 // The bytes of a fixed-length row: FixedLineLen code units of the encoding.
 inline int64_t RowBytes(const Document& doc) { return int64_t{ClampedFixedLen(doc)} * (Wide(doc) ? 2 : 1); }

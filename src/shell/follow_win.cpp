@@ -85,12 +85,7 @@ void CompareWithShown(HWND owner, Tab& t, const FileIdentity& now) {
         Reload(owner, t);
         return;
     }
-    if (now.size == w.shown.size && now.ticks == w.shown.ticks) {
-        // Unchanged since the last look: the lines counted before the last growth are
-        // still being checked, and a block read since may have shown a rewrite.
-        if (!ShowsDecompressed(t.Doc()) && RecheckFollowed(t.doc->doc) == FileChange::Reload) Reload(owner, t);
-        return;
-    }
+    if (now.size == w.shown.size && now.ticks == w.shown.ticks) return;
     if (TakeChange(t, now) == FileChange::Reload) Reload(owner, t);
 }
 

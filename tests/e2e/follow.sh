@@ -4,18 +4,15 @@
 # the view at 100%) within a second of being written; a rotation (rename, then a new file)
 # and a copy-truncate are followed without a restart; a log of several blocks rewritten in
 # place so that it grows ("cat new > log" with its first line changed) is read again, not
-# taken for an append; a same-size edit that joins two lines, appended to before the watch
-# looks, ends with the count wc -l gives; a rotation whose new file comes late is waited
-# for ("Waiting for app.log..." with the last text kept) and picked up; a deleted file is
-# waited for until Esc closes it; with Follow off, deleting the file closes it with message
-# 140, an empty status line and a bare title. Run by test.sh inside its Wine environment.
+# taken for an append; a rotation whose new file comes late is waited for ("Waiting for
+# app.log..." with the last text kept) and picked up; a deleted file is waited for until
+# Esc closes it; with Follow off, deleting the file closes it with message 140, an empty
+# status line and a bare title. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
 status() { probe text 3; }
 now_ms() { date +%s%3N; }
-# A count as the status line writes it: 110000 as 110,000.
-grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
 # Waits up to $1 seconds for the status line to match the pattern $2.
 await_status() {
     local until=$(($(now_ms) + $1 * 1000)) s
@@ -103,34 +100,6 @@ probe send-command 251 >/dev/null
 probe send-command 250 >/dev/null
 probe clipboard | sed 's/\r$//' > "$work/clip.txt"
 cmp -s "$work/clip.txt" "$work/new" || fail "Copy after the rewrite: '$(head -1 "$work/clip.txt")', $(wc -l < "$work/clip.txt") lines"
-
-# Edited in place and appended to before the watch looks: an editor joins two lines in the
-# middle of the log and saves it over itself at the same size, and two lines are appended
-# at once. The log is read again (a log of six blocks is checked whole on the growth, one
-# of a hundred a share at a time on the looks after it), and a line appended after that
-# brings the count to what wc -l says, not one more.
-for lines in 6000 110000; do
-    seq -f 'entry %06g of the edited log' 1 $((lines - 1)) > "$log"
-    await_status 10 "The file changed on disk*" || fail "the log of $lines lines was not read"
-    seq -f 'entry %06g of the edited log' "$lines" "$lines" >> "$log"
-    await_status 10 "*Following: $(grouped "$lines") lines" || fail "the log of $lines lines is not followed"
-    python3 - "$log" <<'EOF'
-import sys
-path = sys.argv[1]
-with open(path, 'r+b') as f:
-    data = f.read()
-    f.seek(data.index(b'\n', len(data) // 2))
-    f.write(b' ')
-with open(path, 'ab') as f:
-    f.write(b'appended after the edit, 1\nappended after the edit, 2\n')
-EOF
-    await_status 10 "The file changed on disk*" || fail "the edit of the log of $lines lines was taken for an append"
-    printf 'appended after the reading\n' >> "$log"
-    want=$(wc -l < "$log")
-    [ "$want" = $((lines + 2)) ] || fail "the fixture has $want lines"
-    await_status 10 "*Following: $(grouped "$want") lines" \
-        || fail "the edited log of $lines lines: '$(status)', wc -l $want"
-done
 
 # A rotation whose new file comes late: while the name leads to nothing the last text stays
 # and the status line says what is waited for; the file is read when it appears.

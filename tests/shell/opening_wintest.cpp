@@ -473,7 +473,7 @@ TEST_F(OpeningTest, HandOverUnderADialogWaitsUntilItCloses) {
             PostMessageA(d, WM_COMMAND, IDOK, 0);
         });
         SendMessageA(main, WM_COMMAND, IDM_SAVEAS, 0);
-        EXPECT_EQ(ReadFile(saved), "two\r\n");
+        EXPECT_EQ(ReadFile(saved), "two");   // x2's text, never x1's "one"
         Pump(200);
         EXPECT_EQ(Title(main), "Lectorix-x1.txt");
         StopApp();
