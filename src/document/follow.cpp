@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+#include "base/bytescan.h"
+#include "document/lineends16.h"
 
 namespace {
 
@@ -45,6 +48,50 @@ bool IndexedBytesUnchanged(Document& doc) {
     return true;
 }
 
+// Line ends whose last unit lies in [from, to) as the index counts them: an LF, or a CR
+// not followed by LF (a CR LF split by the seam of two blocks counts in the second).
+// -1 when the bytes cannot be read.
+int64_t LineEndsIn(Document& doc, int64_t from, int64_t to, std::vector<uint8_t>& buffer) {
+    const bool wide = IsUtf16(doc.Encoding), big = doc.Encoding == TextEncoding::Utf16Be;
+    const int64_t unit = wide ? 2 : 1;
+    const int64_t n = to - from;
+    const int64_t want = std::min(n + unit, doc.Cache.FileSize - from);
+    buffer.resize(static_cast<size_t>(want));
+    if (doc.Cache.Source->ReadAt(from, buffer.data(), want) != want) return -1;
+    const uint8_t* d = buffer.data();
+    LineEndScan scan;
+    if (wide) ScanLineEnds16(d, n, big, scan);
+    else ScanLineEnds(d, n, scan);
+    const auto unitAt = [&](int64_t i) { return wide ? Unit16(d + i, big) : uint16_t{d[i]}; };
+    if (want == n + unit && unitAt(n - unit) == '\r' && unitAt(n) == '\n') scan.ends -= 1;
+    return scan.ends;
+}
+
+// The samples above miss an edit in place between them that changes how many lines there
+// are (two lines joined, and the file saved at the same size before it grew). Between the
+// first and the last block, whose bytes are compared, the line ends of a few megabytes of
+// blocks are counted again at each growth, in turn, so that such an edit shows at once in
+// a file of up to 4 MB and within a few growths of a larger one.
+constexpr int64_t RecheckBlocks = 140;   // about 4 MB
+constexpr int64_t RecheckRun = 35;       // blocks read with one call
+
+bool LineEndsUnchanged(Document& doc) {
+    LineIndex& x = doc.Index;
+    const int64_t last = doc.Cache.BlockCount - 1;   // the last whole block before the tail
+    if (!x.IsText || last < 2 || static_cast<int64_t>(x.LinesThrough.size()) <= last) return true;
+    std::vector<uint8_t> buffer;
+    int64_t b = x.RecheckBlock >= 2 && x.RecheckBlock <= last ? x.RecheckBlock : 2;
+    for (int64_t done = 0; done < std::min(RecheckBlocks, last - 1);) {
+        const int64_t end = std::min({last, b + RecheckRun - 1, b + RecheckBlocks - done - 1});
+        const int64_t counted = x.LinesThrough[end] - x.LinesThrough[b - 1];
+        if (LineEndsIn(doc, (b - 1) * BlockSize, end * BlockSize, buffer) != counted) return false;
+        done += end - b + 1;
+        b = end == last ? 2 : end + 1;
+    }
+    x.RecheckBlock = b;
+    return true;
+}
+
 }   // namespace
 
 FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped) {
@@ -57,7 +104,7 @@ FileChange FollowFile(Document& doc, int64_t size, int64_t time, bool restamped)
     }
     // A text document grown past the size that is counted becomes what an open makes of it.
     if (doc.Index.IsText && size > c.SizeLimit) return FileChange::Reload;
-    if (!IndexedBytesUnchanged(doc)) return FileChange::Reload;
+    if (!IndexedBytesUnchanged(doc) || !LineEndsUnchanged(doc)) return FileChange::Reload;
     if (!ExtendLines(doc, size)) return FileChange::Reload;
     doc.Index.FileTime = time;
     RememberEndBytes(doc);

@@ -232,6 +232,7 @@ void BuildIndex(Document& doc) {
     x.StepEnds.clear();
     x.Scan = LineScan{};
     x.JumpedBlock = 0;
+    x.RecheckBlock = 0;
     x.Glimpse.Block = 0;
     DropGlimpse(doc);
     if (x.KindNotText) x.IsText = false;

@@ -88,6 +88,9 @@ struct LineIndex {
     std::vector<uint8_t> HeadBytes;
     std::vector<uint8_t> TailBytes;
     int64_t TailFrom = 0;
+    // The next block whose line ends a follower counts again (follow.cpp): the blocks
+    // between the first and the last are checked in turn, a few megabytes at each growth.
+    int64_t RecheckBlock = 0;
 
     // Bytes before line 1's text: the byte-order mark of a Unicode document, else 0.
     int TextStart = 0;

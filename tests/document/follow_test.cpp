@@ -202,6 +202,72 @@ TEST(FollowFile, GrowthIsAnAppendOnlyWhenTheIndexedBytesAreUnchanged) {
     }
 }
 
+// Between the first and the last block only the line ends are checked again: an editor
+// that joins two lines and saves in place at the same size, before the writer appends,
+// changes no sampled byte, but every line number after the edit.
+TEST(FollowFile, AnEditInPlaceThatChangesTheLineCountIsSeen) {
+    // CR LF lines of 7 bytes: the seam after block 4 (byte 120000) falls between a CR and
+    // its LF, which the index counts in block 5.
+    const std::string crlf = Repeated("abcde\r\n", 6 * 30000 + 100);
+    const auto utf16 = [](const std::string& ascii) {
+        std::string s = "\xFF\xFE";
+        for (char ch : ascii) s += std::string{ch, '\0'};
+        return s;
+    };
+    const auto edit = [](std::string s, size_t at, const std::string& with) {
+        return s.replace(at, with.size(), with);
+    };
+    const size_t middle = 3 * 30000 + 7 * 10 + 4;   // a CR in block 4
+    const std::string wide = utf16(Repeated("line\n", 3 * 15000 + 20));
+    const size_t wideMiddle = 2 + 2 * 30000 + 2 * (5 * 7 + 4);   // an LF unit in block 3
+    struct Case {
+        const char* name;
+        std::string before, after;   // after: the file before the append
+        FileChange expected;
+    };
+    const Case cases[] = {
+        {"unchanged, a CR LF split by a seam", crlf, crlf, FileChange::Grown},
+        {"two lines joined", crlf, edit(crlf, middle, "  "), FileChange::Reload},
+        {"a line split in two", crlf, edit(crlf, middle - 3, "\n"), FileChange::Reload},
+        {"a CR LF made a lone CR: as many lines", crlf, edit(crlf, middle + 1, " "), FileChange::Grown},
+        {"text changed, as many lines", crlf, edit(crlf, middle - 4, "ABCD"), FileChange::Grown},
+        {"UTF-16, unchanged", wide, wide, FileChange::Grown},
+        {"UTF-16, two lines joined", wide, edit(wide, wideMiddle, std::string(" \0", 2)), FileChange::Reload},
+    };
+    DocumentSettings settings;
+    settings.Buffers = 0;
+    for (const Case& c : cases) {
+        FakeDoc f(settings);
+        ASSERT_EQ(f.Open(c.before), 0) << c.name;
+        ASSERT_GE(f.doc.Cache.BlockCount, 4) << c.name;
+        const std::string more = IsUtf16(f.doc.Encoding) ? std::string("n\0e\0w\0\n\0", 8) : std::string("new\r\n");
+        FakeFile& file = f.src.files["doc.txt"];
+        file.bytes = c.after;
+        EXPECT_EQ(Append(f, more), c.expected) << c.name;
+        if (c.expected != FileChange::Grown || c.before != c.after) continue;
+        if (!IsUtf16(f.doc.Encoding)) {
+            ExpectSameAsRecount(f, c.after + more, c.name);
+        } else {   // the reference reading is 8-bit: UTF-16 is compared by its counts
+            FakeDoc fresh(settings);
+            ASSERT_EQ(fresh.Open(c.after + more), 0) << c.name;
+            EXPECT_EQ(f.doc.Index.LineCounts, fresh.doc.Index.LineCounts) << c.name;
+        }
+    }
+}
+
+TEST(FollowFile, ALargeFileIsCheckedAgainInTurn) {
+    // 200 blocks: an edit near the end is seen by the second growth, not the first.
+    std::string log = Repeated("a line of the log\n", 200 * 30000);
+    DocumentSettings settings;
+    settings.Buffers = 0;
+    FakeDoc f(settings);
+    ASSERT_EQ(f.Open(log), 0);
+    FakeFile& file = f.src.files["doc.txt"];
+    file.bytes.replace(190 * 30000 + 5, 1, " ");   // an LF of block 191
+    EXPECT_EQ(Append(f, "one\n"), FileChange::Grown);
+    EXPECT_EQ(Append(f, "two\n"), FileChange::Reload);
+}
+
 TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
     struct Case {
         const char* name;

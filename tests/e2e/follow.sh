@@ -4,7 +4,8 @@
 # the view at 100%) within a second of being written; a rotation (rename, then a new file)
 # and a copy-truncate are followed without a restart; a log of several blocks rewritten in
 # place so that it grows ("cat new > log" with its first line changed) is read again, not
-# taken for an append; a rotation whose new file comes late is waited for ("Waiting for
+# taken for an append, nor is an edit in place that joins two lines before a line is
+# appended; a rotation whose new file comes late is waited for ("Waiting for
 # app.log..." with the last text kept) and picked up; a deleted file is waited for until
 # Esc closes it; with Follow off, deleting the file closes it with message 140, an empty
 # status line and a bare title. Run by test.sh inside its Wine environment.
@@ -100,6 +101,32 @@ probe send-command 251 >/dev/null
 probe send-command 250 >/dev/null
 probe clipboard | sed 's/\r$//' > "$work/clip.txt"
 cmp -s "$work/clip.txt" "$work/new" || fail "Copy after the rewrite: '$(head -1 "$work/clip.txt")', $(wc -l < "$work/clip.txt") lines"
+
+# Two lines joined in place at the same size (an editor saving over the log) and a line
+# appended at once: no sampled byte changes, but the count does. It must be read again,
+# not counted on from the old count.
+# Put in place whole (600 KB, twenty blocks, more than are held in memory), so that no tick reads it half written, once
+# the note of the last rewrite has given way to the count.
+seq -f 'entry %05g of the rewritten log' 1811 1811 >> "$log"
+await_status 5 "*100%*Following: 1,811 lines" || fail "the log written over is not followed on: '$(status)'"
+seq -f 'entry %05g of the edited log' 1 19999 > "$work/edited"
+mv "$work/edited" "$log"
+await_status 5 "The file changed on disk*" || fail "no note after the log was replaced"
+seq -f 'entry %05g of the edited log' 20000 20000 >> "$log"
+await_status 5 "*100%*Following: 20,000 lines" || fail "the edited log is not followed: '$(status)'"
+python3 - "$log" <<'PY'
+import sys
+line = b'entry 08000 of the edited log'
+with open(sys.argv[1], 'r+b') as f:
+    at = f.read().index(line + b'\n') + len(line)
+    f.seek(at)
+    f.write(b' ')
+with open(sys.argv[1], 'ab') as f:
+    f.write(b'entry 20001 of the edited log\n')
+PY
+await_status 5 "The file changed on disk*" || fail "two lines joined in place were taken for an append: '$(status)'"
+seq -f 'entry %05g of the edited log' 20002 20002 >> "$log"
+await_status 5 "*100%*Following: 20,001 lines" || fail "lines after the join and two appends: '$(status)'"
 
 # A rotation whose new file comes late: while the name leads to nothing the last text stays
 # and the status line says what is waited for; the file is read when it appears.
