@@ -69,11 +69,11 @@ int64_t LineEndsIn(Document& doc, int64_t from, int64_t to, std::vector<uint8_t>
 
 // The samples above miss an edit in place between them that changes how many lines there
 // are (two lines joined, and the file saved at the same size before it grew). Between the
-// first and the last block, whose bytes are compared, the line ends of a few megabytes of
+// first and the last block, whose bytes are compared, the line ends of a megabyte of
 // blocks are counted again at each growth, in turn, so that such an edit shows at once in
-// a file of up to 4 MB and within a few growths of a larger one.
-constexpr int64_t RecheckBlocks = 140;   // about 4 MB
-constexpr int64_t RecheckRun = 35;       // blocks read with one call
+// a file of up to a megabyte and within a few growths of a larger one (a followed file
+// costs a megabyte read a growth, of at most four growths a second).
+constexpr int64_t RecheckBlocks = 35;   // about a megabyte
 
 bool LineEndsUnchanged(Document& doc) {
     LineIndex& x = doc.Index;
@@ -82,7 +82,7 @@ bool LineEndsUnchanged(Document& doc) {
     std::vector<uint8_t> buffer;
     int64_t b = x.RecheckBlock >= 2 && x.RecheckBlock <= last ? x.RecheckBlock : 2;
     for (int64_t done = 0; done < std::min(RecheckBlocks, last - 1);) {
-        const int64_t end = std::min({last, b + RecheckRun - 1, b + RecheckBlocks - done - 1});
+        const int64_t end = std::min(last, b + RecheckBlocks - done - 1);
         const int64_t counted = x.LinesThrough[end] - x.LinesThrough[b - 1];
         if (LineEndsIn(doc, (b - 1) * BlockSize, end * BlockSize, buffer) != counted) return false;
         done += end - b + 1;

@@ -256,7 +256,8 @@ TEST(FollowFile, AnEditInPlaceThatChangesTheLineCountIsSeen) {
 }
 
 TEST(FollowFile, ALargeFileIsCheckedAgainInTurn) {
-    // 200 blocks: an edit near the end is seen by the second growth, not the first.
+    // 200 blocks: an edit near the end is not seen by the first growth, but before the
+    // blocks have all been checked once, a growth at least a block.
     std::string log = Repeated("a line of the log\n", 200 * 30000);
     DocumentSettings settings;
     settings.Buffers = 0;
@@ -265,7 +266,9 @@ TEST(FollowFile, ALargeFileIsCheckedAgainInTurn) {
     FakeFile& file = f.src.files["doc.txt"];
     file.bytes.replace(190 * 30000 + 5, 1, " ");   // an LF of block 191
     EXPECT_EQ(Append(f, "one\n"), FileChange::Grown);
-    EXPECT_EQ(Append(f, "two\n"), FileChange::Reload);
+    int growths = 1;
+    while (growths < 200 && Append(f, "more\n") == FileChange::Grown) ++growths;
+    EXPECT_LT(growths, 200) << "the edit was never seen";
 }
 
 TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
