@@ -16,6 +16,7 @@
 #include "search/matchlist_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/palette_win.h"
+#include "viewer/selection_win.h"
 
 namespace matchlist {
 namespace {
@@ -144,23 +145,7 @@ void CopyRows(HWND owner) {
         }
         units += L"\r\n";
     }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * sizeof(wchar_t));
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block) GlobalFree(block);
-        ShowMessage(owner, IDS_NOCLIPMEMORY);
-        return;
-    }
-    std::copy(units.begin(), units.end(), static_cast<wchar_t*>(p));
-    static_cast<wchar_t*>(p)[units.size()] = 0;
-    GlobalUnlock(block);
-    if (!OpenClipboard(owner)) {
-        GlobalFree(block);
-        return;
-    }
-    EmptyClipboard();
-    if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
-    CloseClipboard();
+    PutClipboardText(owner, units);
 }
 
 // ---- the rows window ----------------------------------------------------------------

@@ -103,20 +103,28 @@ void CopySelection(HWND owner, ViewWindow& v) {
         units = UnitsFromCodePage(bytes, codePage);
         if (codePage != CP_ACP) bytes = BytesInCodePage(units, CP_ACP);
     }
+    PutClipboardText(owner, units, bytes);
+}
+
+bool PutClipboardText(HWND owner, std::wstring_view units, std::string_view ansi) {
     GlobalBlock wide(TextBlock(units.data(), units.size()));
-    GlobalBlock narrow(TextBlock(bytes.data(), bytes.size()));
+    GlobalBlock narrow(TextBlock(ansi.data(), ansi.size()));
     if (!wide.handle || !narrow.handle) {
         ShowMessage(owner, IDS_NOCLIPMEMORY);
-        return;
+        return false;
     }
-
     OpenedClipboard clipboard(owner);
-    if (!clipboard.open) return;
+    if (!clipboard.open) return false;
     EmptyClipboard();
     // The clipboard owns a block once it has taken it. Programs that read only CF_TEXT
     // get the text in the ANSI code page.
     if (SetClipboardData(CF_UNICODETEXT, wide.handle)) wide.Release();
     if (SetClipboardData(CF_TEXT, narrow.handle)) narrow.Release();
+    return true;
+}
+
+bool PutClipboardText(HWND owner, std::wstring_view units) {
+    return PutClipboardText(owner, units, BytesInCodePage(units, CP_ACP));
 }
 
 bool SaveSelection(ViewWindow& v, const char* path) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <string_view>
 
 #include "app/appcontext_win.h"
 #include "viewer/selection.h"
@@ -28,6 +29,11 @@ void SelectAll(ViewWindow& v);
 
 // Edit > Copy: the view's selection as text; owner opens the clipboard and owns the messages.
 void CopySelection(HWND owner, ViewWindow& v);
+// Puts text on the clipboard as Unicode and as ansi, the same text in the ANSI code page
+// (made from units when not given); owner opens the clipboard and is told when there is
+// no memory for it. False when the text is not on the clipboard.
+bool PutClipboardText(HWND owner, std::wstring_view units, std::string_view ansi);
+bool PutClipboardText(HWND owner, std::wstring_view units);
 // The name reaches the file the document reads, by whatever spelling (a short name, a
 // link): the volume and file index tell. Save As never writes there.
 bool IsViewedFile(const DocumentSession& d, const char* path);
