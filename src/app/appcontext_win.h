@@ -107,6 +107,9 @@ struct DocumentSession {
     // stays on screen, the status line says so, and the watch opens the file when it comes back.
     bool followWaiting = false;
     FileWatchState watch;
+    // Grown (or read again) while its tab was not the one shown: the strip marks the tab
+    // until it is shown.
+    bool unseenLines = false;
 };
 
 // The files Previous and Next walk, and where the walk stands: the window that walks owns

@@ -306,6 +306,11 @@
 #define IDS_LISTNOMATCHONE      271
 #define IDS_LISTSKIPPEDONE      272
 #define IDS_TABNOFILE           286   // the name of a tab that shows no file
+// The menu of a tab (a right click on the strip), and its tooltip's size line.
+#define IDS_TABMENUCLOSE        295
+#define IDS_TABMENUCLOSEOTHERS  296
+#define IDS_TABMENUCOPYPATH     297
+#define IDS_TABMENUOPENFOLDER   298
 #define IDS_SETTINGSNOTSAVED    250
 // Go to Time, the status line's time and File Information's times.
 #define IDS_GOTOTIMEPROMPT      280

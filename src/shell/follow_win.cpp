@@ -36,6 +36,13 @@ void GoToEnd(ViewWindow& v) {
         SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(v.state.maxTopLine));
 }
 
+// A tab not shown has new lines: its name on the strip says so until it is shown.
+void MarkUnseen(Tab& t) {
+    if (t.doc->unseenLines) return;
+    t.doc->unseenLines = true;
+    RefreshTabStrip(App.mainWindow);
+}
+
 // New bytes at the end: the scroll range takes them in, a followed view at the end moves
 // down with them, and the rows are painted again (the last line may have grown).
 void ShowGrowth(Tab& t, bool wasAtEnd) {
@@ -47,6 +54,8 @@ void ShowGrowth(Tab& t, bool wasAtEnd) {
     if (&t == &ActiveTab()) {
         SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
         MatchListGrew();
+    } else {
+        MarkUnseen(t);
     }
 }
 
@@ -54,7 +63,9 @@ void ShowGrowth(Tab& t, bool wasAtEnd) {
 // mode and with the same headings locked, and say so on the status line.
 void Reload(HWND owner, Tab& t) {
     // Posted: the position text that the reading posted comes first, the note after it.
-    if (ReloadDocument(owner, t) && &t == &ActiveTab()) PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
+    if (!ReloadDocument(owner, t)) return;
+    if (&t == &ActiveTab()) PostMessageW(Frame.status, UM_STATUSTEXT, IDS_FILERELOADED, 0);
+    else MarkUnseen(t);
 }
 
 // What a compressed file holds is not followed: any change to the file reads it again.

@@ -3,6 +3,7 @@
 #include "shell/tabs_win.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 #include <string>
 #include <vector>
@@ -10,12 +11,14 @@
 #include "base/ids.h"
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
+#include "document/compressed.h"
 #include "search/matchlist_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
 #include "viewer/layout.h"
 #include "viewer/palette_win.h"
+#include "viewer/selection_win.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ std::vector<std::unique_ptr<Tab>> Tabs;
 size_t Active = 0;
 
 WNDPROC StripProc = nullptr;   // the tab control's own procedure, under ours
-HWND Tip = nullptr;            // the strip's tooltip: a tool on each tab, the tab's full path
+HWND Tip = nullptr;            // the strip's tooltip: a tool on each tab, its full path and size
 int TipTools = 0;              // the tools on it now, numbered 0.. as the tabs
 std::wstring TipText;          // what the tooltip shows, kept while it shows it
 
@@ -70,8 +73,78 @@ void PlaceTips(HWND strip) {
     }
 }
 
-// A middle click on a tab closes it, as the wheel button does in other tabbed programs;
-// the tooltip asks here for the tab's full path.
+// The file a tab shows, as the user would look for it: the archive of a member shown.
+std::string TabPath(const Tab& t) {
+    const DocumentSession& d = *t.doc;
+    if (!d.open) return {};
+    return d.viewingArchiveMember ? d.archivePath : d.path;
+}
+
+// The tooltip of a tab: its full path, and under it its size, or what a compressed file
+// is and makes ("gzip, 14.7 MB -> 102 MB").
+std::wstring TabTip(const Tab& t) {
+    const std::string path = TabPath(t);
+    if (path.empty()) return {};
+    const std::string packed = CompressionSummary(t.doc->compression);
+    return Wide(path + "\n" + (packed.empty() ? ShortSize(t.doc->doc.Cache.FileSize) : packed));
+}
+
+// Every tab but keep goes, from the last: the places of those before it do not move.
+void CloseOtherTabs(HWND frame, const Tab& keep) {
+    for (size_t i = Tabs.size(); i-- > 0;)
+        if (Tabs[i].get() != &keep) CloseTab(frame, i);
+    RefreshStatus();
+}
+
+// Explorer opens the folder with the file chosen in it. The path is quoted: a comma in a
+// name would otherwise end the argument.
+void OpenContainingFolder(HWND frame, const std::string& path) {
+    const std::wstring args = L"/select,\"" + Wide(path) + L"\"";
+    ShellExecuteW(frame, nullptr, L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
+}
+
+// A right click on a tab: Close, Close Others, Copy Full Path, Open Containing Folder.
+void ShowTabMenu(HWND strip, POINT at) {
+    TCHITTESTINFO hit{};
+    hit.pt = at;
+    const int i = TabCtrl_HitTest(strip, &hit);
+    if (i < 0 || static_cast<size_t>(i) >= Tabs.size()) return;
+    HWND frame = GetParent(strip);
+    const Tab& t = *Tabs[static_cast<size_t>(i)];
+    const std::string path = TabPath(t);
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    const auto item = [&](UINT id, bool on) {
+        AppendMenuW(menu, MF_STRING | (on ? 0u : MF_GRAYED), id, Wide(LoadText(App.instance, id)).c_str());
+    };
+    item(IDS_TABMENUCLOSE, true);
+    item(IDS_TABMENUCLOSEOTHERS, Tabs.size() > 1);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    item(IDS_TABMENUCOPYPATH, !path.empty());
+    item(IDS_TABMENUOPENFOLDER, !path.empty());
+    ClientToScreen(strip, &at);
+    // Chosen here, not sent: the frame's menu help has no text for these.
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, frame, nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+    case IDS_TABMENUCLOSE:
+        PostMessageW(frame, UM_CLOSETAB, static_cast<WPARAM>(i), 0);
+        break;
+    case IDS_TABMENUCLOSEOTHERS:
+        CloseOtherTabs(frame, t);
+        break;
+    case IDS_TABMENUCOPYPATH:
+        PutClipboardText(frame, Wide(path));
+        break;
+    case IDS_TABMENUOPENFOLDER:
+        OpenContainingFolder(frame, path);
+        break;
+    }
+}
+
+// A middle click on a tab closes it, as the wheel button does in other tabbed programs; a
+// right click shows its menu; the tooltip asks here for a tab's path and size.
 LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MBUTTONUP: {
@@ -81,11 +154,14 @@ LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (i >= 0) PostMessageW(GetParent(hwnd), UM_CLOSETAB, static_cast<WPARAM>(i), 0);
         return 0;
     }
+    case WM_RBUTTONUP:
+        ShowTabMenu(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_NOTIFY: {
         auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
         if (tip->hdr.code != TTN_GETDISPINFOW || tip->hdr.hwndFrom != Tip) break;
         const size_t i = static_cast<size_t>(tip->hdr.idFrom);
-        TipText = i < Tabs.size() ? Wide(Tabs[i]->doc->path) : std::wstring();
+        TipText = i < Tabs.size() ? TabTip(*Tabs[i]) : std::wstring();
         tip->lpszText = TipText.data();
         return 0;
     }
@@ -113,15 +189,17 @@ HWND CreateTabStrip(HWND frame) {
     Tip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, App.instance, nullptr);
+    // Wide enough that only the line break between the path and the size breaks the text.
+    if (Tip) SendMessageW(Tip, TTM_SETMAXTIPWIDTH, 0, 4000);
     TipTools = 0;
     return strip;
 }
 
 // The tab's name on the strip: its file's, "&" doubled so that it is not taken for a
-// mnemonic.
+// mnemonic, after a bullet while it has lines not yet seen.
 std::wstring TabName(const Tab& t) {
     const std::string name = t.doc->displayName.empty() ? LoadText(App.instance, IDS_TABNOFILE) : t.doc->displayName;
-    std::wstring shown;
+    std::wstring shown = t.doc->unseenLines ? L"\x2022 " : L"";
     for (wchar_t c : Wide(name)) {
         shown += c;
         if (c == L'&') shown += L'&';
@@ -194,6 +272,7 @@ void ActivateTab(HWND frame, size_t i) {
     HWND old = Tabs[Active]->view;
     Active = i;
     Tab& t = ActiveTab();
+    t.doc->unseenLines = false;
     Frame.view = t.view;
     // One font serves every view: hex mode may need the fixed stand-in, Unicode text
     // the face made for it.

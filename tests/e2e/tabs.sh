@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real LECTORIX.EXE with tabs, driven by real keys and clicks: Ctrl+Shift+O opens a
-# second file in a new tab and the strip shows; Ctrl+Tab brings the first back; a middle
-# click on a tab closes it and the strip hides; Ctrl+W closes the last tab's file as Close
+# second file in a new tab and the strip shows; Ctrl+Tab brings the first back; a right
+# click's menu copies a tab's full path; a middle click on a tab closes it and the strip
+# hides; Close Others on the tab behind leaves it alone in front; Ctrl+W closes the last tab's file as Close
 # File does (the window an icon); Ctrl+T is still Text Mode. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
@@ -53,14 +54,37 @@ sleep 0.5
 [ "$(child LctxMn | wc -l)" = 2 ] || fail "Ctrl+T made a tab"
 title_is "Lectorix-first.log" || fail "Ctrl+T: title '$(probe title)'"
 
-# A middle click on the first tab (the one in front) closes it; the other comes forward.
+# A right click on a tab shows its menu; Copy Full Path puts the file's path on the clipboard.
 IFS=, read -r sx sy sw sh < <(strip | cut -f4)
+xdotool mousemove $((sx + 30)) $((sy + sh / 2)) click 3
+sleep 0.5
+shot tabs-menu.png
+xdotool key p
+sleep 0.5
+[ "$(probe clipboard)" = "$(winepath_w "$dir/first.log")" ] || fail "Copy Full Path: '$(probe clipboard)'"
+[ "$(child LctxMn | wc -l)" = 2 ] || fail "the tab menu changed the tabs: $(child LctxMn)"
+
+# A middle click on the first tab (the one in front) closes it; the other comes forward.
 xdotool mousemove $((sx + 30)) $((sy + sh / 2)) click 2
 title_is "Lectorix-second.log" || fail "middle click: title '$(probe title)'"
 for _ in $(seq 25); do strip | grep -q hidden && break; sleep 0.2; done
 strip | grep -q hidden || fail "the strip shows with one tab left: $(strip)"
 [ "$(child LctxMn | wc -l)" = 1 ] || fail "one view expected: $(child LctxMn)"
 shot tabs-one-left.png
+
+# Close Others from the menu of the tab behind: it comes forward, alone.
+press ctrl+shift+o
+for _ in $(seq 50); do probe dialog Open >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext Open 1148 "$(winepath_w "$dir/first.log")" >/dev/null || fail "no Open dialog the second time"
+probe dlgclick Open 1 >/dev/null
+title_is "Lectorix-first.log" || fail "Open in New Tab again: title '$(probe title)'"
+IFS=, read -r sx sy sw sh < <(strip | cut -f4)
+xdotool mousemove $((sx + 30)) $((sy + sh / 2)) click 3
+sleep 0.5
+xdotool key o
+title_is "Lectorix-second.log" || fail "Close Others: title '$(probe title)'"
+for _ in $(seq 25); do strip | grep -q hidden && break; sleep 0.2; done
+[ "$(child LctxMn | wc -l)" = 1 ] || fail "Close Others left views: $(child LctxMn)"
 
 # Ctrl+W on the last tab closes its file and leaves the empty window, an icon.
 press ctrl+w

@@ -379,11 +379,11 @@ TEST_F(TabsTest, OpenInNewTab) {
     EXPECT_EQ(Title(), "Lectorix-second.txt");
     EXPECT_TRUE(StripShows());
     EXPECT_EQ(StripItem(1), "second.txt");
-    // Each tab's tooltip is its file's full path.
+    // Each tab's tooltip is its file's full path, and under it the file's size.
     ASSERT_TRUE(StripTooltip());
     EXPECT_EQ(SendMessageW(StripTooltip(), TTM_GETTOOLCOUNT, 0, 0), 2);
-    EXPECT_EQ(TipOf(0), TabAt(0).doc->path);
-    EXPECT_EQ(TipOf(1), Doc().path);
+    EXPECT_EQ(TipOf(0), TabAt(0).doc->path + "\n" + std::to_string(Numbered("first", 20).size()) + " bytes");
+    EXPECT_EQ(TipOf(1), Doc().path + "\n" + std::to_string(Numbered("second", 30).size()) + " bytes");
     EXPECT_NE(Doc().path.find("\\second.txt"), std::string::npos);
     EXPECT_TRUE(IsWindowVisible(Frame.view));
     EXPECT_FALSE(IsWindowVisible(TabAt(0).view));
@@ -405,6 +405,46 @@ TEST_F(TabsTest, OpenInNewTab) {
     EXPECT_EQ(ActiveTabIndex(), 1u);
     EXPECT_EQ(Doc().displayName, "second.txt");
     EXPECT_EQ(TabCtrl_GetItemCount(Frame.tabStrip), 2);
+}
+
+// A tab behind the active one whose file grows, or is read again, is marked on the strip
+// until it is shown; its document takes the new lines meanwhile.
+TEST_F(TabsTest, ABackgroundTabThatChangedIsMarkedUntilShown) {
+    const std::string log = TempFile("grow.log", Numbered("grow", 100));
+    HWND main = StartApp(log);
+    ASSERT_TRUE(main);
+    KillTimer(main, TIMER_FILEWATCH);   // the test ticks by itself
+    AnswerOpen(TempFile("other.log", Numbered("other", 10)));
+    Command(IDM_OPENTAB);
+    ASSERT_EQ(ActiveTabIndex(), 1u);
+    const std::string bullet = "\xE2\x80\xA2 ";
+    EXPECT_EQ(StripItem(0), "grow.log");
+
+    AppendFile(log, Numbered("more", 10));
+    CheckWatchedFiles(main);
+    Pump();
+    EXPECT_EQ(StripItem(0), bullet + "grow.log");
+    EXPECT_EQ(TabAt(0).doc->doc.Index.LineCount, 110);
+    EXPECT_EQ(StripItem(1), "other.log");
+    CheckWatchedFiles(main);   // nothing new: the mark stays as it is
+    Pump();
+    EXPECT_EQ(StripItem(0), bullet + "grow.log");
+
+    Command(IDM_TAB1);
+    EXPECT_EQ(StripItem(0), "grow.log");
+    AppendFile(log, Numbered("seen", 5));   // the tab in front: no mark
+    CheckWatchedFiles(main);
+    Pump();
+    EXPECT_EQ(StripItem(0), "grow.log");
+    EXPECT_EQ(Doc().doc.Index.LineCount, 115);
+
+    // Written anew behind the other tab: read again, and marked.
+    Command(IDM_TAB1 + 1);
+    TempFile("grow.log", Numbered("new", 3));
+    CheckWatchedFiles(main);
+    Pump();
+    EXPECT_EQ(StripItem(0), bullet + "grow.log");
+    EXPECT_EQ(TabAt(0).doc->doc.Index.LineCount, 3);
 }
 
 // Ctrl+W closes the active tab and shows its neighbour; a middle click closes the tab
