@@ -4,9 +4,12 @@
 #define LECTORIX_TESTS_WINTEST_SUPPORT_H
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,6 +132,25 @@ inline void AppendFile(const std::string& path, const std::string& more) {
     DWORD wrote = 0;
     ::WriteFile(h, more.data(), static_cast<DWORD>(more.size()), &wrote, nullptr);
     CloseHandle(h);
+}
+
+// An HDROP as the shell makes it: a DROPFILES header and the names, double-terminated;
+// at: where the files were dropped, in the client area of the window sent it.
+inline HDROP MakeDrop(const std::vector<std::string>& paths, POINT at = {}) {
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const auto& p : paths) bytes += p.size() + 1;
+    HGLOBAL mem = GlobalAlloc(GHND, bytes);
+    auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+    df->pFiles = sizeof(DROPFILES);
+    df->pt = at;
+    char* out = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
+    for (const auto& p : paths) {
+        memcpy(out, p.c_str(), p.size() + 1);
+        out += p.size() + 1;
+    }
+    *out = '\0';
+    GlobalUnlock(mem);
+    return static_cast<HDROP>(mem);
 }
 
 inline std::string TempFile(const std::string& name, const std::string& contents) {

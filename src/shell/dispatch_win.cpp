@@ -54,11 +54,7 @@ void OnCloseTab(HWND hwnd, Tab& t, UINT) {
 // The file chosen opens in a tab of its own, which comes to the front; nothing chosen, or
 // a file that cannot be opened, leaves no tab behind.
 void OnOpenInNewTab(HWND hwnd, Tab&, UINT) {
-    Tab* t = AddTab(hwnd);
-    if (!t) return;
-    if (OpenSession(hwnd, *t, OpenRequest{{}, OpenOrigin::Dialog}) == OpenOutcome::Opened)
-        ActivateTab(hwnd, IndexOfTab(*t));
-    else CloseTab(hwnd, IndexOfTab(*t));
+    OpenInNewTab(hwnd, OpenRequest{{}, OpenOrigin::Dialog});
     RefreshStatus();
 }
 

@@ -258,6 +258,15 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
     return OpenOutcome::Opened;
 }
 
+OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request) {
+    Tab* t = AddTab(owner);
+    if (!t) return OpenOutcome::NoBuffers;
+    const OpenOutcome outcome = OpenSession(owner, *t, request);
+    if (outcome == OpenOutcome::Opened) ActivateTab(owner, IndexOfTab(*t));
+    else CloseTab(owner, IndexOfTab(*t));
+    return outcome;
+}
+
 bool ReloadDocument(HWND owner, Tab& t) {
     const ViewWindow& v = t.View();
     const ViewState& vs = v.state;

@@ -41,6 +41,9 @@ enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotSta
 // when this returns (unless the request says not to), and a file that cannot be opened
 // leaves the tab as it was.
 OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request);
+// The file opens in a tab of its own, which comes to the front; a file that cannot be
+// opened (or nothing chosen in the Open dialog) leaves no tab behind.
+OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request);
 // The file changed under the tab's document: it is read again at the same place, in the
 // same mode, with the same headings locked. False (and nothing shown) when it cannot be.
 bool ReloadDocument(HWND owner, Tab& t);

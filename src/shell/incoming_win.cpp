@@ -1,6 +1,6 @@
 // Files that reach the frame from outside: dropped, or handed over by the File Manager
 // extension. They are gathered first and applied whole to the active tab, and never while
-// a dialog or a loop of ours runs.
+// a dialog or a loop of ours runs; files dropped on the strip of tabs open each in a tab.
 #include "shell/document_win.h"
 
 #include <shellapi.h>
@@ -23,6 +23,16 @@ namespace {
 
 IncomingFiles Incoming;
 
+// A point of the frame's client area lies on the strip of tabs, while it shows.
+bool OnTabStrip(HWND frame, POINT at) {
+    HWND strip = Frame.tabStrip;
+    if (!strip || !IsWindowVisible(strip)) return false;
+    RECT r{};
+    GetWindowRect(strip, &r);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+    return PtInRect(&r, at) != 0;
+}
+
 }   // namespace
 
 void OnDropFiles(HWND owner, HDROP drop) {
@@ -36,8 +46,16 @@ void OnDropFiles(HWND owner, HDROP drop) {
         if (len == 0 || DragQueryFileW(drop, i, path.data(), len + 1) != len) continue;
         names.push_back(Narrow(path));
     }
+    POINT at{};
+    const bool onStrip = DragQueryPoint(drop, &at) && OnTabStrip(owner, at);
     DragFinish(drop);
     if (names.empty()) return;
+    if (onStrip && !InModalLoop()) {
+        // Dropped on the strip of tabs: each file in a tab of its own.
+        for (const std::string& name : names) OpenInNewTab(owner, OpenRequest{name});
+        RefreshStatus();
+        return;
+    }
     KillTimer(owner, TIMER_HANDOVER);
     DropIncoming(Incoming, std::move(names));
     Frame.HandOverState = Incoming.state;

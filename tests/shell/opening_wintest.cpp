@@ -35,23 +35,6 @@ std::string Title(HWND hwnd) {
     return text;
 }
 
-// An HDROP as the shell makes it: a DROPFILES header and the names, double-terminated.
-HDROP MakeDrop(const std::vector<std::string>& paths) {
-    size_t bytes = sizeof(DROPFILES) + 1;
-    for (const auto& p : paths) bytes += p.size() + 1;
-    HGLOBAL mem = GlobalAlloc(GHND, bytes);
-    auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
-    df->pFiles = sizeof(DROPFILES);
-    char* out = reinterpret_cast<char*>(df) + sizeof(DROPFILES);
-    for (const auto& p : paths) {
-        memcpy(out, p.c_str(), p.size() + 1);
-        out += p.size() + 1;
-    }
-    *out = '\0';
-    GlobalUnlock(mem);
-    return static_cast<HDROP>(mem);
-}
-
 std::string ProbePath() {
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);

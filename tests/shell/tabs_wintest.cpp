@@ -407,6 +407,48 @@ TEST_F(TabsTest, OpenInNewTab) {
     EXPECT_EQ(TabCtrl_GetItemCount(Frame.tabStrip), 2);
 }
 
+// A point of the frame's client area at the middle of window w.
+POINT MiddleOf(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, App.mainWindow, reinterpret_cast<POINT*>(&r), 2);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Files dropped on the strip open each in a tab of its own, the last in front, and one
+// that cannot be opened makes no tab; dropped on the view they are shown in the tab in
+// front, as before tabs.
+TEST_F(TabsTest, FilesDroppedOnTheStripOpenInTabs) {
+    MessageRecorder rec;
+    HWND main = StartApp(TempFile("d1.txt", Numbered("d1", 10)));
+    ASSERT_TRUE(main);
+    OpenBehind(main, TempFile("d2.txt", Numbered("d2", 10)));
+    ASSERT_TRUE(StripShows());
+    const std::string d3 = TempFile("d3.txt", Numbered("d3", 10)), d4 = TempFile("d4.txt", Numbered("d4", 10));
+    SendMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({d3, d4}, MiddleOf(Frame.tabStrip))), 0);
+    Pump();
+    ASSERT_EQ(TabCount(), 4u);
+    EXPECT_EQ(ActiveTabIndex(), 3u);
+    EXPECT_EQ(Doc().displayName, "d4.txt");
+    EXPECT_EQ(TabAt(2).doc->displayName, "d3.txt");
+    EXPECT_EQ(TabAt(0).doc->displayName, "d1.txt");
+    EXPECT_EQ(StripItem(3), "d4.txt");
+
+    SendMessageW(main, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({TempRoot() + "\\gone.txt"}, MiddleOf(Frame.tabStrip))), 0);
+    Pump();
+    EXPECT_TRUE(rec.Saw(IDS_CANTOPEN));
+    EXPECT_EQ(TabCount(), 4u);
+    EXPECT_EQ(Doc().displayName, "d4.txt");
+
+    const std::string d5 = TempFile("d5.txt", Numbered("d5", 10));
+    SendMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({d5}, MiddleOf(Frame.view))), 0);
+    Pump();
+    EXPECT_EQ(TabCount(), 4u);
+    EXPECT_EQ(ActiveTabIndex(), 3u);
+    EXPECT_EQ(Doc().displayName, "d5.txt");
+}
+
 // A tab behind the active one whose file grows, or is read again, is marked on the strip
 // until it is shown; its document takes the new lines meanwhile.
 TEST_F(TabsTest, ABackgroundTabThatChangedIsMarkedUntilShown) {
