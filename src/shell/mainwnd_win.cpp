@@ -51,6 +51,18 @@ void MarkEscapeItem() {
 
 // False when a child window could not be made: the frame is then refused (WM_CREATE -1),
 // so the program ends after saying why instead of running without a view or status line.
+// The files of the command line: the first in the first tab, each further one in a tab of
+// its own, the last in front. A file that cannot be opened leaves its place to the next.
+void OpenStartFiles(HWND hwnd, Tab& first) {
+    for (const std::string& name : Startup.StartFiles) {
+        if (!first.doc->open) {
+            OpenSession(hwnd, first, OpenRequest{name});
+        } else if (OpenInNewTab(hwnd, OpenRequest{name}) == OpenOutcome::Opened) {
+            SetFollow(hwnd, ActiveTab(), Startup.Follow);
+        }
+    }
+}
+
 bool OnCreate(HWND hwnd) {
     App.mainWindow = hwnd;
     Frame = MainWindowState{};
@@ -96,9 +108,9 @@ bool OnCreate(HWND hwnd) {
     Tab& first = ActiveTab();
     SetFollow(hwnd, first, Startup.Follow);
     SetFirstDocumentLock(Startup.Lock);
-    if (!Startup.StartFileSpec.empty()) OpenSession(hwnd, first, OpenRequest{Startup.StartFileSpec});
+    OpenStartFiles(hwnd, first);
     if (App.printAndExit) {
-        if (first.doc->open) PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
+        if (ActiveTab().doc->open) PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
         else SendMessageW(hwnd, WM_CLOSE, 0, 0);
     }
     if (Startup.CommandLineError) ShowMessage(hwnd, IDS_BADCOMMANDLINE);

@@ -52,6 +52,7 @@ CommandLine ParseCommandLine(std::string_view line) {
                 break;
             }
             cl.StartFileSpec = t;
+            cl.StartFiles.push_back(t);
             continue;
         }
         // The switch text: the token after the dash, or the next token for a lone dash.
@@ -104,6 +105,7 @@ CommandLine ParseCommandLine(std::string_view line) {
     if (error) {
         cl.CommandLineError = true;
         cl.StartFileSpec.clear();
+        cl.StartFiles.clear();
         cl.PlacementText.clear();
         cl.SectionName.clear();
     }

@@ -15,7 +15,10 @@ constexpr size_t MaxSectionChars = 19;
 constexpr const char* DefaultSectionName = "Lectorix";
 
 struct CommandLine {
-    std::string StartFileSpec;   // empty when none (and after an error)
+    std::string StartFileSpec;   // the last file name or wild-card; empty when none (and after an error)
+    // Every file name or wild-card given, in order: each opens in a tab of its own, the
+    // last in front. Empty after an error.
+    std::vector<std::string> StartFiles;
     std::string SectionName;     // "Lectorix" by default; empty after an error
     std::string PlacementText;   // "x y width height" from a switch such as -0; empty after an error
     bool PrintAndExit = false;

@@ -2,7 +2,8 @@
 # The real LECTORIX.EXE with tabs, driven by real keys and clicks: Ctrl+Shift+O opens a
 # second file in a new tab and the strip shows; Ctrl+Tab brings the first back; a right
 # click's menu copies a tab's full path; a middle click on a tab closes it and the strip
-# hides; Close Others on the tab behind leaves it alone in front; Ctrl+W closes the last tab's file as Close
+# hides; Close Others on the tab behind leaves it alone in front; several files on the
+# command line open in tabs, the last in front; Ctrl+W closes the last tab's file as Close
 # File does (the window an icon); Ctrl+T is still Text Mode. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
@@ -96,4 +97,19 @@ probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 kill -0 $prog 2>/dev/null && fail "Exit did not end the program"
 wait $prog || fail "the program exited with an error"
+# Several files on the command line: each in a tab, the last in front; one that cannot be
+# opened leaves no tab.
+timeout 200 "$LCX_WINE" "$exe" "$(winepath_w "$dir/first.log")" "$(winepath_w "$dir/missing.log")" \
+    "$(winepath_w "$dir/second.log")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window with several files"
+for _ in $(seq 30); do probe msgbox Lectorix 1 >/dev/null 2>&1 && break; sleep 0.2; done
+title_is "Lectorix-second.log" || fail "several files: title '$(probe title)'"
+[ "$(child LctxMn | wc -l)" = 2 ] || fail "several files: two views expected: $(child LctxMn)"
+strip | grep -q visible || fail "several files: the strip hides: $(strip)"
+press ctrl+Tab
+title_is "Lectorix-first.log" || fail "several files, Ctrl+Tab: title '$(probe title)'"
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+wait $prog || fail "the program with several files exited with an error"
 echo "tabs: ok"

@@ -87,6 +87,27 @@ TEST(CommandLineGrammar, Table) {
     }
 }
 
+// Every file named opens, each in a tab: all of them are kept in order, the last is the
+// one the grammar calls the start file.
+TEST(ParseCommandLine, SeveralFiles) {
+    const struct {
+        const char* line;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"", {}},
+        {"a.txt", {"a.txt"}},
+        {"a.txt b.txt", {"a.txt", "b.txt"}},
+        {"a.txt -F \"c:\\my logs\\*.log\" -Iw b.gz", {"a.txt", "c:\\my logs\\*.log", "b.gz"}},
+        {"a.txt b.txt -", {}},   // an error opens nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const CommandLine cl = ParseCommandLine(c.line);
+        EXPECT_EQ(cl.StartFiles, c.files);
+        EXPECT_EQ(cl.StartFileSpec, c.files.empty() ? std::string() : c.files.back());
+    }
+}
+
 TEST(ParseCommandLine, FollowSwitch) {
     struct Case {
         const char* line;
