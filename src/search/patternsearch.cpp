@@ -229,6 +229,39 @@ int64_t ForEachPatternMatch(Document& doc, const SearchRequest& r, const MatchSi
 
 namespace {
 
+// Columns of a Unicode line as the view shows them (characters as DecodeLine gives them;
+// tab stops go by display width), counted on from the last offset asked for: a line's
+// matches are asked for left to right.
+struct ShownColumns {
+    const Document& doc;
+    std::string_view raw;
+    int tab = 0;
+    size_t walked = 0;
+    int64_t chars = 0, cells = 0;
+
+    int64_t At(size_t offset) {
+        if (offset < walked) return ColumnOf(doc, raw, static_cast<int64_t>(offset));
+        size_t pos = walked;
+        int64_t n = chars, w = cells;
+        while (pos < offset) {
+            const char32_t ch = NextChar(doc.Encoding, raw, pos);
+            if (ch == U'\t' && tab > 0) {
+                const int64_t blanks = tab - w % tab;
+                n += blanks;
+                w += blanks;
+            } else {
+                n += 1;
+                w += DisplayWidth(ch == 0 ? U' ' : ch);
+            }
+        }
+        if (pos != offset) return ColumnOf(doc, raw, static_cast<int64_t>(offset));   // inside a character
+        walked = pos;
+        chars = n;
+        cells = w;
+        return n;
+    }
+};
+
 // Every match of one line as the view shows it: the line GetLine gives (translated when
 // asked), the engine on its UTF-8 for UTF-16, columns counted as SearchDocument counts
 // them.
@@ -262,32 +295,7 @@ public:
             dec_.From(doc.Encoding, raw, c_.chars);
             subject = dec_.utf8;
         }
-        // Columns of a Unicode line, counted on from the last match's end.
-        // (characters as DecodeLine gives them; tab stops go by display width).
-        size_t walked = 0;
-        int64_t chars = 0, cells = 0;
-        const int tab = TabSize(doc);
-        auto column = [&](size_t offset) -> int64_t {
-            if (offset < walked) return ColumnOf(doc, raw, static_cast<int64_t>(offset));
-            size_t pos = walked;
-            int64_t n = chars, w = cells;
-            while (pos < offset) {
-                const char32_t ch = NextChar(doc.Encoding, raw, pos);
-                if (ch == U'\t' && tab > 0) {
-                    const int64_t blanks = tab - w % tab;
-                    n += blanks;
-                    w += blanks;
-                } else {
-                    n += 1;
-                    w += DisplayWidth(ch == 0 ? U' ' : ch);
-                }
-            }
-            if (pos != offset) return ColumnOf(doc, raw, static_cast<int64_t>(offset));   // inside a character
-            walked = pos;
-            chars = n;
-            cells = w;
-            return n;
-        };
+        ShownColumns column{doc, raw, TabSize(doc)};
         // The engine reads UTF-8 for a Unicode document (a literal's match is never empty).
         const bool utf8Subject = !c_.literal && (IsUnicode(request_.encoding) || c_.chars);
         size_t from = 0;
@@ -301,8 +309,9 @@ public:
             }
             LineMatch m{static_cast<int32_t>(rb), static_cast<int32_t>(re - rb)};
             if (unicode) {
-                const int64_t col = column(static_cast<size_t>(rb));
-                m = LineMatch{static_cast<int32_t>(col), static_cast<int32_t>(column(static_cast<size_t>(re)) - col)};
+                const int64_t col = column.At(static_cast<size_t>(rb));
+                m = LineMatch{static_cast<int32_t>(col),
+                              static_cast<int32_t>(column.At(static_cast<size_t>(re)) - col)};
             }
             out.push_back(m);
             if (e > b) {

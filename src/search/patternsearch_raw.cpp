@@ -205,6 +205,80 @@ struct Candidates {
     }
 };
 
+// One raw search's way with a line: the engine over it, its match handed to the sink.
+struct RawLines {
+    Document& doc;
+    const Compiled& c;
+    const MatchSink& sink;
+    Walk& w;
+    int64_t reported = 0;
+    std::string copy{};
+
+    // The line's n bytes at p: forwards its first match at or after from, backwards its last
+    // at or before last; lineOf gives its number. False when the search ends here: the sink
+    // wants no more, or the caller stopped it.
+    template <typename LineOf>
+    bool Try(const uint8_t* p, int64_t n, bool backwards, size_t from, size_t last, LineOf lineOf) {
+        const std::string_view line = Subject(c, p, n, copy);
+        Hit h;
+        if (MatchLine(c, line, backwards, from, last, h, w, lineOf)) {
+            ++reported;
+            const SearchMatch m =
+                ViewMatch(doc, c.unicode, lineOf(), line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end));
+            if (!sink(m)) return false;
+        }
+        return !w.out.cancelled;
+    }
+};
+
+// Where a piece's whole lines end, from the line starting at from: after its last line end
+// (the last one may go on in the next piece). The whole piece where it is the end of the
+// range, or where it holds no line end at all (not text: taken as it is).
+int64_t WholeLinesEnd(const uint8_t* d, int64_t from, int64_t got, bool atEnd) {
+    if (atEnd) return got;
+    int64_t limit = got;
+    // A CR as the piece's last byte may be the first half of a CR LF.
+    while (limit > from && d[limit - 1] != '\n' && !(d[limit - 1] == '\r' && limit < got)) --limit;
+    return limit == from ? got : limit;
+}
+
+// Where a piece's first whole line starts (the line before may have begun in the piece
+// before), -1 when it holds no LF.
+int64_t FirstWholeLine(const uint8_t* d, int64_t top) {
+    int64_t low = 0;
+    while (low < top && d[low] != '\n') ++low;
+    return low == top ? -1 : low + 1;
+}
+
+// The lines of d[low, top) worth trying, found forwards as Find Next finds them (every
+// line, when there is nothing to look for first): the start and end of each.
+void CandidateLines(const Compiled& c, const uint8_t* d, int64_t low, int64_t top,
+                    std::vector<std::pair<int64_t, int64_t>>& lines) {
+    lines.clear();
+    Candidates found(c, d, low, top);
+    for (int64_t p = low; p < top;) {
+        const int64_t ls = found.Next(p, 0);
+        if (ls < 0) break;
+        const int64_t e = LineEndAt(d, ls, top);
+        lines.push_back({ls, e});
+        p = PastEnd(d, e, top);
+    }
+}
+
+// Where the rightmost copy of any literal in d[low, q) begins, -1 when there is none; prev
+// keeps each literal's last copy found in the piece (Unknown: not looked for yet).
+int64_t RightmostCopy(const Compiled& c, const uint8_t* d, int64_t low, int64_t q, std::vector<int64_t>& prev) {
+    int64_t hit = -1;
+    for (size_t k = 0; k < c.scans.size(); ++k) {
+        if (prev[k] == Unknown || (prev[k] != NoMatch && prev[k] + c.scans[k].Size() > q)) {
+            const int64_t f = c.scans[k].Last(d + low, q - low);
+            prev[k] = f == NoMatch ? NoMatch : low + f;
+        }
+        if (prev[k] != NoMatch && prev[k] > hit) hit = prev[k];
+    }
+    return hit;
+}
+
 }   // namespace
 
 int64_t patternsearch::RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, int64_t endLine,
@@ -224,8 +298,7 @@ int64_t patternsearch::RawForward(Document& doc, const Compiled& c, int64_t star
     // buffer of a few megabytes made and freed for each leaves the heap in pieces around
     // the list's own blocks.
     static thread_local std::vector<uint8_t> buf;
-    std::string copy;
-    int64_t reported = 0;
+    RawLines run{doc, c, sink, w};
     int64_t count = BlockSize;
     while (pos < size) {
         const int64_t base = pos / BlockSize * BlockSize;
@@ -233,41 +306,24 @@ int64_t patternsearch::RawForward(Document& doc, const Compiled& c, int64_t star
             std::min(ReadSpan(doc, base, std::max(count, pos - base + MaxLineBytes + 2), buf), size - base);
         if (got <= pos - base) break;
         const uint8_t* d = buf.data();
-        const bool atEnd = base + got >= size;
-        // Whole lines only: the last one may go on in the next piece.
-        int64_t limit = got;
-        if (!atEnd) {
-            // A CR as the piece's last byte may be the first half of a CR LF.
-            while (limit > pos - base && d[limit - 1] != '\n' && !(d[limit - 1] == '\r' && limit < got)) --limit;
-            if (limit == pos - base) limit = got;   // no line end at all: not text, take it as it is
-        }
+        const int64_t limit = WholeLinesEnd(d, pos - base, got, base + got >= size);
         Candidates lines(c, d, pos - base, limit);
-        int64_t q = pos - base;
-        while (q < limit) {
-            const bool qFirst = base + q == firstLineAt;
-            const int64_t ls = lines.Next(q, qFirst ? first : 0);
+        for (int64_t q = pos - base; q < limit;) {
+            const int64_t ls = lines.Next(q, base + q == firstLineAt ? first : 0);
             if (ls < 0) break;
             const int64_t le = LineEndAt(d, ls, limit);
             const bool isFirst = base + ls == firstLineAt;
-            const std::string_view line = Subject(c, d + ls, le - ls, copy);
-            Hit h;
             if ((!isFirst || first <= le - ls) &&
-                MatchLine(c, line, false, isFirst ? static_cast<size_t>(first) : 0, 0, h, w,
-                          [&] { return counter.LineAt(base + ls, d, base, got); })) {
-                const int64_t n = counter.LineAt(base + ls, d, base, got);
-                ++reported;
-                if (!sink(
-                        ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
-                    return reported;
-            }
-            if (w.out.cancelled) return reported;
+                !run.Try(d + ls, le - ls, false, isFirst ? static_cast<size_t>(first) : 0, 0,
+                         [&] { return counter.LineAt(base + ls, d, base, got); }))
+                return run.reported;
             q = PastEnd(d, le, limit);
         }
-        if (!w.Step(limit - (pos - base))) return reported;
+        if (!w.Step(limit - (pos - base))) return run.reported;
         pos = base + limit;
         count = NextPiece(count);
     }
-    return reported;
+    return run.reported;
 }
 
 int64_t patternsearch::RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t last,
@@ -276,27 +332,17 @@ int64_t patternsearch::RawBackward(Document& doc, const Compiled& c, int64_t sta
     const int64_t startAt = Position(doc);
     int len = 0;
     char* text = NextLine(doc, len);
-    int64_t reported = 0;
     w.total = startAt;
-    {
-        Hit h;
-        std::string copy;
-        const std::string_view line = Subject(c, reinterpret_cast<const uint8_t*>(text), len, copy);
-        if (last >= 0 && MatchLine(c, line, true, 0, static_cast<size_t>(last), h, w, [&] { return startLine; })) {
-            ++reported;
-            if (!sink(ViewMatch(doc, c.unicode, startLine, line, static_cast<int64_t>(h.begin),
-                                static_cast<int64_t>(h.end))))
-                return reported;
-        }
-        if (w.out.cancelled) return reported;
-    }
+    RawLines run{doc, c, sink, w};
+    if (last >= 0 && !run.Try(reinterpret_cast<const uint8_t*>(text), len, true, 0, static_cast<size_t>(last),
+                              [&] { return startLine; }))
+        return run.reported;
     LineCounter counter{doc.Index, startAt, startLine};
     const int64_t textStart = doc.Index.TextStart;
     int64_t hiEnd = startAt;   // the lines before this offset are still to be searched
     std::vector<uint8_t> buf;
     std::vector<int64_t> prev(c.scans.size());
     std::vector<std::pair<int64_t, int64_t>> lines;   // a piece's lines, start and end
-    std::string copy;
     int64_t count = BlockSize;
     while (hiEnd > textStart) {
         const int64_t base = std::max<int64_t>(hiEnd - count, 0) / BlockSize * BlockSize;
@@ -304,74 +350,35 @@ int64_t patternsearch::RawBackward(Document& doc, const Compiled& c, int64_t sta
         if (got < hiEnd - base) break;
         const uint8_t* d = buf.data();
         const int64_t top = hiEnd - base;
-        // Whole lines only: the first may have begun in the piece before.
-        int64_t low = std::max<int64_t>(textStart - base, 0);
-        if (base > 0) {
-            low = 0;
-            while (low < top && d[low] != '\n') ++low;
-            if (low == top) {
-                count = NextPiece(count) > count ? NextPiece(count) : count * 2;
-                continue;
-            }
-            ++low;
+        const int64_t low = base > 0 ? FirstWholeLine(d, top) : std::max<int64_t>(textStart - base, 0);
+        if (low < 0) {
+            count = NextPiece(count) > count ? NextPiece(count) : count * 2;
+            continue;
         }
+        auto lineOf = [&](int64_t ls) { return counter.LineAt(base + ls, d, base, got); };
         std::fill(prev.begin(), prev.end(), Unknown);
         const bool forwards = c.scans.empty() || c.ManyLines() || c.nonAscii;
         if (forwards) {
-            // The lines worth trying, found forwards as Find Next finds them (every line,
-            // when there is nothing to look for first), then tried from the last one back.
-            lines.clear();
-            Candidates found(c, d, low, top);
-            for (int64_t p = low; p < top;) {
-                const int64_t ls = found.Next(p, 0);
-                if (ls < 0) break;
-                const int64_t e = LineEndAt(d, ls, top);
-                lines.push_back({ls, e});
-                p = PastEnd(d, e, top);
-            }
+            // The lines worth trying, then tried from the last one back.
+            CandidateLines(c, d, low, top, lines);
             for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-                const std::string_view line = Subject(c, d + it->first, it->second - it->first, copy);
-                Hit h;
-                if (MatchLine(c, line, true, 0, SIZE_MAX, h, w,
-                              [&] { return counter.LineAt(base + it->first, d, base, got); })) {
-                    const int64_t n = counter.LineAt(base + it->first, d, base, got);
-                    ++reported;
-                    if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin),
-                                        static_cast<int64_t>(h.end))))
-                        return reported;
-                }
-                if (w.out.cancelled) return reported;
+                const int64_t ls = it->first;
+                if (!run.Try(d + ls, it->second - ls, true, 0, SIZE_MAX, [&] { return lineOf(ls); }))
+                    return run.reported;
             }
         }
-        int64_t q = forwards ? low : top;   // a line starts here; the lines before it are next
-        while (q > low) {
-            // The line holding the rightmost copy of a literal.
-            int64_t hit = -1;
-            for (size_t k = 0; k < c.scans.size(); ++k) {
-                if (prev[k] == Unknown || (prev[k] != NoMatch && prev[k] + c.scans[k].Size() > q)) {
-                    const int64_t f = c.scans[k].Last(d + low, q - low);
-                    prev[k] = f == NoMatch ? NoMatch : low + f;
-                }
-                if (prev[k] != NoMatch && prev[k] > hit) hit = prev[k];
-            }
+        // Else from the line holding the rightmost copy of a literal back.
+        for (int64_t q = forwards ? low : top; q > low;) {
+            const int64_t hit = RightmostCopy(c, d, low, q, prev);
             if (hit < 0) break;
             const int64_t le = LineEndAt(d, hit, q);
             const int64_t ls = LineStartAt(d, le, low);
-            const std::string_view line = Subject(c, d + ls, le - ls, copy);
-            Hit h;
-            if (MatchLine(c, line, true, 0, SIZE_MAX, h, w, [&] { return counter.LineAt(base + ls, d, base, got); })) {
-                const int64_t n = counter.LineAt(base + ls, d, base, got);
-                ++reported;
-                if (!sink(
-                        ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
-                    return reported;
-            }
-            if (w.out.cancelled) return reported;
+            if (!run.Try(d + ls, le - ls, true, 0, SIZE_MAX, [&] { return lineOf(ls); })) return run.reported;
             q = ls;
         }
-        if (!w.Step(top - low)) return reported;
+        if (!w.Step(top - low)) return run.reported;
         hiEnd = base + low;
         count = NextPiece(count);
     }
-    return reported;
+    return run.reported;
 }
