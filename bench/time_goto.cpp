@@ -12,24 +12,9 @@
 #include "benchdoc.h"
 #include "benchutil.h"
 #include "timedlog.h"
-#include "document/compressed.h"
 #include "document/timelines.h"
 
 namespace {
-
-struct Opened {
-    std::unique_ptr<FileSource> source;
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    Opened(const std::string& path, bool compressed) {
-        if (compressed) source = std::make_unique<CompressedSource>(MakeFileSource());
-        else source = MakeFileSource();
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == OpenResult::Opened && doc.Index.IsText;
-    }
-    ~Opened() { ReleaseCache(doc); }
-};
 
 // Go to Time and the 50 lines the view then paints: milliseconds.
 double GoToMs(Document& doc, const TimeRecogniser& r, TimeOrder order, TimeValue target, int64_t& line) {
@@ -43,7 +28,7 @@ double GoToMs(Document& doc, const TimeRecogniser& r, TimeOrder order, TimeValue
 
 bool Measure(const std::string& name, const std::string& path, bool gzip, TimeValue last) {
     double t0 = bench::Now();
-    Opened o(path, gzip);
+    bench::OpenedLog o(path, gzip);
     if (!o.ok) return false;
     const double open = bench::Now() - t0;
     t0 = bench::Now();

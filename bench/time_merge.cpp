@@ -9,29 +9,15 @@
 // LCX_BENCH_MERGE_GZIP=1 merges the logs gzipped (sort reads what zcat makes).
 #include <cinttypes>
 #include <vector>
+#include "benchdoc.h"
 #include "benchutil.h"
 #include "timedlog.h"
-#include "document/compressed.h"
 #include "document/timemerge.h"
 
 namespace {
 
 constexpr int Logs = 4;
 constexpr int64_t Screen = 60;
-
-struct Opened {
-    std::unique_ptr<FileSource> source;
-    Document doc;
-    FileKindInfo info;
-    bool ok = false;
-    Opened(const std::string& path, bool compressed) {
-        if (compressed) source = std::make_unique<CompressedSource>(MakeFileSource());
-        else source = MakeFileSource();
-        doc.Cache.Source = source.get();
-        ok = PrepareCache(doc) && OpenDocument(doc, path.c_str(), info) == OpenResult::Opened && doc.Index.IsText;
-    }
-    ~Opened() { ReleaseCache(doc); }
-};
 
 uint64_t Hash(uint64_t h, const char* p, size_t n) {
     for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(p[i])) * 1099511628211ULL;
@@ -53,14 +39,14 @@ uint64_t SortHash(const std::string& command) {
     return h;
 }
 
-std::vector<MergeInput> Inputs(std::vector<std::unique_ptr<Opened>>& docs) {
+std::vector<MergeInput> Inputs(std::vector<std::unique_ptr<bench::OpenedLog>>& docs) {
     std::vector<MergeInput> inputs;
     for (auto& o : docs) inputs.push_back({&o->doc, RecogniseDocument(o->doc, {})});
     return inputs;
 }
 
 // The whole merge read front to back: seconds, and the hash of its lines.
-double ReadWhole(std::vector<std::unique_ptr<Opened>>& docs, uint64_t& hash, int64_t& memory) {
+double ReadWhole(std::vector<std::unique_ptr<bench::OpenedLog>>& docs, uint64_t& hash, int64_t& memory) {
     const double t0 = bench::Now();
     TimeMerge m;
     if (!StartMerge(m, Inputs(docs))) return 1e30;
@@ -119,9 +105,9 @@ int main() {
     for (int run = 0; run < 3; ++run) {
         sortTime = std::min(sortTime, bench::TimeCommand(sort, 1));
         double t0 = bench::Now();
-        std::vector<std::unique_ptr<Opened>> docs;
+        std::vector<std::unique_ptr<bench::OpenedLog>> docs;
         for (const std::string& p : paths) {
-            docs.push_back(std::make_unique<Opened>(p, gzip));
+            docs.push_back(std::make_unique<bench::OpenedLog>(p, gzip));
             if (!docs.back()->ok) return 1;
         }
         const double t1 = bench::Now();

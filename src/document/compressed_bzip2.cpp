@@ -135,11 +135,7 @@ private:
             p->bits = static_cast<int>(bit_ % 8 ? 8 - bit_ % 8 : 0);
             p->level = level_;
             p->blocks = blocks_;
-            Checkpoint cp;
-            cp.out = out;
-            cp.in = (bit_ + 7) / 8;
-            cp.payload = std::move(p);
-            host_.AddPoint(std::move(cp));
+            AddCheckpoint(host_, out, (bit_ + 7) / 8, false, std::move(p));
         }
         if (!BeginBlock()) return Fail(CompressionFault::Damaged);
         ++blocks_;
@@ -158,15 +154,10 @@ private:
             else end_ = End::Clean;
             return;
         }
-        if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) {
-            Checkpoint cp;
-            cp.out = out;
-            cp.in = at;
-            cp.fresh = true;
+        if (CheckpointDue(host_, out)) {
             auto p = std::make_shared<Bzip2Point>();
             p->blocks = blocks_;
-            cp.payload = std::move(p);
-            host_.AddPoint(std::move(cp));
+            AddCheckpoint(host_, out, at, true, std::move(p));
         }
         level_ = h[3] - '0';
         bit_ = (at + 4) * 8;

@@ -103,14 +103,12 @@ private:
         auto p = std::make_shared<GzipPoint>();
         p->member = member_;
         p->memberStart = memberStart_;
-        Checkpoint cp;
-        cp.out = out;
-        cp.in = in_.Offset();
+        const int64_t in = in_.Offset();
         p->bits = z_.data_type & 7;
         if (p->bits) {
             if (in_.used > 0) {
                 p->lastByte = in_.Next()[-1];
-            } else if (in_.file->ReadAt(cp.in - 1, &p->lastByte, 1) != 1) {
+            } else if (in_.file->ReadAt(in - 1, &p->lastByte, 1) != 1) {
                 return;
             }
         }
@@ -118,8 +116,7 @@ private:
         uInt have = sizeof window;
         if (inflateGetDictionary(&z_, window, &have) != Z_OK) return;
         packer_.Pack(window, have, p->window, p->windowBytes);
-        cp.payload = std::move(p);
-        host_.AddPoint(std::move(cp));
+        AddCheckpoint(host_, out, in, false, std::move(p));
     }
 
     // After a member: another follows when the next bytes are a gzip header. Bytes that

@@ -95,15 +95,10 @@ private:
         flags_.flg = in_.Next()[4];
         flags_.bd = in_.Next()[5];
         if ((flags_.flg & 0xC0) != 0x40 || flags_.DictId()) return Fail(CompressionFault::Damaged);
-        if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) {
+        if (CheckpointDue(host_, out)) {
             auto p = std::make_shared<Lz4Point>();
             p->frames = frames_;
-            Checkpoint cp;
-            cp.out = out;
-            cp.in = in_.Offset();
-            cp.fresh = true;
-            cp.payload = std::move(p);
-            host_.AddPoint(std::move(cp));
+            AddCheckpoint(host_, out, in_.Offset(), true, std::move(p));
         }
         LZ4F_resetDecompressionContext(dctx_);
         ++frames_;
@@ -123,7 +118,7 @@ private:
             Unit(4 + (whole_ ? sum : 0), whole_ ? 0 : sum, At::FrameStart);
             return;
         }
-        if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) AddPoint(out);
+        if (CheckpointDue(host_, out)) AddPoint(out);
         Unit(4 + static_cast<int64_t>(size & 0x7FFFFFFF) + (flags_.BlockChecksum() ? 4 : 0), 0, At::BlockStart);
     }
 
@@ -182,11 +177,7 @@ private:
             const size_t n = std::min(ring_.size(), WindowBytes);
             packer_.Pack(ring_.data() + ring_.size() - n, n, p->window, p->windowBytes);
         }
-        Checkpoint cp;
-        cp.out = out;
-        cp.in = in_.Offset();
-        cp.payload = std::move(p);
-        host_.AddPoint(std::move(cp));
+        AddCheckpoint(host_, out, in_.Offset(), false, std::move(p));
     }
 
     // Inside a frame: the decoder given a header of the frame's flags without its content

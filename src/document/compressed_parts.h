@@ -109,6 +109,23 @@ protected:
     ~Host() = default;
 };
 
+// Whether the host wants a checkpoint at output offset out: the size is not known yet and
+// the spacing since the last one has passed.
+inline bool CheckpointDue(const Host& host, int64_t out) {
+    return !host.Settled() && out >= host.NextDue() && out > host.LastPoint();
+}
+
+// Hands the host a checkpoint at output offset out, the next byte to read at file offset
+// in; fresh: a frame, member or stream starts there.
+inline void AddCheckpoint(Host& host, int64_t out, int64_t in, bool fresh, std::shared_ptr<const Payload> payload) {
+    Checkpoint cp;
+    cp.out = out;
+    cp.in = in;
+    cp.fresh = fresh;
+    cp.payload = std::move(payload);
+    host.AddPoint(std::move(cp));
+}
+
 // How the data has ended where a decoder stopped making output.
 enum class End : uint8_t { None, Clean, Damaged };
 

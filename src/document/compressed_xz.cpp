@@ -110,15 +110,11 @@ private:
             at_ = At::AfterStream;
             return true;
         }
-        if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) {
+        if (CheckpointDue(host_, out)) {
             auto p = std::make_shared<XzPoint>();
             p->check = check_;
             p->blocks = blocks_;
-            Checkpoint cp;
-            cp.out = out;
-            cp.in = in_.Offset();
-            cp.payload = std::move(p);
-            host_.AddPoint(std::move(cp));
+            AddCheckpoint(host_, out, in_.Offset(), false, std::move(p));
         }
         if (!BlockStart()) return false;
         ++blocks_;

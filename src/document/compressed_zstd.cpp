@@ -265,16 +265,11 @@ private:
         if (in_.Left() < ZSTD_FRAMEHEADERSIZE_MAX) in_.More();
         const size_t have = in_.Left();
         if (have == 0) return 0;
-        if (!host_.Settled() && out >= host_.NextDue() && out > host_.LastPoint()) {
+        if (CheckpointDue(host_, out)) {
             // A frame starts here, where a fresh decoder can begin.
             auto p = std::make_shared<ZstdPayload>();
             p->frames = frames_;
-            Checkpoint cp;
-            cp.out = out;
-            cp.in = in_.Offset();
-            cp.fresh = true;
-            cp.payload = std::move(p);
-            host_.AddPoint(std::move(cp));
+            AddCheckpoint(host_, out, in_.Offset(), true, std::move(p));
         }
         ZSTD_frameHeader h{};
         const size_t rc = ZSTD_getFrameHeader(&h, in_.Next(), have);
@@ -392,11 +387,7 @@ private:
         }
         auto payload = std::make_shared<ZstdPayload>();
         payload->point = std::move(z);
-        Checkpoint cp;
-        cp.out = out;
-        cp.in = in_.Offset();
-        cp.payload = std::move(payload);
-        host_.AddPoint(std::move(cp));
+        AddCheckpoint(host_, out, in_.Offset(), false, std::move(payload));
     }
 
     Input& in_;

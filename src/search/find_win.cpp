@@ -130,62 +130,71 @@ SearchMatch LastMatchOf(const ViewWindow& v) {
     return SearchMatch{v.match.exists, v.match.line, v.match.column, v.match.length};
 }
 
+// The dialog as Find's settings left it; forAll: Enter lists every match (Find All).
+void InitFindDialog(HWND dialog, bool forAll) {
+    HWND text = GetDlgItem(dialog, IDC_FIND_TEXT);
+    HWND hex = GetDlgItem(dialog, IDC_FIND_HEX);
+    SendMessageW(text, CB_LIMITTEXT, FindTextMax, 0);
+    SendMessageW(hex, CB_LIMITTEXT, FindTextMax, 0);
+    SetWindowTextW(text, Wide(Find.findText).c_str());
+    SetWindowTextW(hex, Wide(Find.hexText).c_str());
+    CheckDlgButton(dialog, IDC_FIND_MATCHCASE, Find.matchCase ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_FIND_REGEX, Find.regex ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dialog, IDC_FIND_REGEX), !DialogHexMode());
+    DialogScrollTo = Find.scrollTo;
+    CheckDlgButton(dialog, IDC_FIND_SCROLLTO, DialogScrollTo ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, IDC_FIND_TOP, IDC_FIND_MIDDLE, Find.middle ? IDC_FIND_MIDDLE : IDC_FIND_TOP);
+    EnablePlacement(dialog);
+    CheckRadioButton(dialog, IDC_FIND_FORWARDS, IDC_FIND_BACKWARDS,
+                     Find.backwards ? IDC_FIND_BACKWARDS : IDC_FIND_FORWARDS);
+    CheckRadioButton(dialog, IDC_FIND_ENTIRE, IDC_FIND_CURRENT,
+                     Find.fromCurrentPosition ? IDC_FIND_CURRENT : IDC_FIND_ENTIRE);
+    // Find All lists lines of text; the hex view has no lines to list.
+    EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !DialogHexMode());
+    if (Find.findText.empty() && Find.hexText.empty()) {
+        EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), FALSE);
+    }
+    FillHistory(text, Find.textHistory);
+    FillHistory(hex, Find.hexHistory);
+    if (forAll) MakeDefaultButton(dialog, IDC_FIND_ALL);
+}
+
+// Typing in one field or picking from its list empties the other; the buttons are
+// offered while there is something to look for. False for other notifications.
+bool PatternEdited(HWND dialog, int id, int code) {
+    const int other = id == IDC_FIND_TEXT ? IDC_FIND_HEX : IDC_FIND_TEXT;
+    if (code == CBN_SELCHANGE) {
+        EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !DialogHexMode());
+        SetDlgItemTextW(dialog, other, L"");
+        return true;
+    }
+    if (code == CBN_EDITCHANGE) {
+        const bool any = GetWindowTextLengthW(GetDlgItem(dialog, id)) > 0;
+        EnableWindow(GetDlgItem(dialog, IDOK), any);
+        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), any && !DialogHexMode());
+        SetDlgItemTextW(dialog, other, L"");
+        return true;
+    }
+    return false;
+}
+
 }   // namespace
 
 INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        HWND text = GetDlgItem(dialog, IDC_FIND_TEXT);
-        HWND hex = GetDlgItem(dialog, IDC_FIND_HEX);
-        SendMessageW(text, CB_LIMITTEXT, FindTextMax, 0);
-        SendMessageW(hex, CB_LIMITTEXT, FindTextMax, 0);
-        SetWindowTextW(text, Wide(Find.findText).c_str());
-        SetWindowTextW(hex, Wide(Find.hexText).c_str());
-        CheckDlgButton(dialog, IDC_FIND_MATCHCASE, Find.matchCase ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_FIND_REGEX, Find.regex ? BST_CHECKED : BST_UNCHECKED);
-        EnableWindow(GetDlgItem(dialog, IDC_FIND_REGEX), !DialogHexMode());
-        DialogScrollTo = Find.scrollTo;
-        CheckDlgButton(dialog, IDC_FIND_SCROLLTO, DialogScrollTo ? BST_CHECKED : BST_UNCHECKED);
-        CheckRadioButton(dialog, IDC_FIND_TOP, IDC_FIND_MIDDLE, Find.middle ? IDC_FIND_MIDDLE : IDC_FIND_TOP);
-        EnablePlacement(dialog);
-        CheckRadioButton(dialog, IDC_FIND_FORWARDS, IDC_FIND_BACKWARDS,
-                         Find.backwards ? IDC_FIND_BACKWARDS : IDC_FIND_FORWARDS);
-        CheckRadioButton(dialog, IDC_FIND_ENTIRE, IDC_FIND_CURRENT,
-                         Find.fromCurrentPosition ? IDC_FIND_CURRENT : IDC_FIND_ENTIRE);
-        // Find All lists lines of text; the hex view has no lines to list.
-        EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !DialogHexMode());
-        if (Find.findText.empty() && Find.hexText.empty()) {
-            EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-            EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), FALSE);
-        }
-        FillHistory(text, Find.textHistory);
-        FillHistory(hex, Find.hexHistory);
-        if (lParam) MakeDefaultButton(dialog, IDC_FIND_ALL);
+    case WM_INITDIALOG:
+        InitFindDialog(dialog, lParam != 0);
         return TRUE;
-    }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
         switch (id) {
         case IDC_FIND_TEXT:
-        case IDC_FIND_HEX: {
-            // Typing in one field or picking from its list empties the other.
-            const int other = id == IDC_FIND_TEXT ? IDC_FIND_HEX : IDC_FIND_TEXT;
-            if (code == CBN_SELCHANGE) {
-                EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
-                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), !DialogHexMode());
-                SetDlgItemTextW(dialog, other, L"");
-                return TRUE;
-            }
-            if (code == CBN_EDITCHANGE) {
-                const bool any = GetWindowTextLengthW(GetDlgItem(dialog, id)) > 0;
-                EnableWindow(GetDlgItem(dialog, IDOK), any);
-                EnableWindow(GetDlgItem(dialog, IDC_FIND_ALL), any && !DialogHexMode());
-                SetDlgItemTextW(dialog, other, L"");
-                return TRUE;
-            }
+        case IDC_FIND_HEX:
+            if (PatternEdited(dialog, id, code)) return TRUE;
             break;
-        }
         case IDC_FIND_SCROLLTO:
             if (code == BN_CLICKED) {
                 DialogScrollTo = !DialogScrollTo;

@@ -368,6 +368,45 @@ void ShowPane(HWND main, bool show) {
     Relayout(main);
 }
 
+// The pane's children: the Exclude box, the Close button and the rows. False when one
+// cannot be made.
+bool CreatePane(HWND hwnd) {
+    L.pane = hwnd;
+    L.excluding = false;   // as the new box shows
+    L.exclude = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTEXCLUDE)).c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kExcludeId)), App.instance, nullptr);
+    L.close = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTCLOSE)).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseId)), App.instance, nullptr);
+    L.rows = CreateWindowW(L"LctxLr", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
+                           nullptr, App.instance, nullptr);
+    MakeUiFont();
+    return L.exclude && L.close && L.rows;
+}
+
+// The pane goes: its fill stops and its font and windows are forgotten.
+void DestroyPane(HWND hwnd) {
+    KillTimer(hwnd, kFillTimer);
+    if (L.uiFont) DeleteObject(L.uiFont);
+    L.uiFont = nullptr;
+    L.pane = L.rows = L.exclude = L.close = nullptr;
+    L.shown = false;
+    L.filling = false;
+}
+
+// A press on the splitter at (x, y) starts a drag of the pane's top edge.
+void StartSplitterDrag(HWND hwnd, int x, int y) {
+    L.dragging = true;
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    L.dragStartY = p.y;
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    L.dragStartHeight = r.bottom;
+    SetCapture(hwnd);
+}
+
 }   // namespace
 }   // namespace matchlist
 
@@ -490,25 +529,9 @@ bool SaveMatchList(const char* path) {
 LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        L.pane = hwnd;
-        L.excluding = false;   // as the new box shows
-        L.exclude = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTEXCLUDE)).c_str(),
-                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kExcludeId)), App.instance, nullptr);
-        L.close = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTCLOSE)).c_str(),
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseId)), App.instance, nullptr);
-        L.rows = CreateWindowW(L"LctxLr", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
-                               nullptr, App.instance, nullptr);
-        MakeUiFont();
-        return L.exclude && L.close && L.rows ? 0 : -1;
+        return CreatePane(hwnd) ? 0 : -1;
     case WM_DESTROY:
-        KillTimer(hwnd, kFillTimer);
-        if (L.uiFont) DeleteObject(L.uiFont);
-        L.uiFont = nullptr;
-        L.pane = L.rows = L.exclude = L.close = nullptr;
-        L.shown = false;
-        L.filling = false;
+        DestroyPane(hwnd);
         return 0;
     case WM_SIZE:
         LayoutPane(hwnd);
@@ -538,16 +561,8 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     case WM_LBUTTONDOWN:
-        if (GET_Y_LPARAM(lParam) < SplitterHeight()) {
-            L.dragging = true;
-            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ClientToScreen(hwnd, &p);
-            L.dragStartY = p.y;
-            RECT r{};
-            GetClientRect(hwnd, &r);
-            L.dragStartHeight = r.bottom;
-            SetCapture(hwnd);
-        }
+        if (GET_Y_LPARAM(lParam) < SplitterHeight())
+            StartSplitterDrag(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_MOUSEMOVE:
         if (L.dragging) {

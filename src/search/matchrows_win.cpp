@@ -227,43 +227,42 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
     }
 }
 
-void OnRowsScroll(int bar, int code) {
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_ALL;
-    GetScrollInfo(L.rows, bar, &si);
-    if (bar == SB_VERT) {
-        const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
-        int64_t top = L.cursor.top;
-        switch (code) {
-        case SB_LINEUP:
-            --top;
-            break;
-        case SB_LINEDOWN:
-            ++top;
-            break;
-        case SB_PAGEUP:
-            top -= page;
-            break;
-        case SB_PAGEDOWN:
-            top += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            top = si.nTrackPos;
-            break;
-        case SB_TOP:
-            top = 0;
-            break;
-        case SB_BOTTOM:
-            top = L.lines.Size();
-            break;
-        default:
-            return;
-        }
-        ScrollRowsTo(top);
+// The rows' vertical scroll bar: up or down by rows or pages, or where the thumb is.
+void ScrollRowsBar(int code, const SCROLLINFO& si) {
+    const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
+    int64_t top = L.cursor.top;
+    switch (code) {
+    case SB_LINEUP:
+        --top;
+        break;
+    case SB_LINEDOWN:
+        ++top;
+        break;
+    case SB_PAGEUP:
+        top -= page;
+        break;
+    case SB_PAGEDOWN:
+        top += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        top = si.nTrackPos;
+        break;
+    case SB_TOP:
+        top = 0;
+        break;
+    case SB_BOTTOM:
+        top = L.lines.Size();
+        break;
+    default:
         return;
     }
+    ScrollRowsTo(top);
+}
+
+// The horizontal scroll bar: left or right by eight characters or a page, or where the
+// thumb is.
+void ScrollColumnsBar(int code, const SCROLLINFO& si) {
     const int32_t step = 8 * std::max(MainView().state.charWidth, 1);
     int32_t x = L.leftPixels;
     switch (code) {
@@ -289,6 +288,15 @@ void OnRowsScroll(int bar, int code) {
     ScrollColumns(x);
 }
 
+void OnRowsScroll(int bar, int code) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(L.rows, bar, &si);
+    if (bar == SB_VERT) ScrollRowsBar(code, si);
+    else ScrollColumnsBar(code, si);
+}
+
 int64_t RowAt(int y) { return MainView().state.lineHeight > 0 ? L.cursor.top + y / MainView().state.lineHeight : -1; }
 
 void ShowContextMenu(HWND hwnd, int x, int y) {
@@ -308,6 +316,32 @@ void ShowContextMenu(HWND hwnd, int x, int y) {
     DestroyMenu(menu);
     // The main window's commands, which hand them to the list while it has the keyboard.
     if (id == IDM_COPY || id == IDM_SAVEAS) SendMessageW(GetParent(GetParent(hwnd)), WM_COMMAND, id, 0);
+}
+
+// The wheel scrolls the rows by the system's lines a notch.
+void OnRowsWheel(WPARAM wParam) {
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+    ScrollRowsTo(L.cursor.top - notches * static_cast<int64_t>(std::max<UINT>(lines, 1)));
+}
+
+// A click on the row at y makes it current (Shift extends the selection); a right click
+// inside the selection keeps it for the context menu.
+void OnRowsClick(bool right, WPARAM wParam, int y) {
+    const int64_t row = RowAt(y);
+    if (row < 0 || row >= L.lines.Size()) return;
+    const bool keep = right && L.cursor.current >= 0 && std::min(L.cursor.anchor, L.cursor.current) <= row &&
+                      row <= std::max(L.cursor.anchor, L.cursor.current);
+    if (!keep) MoveTo(row, !right && (wParam & MK_SHIFT));
+}
+
+// A double click shows the row's line in the view.
+void OnRowsDoubleClick(int y) {
+    const int64_t row = RowAt(y);
+    if (row < 0 || row >= L.lines.Size()) return;
+    MoveTo(row, false);
+    ShowRow(row);
 }
 
 }   // namespace
@@ -362,33 +396,17 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_HSCROLL:
         OnRowsScroll(SB_HORZ, LOWORD(wParam));
         return 0;
-    case WM_MOUSEWHEEL: {
-        UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-        ScrollRowsTo(L.cursor.top - notches * static_cast<int64_t>(std::max<UINT>(lines, 1)));
+    case WM_MOUSEWHEEL:
+        OnRowsWheel(wParam);
         return 0;
-    }
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: {
+    case WM_RBUTTONDOWN:
         SetFocus(hwnd);
-        const int64_t row = RowAt(GET_Y_LPARAM(lParam));
-        if (row >= 0 && row < L.lines.Size()) {
-            const bool keep = message == WM_RBUTTONDOWN && L.cursor.current >= 0 &&
-                              std::min(L.cursor.anchor, L.cursor.current) <= row &&
-                              row <= std::max(L.cursor.anchor, L.cursor.current);
-            if (!keep) MoveTo(row, message == WM_LBUTTONDOWN && (wParam & MK_SHIFT));
-        }
+        OnRowsClick(message == WM_RBUTTONDOWN, wParam, GET_Y_LPARAM(lParam));
         return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        const int64_t row = RowAt(GET_Y_LPARAM(lParam));
-        if (row >= 0 && row < L.lines.Size()) {
-            MoveTo(row, false);
-            ShowRow(row);
-        }
+    case WM_LBUTTONDBLCLK:
+        OnRowsDoubleClick(GET_Y_LPARAM(lParam));
         return 0;
-    }
     case WM_CONTEXTMENU:
         ShowContextMenu(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;

@@ -1,80 +1,23 @@
 // The line-by-line search: a regular expression, and every matching line of a literal. An
 // 8-bit document that needs no translation and a UTF-8 one are searched in their raw
-// bytes: the literals every match must hold (a literal text: itself) are scanned for with
-// the vector scans, and PCRE2 runs only on the lines where one turns up (on every line
-// when the pattern has no such literal). Other documents go line by line as GetLine (and,
-// for UTF-16, a decoding to UTF-8 for the engine) shows them.
+// bytes (patternsearch_raw.cpp): the literals every match must hold (a literal text:
+// itself) are scanned for with the vector scans, and PCRE2 runs only on the lines where
+// one turns up. Other documents go line by line as GetLine (and, for UTF-16, a decoding to
+// UTF-8 for the engine) shows them; the match list asks here for one line's matches.
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
+#include <string>
 #include <vector>
-#include "base/bytescan.h"
 #include "base/textcodec.h"
 #include "base/translate.h"
 #include "base/unicode.h"
+#include "search/patternsearch_parts.h"
 #include "search/regex.h"
-#include "search/scanpieces.h"
 #include "search/searchdetail.h"
 
+using namespace patternsearch;
+
 namespace {
-
-// What a search looks for in a line: the compiled pattern, or a literal text as Find
-// looks for it; and the scanners of the literals every match holds.
-struct Compiled {
-    Regex rx;
-    std::optional<LiteralScan> literal;
-    std::vector<LiteralScan> scans;
-    std::vector<PairPattern> together;   // the scans in one pass, when there are several
-    bool nonAscii = false;               // instead: a byte of 0x80 or more (UTF-8)
-    bool unicode = false;
-    // An 8-bit document's pattern matched in the characters of this code page, line by line.
-    const ByteCase* chars = nullptr;
-    // A literal: the bytes of a raw 8-bit line it may lie in (the 1024 a line shows), and
-    // the document whose columns a Unicode match must end within.
-    int64_t cap = INT64_MAX;
-    const Document* doc = nullptr;
-
-    bool ManyLines() const { return !literal && rx.ManyLines(); }
-    // A literal's match ending at byte end shows in the line: its last column is one of the
-    // 1024 a line shows (only tabs or a line grown after the count can take it further).
-    bool Shown(std::string_view line, int64_t end) const {
-        if (!unicode || !doc) return true;
-        const bool tabs = TabSize(*doc) > 0 && line.find('\t') != std::string_view::npos;
-        if (!tabs && line.size() <= static_cast<size_t>(MaxLineChars)) return true;
-        return ColumnOf(*doc, line, end) <= MaxLineChars;
-    }
-    // As Regex::Find and Regex::FindLast; a literal's FindLast takes the match that ends at
-    // or before last, as Find Previous does for a text.
-    Regex::Result Find(std::string_view line, size_t start, size_t& begin, size_t& end) const {
-        if (!literal) return rx.Find(line, start, begin, end);
-        const auto* s = reinterpret_cast<const uint8_t*>(line.data());
-        const int64_t len = std::min<int64_t>(static_cast<int64_t>(line.size()), cap);
-        const int64_t i = literal->Next(s, len, static_cast<int64_t>(start));
-        if (i == NoMatch || !Shown(line, i + literal->Size())) return Regex::Result::NoMatch;
-        begin = static_cast<size_t>(i);
-        end = static_cast<size_t>(i + literal->Size());
-        return Regex::Result::Match;
-    }
-    Regex::Result FindLast(std::string_view line, size_t last, size_t& begin, size_t& end) const {
-        if (!literal) return rx.FindLast(line, last, begin, end);
-        const auto* s = reinterpret_cast<const uint8_t*>(line.data());
-        const int64_t len = std::min<int64_t>(static_cast<int64_t>(line.size()), cap);
-        int64_t l = last >= static_cast<size_t>(len) ? len - 1 : static_cast<int64_t>(last);
-        while (l >= 0) {
-            const int64_t i = literal->Prev(s, len, l);
-            if (i == NoMatch) break;
-            if (Shown(line, i + literal->Size())) {
-                begin = static_cast<size_t>(i);
-                end = static_cast<size_t>(i + literal->Size());
-                return Regex::Result::Match;
-            }
-            l = i + literal->Size() - 2;
-        }
-        return Regex::Result::NoMatch;
-    }
-};
 
 // Whether an 8-bit document's regular expression is matched in the characters its bytes
 // stand for rather than in the bytes: it holds a character the code page has no byte for
@@ -133,438 +76,6 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
             }
     }
     return true;
-}
-
-// A search's progress and the lines its engine gave up on. The caller hears of it every
-// half megabyte, and besides after each line that cost the engine its whole allowance and
-// whenever the lines since the last report took ReportEvery: where every line backtracks
-// hard a megabyte takes minutes, and the caller must still answer its window and stop.
-struct Walk {
-    using Clock = std::chrono::steady_clock;
-    static constexpr auto ReportEvery = std::chrono::milliseconds(20);
-    const SearchRequest& r;
-    SearchOutcome& out;
-    const std::function<void(int64_t)>& skipped;
-    int64_t total = 0;
-    int64_t unreported = 0;
-    Clock::time_point reportedAt = Clock::now();
-    bool Report() {
-        unreported = 0;
-        reportedAt = Clock::now();
-        if (!r.progress(std::min(out.bytes, total), total)) out.cancelled = true;
-        return !out.cancelled;
-    }
-    bool Step(int64_t bytes) {
-        out.bytes += bytes;
-        unreported += bytes;
-        if (unreported < (int64_t{1} << 19) || !r.progress || out.cancelled) return !out.cancelled;
-        return Report();
-    }
-    // After the engine ran on a line; gaveUp: it spent its allowance there.
-    void Ran(bool gaveUp) {
-        if (!r.progress || out.cancelled) return;
-        if (gaveUp || Clock::now() - reportedAt >= ReportEvery) Report();
-    }
-};
-
-// One line's match in its subject's bytes.
-struct Hit {
-    size_t begin = 0, end = 0;
-};
-
-// Runs the pattern over one line: forwards the first match at or after from, backwards
-// the last that begins (a literal: ends) at or before last. Counts a line the engine gives
-// up on; lineOf tells its number to whoever wants them.
-template <typename LineOf>
-bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t from, size_t last, Hit& hit, Walk& w,
-               LineOf lineOf) {
-    const Regex::Result res =
-        backwards ? c.FindLast(line, last, hit.begin, hit.end) : c.Find(line, from, hit.begin, hit.end);
-    if (res == Regex::Result::Limit) {
-        ++w.out.skippedLines;
-        if (w.skipped) w.skipped(lineOf());
-    }
-    w.Ran(res == Regex::Result::Limit);
-    return res == Regex::Result::Match && !w.out.cancelled;
-}
-
-// The match in the view's units: bytes of an 8-bit line, characters of a Unicode one
-// (raw is the line in the document's encoding, offsets its bytes). A zero-length match
-// shows as one column.
-SearchMatch ViewMatch(const Document& doc, bool unicode, int64_t line, std::string_view raw, int64_t begin,
-                      int64_t end) {
-    SearchMatch m;
-    m.exists = true;
-    m.line = line;
-    int64_t col = begin, endCol = end;
-    if (unicode) {
-        col = ColumnOf(doc, raw, begin);
-        endCol = ColumnOf(doc, raw, end);
-    }
-    m.column = static_cast<int32_t>(col);
-    m.length = static_cast<int32_t>(std::max<int64_t>(endCol - col, 1));
-    return m;
-}
-
-// --- Raw bytes: 8-bit text without translation, UTF-8 ---------------------------------
-
-// A literal's next copy not yet looked for in this piece.
-constexpr int64_t Unknown = -2;
-
-bool IsEnd(uint8_t b) { return b == '\n' || b == '\r'; }
-
-// Reads count bytes at offset into buf; fewer where the file ends or a read fails.
-int64_t ReadSpan(Document& doc, int64_t offset, int64_t count, std::vector<uint8_t>& buf) {
-    count = std::min(count, doc.Cache.FileSize - offset);
-    if (count <= 0) return 0;
-    buf.resize(static_cast<size_t>(count));
-    if (ReadAt(doc, offset, buf.data(), count) == count) return count;
-    int64_t got = 0;
-    while (got < count) {
-        const int64_t at = offset + got;
-        LoadBlock(doc, at / BlockSize + 1);
-        doc.Index.CurrentLine = 0;   // the position is at the block's start: no known line
-        const int64_t in = at % BlockSize;
-        const int64_t take = std::min(doc.Cache.BlockBytes - in, count - got);
-        if (take <= 0) break;
-        std::memcpy(buf.data() + got, doc.Cache.Main->Data + in, static_cast<size_t>(take));
-        got += take;
-    }
-    return got;
-}
-
-// Line numbers of offsets in one piece of the file: from the last line numbered in the
-// piece, else from the line index's count at the start of the offset's block.
-struct LineCounter {
-    const LineIndex& x;
-    int64_t anchorOffset = 0, anchorLine = 0;
-    int64_t Ends(const uint8_t* d, int64_t n) const {
-        if (n <= 0) return 0;
-        LineEndScan scan;
-        ScanLineEnds(d, n, scan);
-        return scan.ends;
-    }
-    // The line starting at offset at; d holds the file's bytes from base to base + n.
-    int64_t LineAt(int64_t at, const uint8_t* d, int64_t base, int64_t n) {
-        int64_t line = 0;
-        const int64_t b = at / BlockSize + 1;
-        const int64_t blockStart = (b - 1) * BlockSize;
-        const bool indexed = b < static_cast<int64_t>(x.LinesThrough.size()) && blockStart >= base;
-        const bool anchored = anchorOffset >= base && anchorOffset <= base + n && anchorLine > 0;
-        // The ends before the last 4096-byte step of the block at or before at, where the
-        // count learnt them.
-        int64_t from = blockStart, before = 0;
-        if (indexed && x.StepEnds.size() >= static_cast<size_t>(b) * StepsPerBlock) {
-            for (int64_t j = std::min<int64_t>((at - blockStart) / LineEndStepBytes, StepsPerBlock); j >= 1; --j) {
-                const uint16_t e = x.StepEnds[static_cast<size_t>((b - 1) * StepsPerBlock + j - 1)];
-                if (e != UnknownStep) {
-                    from = blockStart + j * LineEndStepBytes;
-                    before = e;
-                    break;
-                }
-            }
-        }
-        // From whichever is nearer: the last line numbered, or the index.
-        if (anchored && (!indexed || std::abs(at - anchorOffset) <= at - from)) {
-            line = at >= anchorOffset ? anchorLine + Ends(d + (anchorOffset - base), at - anchorOffset)
-                                      : anchorLine - Ends(d + (at - base), anchorOffset - at);
-        } else if (indexed) {
-            line = x.LinesThrough[static_cast<size_t>(b - 1)] + before + Ends(d + (from - base), at - from) + 1;
-        } else {
-            line = anchorLine + Ends(d, at - base);   // bytes added after the count: as near as known
-        }
-        anchorOffset = at;
-        anchorLine = line;
-        return line;
-    }
-};
-
-// The end of the line holding d[p] (its first line-end byte, or limit). The LF is looked
-// for with memchr; a CR before it ends the line there (CR LF, or a CR alone).
-int64_t LineEndAt(const uint8_t* d, int64_t p, int64_t limit) {
-    const void* lf = std::memchr(d + p, '\n', static_cast<size_t>(limit - p));
-    const int64_t e = lf ? static_cast<const uint8_t*>(lf) - d : limit;
-    const void* cr = std::memchr(d + p, '\r', static_cast<size_t>(e - p));
-    return cr ? static_cast<const uint8_t*>(cr) - d : e;
-}
-// The first byte of 0x80 or more in d[from, limit), or -1: eight bytes at a time.
-int64_t FindHighByte(const uint8_t* d, int64_t from, int64_t limit) {
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    int64_t p = from;
-    for (; limit - p >= 32; p += 32) {
-        uint64_t w[4];
-        std::memcpy(w, d + p, 32);
-        if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0) break;
-    }
-    for (; p < limit; ++p)
-        if (d[p] >= 0x80) return p;
-    return -1;
-}
-
-// Just after the line end before d[p], or floor: eight bytes at a time, looking for a
-// byte that is LF or CR (there is no memrchr everywhere).
-int64_t LineStartAt(const uint8_t* d, int64_t p, int64_t floor) {
-    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
-    while (p - floor >= 8) {
-        uint64_t w;
-        std::memcpy(&w, d + p - 8, 8);
-        if (hasZero(w ^ (ones * '\n')) | hasZero(w ^ (ones * '\r'))) break;
-        p -= 8;
-    }
-    while (p > floor && !IsEnd(d[p - 1])) --p;
-    return p;
-}
-// Past the line end at d[e] (CR LF as one).
-int64_t PastEnd(const uint8_t* d, int64_t e, int64_t limit) {
-    if (e >= limit) return limit;
-    return d[e] == '\r' && e + 1 < limit && d[e + 1] == '\n' ? e + 2 : e + 1;
-}
-
-// What a line of the raw search is for the engine: an 8-bit line shows a zero as a blank.
-std::string_view Subject(const Compiled& c, const uint8_t* p, int64_t n, std::string& copy) {
-    std::string_view s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-    if (c.unicode || std::memchr(p, 0, static_cast<size_t>(n)) == nullptr) return s;
-    copy.assign(s);
-    std::replace(copy.begin(), copy.end(), '\0', ' ');
-    return copy;
-}
-
-// The lines of one piece worth giving the engine, in order: those holding a copy of a
-// literal, and among them, where the pattern allows it, only the lines where the engine run
-// over the rest of the piece at once finds a match (one call for many lines, rather than
-// one per line, where the literal turns up on most lines or there is none).
-struct Candidates {
-    const Compiled& c;
-    const uint8_t* d;
-    int64_t limit;
-    std::vector<int64_t> next;   // each literal's next copy (piece offsets)
-    bool manyLines;
-
-    Candidates(const Compiled& c, const uint8_t* d, int64_t from, int64_t limit)
-            : c(c),
-              d(d),
-              limit(limit),
-              next(c.scans.size(), Unknown),
-              // An 8-bit line shows a zero as a blank, which only a line's own copy has.
-              // A line holding a byte outside ASCII often holds no match: the engine is not run on
-              // from it over the lines after, which it would read far slower than the scan.
-              manyLines(c.ManyLines() && !c.nonAscii &&
-                        (c.unicode || std::memchr(d + from, 0, static_cast<size_t>(limit - from)) == nullptr)) {}
-
-    // The start of the next such line at or after q (a line start), -1 when there is none;
-    // skip: where matches may begin in q's own line.
-    int64_t Next(int64_t q, int64_t skip) {
-        int64_t ls = q;
-        if (c.nonAscii) {
-            const int64_t hit = FindHighByte(d, q, limit);
-            if (hit < 0) return -1;
-            ls = LineStartAt(d, hit, q);
-            if (ls != q) skip = 0;
-        } else if (!c.together.empty()) {
-            int which = 0;
-            const int64_t hit =
-                FindAnyPattern(d, q, limit, c.together.data(), static_cast<int>(c.together.size()), which);
-            if (hit < 0) return -1;
-            ls = LineStartAt(d, hit, q);
-            if (ls != q) skip = 0;
-        } else if (!c.scans.empty()) {
-            int64_t hit = -1;
-            for (size_t k = 0; k < c.scans.size(); ++k) {
-                if (next[k] == Unknown || (next[k] != NoMatch && next[k] < q)) {
-                    const int64_t f = c.scans[k].First(d + q, limit - q);
-                    next[k] = f == NoMatch ? NoMatch : q + f;
-                }
-                if (next[k] != NoMatch && (hit < 0 || next[k] < hit)) hit = next[k];
-            }
-            if (hit < 0) return -1;
-            ls = LineStartAt(d, hit, q);
-            if (ls != q) skip = 0;
-        }
-        if (!manyLines) return ls;
-        size_t b = 0, e = 0;
-        const std::string_view rest(reinterpret_cast<const char*>(d + ls), static_cast<size_t>(limit - ls));
-        const Regex::Result res = c.rx.Find(rest, static_cast<size_t>(skip), b, e);
-        if (res == Regex::Result::NoMatch) return -1;
-        if (res == Regex::Result::Limit) {
-            manyLines = false;   // the lines one by one, each with the engine's whole allowance
-            return ls;
-        }
-        int64_t at = ls + static_cast<int64_t>(b);
-        if (at > ls && at < limit && d[at] == '\n' && d[at - 1] == '\r') --at;   // inside a CR LF: the line before
-        at = LineStartAt(d, at, ls);
-        return at < limit ? at : -1;
-    }
-};
-
-// Forwards from the start of line startLine, its matches beginning at or after byte first.
-int64_t RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, int64_t endLine,
-                   const MatchSink& sink, Walk& w) {
-    // The lines through endLine only: the bytes up to the start of the line after it.
-    int64_t size = doc.Cache.FileSize;
-    if (endLine > 0 && endLine < doc.Index.LineCount) {
-        SeekLine(doc, endLine + 1);
-        size = std::min(size, Position(doc));
-    }
-    SeekLine(doc, startLine);
-    int64_t pos = Position(doc);
-    LineCounter counter{doc.Index, pos, startLine};
-    const int64_t firstLineAt = pos;
-    w.total = size - pos;
-    // Kept from one search to the next: the match list searches in many short slices, and a
-    // buffer of a few megabytes made and freed for each leaves the heap in pieces around
-    // the list's own blocks.
-    static thread_local std::vector<uint8_t> buf;
-    std::string copy;
-    int64_t reported = 0;
-    int64_t count = BlockSize;
-    while (pos < size) {
-        const int64_t base = pos / BlockSize * BlockSize;
-        const int64_t got =
-            std::min(ReadSpan(doc, base, std::max(count, pos - base + MaxLineBytes + 2), buf), size - base);
-        if (got <= pos - base) break;
-        const uint8_t* d = buf.data();
-        const bool atEnd = base + got >= size;
-        // Whole lines only: the last one may go on in the next piece.
-        int64_t limit = got;
-        if (!atEnd) {
-            // A CR as the piece's last byte may be the first half of a CR LF.
-            while (limit > pos - base && d[limit - 1] != '\n' && !(d[limit - 1] == '\r' && limit < got)) --limit;
-            if (limit == pos - base) limit = got;   // no line end at all: not text, take it as it is
-        }
-        Candidates lines(c, d, pos - base, limit);
-        int64_t q = pos - base;
-        while (q < limit) {
-            const bool qFirst = base + q == firstLineAt;
-            const int64_t ls = lines.Next(q, qFirst ? first : 0);
-            if (ls < 0) break;
-            const int64_t le = LineEndAt(d, ls, limit);
-            const bool isFirst = base + ls == firstLineAt;
-            const std::string_view line = Subject(c, d + ls, le - ls, copy);
-            Hit h;
-            if ((!isFirst || first <= le - ls) &&
-                MatchLine(c, line, false, isFirst ? static_cast<size_t>(first) : 0, 0, h, w,
-                          [&] { return counter.LineAt(base + ls, d, base, got); })) {
-                const int64_t n = counter.LineAt(base + ls, d, base, got);
-                ++reported;
-                if (!sink(
-                        ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
-                    return reported;
-            }
-            if (w.out.cancelled) return reported;
-            q = PastEnd(d, le, limit);
-        }
-        if (!w.Step(limit - (pos - base))) return reported;
-        pos = base + limit;
-        count = NextPiece(count);
-    }
-    return reported;
-}
-
-// Backwards from line startLine, whose matches must end at or before byte last.
-int64_t RawBackward(Document& doc, const Compiled& c, int64_t startLine, int64_t last, const MatchSink& sink, Walk& w) {
-    SeekLine(doc, startLine);
-    const int64_t startAt = Position(doc);
-    int len = 0;
-    char* text = NextLine(doc, len);
-    int64_t reported = 0;
-    w.total = startAt;
-    {
-        Hit h;
-        std::string copy;
-        const std::string_view line = Subject(c, reinterpret_cast<const uint8_t*>(text), len, copy);
-        if (last >= 0 && MatchLine(c, line, true, 0, static_cast<size_t>(last), h, w, [&] { return startLine; })) {
-            ++reported;
-            if (!sink(ViewMatch(doc, c.unicode, startLine, line, static_cast<int64_t>(h.begin),
-                                static_cast<int64_t>(h.end))))
-                return reported;
-        }
-        if (w.out.cancelled) return reported;
-    }
-    LineCounter counter{doc.Index, startAt, startLine};
-    const int64_t textStart = doc.Index.TextStart;
-    int64_t hiEnd = startAt;   // the lines before this offset are still to be searched
-    std::vector<uint8_t> buf;
-    std::vector<int64_t> prev(c.scans.size());
-    std::vector<std::pair<int64_t, int64_t>> lines;   // a piece's lines, start and end
-    std::string copy;
-    int64_t count = BlockSize;
-    while (hiEnd > textStart) {
-        const int64_t base = std::max<int64_t>(hiEnd - count, 0) / BlockSize * BlockSize;
-        const int64_t got = ReadSpan(doc, base, hiEnd - base, buf);
-        if (got < hiEnd - base) break;
-        const uint8_t* d = buf.data();
-        const int64_t top = hiEnd - base;
-        // Whole lines only: the first may have begun in the piece before.
-        int64_t low = std::max<int64_t>(textStart - base, 0);
-        if (base > 0) {
-            low = 0;
-            while (low < top && d[low] != '\n') ++low;
-            if (low == top) {
-                count = NextPiece(count) > count ? NextPiece(count) : count * 2;
-                continue;
-            }
-            ++low;
-        }
-        std::fill(prev.begin(), prev.end(), Unknown);
-        const bool forwards = c.scans.empty() || c.ManyLines() || c.nonAscii;
-        if (forwards) {
-            // The lines worth trying, found forwards as Find Next finds them (every line,
-            // when there is nothing to look for first), then tried from the last one back.
-            lines.clear();
-            Candidates found(c, d, low, top);
-            for (int64_t p = low; p < top;) {
-                const int64_t ls = found.Next(p, 0);
-                if (ls < 0) break;
-                const int64_t e = LineEndAt(d, ls, top);
-                lines.push_back({ls, e});
-                p = PastEnd(d, e, top);
-            }
-            for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-                const std::string_view line = Subject(c, d + it->first, it->second - it->first, copy);
-                Hit h;
-                if (MatchLine(c, line, true, 0, SIZE_MAX, h, w,
-                              [&] { return counter.LineAt(base + it->first, d, base, got); })) {
-                    const int64_t n = counter.LineAt(base + it->first, d, base, got);
-                    ++reported;
-                    if (!sink(ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin),
-                                        static_cast<int64_t>(h.end))))
-                        return reported;
-                }
-                if (w.out.cancelled) return reported;
-            }
-        }
-        int64_t q = forwards ? low : top;   // a line starts here; the lines before it are next
-        while (q > low) {
-            // The line holding the rightmost copy of a literal.
-            int64_t hit = -1;
-            for (size_t k = 0; k < c.scans.size(); ++k) {
-                if (prev[k] == Unknown || (prev[k] != NoMatch && prev[k] + c.scans[k].Size() > q)) {
-                    const int64_t f = c.scans[k].Last(d + low, q - low);
-                    prev[k] = f == NoMatch ? NoMatch : low + f;
-                }
-                if (prev[k] != NoMatch && prev[k] > hit) hit = prev[k];
-            }
-            if (hit < 0) break;
-            const int64_t le = LineEndAt(d, hit, q);
-            const int64_t ls = LineStartAt(d, le, low);
-            const std::string_view line = Subject(c, d + ls, le - ls, copy);
-            Hit h;
-            if (MatchLine(c, line, true, 0, SIZE_MAX, h, w, [&] { return counter.LineAt(base + ls, d, base, got); })) {
-                const int64_t n = counter.LineAt(base + ls, d, base, got);
-                ++reported;
-                if (!sink(
-                        ViewMatch(doc, c.unicode, n, line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end))))
-                    return reported;
-            }
-            if (w.out.cancelled) return reported;
-            q = ls;
-        }
-        if (!w.Step(top - low)) return reported;
-        hiEnd = base + low;
-        count = NextPiece(count);
-    }
-    return reported;
 }
 
 // --- Line by line: translated or tab-expanded 8-bit lines, UTF-16, fixed-length lines --
@@ -718,6 +229,39 @@ int64_t ForEachPatternMatch(Document& doc, const SearchRequest& r, const MatchSi
 
 namespace {
 
+// Columns of a Unicode line as the view shows them (characters as DecodeLine gives them;
+// tab stops go by display width), counted on from the last offset asked for: a line's
+// matches are asked for left to right.
+struct ShownColumns {
+    const Document& doc;
+    std::string_view raw;
+    int tab = 0;
+    size_t walked = 0;
+    int64_t chars = 0, cells = 0;
+
+    int64_t At(size_t offset) {
+        if (offset < walked) return ColumnOf(doc, raw, static_cast<int64_t>(offset));
+        size_t pos = walked;
+        int64_t n = chars, w = cells;
+        while (pos < offset) {
+            const char32_t ch = NextChar(doc.Encoding, raw, pos);
+            if (ch == U'\t' && tab > 0) {
+                const int64_t blanks = tab - w % tab;
+                n += blanks;
+                w += blanks;
+            } else {
+                n += 1;
+                w += DisplayWidth(ch == 0 ? U' ' : ch);
+            }
+        }
+        if (pos != offset) return ColumnOf(doc, raw, static_cast<int64_t>(offset));   // inside a character
+        walked = pos;
+        chars = n;
+        cells = w;
+        return n;
+    }
+};
+
 // Every match of one line as the view shows it: the line GetLine gives (translated when
 // asked), the engine on its UTF-8 for UTF-16, columns counted as SearchDocument counts
 // them.
@@ -751,32 +295,7 @@ public:
             dec_.From(doc.Encoding, raw, c_.chars);
             subject = dec_.utf8;
         }
-        // Columns of a Unicode line, counted on from the last match's end.
-        // (characters as DecodeLine gives them; tab stops go by display width).
-        size_t walked = 0;
-        int64_t chars = 0, cells = 0;
-        const int tab = TabSize(doc);
-        auto column = [&](size_t offset) -> int64_t {
-            if (offset < walked) return ColumnOf(doc, raw, static_cast<int64_t>(offset));
-            size_t pos = walked;
-            int64_t n = chars, w = cells;
-            while (pos < offset) {
-                const char32_t ch = NextChar(doc.Encoding, raw, pos);
-                if (ch == U'\t' && tab > 0) {
-                    const int64_t blanks = tab - w % tab;
-                    n += blanks;
-                    w += blanks;
-                } else {
-                    n += 1;
-                    w += DisplayWidth(ch == 0 ? U' ' : ch);
-                }
-            }
-            if (pos != offset) return ColumnOf(doc, raw, static_cast<int64_t>(offset));   // inside a character
-            walked = pos;
-            chars = n;
-            cells = w;
-            return n;
-        };
+        ShownColumns column{doc, raw, TabSize(doc)};
         // The engine reads UTF-8 for a Unicode document (a literal's match is never empty).
         const bool utf8Subject = !c_.literal && (IsUnicode(request_.encoding) || c_.chars);
         size_t from = 0;
@@ -790,8 +309,9 @@ public:
             }
             LineMatch m{static_cast<int32_t>(rb), static_cast<int32_t>(re - rb)};
             if (unicode) {
-                const int64_t col = column(static_cast<size_t>(rb));
-                m = LineMatch{static_cast<int32_t>(col), static_cast<int32_t>(column(static_cast<size_t>(re)) - col)};
+                const int64_t col = column.At(static_cast<size_t>(rb));
+                m = LineMatch{static_cast<int32_t>(col),
+                              static_cast<int32_t>(column.At(static_cast<size_t>(re)) - col)};
             }
             out.push_back(m);
             if (e > b) {

@@ -126,63 +126,41 @@ struct LiteralReader {
         else ++i;
     }
 
+    // Skips to just past the next close from i.
+    void SkipTo(char close) {
+        const size_t e = p.find(close, i);
+        if (e == std::string_view::npos) failed = true;
+        else i = e + 1;
+    }
+
     // Skips an escape that is not one literal character; i at the backslash.
     void SkipEscape() {
         const char d = p[i + 1];
         i += 2;
-        auto skipTo = [&](char close) {
-            const size_t e = p.find(close, i);
-            if (e == std::string_view::npos) failed = true;
-            else i = e + 1;
-        };
         auto skipWhile = [&](auto pred, int max) {
             for (int k = 0; k < max && i < p.size() && pred(p[i]); ++k) ++i;
         };
         auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
         auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        const bool braced = i < p.size() && p[i] == '{';
+        // Classes, anchors, line ends and control characters: the two characters alone.
+        if (std::string_view("dDwWsSbBAzZGKRXhHvVntrfeaC").find(d) != std::string_view::npos) return;
         switch (d) {
-        case 'd':
-        case 'D':
-        case 'w':
-        case 'W':
-        case 's':
-        case 'S':
-        case 'b':
-        case 'B':
-        case 'A':
-        case 'z':
-        case 'Z':
-        case 'G':
-        case 'K':
-        case 'R':
-        case 'X':
-        case 'h':
-        case 'H':
-        case 'v':
-        case 'V':
-        case 'n':
-        case 't':
-        case 'r':
-        case 'f':
-        case 'e':
-        case 'a':
-        case 'C':
-            return;
         case 'p':
         case 'P':
-            if (i < p.size() && p[i] == '{') skipTo('}');
+            if (braced) SkipTo('}');
             else ++i;
             return;
         case 'x':
-            if (i < p.size() && p[i] == '{') skipTo('}');
+            if (braced) SkipTo('}');
             else skipWhile(isHex, 2);
             return;
         case 'o':
-            if (i < p.size() && p[i] == '{') skipTo('}');
+            if (braced) SkipTo('}');
             else failed = true;
             return;
         case 'N':
-            if (i < p.size() && p[i] == '{') skipTo('}');
+            if (braced) SkipTo('}');
             return;
         case 'c':
             ++i;
@@ -192,22 +170,10 @@ struct LiteralReader {
                 failed = true;
                 return;
             }
-            skipTo(p[i] == '<' ? '>' : p[i] == '{' ? '}' : '\'');
+            SkipTo(p[i] == '<' ? '>' : p[i] == '{' ? '}' : '\'');
             return;
         case 'g':
-            if (i >= p.size()) {
-                failed = true;
-                return;
-            }
-            if (p[i] == '{') skipTo('}');
-            else if (p[i] == '<') skipTo('>');
-            else if (p[i] == '\'') {
-                ++i;
-                skipTo('\'');
-            } else {
-                if (p[i] == '-' || p[i] == '+') ++i;
-                skipWhile(isDigit, 10);
-            }
+            SkipGroupReference();
             return;
         default:
             if (isDigit(d)) {
@@ -215,6 +181,24 @@ struct LiteralReader {
                 return;
             }
             failed = true;   // an escape this reader does not know: take nothing
+        }
+    }
+
+    // Skips what follows \g, i just after it: a group's name or number, braced, in angle
+    // brackets or quotes, or a plain (relative) number.
+    void SkipGroupReference() {
+        if (i >= p.size()) {
+            failed = true;
+            return;
+        }
+        if (p[i] == '{') SkipTo('}');
+        else if (p[i] == '<') SkipTo('>');
+        else if (p[i] == '\'') {
+            ++i;
+            SkipTo('\'');
+        } else {
+            if (p[i] == '-' || p[i] == '+') ++i;
+            for (int k = 0; k < 10 && i < p.size() && p[i] >= '0' && p[i] <= '9'; ++k) ++i;
         }
     }
 
@@ -238,6 +222,37 @@ struct LiteralReader {
         failed = true;
     }
 
+    // Whether the group at i ('(') is one this reader cannot pass over: a verb, a comment,
+    // or an option setting for the rest of the pattern ("(?x)"), which changes how
+    // everything after it reads.
+    bool UnreadableGroup() const {
+        if (p.substr(i, 2) == "(*" || p.substr(i, 3) == "(?#") return true;
+        if (p.substr(i, 2) != "(?") return false;
+        size_t j = i + 2;
+        while (j < p.size() && (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-' || p[j] == '^')) ++j;
+        return j > i + 2 && j < p.size() && p[j] == ')';
+    }
+
+    // One character of the pattern at i, taken: a byte, or a whole UTF-8 sequence.
+    std::string TakeCharacter() {
+        size_t n = 1;
+        if (utf8)
+            while (i + n < p.size() && IsContinuation(static_cast<uint8_t>(p[i + n]))) ++n;
+        std::string ch(p.substr(i, n));
+        i += n;
+        return ch;
+    }
+
+    // Whether a character of the pattern whose first byte is b matches only itself as the
+    // literal scan compares bytes. Caseless, a letter outside ASCII folds by tables this
+    // scan does not share, and in Unicode K and S have partners outside ASCII (the Kelvin
+    // sign, the long s).
+    bool ScansAsItself(uint8_t b) const {
+        if (b == '\n' || b == '\r') return false;
+        if (caseless && b >= 0x80) return false;
+        return !(caseless && utf8 && (b == 'k' || b == 'K' || b == 's' || b == 'S'));
+    }
+
     // The best literal of one alternative, up to '|' or the end.
     std::string Branch() {
         std::string run, best;
@@ -248,56 +263,25 @@ struct LiteralReader {
         while (i < p.size() && !failed) {
             const char c = p[i];
             if (c == '|') break;
-            if (c == ')' || c == '*' || c == '+' || c == '?' || c == '{') {
+            if (c == ')' || c == '*' || c == '+' || c == '?' || c == '{' || (c == '(' && UnreadableGroup())) {
                 failed = true;
                 break;
             }
-            if (c == '(') {
-                if (p.substr(i, 2) == "(*" || p.substr(i, 3) == "(?#") {
-                    failed = true;
-                    break;
-                }
-                if (p.substr(i, 2) == "(?") {
-                    // An option setting for the rest of the pattern ("(?x)") changes how
-                    // everything after it reads: take nothing.
-                    size_t j = i + 2;
-                    while (j < p.size() &&
-                           (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-' || p[j] == '^'))
-                        ++j;
-                    if (j > i + 2 && j < p.size() && p[j] == ')') {
-                        failed = true;
-                        break;
-                    }
-                }
+            if (c == '(' || c == '[' || c == '.' || c == '^' || c == '$') {
+                // A group, a class, any character or an anchor: no literal text here.
                 endRun();
-                SkipGroup();
+                if (c == '(') SkipGroup();
+                else if (c == '[') SkipClass();
+                else ++i;
                 Quantifier();
                 continue;
             }
-            if (c == '[') {
-                endRun();
-                SkipClass();
-                Quantifier();
-                continue;
-            }
-            if (c == '.' || c == '^' || c == '$') {
-                endRun();
-                ++i;
-                Quantifier();
-                continue;
-            }
-            std::string ch;
             if (c == '\\') {
-                if (i + 1 >= p.size()) {
+                if (i + 1 >= p.size() || p[i + 1] == 'Q' || p[i + 1] == 'E') {
                     failed = true;
                     break;
                 }
-                const auto d = static_cast<unsigned char>(p[i + 1]);
-                if (d == 'Q' || d == 'E') {
-                    failed = true;
-                    break;
-                }
-                if (std::isalnum(d)) {
+                if (std::isalnum(static_cast<unsigned char>(p[i + 1]))) {
                     endRun();
                     SkipEscape();
                     Quantifier();
@@ -305,18 +289,8 @@ struct LiteralReader {
                 }
                 i += 1;   // an escaped sign or a character outside ASCII stands for itself
             }
-            // One character: a byte, or a whole UTF-8 sequence.
-            size_t n = 1;
-            if (utf8)
-                while (i + n < p.size() && IsContinuation(static_cast<uint8_t>(p[i + n]))) ++n;
-            ch.assign(p.substr(i, n));
-            i += n;
-            const auto b = static_cast<uint8_t>(ch[0]);
-            // Caseless, a letter outside ASCII folds by tables this scan does not share, and in
-            // Unicode K and S have partners outside ASCII (the Kelvin sign, the long s).
-            bool literal = b != '\n' && b != '\r';
-            if (caseless && b >= 0x80) literal = false;
-            if (caseless && utf8 && (b == 'k' || b == 'K' || b == 's' || b == 'S')) literal = false;
+            const std::string ch = TakeCharacter();
+            const bool literal = ScansAsItself(static_cast<uint8_t>(ch[0]));
             const int min = Quantifier();
             if (!literal || min == 0) {
                 endRun();

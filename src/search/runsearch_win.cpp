@@ -30,6 +30,20 @@ void ShowSkippedLines(int64_t skipped) {
     SetStatusText(FormatText(format.c_str(), static_cast<long long>(skipped)).c_str());
 }
 
+// What Find's settings ask of the view's document, from (startLine, startColumn).
+void FillFromFind(SearchRequest& r, const ViewWindow& v, int64_t startLine, int64_t startColumn) {
+    r.encoding = v.doc->doc.Encoding;
+    r.hex = Find.hexText;
+    r.matchCase = Find.matchCase;
+    r.byteCase = &ShownByteCase();
+    r.regex = Find.regex && Find.hexText.empty();
+    r.backwards = Find.backwards;
+    r.hexMode = v.hexMode;
+    r.ebcdic = EbcdicToAscii;
+    r.startLine = startLine;
+    r.startColumn = startColumn;
+}
+
 }   // namespace
 
 // The Find dialog's UTF-8 text as an 8-bit document holds it: in the code page the view
@@ -51,16 +65,7 @@ bool RunSearch(HWND owner, ViewWindow& v, const std::string& text, int64_t start
     r.utf8Text = text;
     if (v.Open() && doc.Index.LineCount > 0) {
         SendMessageW(owner, UM_BUSY, 0, 0);
-        r.encoding = doc.Encoding;
-        r.hex = Find.hexText;
-        r.matchCase = Find.matchCase;
-        r.byteCase = &ShownByteCase();
-        r.regex = Find.regex && Find.hexText.empty();
-        r.backwards = Find.backwards;
-        r.hexMode = v.hexMode;
-        r.ebcdic = EbcdicToAscii;
-        r.startLine = startLine;
-        r.startColumn = startColumn;
+        FillFromFind(r, v, startLine, startColumn);
         JobProgress job;
         BeginJob(job, IDS_SEARCHING);
         r.progress = [&job](int64_t done, int64_t total) { return JobStep(job, done, total); };

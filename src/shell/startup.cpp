@@ -38,6 +38,22 @@ bool LockNumber(const std::vector<std::string>& tokens, size_t i, int32_t& value
     return ReadNumber(t, value) && t.empty();
 }
 
+// The four numbers after -L at tokens[i]: the locked area's first column and line, and
+// how many columns and rows it holds. Zero or negative origins mean the first line or
+// column; counts stay in the range the view's locked area can hold. Numbers read before a
+// bad one stay. False when one is missing or is not a number.
+bool ReadLock(const std::vector<std::string>& tokens, size_t i, HeadingLock& lock) {
+    int32_t v[4];
+    size_t read = 0;
+    while (read < 4 && LockNumber(tokens, i + 1 + read, v[read])) ++read;
+    for (size_t k = read; k < 4; ++k) v[k] = 0;
+    lock.firstColumn = std::max<int64_t>(int64_t{v[0]} - 1, 0);
+    lock.firstLine = std::max<int64_t>(int64_t{v[1]} - 1, 0);
+    lock.columns = ClampInt(v[2], 0, 32767);
+    lock.rows = ClampInt(v[3], 0, 32767);
+    return read == 4 && i + 4 < tokens.size();
+}
+
 }   // namespace
 
 CommandLine ParseCommandLine(std::string_view line) {
@@ -81,17 +97,7 @@ CommandLine ParseCommandLine(std::string_view line) {
                 error = true;
                 break;
             }
-            // Zero or negative origins mean the first line or column; counts stay in the
-            // range the view's locked area can hold. Numbers read before a bad one stay.
-            int32_t v[4];
-            size_t read = 0;
-            while (read < 4 && LockNumber(tokens, i + 1 + read, v[read])) ++read;
-            for (size_t k = read; k < 4; ++k) v[k] = 0;
-            cl.Lock.firstColumn = std::max<int64_t>(int64_t{v[0]} - 1, 0);
-            cl.Lock.firstLine = std::max<int64_t>(int64_t{v[1]} - 1, 0);
-            cl.Lock.columns = ClampInt(v[2], 0, 32767);
-            cl.Lock.rows = ClampInt(v[3], 0, 32767);
-            if (read < 4 || i + 4 >= tokens.size()) error = true;
+            error = !ReadLock(tokens, i, cl.Lock);
             i += 4;
         } else {
             std::string text(sw);

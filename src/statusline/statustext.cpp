@@ -146,6 +146,58 @@ StatusPane LayoutStatusPane(int32_t width, int32_t height, int32_t borderUnit, i
     return p;
 }
 
+namespace {
+
+// The help text for a menu's title: what the menu it opens holds (0: none).
+int PopupHelp(MenuPopup popup) {
+    switch (popup) {
+    case MenuPopup::System:
+        return IDS_HELP_SYSMENU;
+    case MenuPopup::File:
+        return IDS_HELP_FILEMENU;
+    case MenuPopup::Edit:
+        return IDS_HELP_EDITMENU;
+    case MenuPopup::Search:
+        return IDS_HELP_SEARCHMENU;
+    case MenuPopup::View:
+        return IDS_HELP_VIEWMENU;
+    case MenuPopup::Options:
+        return IDS_HELP_OPTIONSMENU;
+    case MenuPopup::Help:
+        return IDS_HELP_HELPMENU;
+    case MenuPopup::Unknown:
+        break;
+    }
+    return 0;
+}
+
+// The help text for a menu item: the system menu's commands, and ours from the command
+// table; other system commands have none (0).
+int ItemHelp(uint32_t itemId) {
+    switch (itemId) {
+    case SysRestore:
+        return IDS_HELP_SC_RESTORE;
+    case SysMove:
+        return IDS_HELP_SC_MOVE;
+    case SysSize:
+        return IDS_HELP_SC_SIZE;
+    case SysMinimize:
+        return IDS_HELP_SC_MINIMIZE;
+    case SysMaximize:
+        return IDS_HELP_SC_MAXIMIZE;
+    case SysClose:
+        return IDS_HELP_SC_CLOSE;
+    case SysTaskList:
+        return IDS_HELP_SC_TASKLIST;
+    default:
+        break;
+    }
+    const CommandRow* row = FindCommandRow(static_cast<int>(itemId));
+    return row ? row->statusHelp : 0;
+}
+
+}   // namespace
+
 MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool launchAsProgram, bool launchInEditor) {
     MenuHelp help;
     if (flags == kMenuClosing) {
@@ -153,61 +205,10 @@ MenuHelp ChooseMenuHelp(uint32_t flags, uint32_t itemId, MenuPopup popup, bool l
         return help;
     }
     if (flags & kMenuFlagPopup) {
-        switch (popup) {
-        case MenuPopup::System:
-            help.stringId = IDS_HELP_SYSMENU;
-            break;
-        case MenuPopup::File:
-            help.stringId = IDS_HELP_FILEMENU;
-            break;
-        case MenuPopup::Edit:
-            help.stringId = IDS_HELP_EDITMENU;
-            break;
-        case MenuPopup::Search:
-            help.stringId = IDS_HELP_SEARCHMENU;
-            break;
-        case MenuPopup::View:
-            help.stringId = IDS_HELP_VIEWMENU;
-            break;
-        case MenuPopup::Options:
-            help.stringId = IDS_HELP_OPTIONSMENU;
-            break;
-        case MenuPopup::Help:
-            help.stringId = IDS_HELP_HELPMENU;
-            break;
-        case MenuPopup::Unknown:
-            break;
-        }
+        help.stringId = PopupHelp(popup);
         return help;
     }
-
-    switch (itemId) {
-    case SysRestore:
-        help.stringId = IDS_HELP_SC_RESTORE;
-        break;
-    case SysMove:
-        help.stringId = IDS_HELP_SC_MOVE;
-        break;
-    case SysSize:
-        help.stringId = IDS_HELP_SC_SIZE;
-        break;
-    case SysMinimize:
-        help.stringId = IDS_HELP_SC_MINIMIZE;
-        break;
-    case SysMaximize:
-        help.stringId = IDS_HELP_SC_MAXIMIZE;
-        break;
-    case SysClose:
-        help.stringId = IDS_HELP_SC_CLOSE;
-        break;
-    case SysTaskList:
-        help.stringId = IDS_HELP_SC_TASKLIST;
-        break;
-    default:
-        // Our commands' texts are in the command table; other system commands have none.
-        if (const CommandRow* row = FindCommandRow(static_cast<int>(itemId))) help.stringId = row->statusHelp;
-        break;
-    }
+    help.stringId = ItemHelp(itemId);
     if (help.stringId == IDS_HELP_LAUNCH) {
         if (launchAsProgram) help.stringId = IDS_HELP_LAUNCHPROGRAM;
         else if (launchInEditor) help.stringId = IDS_HELP_EDITFILE;

@@ -115,23 +115,45 @@ void RunColoursDialog(HWND main) {
     if (Options.StatusLine && Frame.status) InvalidateRect(Frame.status, nullptr, TRUE);
 }
 
+namespace {
+
+// Every region's colours as the options hold them, the first region chosen, its
+// foreground to be set.
+void InitColoursDialog(HWND dialog) {
+    Work = ColoursWork{};
+    for (int r = 0; r < RegionCount; ++r) {
+        const RegionDefinition& def = ColourRegions()[static_cast<size_t>(r)];
+        const std::wstring name = Wide(LoadText(App.instance, def.nameString));
+        SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        Work.foreground[r] = PaletteIndexOr(Options.*RegionForegroundOption[r], def.foregroundDefault);
+        Work.background[r] = PaletteIndexOr(Options.*RegionBackgroundOption[r], def.backgroundDefault);
+    }
+    SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_SETCURSEL, 0, 0);
+    CheckRadioButton(dialog, IDC_COL_FOREGROUND, IDC_COL_BACKGROUND, IDC_COL_FOREGROUND);
+    Work.sample = GetDlgItem(dialog, IDC_COL_SAMPLE);
+    RemakeSampleBrush();
+}
+
+// OK (accept) takes the colours chosen into the options; either way the dialog ends.
+void EndColoursDialog(HWND dialog, bool accept) {
+    if (accept) {
+        for (int r = 0; r < RegionCount; ++r) {
+            Options.*RegionForegroundOption[r] = static_cast<int16_t>(Work.foreground[r]);
+            Options.*RegionBackgroundOption[r] = static_cast<int16_t>(Work.background[r]);
+        }
+    }
+    if (Work.sampleBrush) DeleteObject(Work.sampleBrush);
+    Work = ColoursWork{};
+    EndDialog(dialog, accept ? 1 : 0);
+}
+
+}   // namespace
+
 INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        Work = ColoursWork{};
-        for (int r = 0; r < RegionCount; ++r) {
-            const RegionDefinition& def = ColourRegions()[static_cast<size_t>(r)];
-            const std::wstring name = Wide(LoadText(App.instance, def.nameString));
-            SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-            Work.foreground[r] = PaletteIndexOr(Options.*RegionForegroundOption[r], def.foregroundDefault);
-            Work.background[r] = PaletteIndexOr(Options.*RegionBackgroundOption[r], def.backgroundDefault);
-        }
-        SendDlgItemMessageW(dialog, IDC_COL_REGION, CB_SETCURSEL, 0, 0);
-        CheckRadioButton(dialog, IDC_COL_FOREGROUND, IDC_COL_BACKGROUND, IDC_COL_FOREGROUND);
-        Work.sample = GetDlgItem(dialog, IDC_COL_SAMPLE);
-        RemakeSampleBrush();
+    case WM_INITDIALOG:
+        InitColoursDialog(dialog);
         return TRUE;
-    }
     case WM_DRAWITEM:
         DrawColourButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
@@ -164,15 +186,7 @@ INT_PTR CALLBACK COLOURSPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         }
         if (id == IDOK || id == IDCANCEL) {
-            if (id == IDOK) {
-                for (int r = 0; r < RegionCount; ++r) {
-                    Options.*RegionForegroundOption[r] = static_cast<int16_t>(Work.foreground[r]);
-                    Options.*RegionBackgroundOption[r] = static_cast<int16_t>(Work.background[r]);
-                }
-            }
-            if (Work.sampleBrush) DeleteObject(Work.sampleBrush);
-            Work = ColoursWork{};
-            EndDialog(dialog, id == IDOK ? 1 : 0);
+            EndColoursDialog(dialog, id == IDOK);
             return TRUE;
         }
         break;

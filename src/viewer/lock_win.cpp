@@ -33,6 +33,43 @@ bool TakeChooserMessage(MSG& msg) {
     return false;
 }
 
+// One message while the cross is up: Esc ends the choice, Enter or a click accepts it,
+// the mouse moves the cross and paints go on around it. True when the choice is over.
+bool ChooserMessage(MSG& msg, HWND view, HDC dc, LockChooser& c, bool& accepted) {
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        if (msg.wParam == VK_ESCAPE) return true;
+        if (msg.wParam == VK_RETURN) {
+            accepted = true;
+            return true;
+        }
+        MessageBeep(0);
+        return false;
+    case WM_LBUTTONDOWN:
+        accepted = true;
+        return true;
+    case WM_MOUSEMOVE:
+        if (msg.hwnd == view) {
+            DrawCross(dc, c);
+            MoveLockChooser(c, GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+            DrawCross(dc, c);
+        }
+        return false;
+    case WM_PAINT:
+        // Other windows still paint (the status line shows the prompt); a repaint of
+        // the view would break the inverted lines, so they are taken off around it.
+        if (msg.hwnd == view) DrawCross(dc, c);
+        DispatchMessageW(&msg);
+        if (msg.hwnd == view) DrawCross(dc, c);
+        return false;
+    case WM_QUIT:
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return true;
+    default:
+        return false;   // other keys and mouse messages do nothing while the cross is up
+    }
+}
+
 }   // namespace
 
 void LockChooserCaptureLost() {
@@ -65,40 +102,7 @@ void ChooseLockArea(ViewWindow& v) {
             MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_INPUT | QS_PAINT | QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
             continue;
         }
-        switch (msg.message) {
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) {
-                done = true;
-            } else if (msg.wParam == VK_RETURN) {
-                accepted = done = true;
-            } else {
-                MessageBeep(0);
-            }
-            break;
-        case WM_LBUTTONDOWN:
-            accepted = done = true;
-            break;
-        case WM_MOUSEMOVE:
-            if (msg.hwnd == view) {
-                DrawCross(dc.dc, c);
-                MoveLockChooser(c, GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
-                DrawCross(dc.dc, c);
-            }
-            break;
-        case WM_PAINT:
-            // Other windows still paint (the status line shows the prompt); a repaint of
-            // the view would break the inverted lines, so they are taken off around it.
-            if (msg.hwnd == view) DrawCross(dc.dc, c);
-            DispatchMessageW(&msg);
-            if (msg.hwnd == view) DrawCross(dc.dc, c);
-            break;
-        case WM_QUIT:
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            done = true;
-            break;
-        default:
-            break;   // other keys and mouse messages do nothing while the cross is up
-        }
+        done = ChooserMessage(msg, view, dc.dc, c, accepted);
         if (GetCapture() != view) chooserCancelled = true;
     }
     DrawCross(dc.dc, c);

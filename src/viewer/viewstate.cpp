@@ -24,6 +24,28 @@ void Refuse(ViewState& vs, ScrollStep& step) {
     }
 }
 
+// Moves the top line by delta, held to the lines the view may show: the step that
+// scrolls the text, or a refusal where it cannot move.
+ScrollStep MoveTopLine(ViewState& vs, int64_t delta, ScrollStep step) {
+    delta = std::min(delta, vs.maxTopLine - vs.topLine);
+    delta = std::max(delta, vs.lockedFirstLine - vs.topLine);
+    if (delta == 0) {
+        Refuse(vs, step);
+        return step;
+    }
+
+    step.outcome = ScrollOutcome::Moved;
+    step.delta = delta;
+    step.areaTop = vs.lockedPixelHeight;
+    // Overflow-proof: a delta this large can only mean a full repaint.
+    const int64_t pixels = std::abs(delta) < INT32_MAX ? delta * vs.lineHeight : INT64_MAX;
+    step.scrollPixels = std::abs(pixels) < int64_t{vs.clientHeight} - vs.lineHeight;
+    step.pixels = step.scrollPixels ? -pixels : 0;
+    vs.topLine += delta;
+    step.barPos = static_cast<int32_t>(vs.topLine / vs.scrollScale);
+    return step;
+}
+
 }   // namespace
 
 int64_t VisibleRows(const ViewState& vs) {
@@ -126,23 +148,7 @@ ScrollStep VerticalScroll(ViewState& vs, int code, int64_t arg) {
         return step;
     }
 
-    delta = std::min(delta, vs.maxTopLine - vs.topLine);
-    delta = std::max(delta, vs.lockedFirstLine - vs.topLine);
-    if (delta == 0) {
-        Refuse(vs, step);
-        return step;
-    }
-
-    step.outcome = ScrollOutcome::Moved;
-    step.delta = delta;
-    step.areaTop = vs.lockedPixelHeight;
-    // Overflow-proof: a delta this large can only mean a full repaint.
-    const int64_t pixels = std::abs(delta) < INT32_MAX ? delta * vs.lineHeight : INT64_MAX;
-    step.scrollPixels = std::abs(pixels) < int64_t{vs.clientHeight} - vs.lineHeight;
-    step.pixels = step.scrollPixels ? -pixels : 0;
-    vs.topLine += delta;
-    step.barPos = static_cast<int32_t>(vs.topLine / vs.scrollScale);
-    return step;
+    return MoveTopLine(vs, delta, step);
 }
 
 ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
