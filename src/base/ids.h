@@ -248,6 +248,7 @@
 #define IDS_REGION_STATUS       165
 #define IDS_REGION_LOCKED       166
 #define IDS_REGION_FOUND        242   // the colour of every match while the match list is open
+#define IDS_REGION_MARKEDLINES  243   // the colour of the lines the user marked
 #define IDS_NOTAVAILABLE        167
 #define IDS_PROGVERSIONINFO     168
 #define IDS_IMPORTEDDLLS        169

@@ -248,6 +248,7 @@ void SetRegionColours(HDC dc, PaintRegion region) {
     if (region == PaintRegion::Marked) r = RegionMarkedText;
     if (region == PaintRegion::Locked) r = RegionLockedText;
     if (region == PaintRegion::Found) r = RegionFoundText;
+    if (region == PaintRegion::MarkedLine) r = RegionMarkedLines;
     SetTextColor(dc, RegionForeground(r));
     SetBkColor(dc, RegionBackground(r));
 }
