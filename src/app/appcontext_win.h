@@ -20,6 +20,7 @@
 #include "document/filelist.h"
 #include "document/filesource.h"
 #include "document/lineindex.h"
+#include "document/linemarks.h"
 #include "document/timestamps.h"
 #include <memory>
 
@@ -101,6 +102,10 @@ struct DocumentSession {
     std::unique_ptr<CompressedSource> source;   // every file is read through it
     LaunchFacts launch;
     TimeRecogniser times;   // the form of its lines' times, recognised at open (None: none)
+    // The lines the user marked: changed by the marks' commands (shell/marks_win.cpp), kept
+    // as the file grows and through a reload of the same file (ReloadDocument), gone with
+    // the document.
+    LineMarks marks;
     // Follow file: a view at the end of the document stays there as the file grows.
     bool followOn = false;
     // Following a file whose name leads to no file now (renamed away, or deleted): the text

@@ -121,6 +121,11 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_GOTO, .applies = Document, .button = 18, .statusHelp = IDS_HELP_GOTO, .bubble = IDS_BUBBLE_GOTO},
     // Times are read from lines: text mode.
     {.id = IDM_GOTOTIME, .applies = ListsLines, .statusHelp = IDS_HELP_GOTOTIME},
+    // Lines are marked in the text view; the hex view goes to the rows that hold them.
+    {.id = IDM_MARKLINE, .applies = ListsLines, .statusHelp = IDS_HELP_MARKLINE},
+    {.id = IDM_NEXTMARK, .applies = Document, .statusHelp = IDS_HELP_NEXTMARK},
+    {.id = IDM_PREVMARK, .applies = Document, .statusHelp = IDS_HELP_PREVMARK},
+    {.id = IDM_CLEARMARKS, .applies = Document, .statusHelp = IDS_HELP_CLEARMARKS},
 
     // View. Follow file's check and latched button follow FollowOn (shell/follow_win.cpp),
     // the encodings' radio check the encoding chosen (viewer/encoding_win.cpp).

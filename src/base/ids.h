@@ -74,6 +74,11 @@
 #define IDM_HELPKEYBOARD    291
 #define IDM_HELPONHELP      292
 #define IDM_ABOUT           293
+// The marks of the Search menu, side by side (only two numbers are left among Search's own).
+#define IDM_MARKLINE        294   // Ctrl+F2, or a click in the view's left margin
+#define IDM_NEXTMARK        295   // F2
+#define IDM_PREVMARK        296   // Shift+F2
+#define IDM_CLEARMARKS      297
 
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
 #define IDM_INTERNALREOPEN  301   // open the document's file again
@@ -189,6 +194,10 @@
 #define IDS_HELP_HELPKEYBOARD   91
 #define IDS_HELP_HELPONHELP     92
 #define IDS_HELP_ABOUT          93
+#define IDS_HELP_MARKLINE       94
+#define IDS_HELP_NEXTMARK       95
+#define IDS_HELP_PREVMARK       96
+#define IDS_HELP_CLEARMARKS     97
 
 // Messages, prompts and texts.
 #define IDS_OPENFILTER          100
@@ -248,6 +257,7 @@
 #define IDS_REGION_STATUS       165
 #define IDS_REGION_LOCKED       166
 #define IDS_REGION_FOUND        242   // the colour of every match while the match list is open
+#define IDS_REGION_MARKEDLINES  243   // the colour of the lines the user marked
 #define IDS_NOTAVAILABLE        167
 #define IDS_PROGVERSIONINFO     168
 #define IDS_IMPORTEDDLLS        169
@@ -293,6 +303,10 @@
 #define IDS_DECOMPRESSING       235
 #define IDS_BADPATTERN          240
 #define IDS_LINESSKIPPED        241
+// Next Mark and Previous Mark on the status line.
+#define IDS_NOMARKS             244
+#define IDS_MARKSWRAPPEDNEXT    245
+#define IDS_MARKSWRAPPEDPREV    246
 #define IDS_LISTMATCHCOUNT      260   // the match list's heading
 #define IDS_LISTNOMATCHCOUNT    261
 #define IDS_LISTSEARCHING       262

@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/pathtext.h"
 
-const std::array<SettingRow, 41> SettingsTable = {{
+const std::array<SettingRow, 43> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
     {"Bcolour", 1, &Settings::Bcolour},
     {"RlFcolour", 0, &Settings::RlFcolour},
@@ -19,6 +19,8 @@ const std::array<SettingRow, 41> SettingsTable = {{
     {"LkBcolour", 9, &Settings::LkBcolour},
     {"FdFcolour", 0, &Settings::FdFcolour},
     {"FdBcolour", 3, &Settings::FdBcolour},
+    {"MlFcolour", 7, &Settings::MlFcolour},
+    {"MlBcolour", 13, &Settings::MlBcolour},
     {"Ptabs", 0, &Settings::Ptabs},
     {"Ruler", 0, &Settings::Ruler},
     {"FontSize", -13, &Settings::FontSize},

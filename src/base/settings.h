@@ -22,7 +22,7 @@ struct RecentFiles {
 
 struct Settings {
     int16_t Fcolour = 0, Bcolour = 0, RlFcolour = 0, RlBcolour = 0, MkFcolour = 0, MkBcolour = 0, StFcolour = 0,
-            StBcolour = 0, LkFcolour = 0, LkBcolour = 0, FdFcolour = 0, FdBcolour = 0;
+            StBcolour = 0, LkFcolour = 0, LkBcolour = 0, FdFcolour = 0, FdBcolour = 0, MlFcolour = 0, MlBcolour = 0;
     int16_t Ptabs = 0, Ruler = 0;
     int16_t FontSize = 0, FontWeight = 0, FontItalic = 0;   // FontSize held negative
     int16_t UseHeadFont = 0, HdFontSize = 0, HdFontWeight = 0, HdFontItalic = 0;
@@ -46,7 +46,7 @@ struct SettingRow {
 };
 
 // The order of reading and writing.
-extern const std::array<SettingRow, 41> SettingsTable;
+extern const std::array<SettingRow, 43> SettingsTable;
 
 // The largest font height kept (pixels): 72 points, the font dialog's largest listed
 // size, at 144 dots per inch. A far larger one makes the system build glyphs of gigabytes.

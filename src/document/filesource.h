@@ -60,5 +60,9 @@ struct FileIdentity {
 };
 // False when the path names no file that can be queried.
 bool IdentifyPath(const char* path, FileIdentity& out);
+// Both identities are of one file, whatever it holds now.
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.volume == b.volume && a.index == b.index;
+}
 
 #endif

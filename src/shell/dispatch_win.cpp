@@ -18,6 +18,7 @@
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
 #include "shell/launch_win.h"
+#include "shell/marks_win.h"
 #include "shell/tabs_win.h"
 #include "app/message_win.h"
 #include "search/matchlist_win.h"
@@ -294,6 +295,10 @@ constexpr CommandHandler Handlers[] = {
     {IDM_LISTCLOSE, [](HWND h, Tab&, UINT) { CloseMatchList(h); }},
     {IDM_GOTO, OnSearch},
     {IDM_GOTOTIME, OnSearch},
+    {IDM_MARKLINE, [](HWND, Tab& t, UINT) { MarkCurrentLine(t); }},
+    {IDM_NEXTMARK, [](HWND, Tab& t, UINT) { GoToMark(t, false); }},
+    {IDM_PREVMARK, [](HWND, Tab& t, UINT) { GoToMark(t, true); }},
+    {IDM_CLEARMARKS, [](HWND, Tab& t, UINT) { ClearMarks(t); }},
     {IDM_TEXTMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, false); }},
     {IDM_HEXMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, true); }},
     {IDM_VIEWZIP, [](HWND h, Tab& t, UINT) { ListArchive(h, t); }},

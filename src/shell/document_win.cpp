@@ -276,7 +276,19 @@ bool ReloadDocument(HWND owner, Tab& t) {
     request.hexMode = v.hexMode;
     request.storedBytes = t.doc->compression.Stored;
     request.archivePath = t.doc->archivePath;
-    if (OpenSession(owner, t, request) == OpenOutcome::Opened) return true;
+    // The marks stay when the same file is read again, as far as it still has lines; a
+    // new file under the name (a rotated log) starts without.
+    LineMarks marks = t.doc->marks;
+    const FileIdentity was = t.doc->watch.shown;
+    if (OpenSession(owner, t, request) == OpenOutcome::Opened) {
+        DocumentSession& d = t.Doc();
+        if (SameFile(was, d.watch.shown) && !marks.lines.empty()) {
+            KeepMarksWithin(marks, d.doc.Index.LineCount);
+            d.marks = std::move(marks);
+            InvalidateRect(t.view, nullptr, FALSE);
+        }
+        return true;
+    }
     // What is shown no longer stands for the file.
     if (t.doc->open) CloseSession(owner, t);
     ShowNoDocument(t);
@@ -346,6 +358,7 @@ void CloseSession(HWND owner, Tab& t) {
     d.kind.ArchiveOffset = 0;
     d.doc.Index.LongestLine = 0;
     d.compression = CompressionFacts{};
+    d.marks = LineMarks{};
     ViewWindow& v = t.View();
     ApplyLock(v, HeadingLock{});
     ClearHighlight(v);

@@ -73,8 +73,6 @@ bool ShowsDecompressed(const DocumentSession& d) {
     return d.compression.Kind != Compression::None && !d.compression.Stored;
 }
 
-bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
-
 // The file that is shown, changed: its new bytes are taken in, or it has to be read again.
 FileChange TakeChange(Tab& t, const FileIdentity& now) {
     DocumentSession& d = t.Doc();

@@ -82,6 +82,7 @@ void ShowFoundMatch(ViewWindow& v, const ViewMatch& m, MatchPlacement placement)
     v.match = m;
     v.match.exists = true;
     ViewState& vs = v.state;
+    v.pointedLine = m.line;   // the marks act on the line found
     vs.highlightLine = m.line;
     vs.highlightColumn = m.column;
     vs.highlightLength = m.length;

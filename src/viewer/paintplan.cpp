@@ -125,6 +125,9 @@ struct TextRow {
     const std::vector<ColumnSpan>* found;   // other matches to mark (Mark all)
 };
 
+// Text drawn in its own colours, not selected nor a heading: found matches show on it.
+bool Unselected(PaintRegion base) { return base == PaintRegion::Normal || base == PaintRegion::MarkedLine; }
+
 // A found match as marked: at least one column, cut to the line.
 bool FoundPiece(const ColumnSpan& span, int64_t n, int64_t& start, int64_t& count) {
     start = span.start;
@@ -152,7 +155,7 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     fill.region = t.rest;
     plan.runs.push_back(fill);
 
-    if (t.found && t.base == PaintRegion::Normal) AddFoundMarks(plan, t.planRow, x0, *t.found, kMeasuredOrZero);
+    if (t.found && Unselected(t.base)) AddFoundMarks(plan, t.planRow, x0, *t.found, kMeasuredOrZero);
     if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
     if (t.matched) {
         int64_t start = vs.highlightColumn, count = std::max<int64_t>(vs.highlightLength, 0);
@@ -200,7 +203,7 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bo
         AddFixedMarkedPiece(plan, t.planRow, cols, std::max(body.start, s), std::min(e, t.n), body.origin, lockedRight,
                             vs.clientWidth, cw, region);
     };
-    if (t.found && t.base == PaintRegion::Normal)
+    if (t.found && Unselected(t.base))
         for (const ColumnSpan& span : *t.found) {
             int64_t start = 0, count = 0;
             if (FoundPiece(span, t.n, start, count)) mark(start, start + count, PaintRegion::Found);
@@ -212,7 +215,8 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bo
 }
 
 void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row, int64_t lineCount,
-                LineSource& lines, MarkSource* marks, bool cells, std::vector<ColumnSpan>& found) {
+                LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked,
+                std::vector<ColumnSpan>& found) {
     const int64_t line = LineOfRow(vs, row);
     if (line < 1 || line > lineCount) {
         AddBlankRow(plan, vs, row);
@@ -233,6 +237,11 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
     if (t.selected && t.lo < line && line < t.hi) t.base = PaintRegion::Marked;
     else if (locked) t.base = PaintRegion::Locked;
     t.rest = locked ? PaintRegion::Locked : PaintRegion::Normal;
+    pr.marked = marked && IsMarked(*marked, line);
+    if (pr.marked) {
+        if (t.base == PaintRegion::Normal) t.base = PaintRegion::MarkedLine;
+        if (t.rest == PaintRegion::Normal) t.rest = PaintRegion::MarkedLine;
+    }
     t.matched = vs.highlightLine != 0 && line == vs.highlightLine;
     t.found = nullptr;
     if (marks) {
@@ -268,7 +277,7 @@ void CharsToBytes(std::u32string_view chars, std::string& out) {
 }
 
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
-                   int32_t bottom, LineSource& lines, MarkSource* marks, bool cells) {
+                   int32_t bottom, LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked) {
     plan.rows.clear();
     plan.runs.clear();
     if (vs.lineHeight <= 0 || bottom < top) return;
@@ -276,7 +285,8 @@ void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& s
     const int64_t first = std::max<int32_t>(top, 0) / lh;
     const int64_t last = (int64_t{bottom} + lh - 1) / lh;
     std::vector<ColumnSpan> found;
-    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, found);
+    for (int64_t row = first; row <= last; ++row)
+        AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, marked, found);
 }
 
 void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t fileSize, int32_t top,

@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "document/linemarks.h"
 #include "viewer/viewstate.h"
 
 // The colour pair a run is drawn in: Fcolour/Bcolour, MkFcolour/MkBcolour, LkFcolour/LkBcolour,
-// FdFcolour/FdBcolour (every match marked while the match list is open).
-enum class PaintRegion : uint8_t { Normal, Marked, Locked, Found };
+// FdFcolour/FdBcolour (every match marked while the match list is open), MlFcolour/MlBcolour
+// (the lines the user marked).
+enum class PaintRegion : uint8_t { Normal, Marked, Locked, Found, MarkedLine };
 
 // Run positions that depend on the font's text extents, resolved by ResolveRun.
 constexpr int64_t kMeasured = INT64_MIN;             // x: origin + extent of the text before start;
@@ -37,6 +39,7 @@ struct PlanRow {
     int64_t row = 0;       // window row, counted from 0; drawn at y = row * lineHeight
     int64_t line = 0;      // line (text) or hex row (from 1) shown; 0 for a blank row
     std::u32string text;   // the characters the row shows: decoded, translated or formatted
+    bool marked = false;   // a line the user marked: its sign goes in the left margin
 };
 
 struct PaintPlan {
@@ -100,8 +103,11 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
 // when given, adds every match in Found colours under the selection and the highlight.
 // cells: the characters are laid out in the columns of their display width (Unicode text
 // in a fixed-pitch font), which locked columns then count; else one column a character.
+// marked: the lines the user marked, drawn across the row in MarkedLine colours where
+// neither the selection nor a locked heading covers them.
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
-                   int32_t bottom, LineSource& lines, MarkSource* marks = nullptr, bool cells = false);
+                   int32_t bottom, LineSource& lines, MarkSource* marks = nullptr, bool cells = false,
+                   const LineMarks* marked = nullptr);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.

@@ -28,6 +28,7 @@ constexpr std::array<RegionDefinition, RegionCount> kRegions = {{
     {165, "StFcolour", 0, "StBcolour", 8},
     {166, "LkFcolour", 7, "LkBcolour", 9},
     {242, "FdFcolour", 0, "FdBcolour", 3},
+    {243, "MlFcolour", 7, "MlBcolour", 13},
 }};
 
 }   // namespace

@@ -25,8 +25,9 @@ enum ColourRegion : int {
     RegionMarkedText = 2,
     RegionStatusLine = 3,
     RegionLockedText = 4,
-    RegionFoundText = 5,   // every match, while the match list is open
-    RegionCount = 6,
+    RegionFoundText = 5,     // every match, while the match list is open
+    RegionMarkedLines = 6,   // the lines the user marked
+    RegionCount = 7,
 };
 
 struct RegionDefinition {

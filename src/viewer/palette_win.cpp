@@ -11,12 +11,12 @@ bool HexFontSubstituted = false;
 KeptObject<HBRUSH> RegionBrush[4];
 KeptObject<HPEN> RulerPen;
 
-int16_t Settings::*const RegionForegroundOption[RegionCount] = {&Settings::Fcolour,   &Settings::RlFcolour,
-                                                                &Settings::MkFcolour, &Settings::StFcolour,
-                                                                &Settings::LkFcolour, &Settings::FdFcolour};
-int16_t Settings::*const RegionBackgroundOption[RegionCount] = {&Settings::Bcolour,   &Settings::RlBcolour,
-                                                                &Settings::MkBcolour, &Settings::StBcolour,
-                                                                &Settings::LkBcolour, &Settings::FdBcolour};
+int16_t Settings::*const RegionForegroundOption[RegionCount] = {
+    &Settings::Fcolour,   &Settings::RlFcolour, &Settings::MkFcolour, &Settings::StFcolour,
+    &Settings::LkFcolour, &Settings::FdFcolour, &Settings::MlFcolour};
+int16_t Settings::*const RegionBackgroundOption[RegionCount] = {
+    &Settings::Bcolour,   &Settings::RlBcolour, &Settings::MkBcolour, &Settings::StBcolour,
+    &Settings::LkBcolour, &Settings::FdBcolour, &Settings::MlBcolour};
 
 namespace {
 

@@ -18,6 +18,20 @@ int64_t LineAtY(const ViewState& vs, int64_t y, int64_t lastLine) {
     return std::max<int64_t>(std::min(line, lastLine), 1);
 }
 
+bool LineInSight(const ViewState& vs, int64_t line) {
+    const int64_t rows = VisibleRows(vs);
+    const int64_t headings = std::min<int64_t>(vs.lockedRows, rows);
+    if (line > vs.lockedFirstLine && line <= vs.lockedFirstLine + headings) return true;
+    return line > vs.topLine + headings && line <= vs.topLine + rows;
+}
+
+int64_t CurrentLineOf(const ViewState& vs, const Selection& s, int64_t pointed, int64_t lastLine) {
+    if (lastLine <= 0) return 0;
+    if (s.startLine != 0 && s.endLine != 0) return std::clamp<int64_t>(std::min(s.startLine, s.endLine), 1, lastLine);
+    if (pointed >= 1 && pointed <= lastLine && LineInSight(vs, pointed)) return pointed;
+    return std::clamp<int64_t>(LineOfRow(vs, vs.lockedRows), 1, lastLine);
+}
+
 DragTarget DragTargetAt(const ViewState& vs, int32_t x, int32_t y, int64_t lastLine) {
     DragTarget t;
     const int64_t lh = std::max<int32_t>(vs.lineHeight, 1);

@@ -32,6 +32,13 @@ bool IsRealSelection(const Selection& s, bool hexMode);
 // The line (or row) under pixel y of the view, limited to lastLine.
 int64_t LineAtY(const ViewState& vs, int64_t y, int64_t lastLine);
 
+// Line (or row) stands whole in a row of the view: a heading row or a row below them.
+bool LineInSight(const ViewState& vs, int64_t line);
+// The line (or row) the user works on, for the marks: the selection's first line; else
+// pointed, the line last clicked, found or gone to, while it is in sight; else the first
+// line below the headings. 0 when there is no line (lastLine 0).
+int64_t CurrentLineOf(const ViewState& vs, const Selection& s, int64_t pointed, int64_t lastLine);
+
 // Where a mouse move during a drag takes the selection's end, and how far the view must
 // scroll towards a mouse outside it (steps already limited to what the view can do).
 struct DragTarget {

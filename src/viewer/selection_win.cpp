@@ -54,6 +54,7 @@ void ScrollColumns(ViewWindow& v, int32_t step) {
     ViewState& vs = v.state;
     vs.leftColumn += step;
     ScrollWindow(v.hwnd, -step * vs.charWidth, 0, nullptr, nullptr);
+    RepaintMarkSigns(v);
     if (Options.ScrollBars) SetScrollPos(v.hwnd, SB_HORZ, vs.leftColumn, TRUE);
     if (Options.Ruler && ViewFont.fixedPitch && Frame.ruler && v.hwnd == Frame.view)
         InvalidateRect(Frame.ruler, nullptr, TRUE);
@@ -84,6 +85,9 @@ void SelectionButtonDown(ViewWindow& v, int x, int y) {
     Selection& sel = v.sel;
     if (sel.startLine != 0) ClearSelection(v, sel.startLine, sel.endLine);
     const int64_t last = LastLine(v);
+    // The line clicked is the current line for the marks, a locked view's too.
+    if (last > 0 && v.state.lineHeight > 0)
+        v.pointedLine = std::min(LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight), last);
     if (ViewLocked(v.state) || last == 0) {
         // The old selection is gone: its commands go with it.
         AnnounceSelection(v, false);

@@ -145,6 +145,7 @@ void OnHorizontalScroll(ViewWindow& v, int code, int64_t arg) {
     if (step.outcome != ScrollOutcome::Moved) return;
     RECT area{step.areaLeft, 0, v.state.clientWidth, v.state.clientHeight};
     ScrollWindow(v.hwnd, ClampInt(step.pixels), 0, &area, &area);
+    RepaintMarkSigns(v);
     if (Options.ScrollBars) SetBarPos(v.hwnd, SB_HORZ, step.barPos);
     RulerFollows(v);
     RefreshStatus();
@@ -171,6 +172,43 @@ void OnRightClickTimer(ViewWindow& v) {
     }
 }
 
+// The sign of a marked line in the left margin: a small arrow at the line, on the marked
+// lines' background, over whatever a row scrolled sideways shows there.
+void DrawMarkSigns(HDC dc, const ViewState& vs, const PaintPlan& plan) {
+    const int lh = vs.lineHeight;
+    const int half = std::clamp(lh / 2 - 2, 1, ViewState::leftMargin / 2);
+    SelectedObject brush(dc, GetStockObject(DC_BRUSH));
+    SelectedObject pen(dc, GetStockObject(DC_PEN));
+    for (const PlanRow& row : plan.rows) {
+        if (!row.marked) continue;
+        const int top = ClampInt(row.row * lh);
+        RECT margin{0, top, ViewState::leftMargin, top + lh};
+        SetDCBrushColor(dc, RegionBackground(RegionMarkedLines));
+        FillRect(dc, &margin, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        const int mid = top + lh / 2;
+        const POINT arrow[3] = {{1, mid - half}, {1, mid + half}, {1 + half, mid}};
+        SetDCBrushColor(dc, RegionForeground(RegionMarkedLines));
+        SetDCPenColor(dc, RegionForeground(RegionMarkedLines));
+        Polygon(dc, arrow, 3);
+    }
+}
+
+// A left click in the margin of a line marks it or takes its mark away, through Mark Line
+// with the line made current (the selection goes, as with any click). False: no line
+// there, or the hex view: the click selects as usual.
+bool MarginClick(ViewWindow& v, int x, int y) {
+    if (x >= ViewState::leftMargin || x < 0 || v.hexMode || !v.Open() || v.state.lineHeight <= 0) return false;
+    const int64_t line = LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
+    if (line < 1 || line > v.doc->doc.Index.LineCount) return false;
+    if (v.sel.startLine) {
+        ClearSelection(v, v.sel.startLine, v.sel.endLine);
+        AnnounceSelection(v, false);
+    }
+    v.pointedLine = line;
+    SendMessageW(GetParent(v.hwnd), WM_COMMAND, IDM_MARKLINE, 0);
+    return true;
+}
+
 // Builds the plan of the band's rows and draws it on dc, which holds the view's pixels at
 // their client coordinates.
 void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
@@ -189,7 +227,7 @@ void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
     } else if (open) {
         DocumentLines lines(v.doc->doc, ShownTranslation());
         BuildTextPlan(v.plan, v.state, marks, v.doc->doc.Index.LineCount, band.top, band.bottom, lines, v.foundMarks,
-                      UnicodeCell(v) > 0);
+                      UnicodeCell(v) > 0, &v.doc->marks);
     } else {
         v.plan.rows.clear();
         v.plan.runs.clear();
@@ -200,6 +238,7 @@ void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
     pen.cell = UnicodeCell(v);
     // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
     DrawPlan(dc, v.state, v.plan, pen, ETO_OPAQUE | (!v.hexMode && v.state.lockedColumns > 0 ? ETO_CLIPPED : 0));
+    if (!v.hexMode) DrawMarkSigns(dc, v.state, v.plan);
 }
 
 void PaintView(ViewWindow& v) {
@@ -248,6 +287,7 @@ void SetRegionColours(HDC dc, PaintRegion region) {
     if (region == PaintRegion::Marked) r = RegionMarkedText;
     if (region == PaintRegion::Locked) r = RegionLockedText;
     if (region == PaintRegion::Found) r = RegionFoundText;
+    if (region == PaintRegion::MarkedLine) r = RegionMarkedLines;
     SetTextColor(dc, RegionForeground(r));
     SetBkColor(dc, RegionBackground(r));
 }
@@ -339,6 +379,7 @@ void ResetForDocument(ViewWindow& v) {
     v.state.widestShown = 0;
     StartViewAt(v, v.state.lockedFirstLine);
     v.state.bookmarkLine = v.state.returnLine = v.state.toggleLine = 0;
+    v.pointedLine = 0;
 }
 
 void StartViewAt(ViewWindow& v, int64_t top) {
@@ -382,12 +423,39 @@ void ClearSelection(ViewWindow& v, int64_t a, int64_t b) {
 void SetViewMode(ViewWindow& v, bool hex) {
     v.hexMode = hex;
     v.match = ViewMatch{};
+    v.pointedLine = 0;   // a line in one view is a row in the other
     if (v.hwnd == Frame.view) SetMatchMenuState(false);
 }
 
 void RelayoutView(ViewWindow& v) {
     SendMessageW(v.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(v.state.clientWidth, v.state.clientHeight));
     InvalidateRect(v.hwnd, nullptr, TRUE);
+}
+
+void RepaintMarkSigns(ViewWindow& v) {
+    if (v.hexMode || !v.Open() || v.doc->marks.lines.empty()) return;
+    RECT margin{0, 0, ViewState::leftMargin, v.state.clientHeight};
+    InvalidateRect(v.hwnd, &margin, FALSE);
+}
+
+int64_t CurrentLine(const ViewWindow& v) {
+    if (!v.Open()) return 0;
+    ViewContent c = Content(v);
+    return CurrentLineOf(v.state, v.sel, v.pointedLine, ContentRows(c));
+}
+
+void ShowCurrentLine(ViewWindow& v, int64_t line) {
+    if (v.sel.startLine) {
+        ClearSelection(v, v.sel.startLine, v.sel.endLine);
+        AnnounceSelection(v, false);
+    }
+    v.pointedLine = line;
+    const ViewState& vs = v.state;
+    if (LineInSight(vs, line)) return;
+    // Into sight as Find brings a match: the second row below the headings.
+    const int64_t target = std::clamp<int64_t>(line - 2 - vs.lockedRows, vs.lockedFirstLine,
+                                               std::max<int64_t>(vs.maxTopLine, vs.lockedFirstLine));
+    SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(target));
 }
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -451,7 +519,8 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (wParam == AutoScrollTimerId) SelectionAutoScroll(v);
         return 0;
     case WM_LBUTTONDOWN:
-        SelectionButtonDown(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (!MarginClick(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+            SelectionButtonDown(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_MOUSEMOVE:
         SelectionMouseMove(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -465,7 +534,8 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         LockChooserCaptureLost();
         return 0;
     case WM_LBUTTONDBLCLK:
-        OnLeftDoubleClick(v, HIWORD(lParam));
+        // In the margin the second click of a pair marks again (or unmarks), as a click does.
+        if (!MarginClick(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) OnLeftDoubleClick(v, HIWORD(lParam));
         return 0;
     case WM_RBUTTONDOWN:
         if (!v.sel.dragging) {

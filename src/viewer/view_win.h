@@ -32,7 +32,10 @@ struct ViewWindow {
     Selection sel;
     ViewMatch match;
     bool hexMode = false;
-    bool selectionShown = false;        // the last announcement: text is selected
+    bool selectionShown = false;   // the last announcement: text is selected
+    // The line (hex row in the hex view) from 1 last clicked, found or gone to by the marks'
+    // keys: the current line while it is in sight (CurrentLine). 0: none.
+    int64_t pointedLine = 0;
     MarkSource* foundMarks = nullptr;   // matches marked besides the highlight
 
     // What painting keeps between paints.
@@ -69,6 +72,15 @@ void AnnounceSelection(ViewWindow& v, bool on);
 void SetViewMode(ViewWindow& v, bool hex);
 // The view's document changed in size or shape: the scroll bars and rows follow.
 void RelayoutView(ViewWindow& v);
+// The line (hex row in the hex view) from 1 that Mark Line marks and Next Mark and Previous
+// Mark go on from (CurrentLineOf); 0 without a document.
+int64_t CurrentLine(const ViewWindow& v);
+// The margin is painted again, where the marked lines' signs stand: the text moved sideways
+// by pixels under them.
+void RepaintMarkSigns(ViewWindow& v);
+// Line (or hex row) becomes the current line: the selection goes, and the view scrolls only
+// as far as it takes to bring the line into sight.
+void ShowCurrentLine(ViewWindow& v, int64_t line);
 
 // The rows and runs the last WM_PAINT drew (for tests and tools that check what the
 // view shows).

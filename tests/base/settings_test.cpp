@@ -105,7 +105,7 @@ TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName) {
     }
     // The table keeps its order, first and last rows included.
     EXPECT_STREQ(SettingsTable.front().key, "Fcolour");
-    EXPECT_STREQ(SettingsTable[14].key, "FontSize");
+    EXPECT_STREQ(SettingsTable[16].key, "FontSize");
     EXPECT_STREQ(SettingsTable.back().key, "ShowTabs");
 }
 

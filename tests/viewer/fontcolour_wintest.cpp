@@ -139,7 +139,7 @@ TEST_F(FontColourTest, ColoursOkRepaintsAndCancelKeeps) {
     });
     SendMessageA(main, WM_COMMAND, IDM_COLOURS, 0);
     EXPECT_EQ(regions, (std::vector<std::string>{"Output Window", "Text Ruler", "Marked Text", "Status Line",
-                                                 "Locked Text", "Found Text"}));
+                                                 "Locked Text", "Found Text", "Marked Lines"}));
     EXPECT_EQ(sample, RGB(0, 255, 0)) << "the sample shows the working background";
     EXPECT_EQ(Options.Bcolour, 2);
     EXPECT_EQ(Options.Fcolour, 7);

@@ -645,3 +645,51 @@ TEST(TextPlan, FoundMarksLieUnderTheSelectionAndTheHighlight) {
     BuildTextPlan(plan, vs, {}, 10, 16, 16, src, &marks);   // the row of line 3
     EXPECT_EQ(RunsOfLine(plan, 3), (std::vector<RunTuple>{{3, L, 0, 2}, {3, N, 2, 16}, {3, F, 1, 1}, {3, F, 2, 1}}));
 }
+
+// A marked line is drawn in MarkedLine colours across its row and carries its sign; the
+// selection and a locked heading keep their own colours over it, and found matches and the
+// highlight still show on it.
+TEST(TextPlan, MarkedLinesTakeTheirColoursUnderTheSelectionAndTheHeadings) {
+    struct Spans final : MarkSource {
+        void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
+            if (n == 3) spans = {{5, 2}};
+        }
+    } found;
+    constexpr PaintRegion K = PaintRegion::MarkedLine;
+    constexpr PaintRegion F = PaintRegion::Found;
+    MemoryLines src = TenLines();   // "line 3 of the file": 18 characters
+    LineMarks marked;
+    for (int64_t line : {1, 3, 5, 6, 7, 40}) ToggleMark(marked, line);
+    ViewState vs = View();
+    vs.highlightLine = 3;
+    vs.highlightColumn = 0;
+    vs.highlightLength = 4;
+    PaintPlan plan;
+    const SelectionMarks sel{5, 7, 5, 2, 4};   // line 5 from column 2, line 6 whole, line 7 to column 4
+    BuildTextPlan(plan, vs, sel, 10, 0, 127, src, &found, false, &marked);
+    for (const PlanRow& row : plan.rows)
+        EXPECT_EQ(row.marked, row.line == 1 || row.line == 3 || row.line == 5 || row.line == 6 || row.line == 7)
+            << row.line;
+    EXPECT_EQ(RunsOfLine(plan, 1), (std::vector<RunTuple>{{1, K, 0, 18}, {1, K, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 2), (std::vector<RunTuple>{{2, N, 0, 18}, {2, N, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 3), (std::vector<RunTuple>{{3, K, 0, 18}, {3, K, 18, 0}, {3, F, 5, 2}, {3, M, 0, 4}}));
+    // The selection's edges go over the marked rows; its middle row stays selected, with
+    // the marked colours past its text.
+    EXPECT_EQ(RunsOfLine(plan, 5), (std::vector<RunTuple>{{5, K, 0, 18}, {5, K, 18, 0}, {5, M, 2, 16}}));
+    EXPECT_EQ(RunsOfLine(plan, 6), (std::vector<RunTuple>{{6, M, 0, 18}, {6, K, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 7), (std::vector<RunTuple>{{7, K, 0, 18}, {7, K, 18, 0}, {7, M, 0, 4}}));
+    const PixelRun fill = ResolveRun(vs, plan, plan.runs[1], Fixed);
+    EXPECT_EQ(fill.right, 640) << "the whole row";
+
+    // Locked: a heading row keeps its colours (and its sign), the columns a scrolled marked
+    // row shows under the locked ones too; the rest of that row is marked.
+    vs = View();
+    vs.lockedRows = 1;
+    vs.lockedColumns = 2;
+    vs.topLine = 2;   // row 0: heading line 1; rows 1, 2: lines 4, 5
+    BuildTextPlan(plan, vs, {}, 10, 0, 47, src, nullptr, false, &marked);
+    EXPECT_TRUE(plan.rows[0].marked);
+    EXPECT_EQ(RunsOfLine(plan, 1), (std::vector<RunTuple>{{1, L, 0, 2}, {1, L, 2, 16}}));
+    EXPECT_EQ(RunsOfLine(plan, 4), (std::vector<RunTuple>{{4, L, 0, 2}, {4, N, 2, 16}}));
+    EXPECT_EQ(RunsOfLine(plan, 5), (std::vector<RunTuple>{{5, L, 0, 2}, {5, K, 2, 16}}));
+}

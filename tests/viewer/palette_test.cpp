@@ -21,9 +21,10 @@ TEST(Palette, RegionsAndTheirDefaults) {
         std::string bg;
         int bgDefault;
     } cases[] = {
-        {162, "Fcolour", 7, "Bcolour", 1},     {163, "RlFcolour", 0, "RlBcolour", 6},
-        {164, "MkFcolour", 0, "MkBcolour", 6}, {165, "StFcolour", 0, "StBcolour", 8},
-        {166, "LkFcolour", 7, "LkBcolour", 9}, {242, "FdFcolour", 0, "FdBcolour", 3},
+        {162, "Fcolour", 7, "Bcolour", 1},      {163, "RlFcolour", 0, "RlBcolour", 6},
+        {164, "MkFcolour", 0, "MkBcolour", 6},  {165, "StFcolour", 0, "StBcolour", 8},
+        {166, "LkFcolour", 7, "LkBcolour", 9},  {242, "FdFcolour", 0, "FdBcolour", 3},
+        {243, "MlFcolour", 7, "MlBcolour", 13},
     };
     const auto& regions = ColourRegions();
     ASSERT_EQ(regions.size(), std::size(cases));

@@ -41,6 +41,41 @@ TEST(SelectionTest, LineUnderTheMouseIsLimitedToTheDocument) {
     EXPECT_EQ(LineAtY(vs, 65535, 100), 100) << "a y from a 16-bit word taken as unsigned";
 }
 
+// The line the marks act on: the selection's first line, else the line pointed at while it
+// is in sight (a heading row's too), else the first line below the headings.
+TEST(SelectionTest, CurrentLineIsTheSelectionThenTheLinePointedAtThenTheTopLine) {
+    ViewState locked = View100(40);
+    locked.lockedFirstLine = 2;
+    locked.lockedRows = 3;   // rows 0-2: lines 3-5; rows 3-9: lines 44-50
+    Selection none, down, up;
+    down.anchorLine = down.startLine = 30;
+    down.endLine = 33;
+    up.anchorLine = up.startLine = 33;
+    up.endLine = 31;
+    const struct {
+        const char* name;
+        ViewState vs;
+        const Selection& sel;
+        int64_t pointed, last, current;
+    } cases[] = {
+        {"nothing: the top line", View100(20), none, 0, 100, 21},
+        {"pointed, in sight", View100(20), none, 30, 100, 30},
+        {"pointed, in the last whole row", View100(20), none, 30, 100, 30},
+        {"pointed, scrolled away below", View100(20), none, 31, 100, 21},
+        {"pointed, scrolled away above", View100(20), none, 20, 100, 21},
+        {"pointed past a shortened file", View100(20), none, 30, 25, 21},
+        {"a selection dragged down", View100(20), down, 22, 100, 30},
+        {"a selection dragged up", View100(20), up, 22, 100, 31},
+        {"a selection is current out of sight", View100(0), down, 2, 100, 30},
+        {"locked: below the headings", locked, none, 0, 100, 44},
+        {"locked: a heading row", locked, none, 4, 100, 4},
+        {"locked: hidden under the headings", locked, none, 42, 100, 44},
+        {"locked: the last row", locked, none, 50, 100, 50},
+        {"no document", View100(0), none, 3, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CurrentLineOf(c.vs, c.sel, c.pointed, c.last), c.current) << c.name;
+}
+
 TEST(SelectionTest, DragTargetsInsideAndOutsideTheView) {
     struct Case {
         int64_t top;
