@@ -4,6 +4,7 @@
 #include "viewer/view_win.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 #include <windowsx.h>
@@ -195,7 +196,7 @@ void DrawMarkSigns(HDC dc, const ViewState& vs, const PaintPlan& plan) {
 
 // A left click in the margin of a line marks it or takes its mark away, through Mark Line
 // with the line made current (the selection goes, as with any click). False: no line
-// there, or the hex view: the click selects as usual.
+// there, or the hex view.
 bool MarginClick(ViewWindow& v, int x, int y) {
     if (x >= ViewState::leftMargin || x < 0 || v.hexMode || !v.Open() || v.state.lineHeight <= 0) return false;
     const int64_t line = LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
@@ -207,6 +208,26 @@ bool MarginClick(ViewWindow& v, int x, int y) {
     v.pointedLine = line;
     SendMessageW(GetParent(v.hwnd), WM_COMMAND, IDM_MARKLINE, 0);
     return true;
+}
+
+// The button goes down: in the margin a click may follow, which marks on release.
+void NoteMarginPress(ViewWindow& v, int x, int y) {
+    v.marginPressed = !v.hexMode && v.Open() && x >= 0 && x < ViewState::leftMargin;
+    v.marginPress = {x, y};
+}
+
+// Moved farther than a drag begins: the press in the margin is a selection, not a click.
+void NoteMarginMove(ViewWindow& v, int x, int y) {
+    if (v.marginPressed && (std::abs(x - v.marginPress.x) > GetSystemMetrics(SM_CXDRAG) ||
+                            std::abs(y - v.marginPress.y) > GetSystemMetrics(SM_CYDRAG)))
+        v.marginPressed = false;
+}
+
+// Let go: a click in the margin marks the line it was pressed at.
+void TakeMarginClick(ViewWindow& v) {
+    if (!v.marginPressed) return;
+    v.marginPressed = false;
+    MarginClick(v, v.marginPress.x, v.marginPress.y);
 }
 
 // Builds the plan of the band's rows and draws it on dc, which holds the view's pixels at
@@ -519,14 +540,16 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (wParam == AutoScrollTimerId) SelectionAutoScroll(v);
         return 0;
     case WM_LBUTTONDOWN:
-        if (!MarginClick(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
-            SelectionButtonDown(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        NoteMarginPress(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        SelectionButtonDown(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_MOUSEMOVE:
+        NoteMarginMove(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         SelectionMouseMove(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_LBUTTONUP:
         SelectionButtonUp(v);
+        TakeMarginClick(v);
         return 0;
     case WM_CAPTURECHANGED:
         // Taken away (Alt+Tab, a dialog): a drag or the lock chooser ends as if let go.
@@ -534,8 +557,10 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         LockChooserCaptureLost();
         return 0;
     case WM_LBUTTONDBLCLK:
-        // In the margin the second click of a pair marks again (or unmarks), as a click does.
-        if (!MarginClick(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) OnLeftDoubleClick(v, HIWORD(lParam));
+        // In the margin the second click of a pair marks again (or unmarks) on release, as a
+        // click does.
+        NoteMarginPress(v, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (!v.marginPressed) OnLeftDoubleClick(v, HIWORD(lParam));
         return 0;
     case WM_RBUTTONDOWN:
         if (!v.sel.dragging) {

@@ -36,6 +36,10 @@ struct ViewWindow {
     // The line (hex row in the hex view) from 1 last clicked, found or gone to by the marks'
     // keys: the current line while it is in sight (CurrentLine). 0: none.
     int64_t pointedLine = 0;
+    // The left button went down in the margin: let go there without moving, it marks
+    // the line (a drag from the margin selects as anywhere else).
+    bool marginPressed = false;
+    POINT marginPress{};
     MarkSource* foundMarks = nullptr;   // matches marked besides the highlight
 
     // What painting keeps between paints.

@@ -142,6 +142,16 @@ TEST_F(MarksTest, KeysAndTheMarginMarkLinesAndF2StepsAmongThemRoundTheEnds) {
     EXPECT_EQ(Vs().topLine, top);
     EXPECT_EQ(StatusLineText(), "No line is marked: Ctrl+F2 marks the current line");
     EXPECT_TRUE(rec.messages.empty());
+
+    // A drag that starts in the margin selects, as anywhere else, and marks nothing.
+    const std::vector<int64_t> before = Marks();
+    const int lh = Vs().lineHeight;
+    SendMessageA(Frame.view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 7 * lh + lh / 2));
+    SendMessageA(Frame.view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 9 * lh + lh / 2));
+    SendMessageA(Frame.view, WM_LBUTTONUP, 0, MAKELPARAM(200, 9 * lh + lh / 2));
+    Pump(30);
+    EXPECT_EQ(Marks(), before);
+    EXPECT_NE(Sel().startLine, 0);
 }
 
 // A marked row: the sign in the margin in the foreground colour, the rest of the row in the
