@@ -462,6 +462,24 @@ void CountLines(Document& doc) {
     }
 }
 
+namespace {
+
+// The old last block in memory lacks the bytes appended, and a line start learnt at its
+// old end may have moved past an LF that completes a CR LF: it is read again, and bytes
+// glimpsed of it are dropped; the position is no line's.
+void ForgetOldEnd(Document& doc, int64_t last) {
+    BlockCache& c = doc.Cache;
+    for (SpareSlot& s : c.Spares)
+        if (s.Block == last) s.Block = 0;
+    if (c.CurrentBlock == last) c.CurrentBlock = 0;
+    doc.Index.CurrentLine = 0;
+    c.BlockOffset = 0;
+    doc.Index.Glimpse.Block = 0;
+    DropGlimpse(doc);
+}
+
+}   // namespace
+
 bool ExtendLines(Document& doc, int64_t newSize) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
@@ -470,17 +488,8 @@ bool ExtendLines(Document& doc, int64_t newSize) {
     if (newSize == oldSize) return true;
     if (x.IsText && x.Scan.bytes != oldSize) return false;   // never counted as far as shown
     const int64_t last = std::max<int64_t>(1, c.BlockCount);
-    // The old last block in memory lacks the new bytes, and a line start learnt at its old
-    // end may have moved past an LF that completes a CR LF: read it again.
-    for (SpareSlot& s : c.Spares)
-        if (s.Block == last) s.Block = 0;
-    if (c.CurrentBlock == last) c.CurrentBlock = 0;
+    ForgetOldEnd(doc, last);
     c.FileSize = newSize;
-    x.CurrentLine = 0;
-    c.BlockOffset = 0;
-    // Bytes glimpsed of the old last block lack the new ones too.
-    x.Glimpse.Block = 0;
-    DropGlimpse(doc);
     if (!x.IsText) {
         const int64_t fixed = RowBytes(doc);
         c.BlockCount = (newSize + BlockSize - 1) / BlockSize;

@@ -63,12 +63,8 @@ CommandLine ParseCommandLine(std::string_view line) {
     for (size_t i = 0; i < tokens.size() && !error; ++i) {
         const std::string& t = tokens[i];
         if (t[0] != '-') {
-            if (!PathFits(t)) {
-                error = true;
-                break;
-            }
-            cl.StartFileSpec = t;
-            cl.StartFiles.push_back(t);
+            error = !PathFits(t);
+            if (!error) cl.StartFiles.push_back(t);
             continue;
         }
         // The switch text: the token after the dash, or the next token for a lone dash.
@@ -108,6 +104,7 @@ CommandLine ParseCommandLine(std::string_view line) {
         }
     }
     if (cl.SectionName.empty()) cl.SectionName = DefaultSectionName;
+    if (!cl.StartFiles.empty()) cl.StartFileSpec = cl.StartFiles.back();
     if (error) {
         cl.CommandLineError = true;
         cl.StartFileSpec.clear();
