@@ -126,6 +126,7 @@ inline constexpr CommandRow Rows[] = {
     {.id = IDM_NEXTMARK, .applies = Document, .statusHelp = IDS_HELP_NEXTMARK},
     {.id = IDM_PREVMARK, .applies = Document, .statusHelp = IDS_HELP_PREVMARK},
     {.id = IDM_CLEARMARKS, .applies = Document, .statusHelp = IDS_HELP_CLEARMARKS},
+    {.id = IDM_LISTMARKS, .applies = ListsLines, .statusHelp = IDS_HELP_LISTMARKS},
 
     // View. Follow file's check and latched button follow FollowOn (shell/follow_win.cpp),
     // the encodings' radio check the encoding chosen (viewer/encoding_win.cpp).

@@ -79,6 +79,7 @@
 #define IDM_NEXTMARK        295   // F2
 #define IDM_PREVMARK        296   // Shift+F2
 #define IDM_CLEARMARKS      297
+#define IDM_LISTMARKS       298   // Ctrl+Shift+F2: the match list lists the marked lines
 
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
 #define IDM_INTERNALREOPEN  301   // open the document's file again
@@ -198,6 +199,7 @@
 #define IDS_HELP_NEXTMARK       95
 #define IDS_HELP_PREVMARK       96
 #define IDS_HELP_CLEARMARKS     97
+#define IDS_HELP_LISTMARKS      98
 
 // Messages, prompts and texts.
 #define IDS_OPENFILTER          100
@@ -307,6 +309,8 @@
 #define IDS_NOMARKS             244
 #define IDS_MARKSWRAPPEDNEXT    245
 #define IDS_MARKSWRAPPEDPREV    246
+#define IDS_LISTMARKEDCOUNT     247   // the match list's heading over the marked lines
+#define IDS_LISTMARKEDONE       249
 #define IDS_LISTMATCHCOUNT      260   // the match list's heading
 #define IDS_LISTNOMATCHCOUNT    261
 #define IDS_LISTSEARCHING       262

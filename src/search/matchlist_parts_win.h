@@ -37,6 +37,7 @@ struct ListState {
     int height = 0;   // the pane's height the user chose (0: a third of the window)
     Query query;
     bool excluding = false;
+    bool marked = false;   // the document's marked lines listed, not a find's matches
     std::unique_ptr<LineMatcher> matcher;
     LineNumbers lines;
     std::optional<ListFiller> filler;

@@ -58,12 +58,6 @@ int Scaled(int px) { return MulDiv(px, Frame.dpi, 96); }
 int SplitterHeight() { return Scaled(5); }
 int HeadingHeight() { return Scaled(24); }
 
-int64_t VisibleRows() {
-    RECT r{};
-    if (L.rows) GetClientRect(L.rows, &r);
-    return MainView().state.lineHeight > 0 ? std::max<int64_t>(r.bottom / MainView().state.lineHeight, 1) : 1;
-}
-
 bool Usable() {
     const ViewWindow* v = ViewOf(Frame.view);
     return v && v->Open() && !v->hexMode && v->doc->doc.Index.LineCount > 0;
@@ -104,6 +98,8 @@ std::string Formatted(int id, T value) {
 
 std::string CountText() {
     const bool one = L.lines.Size() == 1;
+    if (L.marked)
+        return Formatted(one ? IDS_LISTMARKEDONE : IDS_LISTMARKEDCOUNT, FormatThousands(L.lines.Size()).c_str());
     const int id =
         L.excluding ? (one ? IDS_LISTNOMATCHONE : IDS_LISTNOMATCHCOUNT) : (one ? IDS_LISTMATCHONE : IDS_LISTMATCHCOUNT);
     std::string text = Formatted(id, FormatThousands(L.lines.Size()).c_str());
@@ -128,30 +124,6 @@ void ShowCount() {
     r.top = SplitterHeight();
     r.bottom = r.top + HeadingHeight();
     InvalidateRect(L.pane, &r, TRUE);
-}
-
-// The scroll bars after the rows changed in number or the pane in size.
-void UpdateBars() {
-    if (!L.rows) return;
-    const int64_t visible = VisibleRows();
-    L.cursor.top = ClampTop(L.cursor.top, L.lines.Size(), visible);
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    si.nMin = 0;
-    si.nMax = static_cast<int>(std::min<int64_t>(std::max<int64_t>(L.lines.Size() - 1, 0), INT32_MAX - 1));
-    si.nPage = static_cast<UINT>(std::min<int64_t>(visible, INT32_MAX));
-    si.nPos = static_cast<int>(std::min<int64_t>(L.cursor.top, INT32_MAX));
-    SetScrollInfo(L.rows, SB_VERT, &si, TRUE);
-    RECT r{};
-    GetClientRect(L.rows, &r);
-    si.nMax = std::max<int>(
-        static_cast<int>(std::min<int64_t>(ListedDoc().open ? ListedDoc().doc.Index.LongestLine : 0, 100000)) *
-            std::max(MainView().state.charWidth, 1),
-        0);
-    si.nPage = static_cast<UINT>(std::max<LONG>(r.right, 1));
-    si.nPos = L.leftPixels;
-    SetScrollInfo(L.rows, SB_HORZ, &si, TRUE);
 }
 
 void RowsChanged() {
@@ -257,8 +229,26 @@ void StartFill() {
     ShowCount();
 }
 
+// The document's marked lines as they are now; the row chosen stays where it can.
+void FillWithMarks() {
+    StopFill(false);
+    L.lines.Clear();
+    L.filler.reset();
+    L.matcher.reset();
+    L.skipped = 0;
+    for (int64_t line : ListedDoc().marks.lines)
+        if (line <= ListedDoc().doc.Index.LineCount) L.lines.Append(line);
+    if (L.cursor.current >= L.lines.Size()) L.cursor = ListCursor{};
+    MarkInView(nullptr);
+    RowsChanged();
+}
+
 // The list from the first line again, for the current document.
 void Refill() {
+    if (L.marked) {
+        FillWithMarks();
+        return;
+    }
     StopFill(false);
     L.lines.Clear();
     L.filler.emplace(L.lines);
@@ -294,7 +284,7 @@ void ShowRow(int64_t idx) {
         m.length = std::max<int32_t>(static_cast<int32_t>(std::min<size_t>(lines.Line(line).size(), INT32_MAX)), 1);
     }
     // Find Next goes on with what the list shows.
-    Find.lastSearch = L.query.text;
+    if (!L.marked) Find.lastSearch = L.query.text;
     ShowFoundMatch(MainView(), ViewMatch{true, m.line, m.column, m.length}, FoundPlacement());
     RefreshStatus();
 }
@@ -359,6 +349,15 @@ void TakeExcludeBox() {
     L.excluding = Button_GetCheck(L.exclude) == BST_CHECKED;
     Refill();
     SetFocus(L.rows);
+}
+
+// The list shows the marked lines, or a find's: "Lines that do not match" is for a find.
+void SetMarkedMode(bool on) {
+    L.marked = on;
+    if (!L.exclude) return;
+    if (on) Button_SetCheck(L.exclude, BST_UNCHECKED);
+    if (on) L.excluding = false;
+    EnableWindow(L.exclude, !on);
 }
 
 void ShowPane(HWND main, bool show) {
@@ -436,8 +435,21 @@ void OpenMatchList(HWND main) {
     L.query.hex = Find.hexText;
     L.query.matchCase = Find.matchCase;
     L.query.regex = Find.regex;
+    SetMarkedMode(false);
     ShowPane(main, true);
     Refill();
+}
+
+void ListMarkedLines(HWND main) {
+    if (!Usable()) return;
+    SetMarkedMode(true);
+    ShowPane(main, true);
+    L.cursor = ListCursor{};
+    FillWithMarks();
+}
+
+void MatchListMarksChanged() {
+    if (L.shown && L.marked && Usable()) FillWithMarks();
 }
 
 bool FindAllCommand(HWND main) {
@@ -510,20 +522,9 @@ bool MatchListMnemonic(WPARAM ch) {
 }
 
 void ToggleMatchListExclude() {
-    if (!L.shown || !L.exclude) return;
+    if (!L.shown || !L.exclude || L.marked) return;
     Button_SetCheck(L.exclude, L.excluding ? BST_UNCHECKED : BST_CHECKED);
     TakeExcludeBox();
-}
-
-bool SaveMatchList(const char* path) {
-    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(ListedDoc(), path)) {
-        SetLastError(0);   // no reason of the system's to give
-        return false;
-    }
-    NewFile file(Wide(path));
-    if (!file.valid()) return file.Finish(false);
-    return file.Finish(WriteListedLines(ListedDoc().doc, L.lines, 0, L.lines.Size() - 1,
-                                        [&file](std::string_view piece) { return file.Write(piece); }));
 }
 
 LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

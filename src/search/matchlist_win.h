@@ -20,6 +20,11 @@ HWND CreateMatchList(HWND main);
 bool FindAllCommand(HWND main);
 // Opens (or fills again) the list with the current find's text and options.
 void OpenMatchList(HWND main);
+// Search > List Marked Lines: the list shows the document's marked lines, which Copy and
+// Save As take as they take a find's.
+void ListMarkedLines(HWND main);
+// The marks changed: a list of the marked lines follows them.
+void MatchListMarksChanged();
 void CloseMatchList(HWND main);
 bool MatchListShown();
 // What the list holds, and whether it is still being filled (for tests).

@@ -345,6 +345,36 @@ void OnRowsDoubleClick(int y) {
 }
 
 }   // namespace
+
+int64_t VisibleRows() {
+    RECT r{};
+    if (L.rows) GetClientRect(L.rows, &r);
+    return MainView().state.lineHeight > 0 ? std::max<int64_t>(r.bottom / MainView().state.lineHeight, 1) : 1;
+}
+
+// The scroll bars after the rows changed in number or the pane in size.
+void UpdateBars() {
+    if (!L.rows) return;
+    const int64_t visible = VisibleRows();
+    L.cursor.top = ClampTop(L.cursor.top, L.lines.Size(), visible);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = static_cast<int>(std::min<int64_t>(std::max<int64_t>(L.lines.Size() - 1, 0), INT32_MAX - 1));
+    si.nPage = static_cast<UINT>(std::min<int64_t>(visible, INT32_MAX));
+    si.nPos = static_cast<int>(std::min<int64_t>(L.cursor.top, INT32_MAX));
+    SetScrollInfo(L.rows, SB_VERT, &si, TRUE);
+    RECT r{};
+    GetClientRect(L.rows, &r);
+    si.nMax = std::max<int>(
+        static_cast<int>(std::min<int64_t>(ListedDoc().open ? ListedDoc().doc.Index.LongestLine : 0, 100000)) *
+            std::max(MainView().state.charWidth, 1),
+        0);
+    si.nPage = static_cast<UINT>(std::max<LONG>(r.right, 1));
+    si.nPos = L.leftPixels;
+    SetScrollInfo(L.rows, SB_HORZ, &si, TRUE);
+}
 }   // namespace matchlist
 
 using namespace matchlist;
@@ -412,4 +442,15 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool SaveMatchList(const char* path) {
+    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(ListedDoc(), path)) {
+        SetLastError(0);   // no reason of the system's to give
+        return false;
+    }
+    NewFile file(Wide(path));
+    if (!file.valid()) return file.Finish(false);
+    return file.Finish(WriteListedLines(ListedDoc().doc, L.lines, 0, L.lines.Size() - 1,
+                                        [&file](std::string_view piece) { return file.Write(piece); }));
 }

@@ -299,6 +299,7 @@ constexpr CommandHandler Handlers[] = {
     {IDM_NEXTMARK, [](HWND, Tab& t, UINT) { GoToMark(t, false); }},
     {IDM_PREVMARK, [](HWND, Tab& t, UINT) { GoToMark(t, true); }},
     {IDM_CLEARMARKS, [](HWND, Tab& t, UINT) { ClearMarks(t); }},
+    {IDM_LISTMARKS, [](HWND h, Tab&, UINT) { ListMarkedLines(h); }},
     {IDM_TEXTMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, false); }},
     {IDM_HEXMODE, [](HWND h, Tab& t, UINT) { SetDocumentMode(h, t, true); }},
     {IDM_VIEWZIP, [](HWND h, Tab& t, UINT) { ListArchive(h, t); }},

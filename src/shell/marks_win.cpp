@@ -4,6 +4,7 @@
 
 #include "base/ids.h"
 #include "document/linemarks.h"
+#include "search/matchlist_win.h"
 #include "shell/tabs_win.h"
 #include "viewer/view_win.h"
 
@@ -25,6 +26,7 @@ void MarkCurrentLine(Tab& t) {
     if (line == 0) return;
     ToggleMark(d.marks, line);
     InvalidateRect(v.hwnd, nullptr, FALSE);
+    MatchListMarksChanged();   // the commands act on the tab in front, whose lines it lists
 }
 
 void GoToMark(Tab& t, bool backwards) {
@@ -56,4 +58,5 @@ void ClearMarks(Tab& t) {
     if (d.marks.lines.empty()) return;
     d.marks = LineMarks{};
     InvalidateRect(t.view, nullptr, FALSE);
+    MatchListMarksChanged();   // the commands act on the tab in front, whose lines it lists
 }

@@ -305,6 +305,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&Search", 295, "N&ext Mark\tF2", true, false},
         {"&Search", 296, "Pre&vious Mark\tShift+F2", true, false},
         {"&Search", 297, "&Clear Marks", true, false},
+        {"&Search", 298, "&List Marked Lines\tCtrl+Shift+F2", true, false},
         {"&View", 270, "&Text Mode\tCtrl+T", false, true},
         {"&View", 271, "&Hex Mode\tCtrl+H", false, false},
         {"&View", 0, "", false, false},
@@ -376,6 +377,7 @@ TEST(Accelerators, EveryKeyReachesItsCommand) {
         {"VK_F2", 294, true, false, true},   // the marks: Ctrl+F2 marks, F2 and Shift+F2 go
         {"VK_F2", 295, false, false, true},
         {"VK_F2", 296, false, true, true},
+        {"VK_F2", 298, true, true, true},
         {"T", 270, true, false, false},
         {"H", 271, true, false, false},
         {"VK_ADD", 275, false, false, true},

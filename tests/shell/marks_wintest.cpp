@@ -5,6 +5,9 @@
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "search/matchlist.h"
+#include "search/matchlist_win.h"
+#include "search/search_win.h"
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
 #include "shell/mainwnd_win.h"
@@ -152,6 +155,54 @@ TEST_F(MarksTest, KeysAndTheMarginMarkLinesAndF2StepsAmongThemRoundTheEnds) {
     Pump(30);
     EXPECT_EQ(Marks(), before);
     EXPECT_NE(Sel().startLine, 0);
+}
+
+std::vector<int64_t> Listed() {
+    std::vector<int64_t> lines;
+    for (int64_t i = 0; i < MatchListLines().Size(); ++i) lines.push_back(MatchListLines()[i]);
+    return lines;
+}
+
+std::string ListHeading() {
+    char text[128] = {};
+    GetWindowTextA(Frame.matchList, text, sizeof text);
+    return text;
+}
+
+// List Marked Lines (Ctrl+Shift+F2): the match list shows the marked lines and follows the
+// marks as they change; Save As of the list writes them; Find All lists a find again.
+TEST_F(MarksTest, TheMatchListListsTheMarkedLines) {
+    HWND main = StartApp(TempFile("listed.log", Numbered(1, 300)));
+    ASSERT_TRUE(Doc().open);
+    ClickRow(2, 1);
+    ClickRow(2, 5);
+    ASSERT_EQ(Marks(), (std::vector<int64_t>{2, 6}));
+    SendMessageA(main, WM_COMMAND, IDM_LISTMARKS, 0);
+    Pump(30);
+    ASSERT_TRUE(MatchListShown());
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{2, 6}));
+    EXPECT_EQ(ListHeading(), "2 marked lines");
+
+    ClickRow(2, 9);
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{2, 6, 10}));
+    ClickRow(2, 1);
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{6, 10}));
+    const std::string saved = TempRoot() + "\\marked.txt";
+    ASSERT_TRUE(SaveMatchList(saved.c_str()));
+    EXPECT_EQ(ReadFile(saved), "entry 6\r\nentry 10\r\n");
+
+    SendMessageA(main, WM_COMMAND, IDM_CLEARMARKS, 0);
+    Pump(30);
+    EXPECT_EQ(Listed(), std::vector<int64_t>{});
+    EXPECT_EQ(ListHeading(), "0 marked lines");
+
+    // Find All: the list is a find's again, and the marks no longer change it.
+    Find.lastSearch = "entry 29";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    for (int i = 0; i < 100 && MatchListFilling(); ++i) Pump(20);
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{29, 290, 291, 292, 293, 294, 295, 296, 297, 298, 299}));
+    ClickRow(2, 3);
+    EXPECT_EQ(Listed().size(), 11u);
 }
 
 // A marked row: the sign in the margin in the foreground colour, the rest of the row in the

@@ -11,10 +11,10 @@ namespace {
 const std::set<int> AlwaysItems = {220, 230, 231, 233, 234, 253, 254, 255, 256, 257, 258, 259, 270,
                                    271, 277, 280, 281, 282, 283, 284, 285, 290, 291, 292, 293};
 const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24};
-const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233, 234,
-                                250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262,
-                                263, 264, 265, 270, 271, 272, 273, 274, 275, 276, 277, 278, 280,
-                                281, 282, 283, 284, 285, 290, 291, 292, 293, 294, 295, 296, 297};
+const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233, 234, 250,
+                                251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262, 263, 264,
+                                265, 270, 271, 272, 273, 274, 275, 276, 277, 278, 280, 281, 282, 283,
+                                284, 285, 290, 291, 292, 293, 294, 295, 296, 297, 298};
 
 DocumentMenuInputs OpenText() {
     DocumentMenuInputs in;
@@ -32,9 +32,10 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-    // Find All (264, button 25), Go to Time (265) and Mark Line (294) read lines: not in hex
-    // mode. Next Mark, Previous Mark and Clear Marks (295..297) go by rows there.
-    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 264, 265, 275, 276, 294, 295, 296, 297};
+    // Find All (264, button 25), Go to Time (265), Mark Line (294) and List Marked Lines (298)
+    // read lines: not in hex mode. Next Mark, Previous Mark and Clear Marks (295..297) go by
+    // rows there.
+    const std::set<int> openItems = {222, 229, 232, 251, 260, 263, 264, 265, 275, 276, 294, 295, 296, 297, 298};
     const std::set<int> openButtons = {3, 4, 6, 18, 22, 23, 25};
     auto plus = [](std::set<int> a, std::set<int> b) {
         a.insert(b.begin(), b.end());
@@ -44,6 +45,7 @@ std::vector<Case> Cases() {
         a.erase(findAll);
         a.erase(265);
         a.erase(294);
+        a.erase(298);
         return a;
     };
     std::vector<Case> cases;
