@@ -153,6 +153,13 @@ inline HDROP MakeDrop(const std::vector<std::string>& paths, POINT at = {}) {
     return static_cast<HDROP>(mem);
 }
 
+// Lines "entry from" .. "entry to", each ending in CR LF.
+inline std::string Entries(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += "entry " + std::to_string(i) + "\r\n";
+    return s;
+}
+
 inline std::string TempFile(const std::string& name, const std::string& contents) {
     std::string path = TempRoot() + "\\" + name;
     WriteFile(path, contents);

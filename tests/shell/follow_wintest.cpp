@@ -21,12 +21,6 @@ struct FollowTest : ::testing::Test {
     void TearDown() override { StopApp(); }
 };
 
-std::string Numbered(int from, int to) {
-    std::string s;
-    for (int i = from; i <= to; ++i) s += "entry " + std::to_string(i) + "\r\n";
-    return s;
-}
-
 std::string Line(int64_t n) {
     int len = 0;
     const char* text = GetLine(Doc().doc, n, len);
@@ -62,7 +56,7 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Several blocks, so that the growth crosses into a new one.
-        const std::string path = TempFile("grow.log", Numbered(1, 4000));
+        const std::string path = TempFile("grow.log", Entries(1, 4000));
         MessageRecorder rec;
         HWND hwnd = StartApp(std::string(c.follow ? "-F " : "") + path);
         ASSERT_TRUE(Doc().open);
@@ -72,7 +66,7 @@ TEST_F(FollowTest, GrowthIsTakenInAndAFollowedViewStaysAtTheEnd) {
         const int64_t top = Vs().topLine;
         ASSERT_EQ(top == Vs().maxTopLine, c.follow && !c.startAtTop);
 
-        AppendFile(path, Numbered(4001, 4500) + "partial");
+        AppendFile(path, Entries(4001, 4500) + "partial");
         Tick(hwnd);
         EXPECT_EQ(Doc().doc.Index.LineCount, 4501);
         EXPECT_EQ(Line(4500), "entry 4500");
@@ -102,7 +96,7 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
     const Case cases[] = {
         {"truncated mid-line",
          [](const std::string& p) {
-             std::string kept = Numbered(1, 200);
+             std::string kept = Entries(1, 200);
              kept.resize(kept.size() - 4);
              WriteFile(p, kept);
          },
@@ -115,10 +109,10 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
          },
          "new 1", 2},
         {"copy-truncate, then written past the old size",
-         [](const std::string& p) { WriteFile(p, "changed\r\n" + Numbered(1, 3000)); }, "changed", 3001},
+         [](const std::string& p) { WriteFile(p, "changed\r\n" + Entries(1, 3000)); }, "changed", 3001},
         // Line 1 at its old length and lines after the old end: the old last bytes stay
         // where they were, and only what was indexed tells it from an append.
-        {"rewritten in place and grown", [](const std::string& p) { WriteFile(p, "ENTRY 1\r\n" + Numbered(2, 3100)); },
+        {"rewritten in place and grown", [](const std::string& p) { WriteFile(p, "ENTRY 1\r\n" + Entries(2, 3100)); },
          "ENTRY 1", 3100},
         {"rewritten in place at the same size within the same second",
          [](const std::string& p) {
@@ -140,7 +134,7 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = TempFile("rotate.log", Numbered(1, 3000));
+        const std::string path = TempFile("rotate.log", Entries(1, 3000));
         MessageRecorder rec;
         HWND hwnd = StartApp(path);
         ASSERT_TRUE(Doc().open);
@@ -161,7 +155,7 @@ TEST_F(FollowTest, ShownBytesThatAreGoneAreReadAgainWhereTheViewWas) {
 TEST_F(FollowTest, DeletionClosesTheDocumentAndClearsTheFrame) {
     // One block, so the document holds no handle on it: Wine, like Windows before its
     // POSIX deletion, keeps the name of a deleted file until its last handle closes.
-    const std::string path = TempFile("gone.log", Numbered(1, 2000));
+    const std::string path = TempFile("gone.log", Entries(1, 2000));
     ASSERT_LT(ReadFile(path).size(), 30000u);
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
@@ -198,7 +192,7 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
     const Case cases[] = {{"renamed away, a new file comes late", true}, {"gone, then closed with Esc", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = TempFile("lazy.log", Numbered(1, 3000));   // two blocks
+        const std::string path = TempFile("lazy.log", Entries(1, 3000));   // two blocks
         DeleteFileA((path + ".1").c_str());
         MessageRecorder rec;
         HWND hwnd = StartApp("-F " + path);
@@ -241,7 +235,7 @@ TEST_F(FollowTest, AFollowedNameThatLeadsNowhereIsWaitedFor) {
 }
 
 TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
-    const std::string path = TempFile("iconic.log", Numbered(1, 3000));
+    const std::string path = TempFile("iconic.log", Entries(1, 3000));
     MessageRecorder rec;
     HWND hwnd = StartApp(path);
     ASSERT_TRUE(Doc().open);
@@ -249,7 +243,7 @@ TEST_F(FollowTest, GrowthWhileIconicIsTakenInQuietlyOnRestore) {
     Pump(100);
     ASSERT_TRUE(Frame.ReopenPending);
     Sleep(1100);   // a later modification time, to the second
-    AppendFile(path, Numbered(3001, 3010));
+    AppendFile(path, Entries(3001, 3010));
     SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     Pump(200);
     EXPECT_TRUE(rec.messages.empty());

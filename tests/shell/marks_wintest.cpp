@@ -25,12 +25,6 @@ struct MarksTest : ::testing::Test {
     void TearDown() override { StopApp(); }
 };
 
-std::string Numbered(int from, int to) {
-    std::string s;
-    for (int i = from; i <= to; ++i) s += "entry " + std::to_string(i) + "\r\n";
-    return s;
-}
-
 // F2 as the user presses it, with Ctrl or Shift held as the keyboard state says, through
 // the program's accelerators.
 void PressF2(HWND main, bool ctrl = false, bool shift = false) {
@@ -79,7 +73,7 @@ void Tick(HWND hwnd) {
 
 TEST_F(MarksTest, KeysAndTheMarginMarkLinesAndF2StepsAmongThemRoundTheEnds) {
     MessageRecorder rec;
-    HWND main = StartApp(TempFile("marks.log", Numbered(1, 300)));
+    HWND main = StartApp(TempFile("marks.log", Entries(1, 300)));
     ASSERT_TRUE(Doc().open);
     const int64_t rows = Vs().clientHeight / Vs().lineHeight;
     ASSERT_GE(rows, 8);
@@ -172,7 +166,7 @@ std::string ListHeading() {
 // List Marked Lines (Ctrl+Shift+F2): the match list shows the marked lines and follows the
 // marks as they change; Save As of the list writes them; Find All lists a find again.
 TEST_F(MarksTest, TheMatchListListsTheMarkedLines) {
-    HWND main = StartApp(TempFile("listed.log", Numbered(1, 300)));
+    HWND main = StartApp(TempFile("listed.log", Entries(1, 300)));
     ASSERT_TRUE(Doc().open);
     ClickRow(2, 1);
     ClickRow(2, 5);
@@ -210,7 +204,7 @@ TEST_F(MarksTest, TheMatchListListsTheMarkedLines) {
 TEST_F(MarksTest, AMarkedRowShowsTheSignAndTheMarkedLinesColours) {
     SetIni("[Lectorix]\r\nMlFcolour=4\r\nMlBcolour=2\r\n");
     // Short lines, but for one far down that gives the view columns to scroll sideways.
-    HWND main = StartApp(TempFile("colours.log", Numbered(1, 40) + std::string(300, 'x') + "\r\n"));
+    HWND main = StartApp(TempFile("colours.log", Entries(1, 40) + std::string(300, 'x') + "\r\n"));
     ASSERT_TRUE(Doc().open);
     const int lh = Vs().lineHeight;
     const int right = Vs().clientWidth - 4;
@@ -241,7 +235,7 @@ TEST_F(MarksTest, AMarkedRowShowsTheSignAndTheMarkedLinesColours) {
 // still has lines for, a new file under the name and every other file start without.
 TEST_F(MarksTest, MarksStayWithTheDocumentAndGoWithIt) {
     MessageRecorder rec;
-    const std::string path = TempFile("followed.log", Numbered(1, 4000));
+    const std::string path = TempFile("followed.log", Entries(1, 4000));
     HWND main = StartApp("-F " + path);
     ASSERT_TRUE(Doc().followOn);
     ScrollTo(0);
@@ -250,14 +244,14 @@ TEST_F(MarksTest, MarksStayWithTheDocumentAndGoWithIt) {
     PressF2(main, true);
     ASSERT_EQ(Marks(), (std::vector<int64_t>{1, 3000}));
 
-    AppendFile(path, Numbered(4001, 4500));
+    AppendFile(path, Entries(4001, 4500));
     Tick(main);
     ASSERT_EQ(Doc().doc.Index.LineCount, 4500);
     EXPECT_EQ(Marks(), (std::vector<int64_t>{1, 3000}));
 
     // Rewritten shorter in place: read again, the mark past its end goes.
     const DocumentSession* before = &Doc();
-    WriteFile(path, Numbered(1, 2000));
+    WriteFile(path, Entries(1, 2000));
     Tick(main);
     ASSERT_NE(&Doc(), before) << "read again";
     ASSERT_EQ(Doc().doc.Index.LineCount, 2000);
@@ -266,7 +260,7 @@ TEST_F(MarksTest, MarksStayWithTheDocumentAndGoWithIt) {
     // Rotated: another file under the name.
     DeleteFileA((path + ".1").c_str());
     ASSERT_TRUE(MoveFileA(path.c_str(), (path + ".1").c_str()));
-    WriteFile(path, Numbered(1, 50));
+    WriteFile(path, Entries(1, 50));
     Tick(main);
     Tick(main);
     ASSERT_EQ(Doc().doc.Index.LineCount, 50);
@@ -275,7 +269,7 @@ TEST_F(MarksTest, MarksStayWithTheDocumentAndGoWithIt) {
     // Another file opened in the tab, and Close File.
     PressF2(main, true);
     ASSERT_FALSE(Marks().empty());
-    ASSERT_EQ(OpenSession(main, ActiveTab(), OpenRequest{TempFile("other.log", Numbered(1, 10))}), OpenOutcome::Opened);
+    ASSERT_EQ(OpenSession(main, ActiveTab(), OpenRequest{TempFile("other.log", Entries(1, 10))}), OpenOutcome::Opened);
     EXPECT_TRUE(Marks().empty());
     PressF2(main, true);
     ASSERT_FALSE(Marks().empty());
@@ -287,7 +281,7 @@ TEST_F(MarksTest, MarksStayWithTheDocumentAndGoWithIt) {
 
 // In hex view the marks are not made, and F2 goes to the row of a marked line's first byte.
 TEST_F(MarksTest, HexViewStepsToTheRowsOfTheMarkedLines) {
-    HWND main = StartApp(TempFile("hex.log", Numbered(1, 400)));
+    HWND main = StartApp(TempFile("hex.log", Entries(1, 400)));
     ScrollTo(29);
     PressF2(main, true);
     ScrollTo(299);
