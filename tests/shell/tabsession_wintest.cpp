@@ -1,6 +1,6 @@
 // The tabs of the last session come back at the next start without a file (RestoreTabs):
 // their files in order, at their lines and modes, the same tab in front; files gone are
-// left out with one note.
+// left out with one note. A tab dragged along the strip moves there and stays in front.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -160,4 +160,97 @@ TEST_F(TabsSessionTest, OffOrAFileNamedLeavesTheSavedTabsAlone) {
     ASSERT_TRUE(main);
     EXPECT_EQ(TabCount(), 1u);
     EXPECT_EQ(Doc().displayName, "named.txt");
+}
+
+namespace {
+
+POINT MiddleOfTab(int i) {
+    RECT r{};
+    EXPECT_TRUE(TabCtrl_GetItemRect(Frame.tabStrip, i, &r));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Mouse(UINT message, POINT at) {
+    SendMessageA(Frame.tabStrip, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
+}
+
+// The left button down at from, the pointer moved to to in small steps, and up there.
+void DragOnStrip(POINT from, POINT to) {
+    Mouse(WM_LBUTTONDOWN, from);
+    const long steps = std::max(1L, std::abs(to.x - from.x) / 4);
+    for (long k = 1; k <= steps; ++k) Mouse(WM_MOUSEMOVE, {from.x + (to.x - from.x) * k / steps, to.y});
+    Mouse(WM_LBUTTONUP, to);
+    Pump();
+}
+
+// The tabs' files by the digit in their names, in the strip's order.
+std::string Order() {
+    std::string s;
+    for (size_t i = 0; i < TabCount(); ++i) s += TabAt(i).doc->displayName.substr(1, 1);
+    return s;
+}
+
+std::string StripItem(int i) {
+    wchar_t text[260] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    SendMessageW(Frame.tabStrip, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    return Narrow(text);
+}
+
+}   // namespace
+
+// A click chooses a tab; a move shorter than the drag distance is still a click; a drag
+// moves the tab, which stays the one in front, and Ctrl+1..9 and the strip follow the new
+// order; dragged past the first tab it goes first.
+TEST_F(TabsSessionTest, DraggingATabAlongTheStripMovesIt) {
+    HWND main = StartApp(TempFile("t1.txt", Numbered("one", 30)));
+    ASSERT_TRUE(main);
+    for (const char* name : {"t2.txt", "t3.txt", "t4.txt"})
+        OpenBehindAt(main, TempFile(name, Numbered(name, 30)), 0, false);
+    ASSERT_TRUE(IsWindowVisible(Frame.tabStrip));
+    ASSERT_EQ(Order(), "1234");
+
+    DragOnStrip(MiddleOfTab(1), MiddleOfTab(1));
+    EXPECT_EQ(Order(), "1234");
+    EXPECT_EQ(ActiveTabIndex(), 1u);
+    const POINT start = MiddleOfTab(0);
+    DragOnStrip(start, {start.x + GetSystemMetrics(SM_CXDRAG) - 1, start.y});
+    EXPECT_EQ(Order(), "1234");
+    EXPECT_EQ(ActiveTabIndex(), 0u);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // t1 to the third place.
+    DragOnStrip(MiddleOfTab(0), MiddleOfTab(2));
+    EXPECT_EQ(Order(), "2314");
+    EXPECT_EQ(ActiveTabIndex(), 2u);
+    EXPECT_EQ(ActiveTab().doc->displayName, "t1.txt");
+    EXPECT_EQ(Frame.view, ActiveTab().view);
+    EXPECT_EQ(TabCtrl_GetCurSel(Frame.tabStrip), 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(StripItem(i), TabAt(static_cast<size_t>(i)).doc->displayName);
+    EXPECT_EQ(GetCapture(), nullptr);
+    SendMessageA(main, WM_COMMAND, IDM_TAB1, 0);
+    Pump();
+    EXPECT_EQ(ActiveTab().doc->displayName, "t2.txt");
+    SendMessageA(main, WM_COMMAND, IDM_TAB1 + 2, 0);
+    Pump();
+    EXPECT_EQ(ActiveTab().doc->displayName, "t1.txt");
+
+    // t4 past the left end of the row.
+    RECT first{};
+    TabCtrl_GetItemRect(Frame.tabStrip, 0, &first);
+    DragOnStrip(MiddleOfTab(3), {first.left, MiddleOfTab(0).y});
+    EXPECT_EQ(Order(), "4231");
+    EXPECT_EQ(ActiveTab().doc->displayName, "t4.txt");
+
+    // The capture taken away ends the drag: moves after it change nothing.
+    Mouse(WM_LBUTTONDOWN, MiddleOfTab(0));
+    SetCapture(main);
+    ReleaseCapture();
+    Mouse(WM_MOUSEMOVE, MiddleOfTab(3));
+    Mouse(WM_LBUTTONUP, MiddleOfTab(3));
+    Pump();
+    EXPECT_EQ(Order(), "4231");
 }
