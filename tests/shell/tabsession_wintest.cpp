@@ -118,7 +118,7 @@ TEST_F(TabsSessionTest, LastSessionsTabsComeBackAtTheirLinesAndModes) {
 // cannot be opened is counted in one note; with none left the window shows no file.
 TEST_F(TabsSessionTest, MissingFilesMakeOneNoteAndMalformedKeysNone) {
     MessageRecorder rec;
-    const std::string kept = TempFile("kept.txt", Numbered("kept", 50));
+    const std::string kept = TempFile("kept.txt", Numbered("kept", 500));
     const std::string gone = TempRoot() + "\\gone.txt";
     SetIni(Window + "RestoreTabs=1\r\nTab1=0,text," + gone + "\r\nTab2=5,hex," + kept + "\r\nTab3=nonsense\r\n" +
            "Tab4=0,text," + TempRoot() + "\\*.txt\r\nTab5=2,text," + gone + "2\r\nFrontTab=1\r\n");
