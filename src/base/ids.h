@@ -120,6 +120,8 @@
 #define UM_APPLYINCOMING    (0x0400 + 21)
 // Ours: a middle click on the tab strip closes the tab whose place is wParam.
 #define UM_CLOSETAB         (0x0400 + 22)
+// Ours: after the last session's tabs opened again, wParam of its files could not be.
+#define UM_SESSIONNOTE      (0x0400 + 23)
 
 // WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
 // the wire format is in shell/handover.h (LcxHandOverTag has the same value).
@@ -324,6 +326,8 @@
 #define IDS_LISTNOMATCHONE      271
 #define IDS_LISTSKIPPEDONE      272
 #define IDS_TABNOFILE           286   // the name of a tab that shows no file
+#define IDS_SESSIONMISSING      287   // files of the last session that did not open again
+#define IDS_SESSIONMISSINGONE   288
 // The menu of a tab (a right click on the strip), and its tooltip's size line.
 #define IDS_TABMENUCLOSE        295
 #define IDS_TABMENUCLOSEOTHERS  296
@@ -492,6 +496,7 @@
 #define IDC_PREF_AUTOZIP        833
 #define IDC_PREF_MAXLAUNCH      834
 #define IDC_PREF_MAXTEXTSIZE    835
+#define IDC_PREF_RESTORETABS    836
 
 // BTNBAR
 #define IDC_BB_AVAILABLE        102

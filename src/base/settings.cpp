@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/pathtext.h"
 
-const std::array<SettingRow, 43> SettingsTable = {{
+const std::array<SettingRow, 44> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
     {"Bcolour", 1, &Settings::Bcolour},
     {"RlFcolour", 0, &Settings::RlFcolour},
@@ -50,6 +50,7 @@ const std::array<SettingRow, 43> SettingsTable = {{
     {"MaxLineLen", 512, &Settings::MaxLineLen},
     {"LoadOnDelete", 0, &Settings::LoadOnDelete},
     {"ShowTabs", 1, &Settings::ShowTabs},
+    {"RestoreTabs", 0, &Settings::RestoreTabs},
 }};
 
 namespace {
@@ -63,7 +64,7 @@ bool IsFlag(int16_t Settings::*v) {
         &Settings::HdFontItalic, &Settings::UseBodyFont,  &Settings::BdFontItalic, &Settings::StatusLine,
         &Settings::ButtonBar,    &Settings::ScrollBars,   &Settings::SuppressMenu, &Settings::IconOnTop,
         &Settings::ExitOnEsc,    &Settings::OemToAnsi,    &Settings::AutoZip,      &Settings::MinOnLaunch,
-        &Settings::MaxLaunchApp, &Settings::LoadOnDelete,
+        &Settings::MaxLaunchApp, &Settings::LoadOnDelete, &Settings::RestoreTabs,
     };
     for (auto f : flags)
         if (f == v) return true;

@@ -22,7 +22,9 @@
 #include "viewer/viewstate.h"
 #include "zip/zip_win.h"
 #include "shell/services_win.h"
+#include "shell/incoming.h"
 #include "shell/tabs_win.h"
+#include "base/savedtabs.h"
 
 bool StartupFailed = false;
 
@@ -49,8 +51,6 @@ void MarkEscapeItem() {
                 marked.c_str());
 }
 
-// False when a child window could not be made: the frame is then refused (WM_CREATE -1),
-// so the program ends after saying why instead of running without a view or status line.
 // The files of the command line: the first in the first tab, each further one in a tab of
 // its own, the last in front. A file that cannot be opened leaves its place to the next.
 void OpenStartFiles(HWND hwnd, Tab& first) {
@@ -63,6 +63,67 @@ void OpenStartFiles(HWND hwnd, Tab& first) {
     }
 }
 
+// With RestoreTabs on, at exit before the documents close: each tab's file (not an
+// archive member, whose copy goes at exit; not a tab without one) with its top line and
+// mode, and the tab in front, replace those saved before.
+void SaveTabSession() {
+    if (!Options.RestoreTabs || App.printAndExit || TabCount() == 0) return;
+    SavedTabs saved;
+    const size_t active = ActiveTabIndex();
+    for (size_t i = 0; i < TabCount(); ++i) {
+        const Tab& t = TabAt(i);
+        const DocumentSession& d = *t.doc;
+        if (!d.open || d.viewingArchiveMember || d.path.empty()) continue;
+        // The tab in front; when it is not kept, the last kept before it, else the first.
+        if (i <= active || saved.tabs.empty()) saved.front = saved.tabs.size();
+        const ViewWindow& v = t.View();
+        saved.tabs.push_back({d.path, v.state.topLine, v.hexMode});
+    }
+    WriteSavedTabs(Section, saved);
+}
+
+// A start with no file named and RestoreTabs on: each saved file opens in a tab of its
+// own (the first in the first tab) at its line and mode, and the one that was in front
+// comes to the front. A file that cannot be opened makes no tab and no message: one note
+// on the status line counts them all.
+void RestoreTabSession(HWND hwnd, Tab& first) {
+    if (!Options.RestoreTabs) return;
+    const SavedTabs saved = ReadSavedTabs(Section);
+    int missing = 0;
+    Tab* front = nullptr;
+    for (size_t i = 0; i < saved.tabs.size(); ++i) {
+        const SavedTab& s = saved.tabs[i];
+        OpenRequest request{s.path};
+        request.topLine = s.topLine;
+        request.hexMode = s.hexMode;
+        request.reportFailure = false;
+        // Only the name of one file: an edited key must not start a wild-card walk.
+        OpenOutcome outcome = OpenOutcome::CannotOpen;
+        if (UsableFileName(s.path))
+            outcome = first.doc->open ? OpenInNewTab(hwnd, request) : OpenSession(hwnd, first, request);
+        if (outcome != OpenOutcome::Opened) {
+            ++missing;
+            continue;
+        }
+        // OpenInNewTab brings its tab to the front; the first tab is in front already.
+        if (i == saved.front) front = &ActiveTab();
+    }
+    if (front) ActivateTab(hwnd, IndexOfTab(*front));
+    // Posted: the status line's own refreshes, which the opening queued, come first.
+    if (missing > 0) PostMessageW(hwnd, UM_SESSIONNOTE, static_cast<WPARAM>(missing), 0);
+}
+
+void ShowSessionNote(int count) {
+    if (count == 1) {
+        SetStatusText(LoadText(App.instance, IDS_SESSIONMISSINGONE).c_str());
+        return;
+    }
+    const std::string format = LoadText(App.instance, IDS_SESSIONMISSING);
+    SetStatusText(FormatText(format.c_str(), count).c_str());
+}
+
+// False when a child window could not be made: the frame is then refused (WM_CREATE -1),
+// so the program ends after saying why instead of running without a view or status line.
 bool OnCreate(HWND hwnd) {
     App.mainWindow = hwnd;
     Frame = MainWindowState{};
@@ -108,7 +169,9 @@ bool OnCreate(HWND hwnd) {
     Tab& first = ActiveTab();
     SetFollow(hwnd, first, Startup.Follow);
     SetFirstDocumentLock(Startup.Lock);
-    OpenStartFiles(hwnd, first);
+    // No file named: the last session's tabs, when RestoreTabs asks for them.
+    if (Startup.StartFiles.empty() && !App.printAndExit) RestoreTabSession(hwnd, first);
+    else OpenStartFiles(hwnd, first);
     if (App.printAndExit) {
         if (ActiveTab().doc->open) PostMessageW(hwnd, WM_COMMAND, IDM_PRINT, 0);
         else SendMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -223,6 +286,7 @@ void OnDestroy(HWND hwnd) {
     DeleteViewFont();
     if (Options.SuppressMenu && Frame.mainMenu) DestroyMenu(Frame.mainMenu);
     if (Frame.helpUsed) CloseHelp();
+    SaveTabSession();
     ForEachTab([hwnd](Tab& t) { CloseSession(hwnd, t); });
     ReleasePrinter();
     WriteRecentFiles(Section, Options.Recent);
@@ -277,6 +341,9 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return OnNotify(hwnd, wParam, lParam);
     case UM_CLOSETAB:
         CloseTabAt(hwnd, wParam);
+        return 0;
+    case UM_SESSIONNOTE:
+        ShowSessionNote(static_cast<int>(wParam));
         return 0;
     case WM_SYSCOMMAND:
         if (wParam == IDM_TOGGLEMENU || wParam == IDM_ICONONTOP) return Dispatch(hwnd, message, wParam, lParam);

@@ -1,4 +1,4 @@
-// PREFDLGPROC: the display, translation, tab, launch, delete and ZIP options in one
+// PREFDLGPROC: the display, translation, tab, launch, delete, ZIP and session options in one
 // dialog. OK applies them at once; Save Settings stores them.
 #include <windows.h>
 
@@ -31,6 +31,7 @@ const CheckOption CheckOptions[] = {
     {IDC_PREF_BUTTONBAR, &Settings::ButtonBar},       {IDC_PREF_EXPANDTABS, &Settings::Ptabs},
     {IDC_PREF_MINONLAUNCH, &Settings::MinOnLaunch},   {IDC_PREF_MAXLAUNCH, &Settings::MaxLaunchApp},
     {IDC_PREF_LOADONDELETE, &Settings::LoadOnDelete}, {IDC_PREF_AUTOZIP, &Settings::AutoZip},
+    {IDC_PREF_RESTORETABS, &Settings::RestoreTabs},
 };
 
 constexpr int TabSizeChars = 2;   // "100" reads as 10

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <windowsx.h>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,16 @@ WNDPROC StripProc = nullptr;   // the tab control's own procedure, under ours
 HWND Tip = nullptr;            // the strip's tooltip: a tool on each tab, its full path and size
 int TipTools = 0;              // the tools on it now, numbered 0.. as the tabs
 std::wstring TipText;          // what the tooltip shows, kept while it shows it
+
+// A tab held with the left button: it moves along the strip once the pointer has gone
+// further than the system's drag distance; a plain click only chooses it.
+struct StripDrag {
+    bool held = false;     // the button went down on a tab and the strip has the capture
+    bool moving = false;   // gone beyond the drag distance
+    POINT from{};          // where the button went down
+    size_t tab = 0;        // the held tab's place now
+};
+StripDrag Drag;
 
 }   // namespace
 
@@ -143,8 +155,58 @@ void ShowTabMenu(HWND strip, POINT at) {
     }
 }
 
+// The tab at from goes to the place to, the others closing up; the active tab stays the
+// same tab wherever it now is, and the strip and its tooltips follow.
+void MoveTab(HWND frame, size_t from, size_t to) {
+    if (from >= Tabs.size() || to >= Tabs.size() || from == to) return;
+    const Tab* active = Tabs[Active].get();
+    std::unique_ptr<Tab> moved = std::move(Tabs[from]);
+    Tabs.erase(Tabs.begin() + static_cast<std::ptrdiff_t>(from));
+    Tabs.insert(Tabs.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    Active = IndexOfTab(*active);
+    RefreshTabStrip(frame);
+}
+
+// The place the held tab should take with the pointer at x: the tab under it, or the
+// first or last past either end of the row; none while the pointer would not be over the
+// held tab once it moved there (tabs of different widths would otherwise swap back and
+// forth under a pointer that stands still).
+std::optional<size_t> DragTarget(HWND strip, int x) {
+    const int count = TabCtrl_GetItemCount(strip);
+    RECT first{}, last{}, held{};
+    if (count < 2 || !TabCtrl_GetItemRect(strip, 0, &first) || !TabCtrl_GetItemRect(strip, count - 1, &last) ||
+        !TabCtrl_GetItemRect(strip, static_cast<int>(Drag.tab), &held))
+        return std::nullopt;
+    TCHITTESTINFO hit{};
+    hit.pt = {x, (first.top + first.bottom) / 2};   // anywhere above or below the row
+    int i = TabCtrl_HitTest(strip, &hit);
+    if (i < 0) i = x >= last.right ? count - 1 : x < first.left ? 0 : -1;
+    if (i < 0 || static_cast<size_t>(i) == Drag.tab) return std::nullopt;
+    RECT over{};
+    TabCtrl_GetItemRect(strip, i, &over);
+    const int width = held.right - held.left;
+    const bool fits = static_cast<size_t>(i) > Drag.tab ? x >= over.right - width : x < over.left + width;
+    if (!fits) return std::nullopt;
+    return static_cast<size_t>(i);
+}
+
+void OnStripMouseMove(HWND strip, POINT at) {
+    if (!Drag.held || GetCapture() != strip) return;
+    if (!Drag.moving) {
+        const bool beyond = std::abs(at.x - Drag.from.x) >= GetSystemMetrics(SM_CXDRAG) ||
+                            std::abs(at.y - Drag.from.y) >= GetSystemMetrics(SM_CYDRAG);
+        if (!beyond) return;
+        Drag.moving = true;
+    }
+    if (const std::optional<size_t> to = DragTarget(strip, at.x)) {
+        MoveTab(GetParent(strip), Drag.tab, *to);
+        Drag.tab = *to;
+    }
+}
+
 // A middle click on a tab closes it, as the wheel button does in other tabbed programs; a
-// right click shows its menu; the tooltip asks here for a tab's path and size.
+// right click shows its menu; the tooltip asks here for a tab's path and size; the left
+// button chooses a tab, and drags it to another place.
 LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MBUTTONUP: {
@@ -157,6 +219,29 @@ LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONUP:
         ShowTabMenu(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
+    case WM_LBUTTONDOWN: {
+        // The control chooses the tab first (it comes to the front), then the drag holds it.
+        const LRESULT done = CallWindowProcW(StripProc, hwnd, message, wParam, lParam);
+        TCHITTESTINFO hit{};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int i = TabCtrl_HitTest(hwnd, &hit);
+        if (i >= 0 && static_cast<size_t>(i) < Tabs.size()) {
+            Drag = StripDrag{true, false, hit.pt, static_cast<size_t>(i)};
+            SetCapture(hwnd);
+        }
+        return done;
+    }
+    case WM_MOUSEMOVE:
+        OnStripMouseMove(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
+    case WM_LBUTTONUP:
+        if (Drag.held && GetCapture() == hwnd) ReleaseCapture();
+        Drag = StripDrag{};
+        break;
+    case WM_CAPTURECHANGED:
+        // Taken away (Alt+Tab): the drag ends where it is, as a release would end it.
+        Drag = StripDrag{};
+        break;
     case WM_NOTIFY: {
         auto* tip = reinterpret_cast<NMTTDISPINFOW*>(lParam);
         if (tip->hdr.code != TTN_GETDISPINFOW || tip->hdr.hwndFrom != Tip) break;

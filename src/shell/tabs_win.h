@@ -63,7 +63,8 @@ int TabStripHeight();
 void RefreshTabStrip(HWND frame);
 // The strip's own font follows the status line's (made for the display's scale).
 void RescaleTabStrip();
-// A middle click on the strip posts UM_CLOSETAB with the tab's place (wParam).
+// A middle click on the strip posts UM_CLOSETAB with the tab's place (wParam); a tab
+// dragged along it with the left button moves there (the active tab stays the same tab).
 // WM_NOTIFY from the strip: a click chooses a tab (the tooltip on each tab, its full
 // path, is the strip's own business). True when the notification was the strip's.
 bool OnTabStripNotify(HWND frame, NMHDR& hdr, LRESULT& result);

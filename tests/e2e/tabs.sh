@@ -4,7 +4,8 @@
 # click's menu copies a tab's full path; a middle click on a tab closes it and the strip
 # hides; Close Others on the tab behind leaves it alone in front; several files on the
 # command line open in tabs, the last in front; Ctrl+W closes the last tab's file as Close
-# File does (the window an icon); Ctrl+T is still Text Mode. Screenshots go to
+# File does (the window an icon); Ctrl+T is still Text Mode; a tab dragged along the strip
+# moves and Ctrl+1..9 follow the new order. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -109,6 +110,20 @@ title_is "Lectorix-second.log" || fail "several files: title '$(probe title)'"
 strip | grep -q visible || fail "several files: the strip hides: $(strip)"
 press ctrl+Tab
 title_is "Lectorix-first.log" || fail "several files, Ctrl+Tab: title '$(probe title)'"
+# The first tab dragged with the left button past the end of the row: it goes last, stays
+# in front, and Ctrl+1 (command 310) now picks the other.
+IFS=, read -r sx sy sw sh < <(strip | cut -f4)
+xdotool mousemove $((sx + 30)) $((sy + sh / 2)) mousedown 1
+sleep 0.3
+for x in $(seq $((sx + 40)) 20 $((sx + sw - 10))); do xdotool mousemove "$x" $((sy + sh / 2)); sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+shot tabs-dragged.png
+title_is "Lectorix-first.log" || fail "drag: the dragged tab is not in front: '$(probe title)'"
+probe command 310 >/dev/null
+title_is "Lectorix-second.log" || fail "drag: Ctrl+1 after the drag: title '$(probe title)'"
+probe command 311 >/dev/null
+title_is "Lectorix-first.log" || fail "drag: Ctrl+2 after the drag: title '$(probe title)'"
 probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 wait $prog || fail "the program with several files exited with an error"

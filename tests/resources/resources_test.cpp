@@ -564,6 +564,7 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
           {834, "Launch Maximi&zed"},
           {832, "&Load next/previous file after delete"},
           {833, "&Auto expand if Zip archive contains a single file"},
+          {836, "Reo&pen the last session's tabs at start"},
           {1, "OK"},
           {2, "Cancel"},
           {998, "&Help"}}},
