@@ -115,12 +115,18 @@ void OpenContainingFolder(HWND frame, const std::string& path) {
     ShellExecuteW(frame, nullptr, L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
-// A right click on a tab: Close, Close Others, Copy Full Path, Open Containing Folder.
-void ShowTabMenu(HWND strip, POINT at) {
+// The tab under a point of the strip's client area: its place among the tabs, or -1.
+int TabUnder(HWND strip, POINT at) {
     TCHITTESTINFO hit{};
     hit.pt = at;
     const int i = TabCtrl_HitTest(strip, &hit);
-    if (i < 0 || static_cast<size_t>(i) >= Tabs.size()) return;
+    return i >= 0 && static_cast<size_t>(i) < Tabs.size() ? i : -1;
+}
+
+// A right click on a tab: Close, Close Others, Copy Full Path, Open Containing Folder.
+void ShowTabMenu(HWND strip, POINT at) {
+    const int i = TabUnder(strip, at);
+    if (i < 0) return;
     HWND frame = GetParent(strip);
     const Tab& t = *Tabs[static_cast<size_t>(i)];
     const std::string path = TabPath(t);
@@ -177,9 +183,7 @@ std::optional<size_t> DragTarget(HWND strip, int x) {
     if (count < 2 || !TabCtrl_GetItemRect(strip, 0, &first) || !TabCtrl_GetItemRect(strip, count - 1, &last) ||
         !TabCtrl_GetItemRect(strip, static_cast<int>(Drag.tab), &held))
         return std::nullopt;
-    TCHITTESTINFO hit{};
-    hit.pt = {x, (first.top + first.bottom) / 2};   // anywhere above or below the row
-    int i = TabCtrl_HitTest(strip, &hit);
+    int i = TabUnder(strip, {x, (first.top + first.bottom) / 2});   // anywhere above or below the row
     if (i < 0) i = x >= last.right ? count - 1 : x < first.left ? 0 : -1;
     if (i < 0 || static_cast<size_t>(i) == Drag.tab) return std::nullopt;
     RECT over{};
@@ -210,9 +214,7 @@ void OnStripMouseMove(HWND strip, POINT at) {
 LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MBUTTONUP: {
-        TCHITTESTINFO hit{};
-        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const int i = TabCtrl_HitTest(hwnd, &hit);
+        const int i = TabUnder(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (i >= 0) PostMessageW(GetParent(hwnd), UM_CLOSETAB, static_cast<WPARAM>(i), 0);
         return 0;
     }
@@ -222,11 +224,10 @@ LRESULT CALLBACK TABSTRIPPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN: {
         // The control chooses the tab first (it comes to the front), then the drag holds it.
         const LRESULT done = CallWindowProcW(StripProc, hwnd, message, wParam, lParam);
-        TCHITTESTINFO hit{};
-        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const int i = TabCtrl_HitTest(hwnd, &hit);
-        if (i >= 0 && static_cast<size_t>(i) < Tabs.size()) {
-            Drag = StripDrag{true, false, hit.pt, static_cast<size_t>(i)};
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int i = TabUnder(hwnd, at);
+        if (i >= 0) {
+            Drag = StripDrag{true, false, at, static_cast<size_t>(i)};
             SetCapture(hwnd);
         }
         return done;
