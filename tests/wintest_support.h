@@ -153,6 +153,13 @@ inline HDROP MakeDrop(const std::vector<std::string>& paths, POINT at = {}) {
     return static_cast<HDROP>(mem);
 }
 
+// Lines "word 1" .. "word count", each ending in CR LF.
+inline std::string Numbered(const std::string& word, int count) {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += word + " " + std::to_string(i) + "\r\n";
+    return s;
+}
+
 // Lines "entry from" .. "entry to", each ending in CR LF.
 inline std::string Entries(int from, int to) {
     std::string s;

@@ -355,8 +355,10 @@ void TakeExcludeBox() {
 void SetMarkedMode(bool on) {
     L.marked = on;
     if (!L.exclude) return;
-    if (on) Button_SetCheck(L.exclude, BST_UNCHECKED);
-    if (on) L.excluding = false;
+    if (on) {
+        Button_SetCheck(L.exclude, BST_UNCHECKED);
+        L.excluding = false;
+    }
     EnableWindow(L.exclude, !on);
 }
 

@@ -26,12 +26,6 @@ using namespace wintest;
 
 namespace {
 
-std::string Numbered(const std::string& word, int count) {
-    std::string s;
-    for (int i = 1; i <= count; ++i) s += word + " " + std::to_string(i) + "\r\n";
-    return s;
-}
-
 struct TwoViewsTest : ::testing::Test {
     void SetUp() override {
         SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\n");

@@ -22,12 +22,6 @@ using namespace wintest;
 
 namespace {
 
-std::string Numbered(const std::string& word, int count) {
-    std::string s;
-    for (int i = 1; i <= count; ++i) s += word + " " + std::to_string(i) + "\r\n";
-    return s;
-}
-
 const std::string Window = "[Lectorix]\r\nWindowSize=0 0 800 600\r\n";
 
 struct TabsSessionTest : ::testing::Test {
