@@ -498,6 +498,9 @@
 #define IDC_PREF_MAXTEXTSIZE    835
 #define IDC_PREF_RESTORETABS    836
 
+// OPENEXTRA: the Open dialog's own part
+#define IDC_OPEN_NEWTAB         840
+
 // BTNBAR
 #define IDC_BB_AVAILABLE        102
 #define IDC_BB_ONBAR            103
@@ -533,6 +536,7 @@
 #define LCX_DLG_GOTO        "GOTO"
 #define LCX_DLG_GOTOTIME    "GOTOTIME"
 #define LCX_DLG_PAGESETUP   "PAGESETUP"
+#define LCX_DLG_OPENEXTRA   "OPENEXTRA"   // the Open dialog's own part (a child template)
 #define LCX_DLG_PREFER      "PREFER"
 #define LCX_DLG_PRINTSTATUS "PRINTDLGBOX"
 #define LCX_DLG_PRINTIT     "PRINTIT"

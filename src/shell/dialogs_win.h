@@ -7,9 +7,18 @@
 
 #include "app/appcontext_win.h"
 
-// The Open dialog: path and displayName get the file chosen, and walk the files of its
-// folder; false when cancelled.
-bool RunOpenDialog(HWND owner, FileWalk& walk, std::string& path, std::string& displayName);
+// What the Open dialog chose: the file, its name as the dialog showed it, the files of its
+// folder (the walk the file opens with), and whether it opens in a tab of its own.
+struct OpenDialogChoice {
+    std::string path;
+    std::string displayName;
+    FileWalk walk;
+    bool newTab = false;
+};
+// The Open dialog; false when cancelled. With offerNewTab its "Open in a new tab" box can
+// be ticked, and keeps its state until the program ends; without, the box shows ticked and
+// cannot be changed (Open in New Tab).
+bool RunOpenDialog(HWND owner, bool offerNewTab, OpenDialogChoice& chosen);
 // "Select a file" from the list the tab walks (IDM_SELECTFILE); opens the entry chosen.
 struct Tab;
 void RunSelectFileDialog(HWND owner, Tab& t);

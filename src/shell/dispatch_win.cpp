@@ -54,8 +54,8 @@ void OnCloseTab(HWND hwnd, Tab& t, UINT) {
 
 // The file chosen opens in a tab of its own, which comes to the front; nothing chosen, or
 // a file that cannot be opened, leaves no tab behind.
-void OnOpenInNewTab(HWND hwnd, Tab&, UINT) {
-    OpenInNewTab(hwnd, OpenRequest{{}, OpenOrigin::Dialog});
+void OnOpenInNewTab(HWND hwnd, Tab& t, UINT) {
+    OpenFromDialog(hwnd, t, true);
     RefreshStatus();
 }
 
@@ -137,7 +137,7 @@ INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // ---- Handlers: one per command, each given the window, the active tab and the command number ----
 
 void OnOpen(HWND hwnd, Tab& t, UINT) {
-    OpenSession(hwnd, t, OpenRequest{{}, OpenOrigin::Dialog});
+    OpenFromDialog(hwnd, t, false);
     RefreshStatus();
 }
 

@@ -209,8 +209,10 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
     auto d = std::make_unique<DocumentSession>();
     std::string target;
     if (request.origin == OpenOrigin::Dialog) {
-        if (!RunOpenDialog(owner, t.walk, target, d->displayName)) return OpenOutcome::NothingToOpen;
-        t.walk.at.Start(FileListCount(t.walk.files), t.walk.at.entry);
+        // The dialog's file is one file, never a wild-card; its walk is the tab's already.
+        target = request.path;
+        d->displayName = request.chosenName.empty() ? FileNamePart(target) : request.chosenName;
+        if (target.empty()) return OpenOutcome::NothingToOpen;
     } else {
         // A wild-card that matches nothing, or an empty name, leaves the open document
         // with its own path, so no command ever runs on an empty one.
@@ -258,13 +260,24 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
     return OpenOutcome::Opened;
 }
 
-OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request) {
+OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request, FileWalk walk) {
     Tab* t = AddTab(owner);
     if (!t) return OpenOutcome::NoBuffers;
+    t->walk = std::move(walk);
     const OpenOutcome outcome = OpenSession(owner, *t, request);
     if (outcome == OpenOutcome::Opened) ActivateTab(owner, IndexOfTab(*t));
     else CloseTab(owner, IndexOfTab(*t));
     return outcome;
+}
+
+OpenOutcome OpenFromDialog(HWND owner, Tab& t, bool alwaysNewTab) {
+    OpenDialogChoice chosen;
+    if (!RunOpenDialog(owner, !alwaysNewTab, chosen)) return OpenOutcome::NothingToOpen;
+    OpenRequest request{chosen.path, OpenOrigin::Dialog};
+    request.chosenName = chosen.displayName;
+    if (chosen.newTab) return OpenInNewTab(owner, request, std::move(chosen.walk));
+    t.walk = std::move(chosen.walk);
+    return OpenSession(owner, t, request);
 }
 
 bool ReloadDocument(HWND owner, Tab& t) {

@@ -16,7 +16,7 @@
 // Where a request to open comes from.
 enum class OpenOrigin {
     Name,            // a name or a wild-card: the command line, a drop, the lists, a reopen
-    Dialog,          // the Open dialog asks for the file (the request's path is not used)
+    Dialog,          // the Open dialog chose the file (OpenFromDialog): a recent file from now on
     Reload,          // the file changed under the document
     ArchiveMember,   // an expanded archive member, deleted again when it is closed
 };
@@ -32,6 +32,7 @@ struct OpenRequest {
     bool storedBytes = false;            // a compressed file's own bytes, not what it holds
     bool reportFailure = true;           // a file that cannot be opened is reported by name
     std::string archivePath{};           // an archive member's archive
+    std::string chosenName{};            // the name the Open dialog showed for the file
 };
 
 enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotStat };
@@ -41,9 +42,13 @@ enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotSta
 // when this returns (unless the request says not to), and a file that cannot be opened
 // leaves the tab as it was.
 OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request);
-// The file opens in a tab of its own, which comes to the front; a file that cannot be
-// opened (or nothing chosen in the Open dialog) leaves no tab behind.
-OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request);
+// The file opens in a tab of its own, which comes to the front, walking walk; a file that
+// cannot be opened leaves no tab behind.
+OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request, FileWalk walk = {});
+// File > Open (and Open in New Tab, alwaysNewTab): the Open dialog asks for a file, which
+// opens in t with its folder as t's walk, or in a tab of its own when the dialog's box says
+// so. Nothing chosen changes nothing.
+OpenOutcome OpenFromDialog(HWND owner, Tab& t, bool alwaysNewTab);
 // The file changed under the tab's document: it is read again at the same place, in the
 // same mode, with the same headings locked. False (and nothing shown) when it cannot be.
 bool ReloadDocument(HWND owner, Tab& t);

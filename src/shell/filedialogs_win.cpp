@@ -37,6 +37,12 @@ std::string FilterText;       // prepared: pairs of zero-terminated texts
 std::wstring FilterWide;      // the same for the dialog
 UINT FileNameOkMessage = 0;   // "commdlg_FileNameOK"
 bool HookMadeList = false;    // the hook saw the confirmation of this Open
+// The dialog's "Open in a new tab" box: whether File > Open offers it (Open in New Tab shows
+// it ticked and fixed), what it shows now, and what the last Open confirmed with it, which
+// the next one starts with.
+bool OfferNewTab = false;
+bool NewTabTicked = false;
+bool NewTabRemembered = false;
 // Room for the longest path the wide calls take, so no name is refused for its length.
 constexpr DWORD FileBufferChars = 32768;
 // The files the dialog lists, or makes from the chosen folder: the walk of the tab it is for.
@@ -156,8 +162,17 @@ void SelectInit(HWND dialog) {
 
 }   // namespace
 
-UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return TRUE;
+UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The hook is the dialog of our own template (OPENEXTRA), the box its one control.
+    if (message == WM_INITDIALOG) {
+        CheckDlgButton(hook, IDC_OPEN_NEWTAB, NewTabTicked ? BST_CHECKED : BST_UNCHECKED);
+        EnableWindow(GetDlgItem(hook, IDC_OPEN_NEWTAB), OfferNewTab);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_OPEN_NEWTAB && HIWORD(wParam) == BN_CLICKED) {
+        NewTabTicked = IsDlgButtonChecked(hook, IDC_OPEN_NEWTAB) == BST_CHECKED;
+        return TRUE;
+    }
     if (message != 0 && message == FileNameOkMessage && lParam) {
         // In the Explorer style the hook is a child of the dialog the user sees.
         HWND dialog = GetParent(hook) ? GetParent(hook) : hook;
@@ -168,8 +183,12 @@ UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-bool RunOpenDialog(HWND owner, FileWalk& walk, std::string& path, std::string& displayName) {
+bool RunOpenDialog(HWND owner, bool offerNewTab, OpenDialogChoice& chosen) {
+    // The list is made into the choice's walk, never the tab's: a cancel leaves that as it was.
+    FileWalk& walk = chosen.walk;
     DialogWalk = &walk;
+    OfferNewTab = offerNewTab;
+    NewTabTicked = offerNewTab ? NewTabRemembered : true;
     PrepareFileDialogs();
     OPENFILENAMEW& r = FileDialogRecord;
     FileBuffer.assign(FileBufferChars, L'\0');
@@ -179,23 +198,24 @@ bool RunOpenDialog(HWND owner, FileWalk& walk, std::string& path, std::string& d
     r.nMaxFile = FileBufferChars;
     r.lpstrFileTitle = TitleBuffer.data();
     r.nMaxFileTitle = FileBufferChars;
-    r.Flags =
-        OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
+    r.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
+              OFN_EXPLORER | OFN_ENABLESIZING;
     r.lpfnHook = FILEOPENHOOK;
+    r.hInstance = App.instance;
+    r.lpTemplateName = LCX_WIDE(LCX_DLG_OPENEXTRA);
     HookMadeList = false;
     if (!GetOpenFileNameW(&r)) {
         ReportDialogFailure(owner, Narrow(TitleBuffer.c_str()));
-        if (HookMadeList) {
-            // The old list was already replaced: leave no half-made one behind.
-            FileListClear(walk.files);
-            walk.at.Stop();
-        }
         return false;
     }
     // A dialog that did not send the confirmation to the hook still gets its list.
     if (!HookMadeList) ListChosenDirectory(owner, r);
-    path = Narrow(FileBuffer.c_str());
-    displayName = TitleBuffer[0] ? Narrow(TitleBuffer.c_str()) : path.substr(path.find_last_of('\\') + 1);
+    walk.at.Start(FileListCount(walk.files), walk.at.entry);
+    chosen.path = Narrow(FileBuffer.c_str());
+    chosen.displayName =
+        TitleBuffer[0] ? Narrow(TitleBuffer.c_str()) : chosen.path.substr(chosen.path.find_last_of('\\') + 1);
+    chosen.newTab = NewTabTicked;
+    if (offerNewTab) NewTabRemembered = NewTabTicked;
     return true;
 }
 

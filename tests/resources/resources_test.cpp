@@ -609,6 +609,7 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
           {366, "Printer Setup..."},
           {367, "Page Setup..."},
           {998, "&Help"}}},
+        {"OPENEXTRA", "", {{840, "Open in a new ta&b"}}},
         {"PRINTDLGBOX", "Print Status", {{340, ""}, {341, ""}, {2, "Cancel"}}},
         {"ZIPLIST",
          "ZIP File Contents",
