@@ -239,9 +239,19 @@ void OnInternalClose(HWND hwnd, Tab& t, UINT) {
     InvalidateRect(t.view, nullptr, TRUE);
 }
 
+// Shift or Ctrl held as a recent file is chosen (clicked, or Enter in the menu): it opens in
+// a tab of its own, as a link does in a browser; without, it takes the place of the file
+// in front.
+bool NewTabKeyHeld() { return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0; }
+
 void OnRecentFile(HWND hwnd, Tab& t, UINT id) {
     const int k = static_cast<int>(id - IDM_RECENT1);
     if (k >= Options.Recent.count) return;
+    if (NewTabKeyHeld()) {
+        OpenInNewTab(hwnd, OpenRequest{Options.Recent.path[k]});
+        RefreshStatus();
+        return;
+    }
     FileListClear(t.walk.files);
     t.walk.at.Stop();
     OpenSession(hwnd, t, OpenRequest{Options.Recent.path[k]});

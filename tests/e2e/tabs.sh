@@ -5,7 +5,9 @@
 # hides; Close Others on the tab behind leaves it alone in front; several files on the
 # command line open in tabs, the last in front; Ctrl+W closes the last tab's file as Close
 # File does (the window an icon); Ctrl+T is still Text Mode; a tab dragged along the strip
-# moves and Ctrl+1..9 follow the new order. Screenshots go to
+# moves and Ctrl+1..9 follow the new order; the Open dialog's box ticked with its key (Alt+B)
+# opens the file in a new tab, and a recent file chosen with Shift+Enter does too while a
+# plain Enter replaces the file in front. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -127,4 +129,45 @@ title_is "Lectorix-first.log" || fail "drag: Ctrl+2 after the drag: title '$(pro
 probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 wait $prog || fail "the program with several files exited with an error"
+
+# The Open dialog's box and the recent files, in a section of their own whose recent list
+# starts empty: the one file opened through the dialog is then the menu's last item.
+lcx_ini_section LcxTabsOpen "WindowSize=0 0 900 650"
+timeout 200 "$LCX_WINE" "$exe" -ILcxTabsOpen "$(winepath_w "$dir/first.log")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window for the Open dialog's box"
+title_is "Lectorix-first.log" || fail "box: title '$(probe title)'"
+press ctrl+o
+for _ in $(seq 50); do probe dialog Open >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext Open 1148 "$(winepath_w "$dir/second.log")" >/dev/null || fail "no Open dialog after Ctrl+O"
+sleep 0.5
+xdotool key --clearmodifiers alt+b
+sleep 0.5
+shot tabs-open-box.png
+xdotool key --clearmodifiers Return
+title_is "Lectorix-second.log" || fail "Open with the box ticked: title '$(probe title)'"
+[ "$(child LctxMn | wc -l)" = 2 ] || fail "the box ticked made no tab: $(child LctxMn)"
+press ctrl+Tab
+title_is "Lectorix-first.log" || fail "box: Ctrl+Tab: title '$(probe title)'"
+# Shift+Enter on the recent file (the File menu's last item): a third tab, in front.
+press alt+f
+sleep 0.5
+xdotool key --clearmodifiers End
+sleep 0.3
+shot tabs-recent-menu.png
+xdotool key shift+Return
+title_is "Lectorix-second.log" || fail "Shift+Enter on a recent file: title '$(probe title)'"
+[ "$(child LctxMn | wc -l)" = 3 ] || fail "Shift+Enter on a recent file made no tab: $(child LctxMn)"
+# A plain Enter replaces the file in front: still three tabs.
+press ctrl+1
+title_is "Lectorix-first.log" || fail "Ctrl+1: title '$(probe title)'"
+press alt+f
+sleep 0.5
+xdotool key --clearmodifiers End Return
+title_is "Lectorix-second.log" || fail "Enter on a recent file: title '$(probe title)'"
+[ "$(child LctxMn | wc -l)" = 3 ] || fail "a plain Enter on a recent file made a tab: $(child LctxMn)"
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+wait $prog || fail "the program of the Open dialog's box exited with an error"
+
 echo "tabs: ok"

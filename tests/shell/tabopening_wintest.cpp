@@ -1,4 +1,5 @@
-// Ways a file comes into a tab of its own: the Open dialog's "Open in a new tab" box.
+// Ways a file comes into a tab of its own: the Open dialog's "Open in a new tab" box, and a
+// recent file chosen with Shift or Ctrl held.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -71,6 +72,13 @@ std::string MakeFolder(const std::string& name, const std::vector<std::string>& 
     CreateDirectoryA(dir.c_str(), nullptr);
     for (const std::string& f : files) WriteFile(dir + "\\" + f, Numbered(f, 5));
     return dir;
+}
+
+void HoldKey(int key, bool down) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[key] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
 }
 
 }   // namespace
@@ -154,4 +162,46 @@ TEST_F(TabOpeningTest, NewTabBoxWithAFileThatCannotOpen) {
     EXPECT_EQ(TabCount(), 1u);
     EXPECT_EQ(Doc().displayName, "p.txt");
     EXPECT_EQ(Walk().count, 2);
+}
+
+// A recent file chosen with Shift or Ctrl held (a click or Enter in the menu) opens in a
+// tab of its own, in front; chosen plainly it takes the place of the file in front, and
+// the walk there ends, as it always did.
+TEST_F(TabOpeningTest, RecentFileWithShiftOrCtrlOpensInATab) {
+    MessageRecorder rec;
+    const std::string one = TempFile("recent1.txt", Numbered("one", 10));
+    const std::string two = TempFile("recent2.txt", Numbered("two", 20));
+    const std::string dir = MakeFolder("recentwalk", {"m.txt", "n.txt"});
+    SetIni("[Lectorix]\r\nWindowSize=0 0 800 600\r\nSavedFile1=" + one + "\r\nSavedFile2=" + two + "\r\n");
+    HWND main = StartApp("\"" + dir + "\\*.txt\"");
+    ASSERT_TRUE(main);
+    ASSERT_EQ(Options.Recent.count, 2);
+
+    struct Case {
+        int key;   // held while the item is chosen; 0 none
+        UINT item;
+        size_t tabs;
+        const char* front;
+    };
+    const Case cases[] = {
+        {VK_SHIFT, IDM_RECENT1, 2, "recent1.txt"},
+        {VK_CONTROL, IDM_RECENT1 + 1, 3, "recent2.txt"},
+        {0, IDM_RECENT1, 3, "recent1.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        if (c.key) HoldKey(c.key, true);
+        Command(c.item);
+        if (c.key) HoldKey(c.key, false);
+        EXPECT_EQ(TabCount(), c.tabs);
+        EXPECT_EQ(ActiveTabIndex(), c.tabs - 1);
+        EXPECT_EQ(Doc().displayName, c.front);
+        EXPECT_EQ(Walk().count, 0);
+    }
+    // The first tab kept its folder's walk all along.
+    EXPECT_EQ(TabAt(0).doc->displayName, "m.txt");
+    EXPECT_EQ(TabAt(0).walk.at.count, 2);
+    // The plain choice replaced the third tab's file: recent2.txt is shown nowhere now.
+    EXPECT_EQ(TabAt(1).doc->displayName, "recent1.txt");
+    EXPECT_TRUE(rec.messages.empty());
 }
