@@ -122,6 +122,8 @@
 #define UM_CLOSETAB         (0x0400 + 22)
 // Ours: after the last session's tabs opened again, wParam of its files could not be.
 #define UM_SESSIONNOTE      (0x0400 + 23)
+// Ours: another start handed its files over (SingleInstance); they open from the main loop.
+#define UM_INSTANCEFILES    (0x0400 + 24)
 
 // WM_COPYDATA tag carrying an "add file" hand-over from the File Manager extension;
 // the wire format is in shell/handover.h (LcxHandOverTag has the same value).
@@ -497,6 +499,7 @@
 #define IDC_PREF_MAXLAUNCH      834
 #define IDC_PREF_MAXTEXTSIZE    835
 #define IDC_PREF_RESTORETABS    836
+#define IDC_PREF_SINGLEINSTANCE 841
 
 // OPENEXTRA: the Open dialog's own part
 #define IDC_OPEN_NEWTAB         840

@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/pathtext.h"
 
-const std::array<SettingRow, 44> SettingsTable = {{
+const std::array<SettingRow, 45> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
     {"Bcolour", 1, &Settings::Bcolour},
     {"RlFcolour", 0, &Settings::RlFcolour},
@@ -51,6 +51,7 @@ const std::array<SettingRow, 44> SettingsTable = {{
     {"LoadOnDelete", 0, &Settings::LoadOnDelete},
     {"ShowTabs", 1, &Settings::ShowTabs},
     {"RestoreTabs", 0, &Settings::RestoreTabs},
+    {"SingleInstance", 0, &Settings::SingleInstance},
 }};
 
 namespace {
@@ -64,7 +65,7 @@ bool IsFlag(int16_t Settings::*v) {
         &Settings::HdFontItalic, &Settings::UseBodyFont,  &Settings::BdFontItalic, &Settings::StatusLine,
         &Settings::ButtonBar,    &Settings::ScrollBars,   &Settings::SuppressMenu, &Settings::IconOnTop,
         &Settings::ExitOnEsc,    &Settings::OemToAnsi,    &Settings::AutoZip,      &Settings::MinOnLaunch,
-        &Settings::MaxLaunchApp, &Settings::LoadOnDelete, &Settings::RestoreTabs,
+        &Settings::MaxLaunchApp, &Settings::LoadOnDelete, &Settings::RestoreTabs,  &Settings::SingleInstance,
     };
     for (auto f : flags)
         if (f == v) return true;

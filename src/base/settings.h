@@ -30,8 +30,9 @@ struct Settings {
     int16_t StatusLine = 0, ButtonBar = 0, ScrollBars = 0, SuppressMenu = 0, IconOnTop = 0;
     int16_t ExitOnEsc = 0, OemToAnsi = 0, FixedLineLen = 0, AutoZip = 0, MaxTextSize = 0;
     int16_t TabSize = 0, MinOnLaunch = 0, MaxLaunchApp = 0, MaxLineLen = 0, LoadOnDelete = 0;
-    int16_t ShowTabs = 0;      // the tab strip: 0 never, 1 once a second tab opens, 2 always
-    int16_t RestoreTabs = 0;   // 1: the tabs open at exit open again at the next start
+    int16_t ShowTabs = 0;         // the tab strip: 0 never, 1 once a second tab opens, 2 always
+    int16_t RestoreTabs = 0;      // 1: the tabs open at exit open again at the next start
+    int16_t SingleInstance = 0;   // 1: a later start hands its files to the program running
 
     std::string FontName;     // at most 31 characters
     std::string FilterSpec;   // at most 127 characters; only read
@@ -47,7 +48,7 @@ struct SettingRow {
 };
 
 // The order of reading and writing.
-extern const std::array<SettingRow, 44> SettingsTable;
+extern const std::array<SettingRow, 45> SettingsTable;
 
 // The largest font height kept (pixels): 72 points, the font dialog's largest listed
 // size, at 144 dots per inch. A far larger one makes the system build glyphs of gigabytes.

@@ -13,6 +13,7 @@
 #include "base/ids.h"
 #include "base/wintext_win.h"
 #include "search/matchlist_win.h"
+#include "shell/instance_win.h"
 #include "shell/services_win.h"
 #include "viewer/layout.h"
 
@@ -164,6 +165,8 @@ int RunMessageLoop() {
 }
 
 int LectorixMain(HINSTANCE instance, const char* commandLine, int showCommand) {
+    // With SingleInstance on, the program already running takes the files, and this start ends.
+    if (HandToRunningInstance(ParseCommandLine(commandLine ? commandLine : ""))) return 0;
     App.arrowCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClasses(instance);
     if (!Initialise(instance, commandLine, showCommand) && StartupFailed) return 1;

@@ -23,6 +23,7 @@
 #include "zip/zip_win.h"
 #include "shell/services_win.h"
 #include "shell/incoming.h"
+#include "shell/instance_win.h"
 #include "shell/tabs_win.h"
 #include "base/savedtabs.h"
 
@@ -166,6 +167,8 @@ bool OnCreate(HWND hwnd) {
         return false;
     }
 
+    // Later starts may hand their files over from now on; they open once these have.
+    ListenForInstances(Options.SingleInstance && !App.printAndExit);
     Tab& first = ActiveTab();
     SetFollow(hwnd, first, Startup.Follow);
     SetFirstDocumentLock(Startup.Lock);
@@ -282,6 +285,7 @@ void CloseTabAt(HWND hwnd, size_t i) {
 }
 
 void OnDestroy(HWND hwnd) {
+    ListenForInstances(false);
     DeleteColourObjects();
     DeleteViewFont();
     if (Options.SuppressMenu && Frame.mainMenu) DestroyMenu(Frame.mainMenu);
@@ -387,6 +391,10 @@ LRESULT CALLBACK MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         // A dialog has closed: files that arrived under it are applied from the main loop,
         // after whatever the dialog's own loop of ours posts when it ends.
         if (wParam && Frame.HandOverState == 2 && !InModalLoop()) PostMessageW(hwnd, UM_APPLYINCOMING, 0, 0);
+        if (wParam && InstanceFilesWaiting() && !InModalLoop()) PostMessageW(hwnd, UM_INSTANCEFILES, 0, 0);
+        return 0;
+    case UM_INSTANCEFILES:
+        OpenInstanceFiles(hwnd);
         return 0;
     case UM_MEMBERREADY:
         if (TabCount() > 0) OnArchiveMemberReady(hwnd, ActiveTab());

@@ -8,6 +8,7 @@
 #include "shell/app_win.h"
 #include "shell/commands_win.h"
 #include "shell/dialogs_win.h"
+#include "shell/instance_win.h"
 #include "shell/tabs_win.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
@@ -31,7 +32,7 @@ const CheckOption CheckOptions[] = {
     {IDC_PREF_BUTTONBAR, &Settings::ButtonBar},       {IDC_PREF_EXPANDTABS, &Settings::Ptabs},
     {IDC_PREF_MINONLAUNCH, &Settings::MinOnLaunch},   {IDC_PREF_MAXLAUNCH, &Settings::MaxLaunchApp},
     {IDC_PREF_LOADONDELETE, &Settings::LoadOnDelete}, {IDC_PREF_AUTOZIP, &Settings::AutoZip},
-    {IDC_PREF_RESTORETABS, &Settings::RestoreTabs},
+    {IDC_PREF_RESTORETABS, &Settings::RestoreTabs},   {IDC_PREF_SINGLEINSTANCE, &Settings::SingleInstance},
 };
 
 constexpr int TabSizeChars = 2;   // "100" reads as 10
@@ -81,6 +82,8 @@ bool OnOK(HWND dialog) {
     });
 
     HWND main = App.mainWindow;
+    // Later starts hand their files to this program from now on, or no longer.
+    ListenForInstances(Options.SingleInstance != 0);
     Relayout(main);
     const bool tabsChanged = Options.TabSize != startTabSize || Options.Ptabs != startPtabs;
     ForEachView([tabsChanged](ViewWindow& v) {

@@ -7,7 +7,8 @@
 # File does (the window an icon); Ctrl+T is still Text Mode; a tab dragged along the strip
 # moves and Ctrl+1..9 follow the new order; the Open dialog's box ticked with its key (Alt+B)
 # opens the file in a new tab, and a recent file chosen with Shift+Enter does too while a
-# plain Enter replaces the file in front. Screenshots go to
+# plain Enter replaces the file in front; with SingleInstance on, a second LECTORIX.EXE
+# hands its file to the first as a tab and ends. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -170,4 +171,20 @@ probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 wait $prog || fail "the program of the Open dialog's box exited with an error"
 
+# SingleInstance: a second start hands its file over, ends with 0, and the first shows it
+# in a tab of its own.
+lcx_ini_section LcxTabsOne "SingleInstance=1" "WindowSize=0 0 900 650"
+timeout 200 "$LCX_WINE" "$exe" -ILcxTabsOne "$(winepath_w "$dir/first.log")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window for SingleInstance"
+title_is "Lectorix-first.log" || fail "SingleInstance: title '$(probe title)'"
+(cd "$dir" && timeout 60 "$LCX_WINE" "$exe" -ILcxTabsOne second.log) || fail "the second start did not end well"
+title_is "Lectorix-second.log" || fail "SingleInstance: the file did not come over: '$(probe title)'"
+[ "$(child LctxMn | wc -l)" = 2 ] || fail "SingleInstance: two views expected: $(child LctxMn)"
+sleep 0.5
+shot tabs-single-instance.png
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+wait $prog || fail "the single instance exited with an error"
+lcx_ini_section LcxTabsOne
 echo "tabs: ok"

@@ -565,6 +565,7 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
           {832, "&Load next/previous file after delete"},
           {833, "&Auto expand if Zip archive contains a single file"},
           {836, "Reo&pen the last session's tabs at start"},
+          {841, "Open files from Explorer and the command line in the r&unning Lectorix"},
           {1, "OK"},
           {2, "Cancel"},
           {998, "&Help"}}},

@@ -153,7 +153,7 @@ TEST_F(PreferencesTest, OkAppliesAtOnceAndCancelChangesNothing) {
         EXPECT_EQ(IsDlgButtonChecked(d, IDC_PREF_RULER), BST_UNCHECKED);
         for (int id :
              {IDC_PREF_STATUSLINE, IDC_PREF_BUTTONBAR, IDC_PREF_RULER, IDC_PREF_MINONLAUNCH, IDC_PREF_LOADONDELETE,
-              IDC_PREF_MAXLAUNCH, IDC_PREF_AUTOZIP, IDC_PREF_OEMTOANSI, IDC_PREF_RESTORETABS})
+              IDC_PREF_MAXLAUNCH, IDC_PREF_AUTOZIP, IDC_PREF_OEMTOANSI, IDC_PREF_RESTORETABS, IDC_PREF_SINGLEINSTANCE})
             Toggle(d, id);
         SetDlgItemTextA(d, IDC_PREF_EDITOR, "c:\\other\\ed.exe");
         Press(d, IDOK);
@@ -170,6 +170,7 @@ TEST_F(PreferencesTest, OkAppliesAtOnceAndCancelChangesNothing) {
     EXPECT_EQ(Options.AutoZip, !before.AutoZip);
     EXPECT_EQ(Options.OemToAnsi, !before.OemToAnsi);
     EXPECT_EQ(Options.RestoreTabs, !before.RestoreTabs);
+    EXPECT_EQ(Options.SingleInstance, !before.SingleInstance);
 
     // Save Settings stores them; EBCDIC translation is never stored.
     WithPreferences(main, [](HWND d) {
@@ -181,8 +182,8 @@ TEST_F(PreferencesTest, OkAppliesAtOnceAndCancelChangesNothing) {
     SendMessageA(main, WM_COMMAND, IDM_SAVESETTINGS, 0);
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, IniPath().c_str());
     const std::string ini = IniText();
-    for (const char* line :
-         {"StatusLine=0", "ButtonBar=0", "Ruler=1", "TabSize=12", "RestoreTabs=1", "EditorName=c:\\other\\ed.exe"})
+    for (const char* line : {"StatusLine=0", "ButtonBar=0", "Ruler=1", "TabSize=12", "RestoreTabs=1",
+                             "SingleInstance=1", "EditorName=c:\\other\\ed.exe"})
         EXPECT_NE(ini.find(line), std::string::npos) << line;
     EXPECT_EQ(ini.find("Ebcdic"), std::string::npos);
     EXPECT_TRUE(rec.messages.empty());
