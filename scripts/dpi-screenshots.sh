@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of LECTORIX.EXE at 100, 150 and 200 % (96, 144 and 192 dpi): the main
 # window with the button bar, the Find dialog, File Information, Preferences and the
-# button-bar dialog, saved as
+# button-bar dialog, and the strip of tabs with four files open (a followed log behind that
+# grew shows its dot, one name holds an "&"), saved as
 # build/screenshots/dpi-<dpi>-<what>.png. Each scale gets a desktop of the same physical
 # size (1024 x 768 at 100 %), as a monitor of that scale would give. Uses the worktree's
 # prefix and its own Xvfb and wineserver, and puts the prefix's desktop size and
@@ -32,6 +33,12 @@ sleep 1
 trap restore EXIT
 
 samples="$(winepath_w "$LCX_TOP/samples")\\*.txt"
+tabsdir=$(mktemp -d)
+trap 'rm -rf "$tabsdir"; restore' EXIT
+seq -f "growing log line %g" 1 200 > "$tabsdir/server.log"
+seq -f "note %g" 1 50 > "$tabsdir/notes & todo.txt"
+seq -f "report line %g" 1 50 > "$tabsdir/quarterly-report-for-the-board.txt"
+seq -f "short %g" 1 50 > "$tabsdir/a.txt"
 for dpi in 96 144 192; do
     w=$((1024 * dpi / 96)); h=$((768 * dpi / 96))
     "$LCX_WINESERVER" -k >/dev/null 2>&1 || true
@@ -56,6 +63,16 @@ for dpi in 96 144 192; do
     probe dlgclick Find 348 >/dev/null
     sleep 3
     shot findall
+    probe command 233 >/dev/null
+    sleep 2
+    # The strip: four tabs, each followed; the log behind grows and gets its dot.
+    timeout 120 "$LCX_WINE" "$exe" -F "$(winepath_w "$tabsdir/server.log")" "$(winepath_w "$tabsdir/notes & todo.txt")" \
+        "$(winepath_w "$tabsdir/quarterly-report-for-the-board.txt")" "$(winepath_w "$tabsdir/a.txt")" &
+    probe wait 30000 >/dev/null || { echo "no main window with tabs at $dpi dpi"; exit 1; }
+    sleep 2
+    seq -f "new line %g" 1 20 >> "$tabsdir/server.log"
+    sleep 3
+    shot tabs
     probe command 233 >/dev/null
     sleep 2
 done

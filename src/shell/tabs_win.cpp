@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ids.h"
+#include "base/scale.h"
 #include "base/wide_win.h"
 #include "base/wintext_win.h"
 #include "document/compressed.h"
@@ -421,8 +422,11 @@ void RefreshTabStrip(HWND frame) {
 }
 
 void RescaleTabStrip() {
-    if (Frame.tabStrip && StatusFont())
-        SendMessageW(Frame.tabStrip, WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont()), TRUE);
+    if (!Frame.tabStrip) return;
+    // The control's own space around a name is a fixed 6 by 3 pixels whatever the scale: at
+    // 200 % a long name touched both edges of its tab, and the dot its tab's left edge.
+    TabCtrl_SetPadding(Frame.tabStrip, ScaleForDpi(6, Frame.dpi), ScaleForDpi(3, Frame.dpi));
+    if (StatusFont()) SendMessageW(Frame.tabStrip, WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont()), TRUE);
 }
 
 bool OnTabStripNotify(HWND frame, NMHDR& hdr, LRESULT& result) {
