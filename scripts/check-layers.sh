@@ -32,10 +32,12 @@ declare -A uses_viewer=([print]=1 [statusline]=1 [buttonbar]=1 [search]=1)
 # The files of one window, which may call one another round a circle.
 declare -A window_files=(
     # The tabs close their documents and bring the menus up to the tab shown, so the menu
-    # state and Preferences, which read the active tab, are in the frame's circle too.
+    # state and Preferences, which read the active tab, are in the frame's circle too; so is
+    # the hand-over of a later start's files, which opens them in tabs as a drop does.
     [frame]='shell/app_win.cpp shell/commands_win.cpp shell/dispatch_win.cpp shell/document_win.cpp
-             shell/filedialogs_win.cpp shell/follow_win.cpp shell/incoming_win.cpp shell/launch_win.cpp
-             shell/mainwnd_win.cpp shell/preferences_win.cpp shell/services_win.cpp shell/tabs_win.cpp'
+             shell/filedialogs_win.cpp shell/follow_win.cpp shell/incoming_win.cpp shell/instance_win.cpp
+             shell/launch_win.cpp shell/mainwnd_win.cpp shell/preferences_win.cpp shell/services_win.cpp
+             shell/tabs_win.cpp'
     [view]='viewer/encoding_win.cpp viewer/lock_win.cpp viewer/palette_win.cpp viewer/ruler_win.cpp
             viewer/selection_win.cpp viewer/view_win.cpp viewer/match_win.cpp'
     [match list]='search/matchlist_win.cpp search/matchrows_win.cpp'
