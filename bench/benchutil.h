@@ -64,6 +64,28 @@ inline void WriteLogFile(const std::string& path, int64_t size) {
     out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
 }
 
+// A log of JSON lines of 4 to 64 KB each (a request with its trace spans), at least size
+// bytes long.
+inline void WriteJsonLinesFile(const std::string& path, int64_t size) {
+    std::mt19937 rng(2026);
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    char span[96];
+    for (int64_t written = 0, n = 0; written < size; ++n) {
+        const int64_t want = 4096 + rng() % (65536 - 4096);
+        line = "{\"ts\":\"2026-12-14T10:00:00Z\",\"level\":\"" + std::string(n % 13 ? "INFO" : "ERROR") +
+               "\",\"id\":" + std::to_string(n) + ",\"trace\":[";
+        while (static_cast<int64_t>(line.size()) < want - 64) {
+            const int len = std::snprintf(span, sizeof span, "{\"span\":\"s%08x\",\"took_us\":%u,\"tag\":\"db\"},",
+                                          static_cast<unsigned>(rng()), static_cast<unsigned>(rng() % 99999));
+            line.append(span, static_cast<size_t>(len));
+        }
+        line += "{}]}\n";
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        written += static_cast<int64_t>(line.size());
+    }
+}
+
 // Seconds a shell command takes (output discarded), best of runs.
 inline double TimeCommand(const std::string& cmd, int runs = 3) {
     double best = 1e30;

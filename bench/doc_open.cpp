@@ -1,5 +1,6 @@
 // Opening a text document: counting its lines block by block, against `wc -l` on the
-// same file. Usage: bench_doc_open [megabytes=100] [runs=5]
+// same file. Usage: bench_doc_open [megabytes=100] [runs=5] [json]: json makes the file of
+// JSON lines of 4 to 64 KB instead of log lines of about 100 bytes.
 #include <cinttypes>
 #include "benchutil.h"
 #include "base/bytescan.h"
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
     const int runs = static_cast<int>(bench::ArgOr(argc, argv, 2, 5));
     bench::TempDir dir;
     const std::string path = (dir.path / "log.txt").string();
-    bench::WriteLogFile(path, mb * 1048576);
+    const bool json = argc > 3 && std::string(argv[3]) == "json";
+    if (json) bench::WriteJsonLinesFile(path, mb * 1048576);
+    else bench::WriteLogFile(path, mb * 1048576);
     const double size = static_cast<double>(std::filesystem::file_size(path));
 
     // Warm the page cache so both sides read from memory.
@@ -45,7 +48,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double ours = size / best / 1e6, ref = size / (wcWhole - spawn) / 1e6;
-    std::printf("file %.0f MB, %" PRId64 " lines, %" PRId64 " blocks\n", size / 1048576, lines, doc.Cache.BlockCount);
+    std::printf("file %.0f MB of %s, %" PRId64 " lines (longest %" PRId64 "), %" PRId64 " blocks\n", size / 1048576,
+                json ? "JSON lines" : "log lines", lines, doc.Index.LongestLine, doc.Cache.BlockCount);
     // Each thread of the count scans what it has just read: whether that stays in the cache
     // next to its core decides much of the figure.
     std::printf("caches %s; the count reads %" PRId64 " KB at a time; load average %.2f\n", bench::CacheSizes().c_str(),

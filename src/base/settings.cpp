@@ -47,7 +47,7 @@ const std::array<SettingRow, 45> SettingsTable = {{
     {"TabSize", 8, &Settings::TabSize},
     {"MinOnLaunch", 0, &Settings::MinOnLaunch},
     {"MaxLaunchApp", 0, &Settings::MaxLaunchApp},
-    {"MaxLineLen", 512, &Settings::MaxLineLen},
+    {"MaxLineLen", 0, &Settings::MaxLineLen},
     {"LoadOnDelete", 0, &Settings::LoadOnDelete},
     {"ShowTabs", 1, &Settings::ShowTabs},
     {"RestoreTabs", 0, &Settings::RestoreTabs},
@@ -88,7 +88,8 @@ void ClampSettings(Settings& s) {
     s.FontWeight = Clamp16(s.FontWeight, 0, MaxFontWeight);
     s.HdFontWeight = Clamp16(s.HdFontWeight, 0, MaxFontWeight);
     s.BdFontWeight = Clamp16(s.BdFontWeight, 0, MaxFontWeight);
-    s.MaxLineLen = Clamp16(s.MaxLineLen, 80, 1024);
+    // 0: lines of any length are text.
+    s.MaxLineLen = s.MaxLineLen <= 0 ? 0 : Clamp16(s.MaxLineLen, 80, INT16_MAX);
     // An edited file must not hand the line index a tab width or line length it cannot
     // use, nor the palette an index past its 16 colours.
     s.TabSize = Clamp16(s.TabSize, 2, 16);

@@ -19,7 +19,7 @@ bool Ready(const Document& doc) { return doc.Cache.Main && doc.Cache.CurrentBloc
 char* EmptyLine(Document& doc, int& len) {
     len = 0;
     doc.Index.LineBuffer[0] = 0;
-    return doc.Index.LineBuffer;
+    return doc.Index.LineBuffer.data();
 }
 
 // Remembers where the line at the position starts, when it extends the run of known
@@ -125,7 +125,25 @@ bool TailFromNextBlock(Document& doc, bool copy, int& len) {
     return true;
 }
 
-// One line of a text document from the position; copies it into LineBuffer when asked.
+// At the end of the current block, inside a line nothing more of which is copied: the
+// blocks after it that the count found no line end in are passed without reading them,
+// so that the line after a line of a hundred megabytes costs the read of its own block.
+// True when it made the block after those current.
+bool PassBlocksWithoutEnds(Document& doc) {
+    BlockCache& c = doc.Cache;
+    const LineIndex& x = doc.Index;
+    const int64_t counted = static_cast<int64_t>(x.LineCounts.size());
+    int64_t k = c.CurrentBlock + 1;
+    // The last block is always read: its count holds an unterminated last line.
+    while (k < c.BlockCount && k < counted && x.LineCounts[k] == 0) ++k;
+    if (k == c.CurrentBlock + 1 || c.BlockOffset != c.BlockBytes) return false;
+    LoadBlock(doc, k);
+    c.BlockOffset = 0;
+    return true;
+}
+
+// One line of a text document from the position; copies it into LineBuffer when asked
+// (its first MaxLineChars characters).
 int TextLine(Document& doc, bool copy) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;
@@ -134,11 +152,13 @@ int TextLine(Document& doc, bool copy) {
     if (KnownTextLine(doc, copy, len)) return len;
     const bool wide = Wide(doc), big = BigEndian(doc), raw = IsUnicode(doc.Encoding);
     const int unit = wide ? 2 : 1;
+    const int cap = raw ? MaxLineBytes : MaxLineChars;
     x.LastLineEnd = LineEnd::None;
     for (;;) {
         if (c.BlockOffset >= c.BlockBytes) {
             if (c.CurrentBlock >= c.BlockCount) break;   // unterminated last line
             if (TailFromNextBlock(doc, copy, len)) break;
+            if ((!copy || len >= cap) && PassBlocksWithoutEnds(doc)) continue;
             NextBlockKeepingOffset(doc);
             continue;
         }
@@ -146,7 +166,7 @@ int TextLine(Document& doc, bool copy) {
         const uint8_t* p = d + c.BlockOffset;
         const uint8_t* e = d + c.BlockBytes;
         const uint8_t* q = wide ? FindLineEnd16(p, e, big) : FindLineEnd(p, e);
-        if (copy) len = AppendLineText(x, len, p, q - p, raw ? MaxLineBytes : MaxLineChars, raw);
+        if (copy) len = AppendLineText(x, len, p, q - p, cap, raw);
         c.BlockOffset = q - d;
         if (q == e) continue;
         const bool cr = wide ? Unit16(q, big) == CR : *q == CR;
@@ -339,6 +359,7 @@ OpenResult OpenDocument(Document& doc, const char* path, FileKindInfo& info) {
     const std::string_view head = Head(doc);
     doc.Encoding = ChooseEncoding(doc.Settings.Encoding, head);
     x.TextStart = ByteOrderMarkLength(doc.Encoding, head);
+    x.ZeroInHead = head.find('\0') != std::string_view::npos;
 
     // Identification first: its reads do not disturb the block in memory.
     DocumentReader reader(doc);
@@ -506,7 +527,7 @@ char* NextLine(Document& doc, int& len) {
     SettleGlimpse(doc);
     if (doc.Index.IsText) {
         len = TextLine(doc, true);
-        return doc.Index.LineBuffer;
+        return doc.Index.LineBuffer.data();
     }
     if (IsUnicode(doc.Encoding)) return UnicodeRow(doc, len);
     char* text = ReadBytes(doc, len, ClampedFixedLen(doc));
@@ -532,12 +553,12 @@ char* ReadBytes(Document& doc, int& len, int n) {
             continue;
         }
         const int take = static_cast<int>(std::min<int64_t>(n - len, c.BlockBytes - c.BlockOffset));
-        std::memcpy(x.LineBuffer + len, c.Main->Data + c.BlockOffset, static_cast<size_t>(take));
+        std::memcpy(x.LineBuffer.data() + len, c.Main->Data + c.BlockOffset, static_cast<size_t>(take));
         len += take;
         c.BlockOffset += take;
     }
     x.LineBuffer[len] = 0;
-    return x.LineBuffer;
+    return x.LineBuffer.data();
 }
 
 char* GetUnicodeRow(Document& doc, int64_t row, int& len, int64_t& at) {
@@ -560,14 +581,14 @@ char* GetLine(Document& doc, int64_t line, int& len) {
         glimpsed = GlimpseLine(doc, line, len);
         if (!glimpsed) SeekLine(doc, line);
     }
-    char* text = glimpsed ? x.LineBuffer : NextLine(doc, len);
+    char* text = glimpsed ? x.LineBuffer.data() : NextLine(doc, len);
     x.ShortTail = false;
     // Unicode lines go out raw: the view expands tabs as it decodes.
     if (!doc.Settings.Ptabs || IsUnicode(doc.Encoding)) return text;
 
     // A tab moves to the next tab stop.
     const int tab = std::clamp(doc.Settings.TabSize, 2, 16);
-    char* out = x.ExpandBuffer;
+    char* out = x.ExpandBuffer.data();
     int col = 0;
     for (int i = 0; i < len && col <= MaxLineChars; ++i) {
         if (text[i] == '\t') {

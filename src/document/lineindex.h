@@ -13,19 +13,24 @@
 #include "document/filekind.h"
 #include "document/programdetails.h"
 
-constexpr int MaxLineChars = 1024;
-// The bytes of 1024 characters of UTF-8 or UTF-16 at most.
+// The characters of a line a text document shows: a longer line is counted, numbered
+// and sought whole, and shows its first MaxLineChars characters.
+constexpr int MaxLineChars = 65536;
+// The bytes of MaxLineChars characters of UTF-8 or UTF-16 at most.
 constexpr int MaxLineBytes = 4 * MaxLineChars;
-constexpr int LineBufferSize = MaxLineBytes + 1;   // content and a zero
-constexpr int ExpandBufferSize = 1041;             // 1024 characters plus the widest tab
+constexpr int LineBufferSize = MaxLineBytes + 1;      // content and a zero
+constexpr int ExpandBufferSize = MaxLineChars + 17;   // and the widest tab
+constexpr int MaxLineLenLimit = 32767;                // the largest MaxLineLen the settings file holds
+constexpr int BinaryLineLen = 512;
 
 // The settings the document uses, copied in by the owner. Out-of-range values are
 // brought into range where they are used.
 struct DocumentSettings {
     int FixedLineLen = 75;   // 1..255: line length of a non-text document
-    // 80..1024: a longer line makes the document non-text. Characters: bytes in 8-bit
-    // text, units in UTF-16; in UTF-8 only lines longer in bytes are decoded to count.
-    int MaxLineLen = 512;
+    // 0: lines of any length are text. 80..32767: a longer line makes the document
+    // non-text. Characters: bytes in 8-bit text, units in UTF-16; in UTF-8 only lines
+    // longer in bytes are decoded to count.
+    int MaxLineLen = 0;
     int64_t MaxTextSize = 0;                               // megabytes counted for lines; 0: any size
     bool Ptabs = false;                                    // expand tabs in GetLine
     int TabSize = 8;                                       // 2..16
@@ -66,8 +71,8 @@ struct LineIndex {
     int64_t FileTime = 0;
     bool IsText = true;
     int64_t LineCount = 0;
-    // Bytes of 8-bit text, units of UTF-16; UTF-8 bytes up to MaxLineLen (no line holds
-    // more characters).
+    // Bytes of 8-bit text, units of UTF-16; UTF-8 bytes up to MaxLineLen when it is set
+    // (no line holds more characters).
     int64_t LongestLine = 0;
     // LineCounts[b]: line ends in block b (1 more in the last block for an unterminated
     // last line); entry 0 is 0. LinesThrough[b] = LineCounts[1] + ... + LineCounts[b].
@@ -96,6 +101,9 @@ struct LineIndex {
     int TextStart = 0;
     // Identification found a program, library, archive or compressed file: never text.
     bool KindNotText = false;
+    // The first block holds a zero byte. Such a file is binary more often than not: with
+    // no MaxLineLen set, an 8-bit or UTF-8 line of it longer than BinaryLineLen is no text.
+    bool ZeroInHead = false;
     // The count found a line too long for text: where that line begins (8-bit and UTF-8
     // text); -1 otherwise.
     int64_t NonTextFrom = -1;
@@ -107,8 +115,9 @@ struct LineIndex {
     bool ShortTail = false;                // GetLine sought the line it reads (not reading in order)
     LineGlimpse Glimpse;
 
-    char LineBuffer[LineBufferSize] = {};
-    char ExpandBuffer[ExpandBufferSize] = {};
+    // On the heap: a document is small enough to stand on a stack.
+    std::vector<char> LineBuffer = std::vector<char>(LineBufferSize);
+    std::vector<char> ExpandBuffer = std::vector<char>(ExpandBufferSize);
 };
 
 struct Document {
@@ -156,11 +165,11 @@ void SkipLines(Document& doc, int64_t n);
 // Position at a byte offset (clamped to 0..FileSize); CurrentLine becomes 0.
 void SeekOffset(Document& doc, int64_t offset);
 // The line at the position without its line end, zero-terminated. 8-bit: zero bytes as
-// blanks, at most 1024 bytes. Unicode: the raw bytes in the document's encoding, at most
-// MaxLineBytes (at least 1024 characters). Valid until the next call; callers may change
+// blanks, at most MaxLineChars bytes. Unicode: the raw bytes in the document's encoding, at most
+// MaxLineBytes (at least MaxLineChars characters). Valid until the next call; callers may change
 // it in place.
 char* NextLine(Document& doc, int& len);
-// The next n (1..1024) raw bytes at the position; fewer only at the end of the file.
+// The next n (1..MaxLineChars) raw bytes at the position; fewer only at the end of the file.
 char* ReadBytes(Document& doc, int& len, int n);
 // Line number line (1..LineCount; any other gives an empty line). 8-bit: tabs expanded
 // when Ptabs is set. Unicode: NextLine's raw bytes, tabs and zeros untouched (the view

@@ -152,7 +152,13 @@ void ScanBlock(Document& doc, LineScan& k, int64_t maxLen, int64_t b, const uint
     k.bytes = (b - 1) * BlockSize + n;
 }
 
-int64_t MaxTextLine(const Document& doc) { return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineChars); }
+// No line is too long for text when MaxLineLen is 0 (a limit ScanLimit cannot overflow),
+// unless the file looks binary.
+int64_t MaxTextLine(const Document& doc) {
+    if (doc.Settings.MaxLineLen <= 0)
+        return doc.Index.ZeroInHead && !IsUtf16(doc.Encoding) ? BinaryLineLen : INT64_MAX / 8;
+    return std::clamp(doc.Settings.MaxLineLen, 80, MaxLineLenLimit);
+}
 
 // Hands the counting loop one block after another. It reads many blocks with one call:
 // a call per 30000 bytes cost more than the scan of them. A reader thread reads every

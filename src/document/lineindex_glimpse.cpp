@@ -14,7 +14,7 @@ namespace lineindex {
 int AppendLineText(LineIndex& x, int len, const uint8_t* p, int64_t n, int cap, bool raw) {
     // A file changed after counting may hold a longer line: keep what fits.
     const int take = static_cast<int>(std::min<int64_t>(n, cap - len));
-    char* out = x.LineBuffer + len;
+    char* out = x.LineBuffer.data() + len;
     std::memcpy(out, p, static_cast<size_t>(take));
     for (char* z = out; !raw && (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(out + take - z))));)
         *z++ = ' ';

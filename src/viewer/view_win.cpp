@@ -43,7 +43,8 @@ ViewContent Content(const ViewWindow& v) {
     if (v.Open()) {
         c.lineCount = v.doc->doc.Index.LineCount;
         c.fileSize = v.doc->doc.Cache.FileSize;
-        c.longestLine = v.doc->doc.Index.LongestLine;
+        // A line shows its first MaxLineChars characters: the view scrolls that far.
+        c.longestLine = std::min<int64_t>(v.doc->doc.Index.LongestLine, MaxLineChars);
     }
     return c;
 }

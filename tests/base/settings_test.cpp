@@ -138,7 +138,7 @@ TEST_F(SettingsFiles, CaseBlanksQuotesAndUpperClamps) {
     Settings s;
     ReadSettings({&store, "work"}, s);   // section and keys compare without case
     EXPECT_EQ(s.FontSize, -9);
-    EXPECT_EQ(s.MaxLineLen, 1024);
+    EXPECT_EQ(s.MaxLineLen, 5000);
     EXPECT_EQ(s.TabSize, 16);
     EXPECT_EQ(s.FixedLineLen, 1);
     EXPECT_EQ(s.Ptabs, 1);
@@ -177,7 +177,7 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
         {&Settings::Ptabs, 1},
         {&Settings::Ruler, 1},
         {&Settings::AutoZip, 0},
-        {&Settings::MaxLineLen, 1024},
+        {&Settings::MaxLineLen, INT16_MAX},
         {&Settings::StBcolour, 8},
         {&Settings::ShowTabs, 1},   // not one of its three choices: the default
         {&Settings::RestoreTabs, 1},
@@ -191,10 +191,11 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
     s.TabSize = 99;
     s.FontWeight = -1;
     s.ShowTabs = -4;
+    s.MaxLineLen = -7;   // no limit, as 0
     SaveSettings(section, s, SavedWindow{});
     const std::string text = OwnText();
-    for (const char* line :
-         {"FontSize=144\r\n", "BdFontSize=-144\r\n", "TabSize=16\r\n", "FontWeight=0\r\n", "ShowTabs=1\r\n"})
+    for (const char* line : {"FontSize=144\r\n", "BdFontSize=-144\r\n", "TabSize=16\r\n", "FontWeight=0\r\n",
+                             "ShowTabs=1\r\n", "MaxLineLen=0\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("30000"), std::string::npos);
     EXPECT_EQ(text.find("20000"), std::string::npos);

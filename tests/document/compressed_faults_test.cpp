@@ -348,6 +348,7 @@ TEST_F(Compressed, DamageThatLooksLikeNoTextLeavesTheTextBeforeIt) {
 
     auto src = Source(128 << 10, 64);
     Document doc;
+    doc.Settings.MaxLineLen = 512;   // lines of any length would be text
     doc.Cache.Source = src.get();
     ASSERT_TRUE(PrepareCache(doc));
     FileKindInfo info;

@@ -351,6 +351,7 @@ TEST_F(CompressedDocument, BinaryContentIsReadToItsEndForItsSize) {
     program.replace(0, 64, std::string("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16) + std::string(48, '\0'));
     for (const std::string* content : {&bytes, &program}) {
         const std::string file = Make("bin", *content, "gzip -6", ".gz");
+        doc.Settings.MaxLineLen = 512;   // with no limit, its one long line would be text
         OpenDoc(file);
         EXPECT_FALSE(doc.Index.IsText);
         EXPECT_TRUE(src->SizeKnown());

@@ -284,6 +284,7 @@ TEST(FollowFile, GrowthThatChangesTheKindOfDocumentAsksForAReload) {
     for (const Case& c : cases) {
         DocumentSettings s;
         s.MaxTextSize = c.maxTextSize;
+        s.MaxLineLen = 512;
         FakeDoc f(s);
         ASSERT_EQ(f.Open(c.start), 0) << c.name;
         ASSERT_TRUE(f.doc.Index.IsText) << c.name;

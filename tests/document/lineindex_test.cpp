@@ -117,6 +117,7 @@ TEST(OpenDocument, LongLineAcrossTheSeamStopsCountingAtOnce) {
     bytes += Lines(60000, 50);
     DocumentSettings s;
     s.Buffers = 0;
+    s.MaxLineLen = 512;
     FakeDoc f(s);
     ASSERT_EQ(f.Open(bytes), 0);
     EXPECT_FALSE(f.doc.Index.IsText);
@@ -290,7 +291,8 @@ TEST(GetLine, ExpandsTabsToTheNextStop) {
         std::string line;
         std::string shown;
     };
-    const std::string tabs1024(1024, '\t');
+    // A line shows MaxLineChars characters at most, blanks of tabs included.
+    const std::string allTabs(MaxLineChars, '\t');
     const Case cases[] = {
         {8, "a\tb", "a       b"},
         {8, "abcdefg\th", "abcdefg h"},
@@ -298,29 +300,18 @@ TEST(GetLine, ExpandsTabsToTheNextStop) {
         {8, "abcdefgh\ti", "abcdefgh        i"},
         {4, "ab\tc\td", "ab  c   d"},
         {2, "\t\t", "    "},
-        {8, std::string(1021, 'y') + "\tz", std::string(1021, 'y') + "   "},
-        {8, tabs1024, std::string(1024, ' ')},
-        {16, std::string(1023, 'y') + "\t", std::string(1023, 'y') + " "},
+        {8, std::string(MaxLineChars - 3, 'y') + "\tz", std::string(MaxLineChars - 3, 'y') + "   "},
+        {8, allTabs, std::string(MaxLineChars, ' ')},
+        {16, std::string(MaxLineChars - 1, 'y') + "\t", std::string(MaxLineChars - 1, 'y') + " "},
     };
     for (const Case& c : cases) {
-        s.TabSize = c.tab;
-        FakeDoc f(s);
-        ASSERT_EQ(f.Open(c.line + "\n"), 0);
-        ASSERT_TRUE(f.doc.Index.IsText || c.line.size() > 512);
-        if (!f.doc.Index.IsText) continue;
-        EXPECT_EQ(f.Line(1), c.shown) << c.line.substr(0, 20);
-    }
-    // Long lines need a MaxLineLen that admits them.
-    s.MaxLineLen = 1024;
-    for (const Case& c : cases) {
-        if (c.line.size() <= 512) continue;
         s.TabSize = c.tab;
         FakeDoc f(s);
         ASSERT_EQ(f.Open(c.line + "\n"), 0);
         ASSERT_TRUE(f.doc.Index.IsText);
         int len = 0;
         const char* text = GetLine(f.doc, 1, len);
-        EXPECT_EQ(std::string(text, static_cast<size_t>(len)), c.shown);
+        EXPECT_EQ(std::string(text, static_cast<size_t>(len)), c.shown) << c.line.substr(0, 20);
         EXPECT_EQ(std::strlen(text), static_cast<size_t>(len)) << "terminated at its length";
     }
 }
@@ -374,7 +365,7 @@ TEST(NextLine, AFileChangedAfterCountingNeverOverrunsTheLineBuffer) {
     DocumentSettings s;
     s.Buffers = 0;
     FakeDoc f(s);
-    std::string bytes = Lines(60000, 20);
+    std::string bytes = Lines(2 * MaxLineChars, 20);
     ASSERT_EQ(f.Open(bytes), 0);
     // Rewritten behind our back: no line ends any more, and NULs.
     std::string changed(bytes.size(), 'Z');

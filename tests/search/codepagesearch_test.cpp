@@ -185,7 +185,9 @@ TEST(CodePageSearch, EveryLineRunningAwayIsSkippedCountedAndTheCallerAskedAfterE
     for (int i = 0; i < 20; ++i) lines += std::string(80, 'a') + "\n";
     const std::string longLines(30 * 75, 'a');   // 30 rows of 75
     for (const std::string* text : {static_cast<const std::string*>(&lines), &longLines}) {
-        MemDoc d(*text);
+        DocumentSettings s;
+        s.MaxLineLen = 512;   // the long line makes rows
+        MemDoc d(*text, s);
         const int64_t rows = d.doc.Index.LineCount;
         ASSERT_GE(rows, 20);
         for (const bool jit : {true, false}) {
