@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
     auto source = MakeFileSource();
     Document doc;
-    doc.Settings.MaxTextSize = 114;
+    doc.Settings.MaxTextSize = mb + 14;
     doc.Cache.Source = source.get();
     double best = 1e30;
     int64_t lines = 0;
