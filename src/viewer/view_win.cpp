@@ -374,13 +374,12 @@ void ForgetMeasuredLine(ViewWindow& v) { v.columnCache = ColumnCache{}; }
 ShownSpan ShownColumns(ViewWindow& v, int64_t line, int64_t column, int64_t length) {
     ShownSpan s{column, column + length, 0};
     const int32_t cw = v.state.charWidth;
-    if (v.hexMode || !v.Open() || !IsUnicode(v.doc->doc.Encoding) || line < 1 || line > v.doc->doc.Index.LineCount ||
-        cw <= 0)
-        return s;
+    if (v.hexMode || !v.Open() || line < 1 || line > v.doc->doc.Index.LineCount || cw <= 0) return s;
     WindowDC dc(v.hwnd);
     SelectedObject font(dc.dc, ViewFont.viewFont);
     DocumentLines lines(v.doc->doc, ShownTranslation());
-    CharPen pen(dc.dc, true, ShownCodePage());
+    // 8-bit text too: far into a long line, a font's own advances part from the average.
+    CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
     pen.cell = UnicodeCell(v);
     const std::u32string_view text = lines.Line(line);
     pen.Lay(text);

@@ -109,9 +109,10 @@ TextTranslation ShownTranslation();
 // The character column of line (from 1) whose left boundary is nearest to pixel x of
 // the view, measured in the view font; 0 in hex mode.
 int32_t ColumnFromX(ViewWindow& v, int64_t line, int32_t x);
-// Where characters [column, column + length) of line (from 1) stand in the view's columns as
-// it draws them, and how many columns the whole line takes: a Unicode line's wide
-// characters take two, combining marks none; in any other line a column is a character.
+// Where characters [column, column + length) of line (from 1) stand in the view's columns
+// (of the font's average width) as it draws them, and how many columns the whole line
+// takes: a Unicode line's wide characters take two, combining marks none; in 8-bit text
+// each character its own advance; in hex view a column is a character.
 struct ShownSpan {
     int64_t start = 0, end = 0, width = 0;
 };

@@ -149,7 +149,8 @@ TEST_F(FileInfoTest, LongNamesInAnyScriptFitTheFieldWithTheirExtension) {
 
 TEST_F(FileInfoTest, NonTextFileHasNoLineCount) {
     MessageRecorder rec;
-    const std::string path = TempFile("long.qqb", std::string(700, 'x'));   // one line longer than 512
+    // Binary: a zero byte, and a line longer than 512.
+    const std::string path = TempFile("long.qqb", std::string(699, 'x') + '\0');
     const Seen s = LookAtFileInfo(Open(path));
     EXPECT_EQ(s.type, "Non-Text");
     EXPECT_EQ(s.lines, "N/A");

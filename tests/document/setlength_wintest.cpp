@@ -21,7 +21,8 @@ struct SetLengthTest : ::testing::Test {
 
 TEST_F(SetLengthTest, RejectsOutOfRangeAndTakesLeadingDigits) {
     MessageRecorder rec;
-    const std::string path = TempFile("cut.qqb", std::string(600, 'x'));   // non-text
+    // Binary: a zero byte, and a line longer than 512.
+    const std::string path = TempFile("cut.qqb", std::string(599, 'x') + '\0');
     HWND main = StartApp("\"" + path + "\"");
     ASSERT_TRUE(Doc().open);
     ASSERT_FALSE(Doc().doc.Index.IsText);
@@ -84,7 +85,7 @@ TEST_F(SetLengthTest, CancelKeepsTheLength) {
     });
     SendMessageA(main, WM_COMMAND, IDM_SETLINELEN, 0);
     EXPECT_EQ(Options.FixedLineLen, 40);
-    const std::string path = TempFile("later.qqb", std::string(600, 'y'));
+    const std::string path = TempFile("later.qqb", std::string(599, 'y') + '\0');
     OpenSession(main, ActiveTab(), OpenRequest{path});
     ASSERT_TRUE(Doc().open);
     EXPECT_EQ(Doc().doc.Index.LineCount, 15);

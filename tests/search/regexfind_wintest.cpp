@@ -199,7 +199,7 @@ TEST_F(RegexFindTest, ALongPatternTypedKeyByKeyIsTakenWhole) {
 // which a search once read before it looked at the keyboard at all.)
 TEST_F(RegexFindTest, EscDuringARunawayPatternStopsItAndLeavesTheFileOpen) {
     MessageRecorder rec;
-    const std::string file = TempFile("runaway.bin", std::string(6000 * 75, 'a'));
+    const std::string file = TempFile("runaway.bin", '\0' + std::string(6000 * 75 - 1, 'a'));
     HWND hwnd = StartApp(file);
     ASSERT_TRUE(hwnd && Doc().open);
     ASSERT_FALSE(Doc().doc.Index.IsText) << "one long line: fixed-length rows";

@@ -319,6 +319,30 @@ TEST_F(SearchTest, ShiftF3GoesAgainstF3WhicheverWayTheFindWent) {
     }
 }
 
+// Far into a long line of narrow letters the match is where the font puts it, not where
+// average-width columns would: Find brings it into sight in a proportional font and in a
+// fixed-pitch one.
+TEST_F(SearchTest, FindScrollsToAMatchFarIntoALongLineOfNarrowLetters) {
+    MessageRecorder rec;
+    for (const char* font : {"", "FontName=DejaVu Sans Mono\r\n"}) {
+        SetIni(std::string("[Lectorix]\r\n") + font);
+        const std::string line = std::string(40000, 'i') + " NEEDLE end";
+        HWND hwnd = StartApp(TempFile("narrow.txt", "first\r\n" + line + "\r\nlast\r\n"));
+        ASSERT_TRUE(hwnd && Doc().open);
+        ASSERT_TRUE(Doc().doc.Index.IsText);
+        ASSERT_TRUE(RunSearch(hwnd, TheView(), "NEEDLE", 1, 0));
+        Pump(30);
+        EXPECT_EQ(LastMatch().line, 2);
+        EXPECT_EQ(LastMatch().column, 40001);
+        const int32_t left = ColumnFromX(TheView(), 2, ViewState::leftMargin + 1);
+        const int32_t right = ColumnFromX(TheView(), 2, Vs().clientWidth - 1);
+        EXPECT_LE(left, LastMatch().column) << font << left << ".." << right;
+        EXPECT_GE(right, LastMatch().column + 6) << font << left << ".." << right;
+        StopApp();
+    }
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 // Find scrolls sideways to a match by the columns the line is drawn in: a wide character
 // takes two in a fixed-pitch font (its own advance in another), in UTF-8 and in UTF-16
 // alike, and a line wider than its characters count widens the scroll range to reach it.
