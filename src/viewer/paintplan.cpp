@@ -163,12 +163,7 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     fill.colours = t.lineColours;
     plan.runs.push_back(fill);
 
-    if (t.ruled && Unselected(t.base))
-        for (const RuleSpan& span : *t.ruled) {
-            int64_t start = span.start, count = span.count;
-            Clip(start, count, t.n);
-            AddMarkedPiece(plan, t.planRow, x0, start, count, kMeasuredOrZero, PaintRegion::Rule, span.colours);
-        }
+    if (t.ruled && Unselected(t.base)) AddRuleSpans(plan, t.planRow, x0, *t.ruled, kMeasuredOrZero);
     if (t.found && Unselected(t.base)) AddFoundMarks(plan, t.planRow, x0, *t.found, kMeasuredOrZero);
     if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
     if (t.matched) {
@@ -294,6 +289,15 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
         int64_t start = 0, count = 0;
         if (FoundPiece(span, n, start, count))
             AddMarkedPiece(plan, planRow, origin, start, count, left, PaintRegion::Found);
+    }
+}
+
+void AddRuleSpans(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<RuleSpan>& spans, int64_t left) {
+    const auto n = static_cast<int64_t>(plan.rows[planRow].text.size());
+    for (const RuleSpan& span : spans) {
+        int64_t start = span.start, count = span.count;
+        Clip(start, count, n);
+        AddMarkedPiece(plan, planRow, origin, start, count, left, PaintRegion::Rule, span.colours);
     }
 }
 

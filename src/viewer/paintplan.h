@@ -127,6 +127,11 @@ struct ColourSource {
 void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<ColumnSpan>& spans,
                    int64_t left = kMeasured);
 
+// The colour rules' match-only spans of a plan row over what the plan draws before them,
+// cut to the text, drawn from origin; left as AddFoundMarks takes it.
+void AddRuleSpans(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<RuleSpan>& spans,
+                  int64_t left = kMeasured);
+
 // Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount. marks,
 // when given, adds every match in Found colours under the selection and the highlight.
 // cells: the characters are laid out in the columns of their display width (Unicode text
