@@ -2,8 +2,9 @@
 // full page (50 rows) as the view does, without rules and then with 20 rules (the Log
 // levels preset and fifteen more, literal and regular expressions, whole-line and
 // match-only), in the same run over the same file. The rules are matched only for the rows
-// drawn, so the ratio of the two figures is the cost they add to a page; the GDI drawing,
-// which the rules do not change, comes on top of both on the screen.
+// drawn, each line fetched once for all of them, so the ratio of the two figures is the
+// cost they add to building a page. This is the plan alone: the GDI drawing, which the
+// rules do not make longer, comes on top of both figures on the screen.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

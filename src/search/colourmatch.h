@@ -17,12 +17,26 @@ struct CompiledRule {
     std::unique_ptr<LineMatcher> matcher;
     bool wholeLine = true;
     RuleColours colours;
+    bool gated = false;   // the rule can match only in a line where one of its literals is
 };
 
 struct CompiledRules {
     std::vector<CompiledRule> rules;   // the rules turned on whose patterns compiled, in order
     std::vector<size_t> bad;           // the places in the list of rules whose patterns did not
-    std::vector<LineMatch> scratch;    // one rule's matches of the line being coloured
+    bool ebcdic = false;               // lines are EBCDIC-translated for the rules
+    size_t lastMatchOnly = 0;          // the place in rules of the last match-only rule (0: none)
+    MatcherLine line;                  // the line being coloured, fetched once for all rules
+    // The gated rules' literals, all looked for in a line in a few passes (at most
+    // MaxAnyPatterns a pass), and the rule of each; which rules' literals the line holds.
+    std::vector<PairPattern> gate;
+    std::vector<size_t> gateRule;
+    std::vector<bool> maybe;
+    int padByte = 0;                 // what no gate literal matches, padding the line's copy
+    int64_t gateLongest = 1;         // the longest gate literal
+    std::string padded;              // the line's copy the gate literals are looked for in
+    std::vector<PairPattern> pass;   // scratch of one pass
+    std::vector<size_t> passRule;
+    std::vector<LineMatch> scratch;   // one rule's matches of the line being coloured
 };
 
 // Compiles the rules turned on for a document read in encoding (8-bit text in the code

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "search/grep_testutil.h"
 #include "search/memdoc_testutil.h"
+#include "base/unicode.h"
 
 namespace {
 
@@ -143,4 +145,87 @@ TEST(ColourRules, WholeLineColoursAgreeWithGrep) {
         EXPECT_EQ(c.line, (RuleColours{rules[static_cast<size_t>(k)].fore, rules[static_cast<size_t>(k)].back})) << n;
     }
     EXPECT_GT(coloured, 1000);
+}
+
+// The rules share one copy of each line and look for their literals in a few passes over
+// it: what each line gets must be what every rule's own matcher, fetching the line for
+// itself, finds. Lines of 63, 64 and 65 bytes put matches against the end of the scans'
+// steps; the encodings cover raw 8-bit, tab-expanded, UTF-8 and UTF-16 lines.
+TEST(ColourRules, SharedLineAgreesWithEachRuleAlone) {
+    const ColourRules rules = {
+        Rule("ERROR", true, 7, 4),
+        Rule("id=", false, 1, -1),
+        Rule("\\b(GET|POST|put)\\b", false, 3, -1, true),
+        Rule("warn", true, 0, 6),
+        Rule("\\d+ ms\\b", false, 6, -1, true),
+        Rule("tail", false, 5, -1),
+        Rule("Stack trace", true, 7, 12, false, true),
+        Rule("[a-z]{3}$", false, 2, -1, true),
+        Rule("caf\xC3\xA9", false, 9, -1),
+        Rule("zzzzqq", true, 1, 1),
+    };
+    std::string text;
+    for (const int len : {63, 64, 65, 127, 128, 129}) {
+        std::string line = "id=" + std::to_string(len) + " GET x 30 ms Warn ";
+        while (static_cast<int>(line.size()) < len - 4) line += 'a' + static_cast<char>(line.size() % 26);
+        text += line + "tail\n";
+    }
+    text += "ERROR\tid=1 PUT put\tStack trace\n\tstack TRACE waRN caf\xC3\xA9 CAF\xC3\x89\nnothing 12ms\n\nid=id=id=\n";
+
+    struct Case {
+        EncodingChoice choice;
+        bool tabs;
+    };
+    for (const Case& k : {Case{EncodingChoice::Ansi, false}, Case{EncodingChoice::Ansi, true},
+                          Case{EncodingChoice::Utf8, false}, Case{EncodingChoice::Utf16Le, false}}) {
+        std::string bytes = text;
+        if (k.choice == EncodingChoice::Utf16Le) {
+            bytes.clear();
+            for (size_t pos = 0; pos < text.size();) {
+                const char32_t c = NextUtf8(text, pos);
+                bytes += static_cast<char>(c & 0xFF);
+                bytes += static_cast<char>(c >> 8);
+            }
+        } else if (k.choice == EncodingChoice::Ansi) {
+            // The é of the UTF-8 text in code page 1252.
+            for (size_t p; (p = bytes.find("\xC3\xA9")) != std::string::npos;) bytes.replace(p, 2, "\xE9");
+            for (size_t p; (p = bytes.find("\xC3\x89")) != std::string::npos;) bytes.replace(p, 2, "\xC9");
+        }
+        DocumentSettings s;
+        s.Encoding = k.choice;
+        s.Ptabs = k.tabs;
+        MemDoc d(bytes, s);
+        CompiledRules compiled = CompileColourRules(rules, d.doc.Encoding, nullptr, false);
+        ASSERT_EQ(compiled.rules.size(), rules.size());
+        ASSERT_GE(d.doc.Index.LineCount, 11);
+        for (int64_t n = 1; n <= d.doc.Index.LineCount; ++n) {
+            // Each rule alone, as they were matched before they shared a line: the whole
+            // line's colours, and each column's (the first rule's that covers it).
+            bool whole = false;
+            RuleColours line;
+            std::map<int64_t, RuleColours> columns;
+            std::vector<LineMatch> found;
+            for (CompiledRule& rule : compiled.rules) {
+                rule.matcher->Matches(d.doc, n, found, rule.wholeLine ? 1 : MaxRuleMatches);
+                if (rule.wholeLine) {
+                    if (!whole && !found.empty()) {
+                        whole = true;
+                        line = rule.colours;
+                    }
+                    continue;
+                }
+                for (const LineMatch& m : found)
+                    for (int64_t c = m.column; c < m.column + m.length; ++c) columns.emplace(c, rule.colours);
+            }
+            LineColouring got;
+            ColourLine(compiled, d.doc, n, got);
+            std::map<int64_t, RuleColours> gotColumns;
+            for (const RuleSpan& g : got.spans)
+                for (int64_t c = g.start; c < g.start + g.count; ++c) gotColumns.emplace(c, g.colours);
+            EXPECT_EQ(got.whole, whole) << int(k.choice) << " line " << n;
+            EXPECT_EQ(got.line, line) << int(k.choice) << " line " << n;
+            EXPECT_EQ(gotColumns.size(), columns.size()) << int(k.choice) << " line " << n;
+            EXPECT_TRUE(gotColumns == columns) << int(k.choice) << " line " << n;
+        }
+    }
 }
