@@ -11,6 +11,9 @@
 #   ANSI one's reference.
 #   Find All on a 5 GB sparse file with a marker every 100 MB: the time to the first line
 #   in the match list ("bench-gui.sh findall" runs it alone).
+#   page downs over a log with 20 colour rules beside the same page downs without rules,
+#   the whole paint (plan and drawing) as the trace times it ("bench-gui.sh colour" runs
+#   it alone).
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
 # "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone; "bench-gui.sh settings"
 # times Save Settings into a 64 MB settings file beside cp of the same file.
@@ -172,6 +175,50 @@ PY
         "ANSI page down (median of $ansi_count, max $ansi_max ms)" "$ansi_median" 2
 }
 
+# Colour rules: 100 page downs over a service log without rules, then with 20 (the Log
+# levels preset and fifteen more, as bench_colour_rules has them), in the same font and
+# window; the page down without rules is the reference.
+colour_paint() {
+    python3 - "$work/rules.log" <<'PY'
+import sys
+levels = ["INFO", "INFO", "INFO", "DEBUG", "DEBUG", "WARN", "ERROR", "INFO", "TRACE"]
+parts = ["http", "db.pool", "auth", "cache", "scheduler", "mailer"]
+with open(sys.argv[1], 'w', newline='') as f:
+    for i in range(60000):
+        line = "2024-03-0%d 12:%d:%d.%d %s [%s] request id=%d user=u%d " % (
+            1 + i % 9, 10 + i % 50, 10 + i * 7 % 50, 100 + i % 900, levels[i % 9], parts[i * 5 % 6],
+            i * 7919 % 100000, i % 313)
+        line += ''.join(chr(ord('a') + (i + k * 3) % 26) for k in range((i * 31) % 100))
+        if i % 97 == 0:
+            line += " timeout after 30000 ms"
+        f.write(line + "\r\n")
+PY
+    local common=("FontName=DejaVu Sans Mono" FontSize=16 "WindowSize=0 0 1000 740")
+    lcx_ini_section LcxBenchPlain "${common[@]}"
+    lcx_ini_section LcxBenchRules "${common[@]}" \
+        'ColourRule1=LRC,7,12,\bFATAL\b' 'ColourRule2=LRC,7,4,\bERROR\b' 'ColourRule3=LRC,0,6,\bWARN(ING)?\b' \
+        'ColourRule4=RC,0,2,\bINFO\b' 'ColourRule5=LRC,8,-1,\bDEBUG\b' 'ColourRule6=R,1,-1,id=\d+' \
+        'ColourRule7=L,0,3,timeout' 'ColourRule8=R,5,-1,user=u1\d\b' 'ColourRule9=-,2,-1,[db.pool]' \
+        'ColourRule10=L,7,12,exception' 'ColourRule11=RC,3,-1,\b(GET|POST|PUT|DELETE)\b' \
+        'ColourRule12=L,7,4,refused' 'ColourRule13=R,6,-1,\d+ ms\b' 'ColourRule14=-,13,-1,[auth]' \
+        'ColourRule15=LC,8,-1,TRACE' 'ColourRule16=L,7,12,Stack trace' 'ColourRule17=R,14,-1,\bretry(ing)?\b' \
+        'ColourRule18=-,11,-1,scheduler' 'ColourRule19=-,1,6,zzzzqq' 'ColourRule20=R,15,-1,^2024-03-09'
+    local s
+    for s in Plain Rules; do
+        start "$work/c-$s" "-ILcxBench$s" "$(winepath_w "$work/rules.log")"
+        await "$work/c-$s" '^first-document-paint' 60 || exit 1
+        sleep 1
+        focus
+        for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
+        sleep 1
+        stop
+    done
+    read -r plain_median plain_max plain_count <<< "$(page_downs "$work/c-Plain")"
+    read -r rules_median rules_max rules_count <<< "$(page_downs "$work/c-Rules")"
+    report "page down with 20 colour rules (median of $rules_count, max $rules_max ms)" "$rules_median" \
+        "without rules (median of $plain_count, max $plain_max ms)" "$plain_median" 2
+}
+
 report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
     awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
         if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
@@ -186,6 +233,10 @@ if [ "${1:-}" = findall ]; then
 fi
 if [ "${1:-}" = unicode ]; then
     unicode_paint
+    exit 0
+fi
+if [ "${1:-}" = colour ]; then
+    colour_paint
     exit 0
 fi
 # Wine's start of an empty window, best of three.
@@ -261,4 +312,5 @@ report "Find on the last line of the 100 MB log (best of 3)" "$find_log" "native
 report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes, best of 3)" "$find_big" "native Find" \
     "$(field "$native_big" Find)" 1.5
 unicode_paint
+colour_paint
 findall_sparse

@@ -147,12 +147,14 @@ inline HFONT StatusFont() { return StatusLineFont; }
 // the shell fills the table in when it registers the window classes (InstallServices,
 // shell/app_win.cpp), before any window exists, and the functions below call through it.
 // Requests so go up through the table and state comes down, never a call up the layers.
+struct ColourSource;   // viewer/paintplan.h
 struct ProgramServices {
     void (*relayout)(HWND main) = nullptr;
     void (*setSelectionMenuState)(bool on) = nullptr;
     void (*setMatchMenuState)(bool exists) = nullptr;
     HDC (*currentPrinterDC)() = nullptr;
     void (*setStatusText)(const char* text) = nullptr;
+    ColourSource* (*ruleColours)(Document& doc) = nullptr;
 };
 extern ProgramServices Services;
 
@@ -177,6 +179,12 @@ inline HDC PrinterDC() { return Services.currentPrinterDC ? Services.currentPrin
 // Text on the status line until it next shows the position (a long job's progress).
 inline void SetStatusText(const char* text) {
     if (Services.setStatusText) Services.setStatusText(text);
+}
+// The colour rules' colours of doc's lines as the options hold them, for the painters of
+// text (the view, the match list, printing); null when no rule is on. Valid until the next
+// call. Made by search/ (RuleColoursOf).
+inline ColourSource* RuleColoursFor(Document& doc) {
+    return Services.ruleColours ? Services.ruleColours(doc) : nullptr;
 }
 // The help window: the index, a context topic, help on help (app/help_win.cpp).
 void ShowHelp(HWND owner, UINT command, DWORD context);

@@ -161,6 +161,7 @@ inline constexpr CommandRow Rows[] = {
      .helpContext = HELPCTX_CUSTOMIZEBAR},
     {.id = IDM_COLOURS, .applies = Always, .button = 12, .statusHelp = IDS_HELP_COLOURS, .bubble = IDS_BUBBLE_COLOURS},
     {.id = IDM_SETLINELEN, .applies = Always, .statusHelp = IDS_HELP_SETLINELEN},
+    {.id = IDM_COLOURRULES, .applies = Always, .statusHelp = IDS_HELP_COLOURRULES},
     {.id = IDM_SAVESETTINGS, .applies = Always, .statusHelp = IDS_HELP_SAVESETTINGS},
 
     // Help

@@ -69,6 +69,7 @@
 #define IDM_COLOURS         283
 #define IDM_SETLINELEN      284
 #define IDM_SAVESETTINGS    285
+#define IDM_COLOURRULES     286   // lines coloured by what they hold
 
 #define IDM_HELPINDEX       290
 #define IDM_HELPKEYBOARD    291
@@ -195,6 +196,7 @@
 #define IDS_HELP_COLOURS        83
 #define IDS_HELP_SETLINELEN     84
 #define IDS_HELP_SAVESETTINGS   85
+#define IDS_HELP_COLOURRULES    86
 #define IDS_HELP_HELPINDEX      90
 #define IDS_HELP_HELPKEYBOARD   91
 #define IDS_HELP_HELPONHELP     92
@@ -309,6 +311,14 @@
 #define IDS_DECOMPRESSING       235
 #define IDS_BADPATTERN          240
 #define IDS_LINESSKIPPED        241
+// The colour rules: the status line's note on patterns skipped, and the dialog's texts.
+#define IDS_COLOURRULESBAD      238
+#define IDS_COLOURRULEEMPTY     239
+#define IDS_RULE_LINE           720   // the list's line of a rule: "Line: %s"
+#define IDS_RULE_MATCHES        721
+#define IDS_RULE_OFF            722
+#define IDS_RULE_SAMPLE         723
+#define IDS_COLOURNAME_DEFAULT  700   // 700: the window's own colour; 701..716: palette 0..15
 // Next Mark and Previous Mark on the status line.
 #define IDS_NOMARKS             244
 #define IDS_MARKSWRAPPEDNEXT    245
@@ -504,6 +514,23 @@
 // OPENEXTRA: the Open dialog's own part
 #define IDC_OPEN_NEWTAB         840
 
+// COLOURRULES
+#define IDC_CR_LIST             860
+#define IDC_CR_TEXT             861
+#define IDC_CR_REGEX            862
+#define IDC_CR_MATCHCASE        863
+#define IDC_CR_WHOLELINE        864
+#define IDC_CR_MATCHES          865
+#define IDC_CR_FORE             866
+#define IDC_CR_BACK             867
+#define IDC_CR_ENABLED          868
+#define IDC_CR_NEW              869
+#define IDC_CR_DELETE           870
+#define IDC_CR_UP               871
+#define IDC_CR_DOWN             872
+#define IDC_CR_PRESET           873
+#define IDC_CR_SAMPLE           874
+
 // BTNBAR
 #define IDC_BB_AVAILABLE        102
 #define IDC_BB_ONBAR            103
@@ -533,6 +560,7 @@
 #define LCX_DLG_ABOUT       "ABOUTBOX"
 #define LCX_DLG_BTNBAR      "BTNBAR"
 #define LCX_DLG_COLOURS     "COLOURS"
+#define LCX_DLG_COLOURRULES "COLOURRULES"
 #define LCX_DLG_CONFIRMDEL  "CONFIRMDEL"
 #define LCX_DLG_FIND        "FIND"
 #define LCX_DLG_FINFO       "FINFO"

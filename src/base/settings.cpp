@@ -125,6 +125,7 @@ void ReadSettings(const ProfileSection& section, Settings& s) {
         if (p.empty() || !PathFits(p)) continue;
         s.Recent.path[static_cast<size_t>(s.Recent.count++)] = std::move(p);
     }
+    s.ColourRuleList = ReadColourRules(section);
 }
 
 std::string WindowSizeText(const SavedWindow& w) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/colourrules.h"
 #include "base/intl.h"
 #include "base/profile.h"
 
@@ -39,6 +40,7 @@ struct Settings {
     std::string EditorName;   // a program path, at most MAX_PATH characters
     std::string WindowSize;   // "x y width height"; empty when not stored
     RecentFiles Recent;
+    ColourRules ColourRuleList;   // ColourRule1..; written by the Colour Rules dialog
 };
 
 struct SettingRow {
@@ -66,7 +68,8 @@ void ClampSettings(Settings& settings);
 // Reads every setting of the section (defaults for an empty section), brings the sizes to
 // their negative form and the out-of-range values back into range, and compacts the
 // recent files. ReadSettings({nullptr, ""}, s) gives every default.
-// WindowSize is read here too: read the settings before ComputePlacement.
+// WindowSize and the colour rules are read here too: read the settings before
+// ComputePlacement.
 void ReadSettings(const ProfileSection& section, Settings& settings);
 
 enum class WindowShow { Normal, Maximised, Minimised };

@@ -110,7 +110,14 @@ PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const Pr
     PrintOutcome out;
     const int32_t perPage = std::max(pass.linesPerPage, 1);
     LineCursor cur{doc, pass, std::max<int64_t>(first, 1), std::min(last, doc.Index.LineCount), {}};
-    if (!cur.Past()) cur.Fetch();
+    LineColouring colours;
+    // The rules read the line themselves: after the cursor has its copy.
+    auto fetch = [&] {
+        const bool formFeed = cur.Fetch();
+        if (pass.rules) pass.rules->Colours(cur.line, colours);
+        return formFeed;
+    };
+    if (!cur.Past()) fetch();
     const MeasureText measure = [&](std::u32string_view s) {
         if (pass.cell > 0) return static_cast<int32_t>(std::min<int64_t>(DisplayColumns(s) * pass.cell, INT32_MAX));
         return surface.TextWidth(s);
@@ -122,12 +129,14 @@ PrintOutcome PrintTextPages(Document& doc, int64_t first, int64_t last, const Pr
             if (i == 0) surface.BeginPage(page);
             const std::u32string_view piece = std::u32string_view(cur.text).substr(cur.pos);
             const PrintPiece next = NextPrintLine(piece, pass.width, pass.wrap, measure);
-            surface.WriteRow(RowY(pass, i), piece.substr(0, next.length));
+            if (pass.rules && (colours.whole || !colours.spans.empty()))
+                surface.WriteColouredRow(RowY(pass, i), piece.substr(0, next.length), colours, cur.pos);
+            else surface.WriteRow(RowY(pass, i), piece.substr(0, next.length));
             if (next.rest >= piece.size()) {
                 ++cur.line;
                 // A form feed at the start of a line starts a new page when asked; it
                 // is never printed.
-                if (!cur.Past() && cur.Fetch() && pass.processFormFeeds) pageBreak = true;
+                if (!cur.Past() && fetch() && pass.processFormFeeds) pageBreak = true;
             } else {
                 cur.pos += next.rest;
             }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "document/lineindex.h"
+#include "viewer/paintplan.h"
 
 constexpr char FormFeed = 12;
 
@@ -44,6 +45,14 @@ struct PrintSurface {
     virtual void BeginPage(int page) = 0;
     // One body row at vertical position y, at the left margin.
     virtual void WriteRow(int32_t y, std::u32string_view text) = 0;
+    // The same row with the colour rules' colours of its line; from: the line's column the
+    // row's text begins at (a wrapped line's later rows, a skipped form feed). A surface
+    // without colour writes the row as it is.
+    virtual void WriteColouredRow(int32_t y, std::u32string_view text, const LineColouring& colours, size_t from) {
+        (void)colours;
+        (void)from;
+        WriteRow(y, text);
+    }
     // Draws the footer and ends the page; false when the device refused the page.
     virtual bool FinishPage(int page) = 0;
     virtual bool Cancelled() = 0;
@@ -63,6 +72,8 @@ struct PrintPass {
     // then takes its display width in columns (a combining mark none, a CJK character two),
     // as on the screen, and the surface draws it so; 0: the surface's own measure.
     int32_t cell = 0;
+    // The colour rules' colours of the lines (null: none), as the view shows them.
+    ColourSource* rules = nullptr;
 };
 
 struct PrintOutcome {

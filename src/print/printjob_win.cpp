@@ -108,6 +108,36 @@ struct PrinterSurface final : PrintSurface {
         if (PrintOptions.PrintHF && !PrintOptions.Header.empty()) DrawBand(Job.header, true, page);
     }
     void WriteRow(int32_t y, std::u32string_view text) override { pen.Out(Job.left, y, 0, nullptr, text); }
+    // A rule's colour on paper: its own, or the printer's black text on white.
+    static COLORREF Ink(int8_t index, COLORREF otherwise) {
+        return index >= 0 && index < 16 ? static_cast<COLORREF>(ColourRef(Palette[static_cast<size_t>(index)]))
+                                        : otherwise;
+    }
+    void WriteColouredRow(int32_t y, std::u32string_view text, const LineColouring& colours, size_t from) override {
+        const COLORREF oldText = GetTextColor(Job.dc), oldBack = GetBkColor(Job.dc);
+        pen.Lay(text);
+        const int rowBottom = y + Job.LH;
+        if (colours.whole) {
+            SetTextColor(Job.dc, Ink(colours.line.fore, RGB(0, 0, 0)));
+            SetBkColor(Job.dc, Ink(colours.line.back, RGB(255, 255, 255)));
+            const RECT row{Job.left, y, Job.pageWidth - Job.right, rowBottom};
+            pen.Draw(Job.left, y, ETO_OPAQUE, &row, 0, text.size());
+        } else {
+            pen.Draw(Job.left, y, 0, nullptr, 0, text.size());
+        }
+        for (const RuleSpan& span : colours.spans) {
+            const int64_t s = std::clamp<int64_t>(span.start - static_cast<int64_t>(from), 0, text.size());
+            const int64_t e = std::clamp<int64_t>(span.start + span.count - static_cast<int64_t>(from), s, text.size());
+            if (e <= s) continue;
+            SetTextColor(Job.dc, Ink(span.colours.fore, RGB(0, 0, 0)));
+            SetBkColor(Job.dc, Ink(span.colours.back, RGB(255, 255, 255)));
+            const int x = Job.left + static_cast<int>(pen.Edge(static_cast<size_t>(s)));
+            const RECT piece{x, y, Job.left + static_cast<int>(pen.Edge(static_cast<size_t>(e))), rowBottom};
+            pen.Draw(x, y, ETO_OPAQUE, &piece, static_cast<size_t>(s), static_cast<size_t>(e));
+        }
+        SetTextColor(Job.dc, oldText);
+        SetBkColor(Job.dc, oldBack);
+    }
     bool FinishPage(int page) override {
         if (PrintOptions.PrintHF && !PrintOptions.Footer.empty()) DrawBand(Job.footer, false, page);
         if (::EndPage(Job.dc) <= 0) return false;
@@ -366,6 +396,10 @@ void RunJob(HWND main, Document& doc, bool hexMode, int64_t first, int64_t last)
     const bool unicode = !hexMode && IsUnicode(doc.Encoding);
     surface.pen = CharPen(Job.dc, unicode, hexMode ? CP_ACP : ShownCodePage());
     pass.cell = surface.pen.cell = unicode ? FixedCellOf(Job.dc) : 0;
+    // The colour rules print where the printer has colour.
+    const bool colourPrinter =
+        GetDeviceCaps(Job.dc, NUMCOLORS) > 2 || GetDeviceCaps(Job.dc, BITSPIXEL) * GetDeviceCaps(Job.dc, PLANES) > 1;
+    if (!hexMode && colourPrinter) pass.rules = RuleColoursFor(doc);
     PrintInProgress = true;
     const PrintOutcome outcome = hexMode
                                      ? PrintHexPages(doc, first, last, pass, surface)

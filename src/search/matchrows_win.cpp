@@ -31,8 +31,8 @@ struct RowColumns {
 
 // One listed line: its text (chosen rows marked, the others' matches in Found colours),
 // then its number over whatever scrolled under it.
-void PlanListedRow(PaintPlan& plan, int64_t row, int64_t line, bool chosen, DocumentLines& lines,
-                   const RowColumns& at) {
+void PlanListedRow(PaintPlan& plan, int64_t row, int64_t line, bool chosen, DocumentLines& lines, const RowColumns& at,
+                   ColourSource* rules, LineColouring& coloured) {
     PlanRow& text = plan.rows.emplace_back();
     text.row = row;
     text.line = line;
@@ -45,7 +45,16 @@ void PlanListedRow(PaintPlan& plan, int64_t row, int64_t line, bool chosen, Docu
     run.left = at.gutter;
     run.right = at.width;
     run.region = chosen ? PaintRegion::Marked : PaintRegion::Normal;
+    // The colour rules colour the rows as they colour the view's lines.
+    coloured.whole = false;
+    coloured.spans.clear();
+    if (!chosen && rules) rules->Colours(line, coloured);
+    if (coloured.whole) {
+        run.region = PaintRegion::Rule;
+        run.colours = coloured.line;
+    }
     plan.runs.push_back(run);
+    if (!coloured.spans.empty()) AddRuleSpans(plan, textRow, at.origin, coloured.spans);
     if (!chosen && !L.excluding) {
         std::vector<ColumnSpan> spans;
         ListMarks().Marks(line, spans);
@@ -98,9 +107,12 @@ void PaintRows(HWND hwnd) {
         const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
         const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
         const int64_t visible = client.bottom / MainView().state.lineHeight + 1;
+        ColourSource* rules = RuleColoursFor(ListedDoc().doc);
+        LineColouring coloured;
         for (int64_t row = 0; row < visible && L.cursor.top + row < L.lines.Size(); ++row) {
             const int64_t idx = L.cursor.top + row;
-            PlanListedRow(plan, row, L.lines[idx], L.cursor.current >= 0 && lo <= idx && idx <= hi, lines, columns);
+            PlanListedRow(plan, row, L.lines[idx], L.cursor.current >= 0 && lo <= idx && idx <= hi, lines, columns,
+                          rules, coloured);
         }
         SetRegionColours(dc, PaintRegion::Normal);
         DrawPlan(dc, vs, plan, pen, ETO_OPAQUE | ETO_CLIPPED);

@@ -81,30 +81,36 @@ bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zero
 // --- Line by line: translated or tab-expanded 8-bit lines, UTF-16, fixed-length lines --
 
 // A UTF-16 line, or an 8-bit one read in its code page (cases), as UTF-8 for the engine,
-// with where each character starts in both.
+// with where each character starts in both (one more entry than characters: the ends).
+void DecodeLine(TextEncoding e, std::string_view raw, const ByteCase* cases, std::string& utf8,
+                std::vector<size_t>& at8, std::vector<size_t>& atRaw) {
+    utf8.clear();
+    at8.clear();
+    atRaw.clear();
+    for (size_t pos = 0; pos < raw.size();) {
+        at8.push_back(utf8.size());
+        atRaw.push_back(pos);
+        AppendUtf8(utf8, cases ? NextCodePageChar(*cases, raw, pos) : NextChar(e, raw, pos));
+    }
+    at8.push_back(utf8.size());
+    atRaw.push_back(raw.size());
+}
+
+// The offset in one form of the line of the character that starts at or after off in the
+// other.
+size_t MapOffset(const std::vector<size_t>& from, const std::vector<size_t>& to, size_t off) {
+    const auto it = std::lower_bound(from.begin(), from.end(), off);
+    return to[static_cast<size_t>(it - from.begin())];
+}
+
 struct Decoded {
     std::string utf8;
-    std::vector<size_t> at8, atRaw;   // one more entry than characters: the ends
+    std::vector<size_t> at8, atRaw;
     void From(TextEncoding e, std::string_view raw, const ByteCase* cases = nullptr) {
-        utf8.clear();
-        at8.clear();
-        atRaw.clear();
-        for (size_t pos = 0; pos < raw.size();) {
-            at8.push_back(utf8.size());
-            atRaw.push_back(pos);
-            AppendUtf8(utf8, cases ? NextCodePageChar(*cases, raw, pos) : NextChar(e, raw, pos));
-        }
-        at8.push_back(utf8.size());
-        atRaw.push_back(raw.size());
+        DecodeLine(e, raw, cases, utf8, at8, atRaw);
     }
-    size_t RawOf(size_t off8) const {
-        const auto it = std::lower_bound(at8.begin(), at8.end(), off8);
-        return atRaw[static_cast<size_t>(it - at8.begin())];
-    }
-    size_t Utf8Of(size_t raw) const {
-        const auto it = std::lower_bound(atRaw.begin(), atRaw.end(), raw);
-        return at8[static_cast<size_t>(it - atRaw.begin())];
-    }
+    size_t RawOf(size_t off8) const { return MapOffset(at8, atRaw, off8); }
+    size_t Utf8Of(size_t raw) const { return MapOffset(atRaw, at8, raw); }
 };
 
 int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool translate, const SearchMatch& start,
@@ -262,6 +268,23 @@ struct ShownColumns {
     }
 };
 
+// Whether a line (the subject the engine reads) may hold a match of c: it holds one of
+// the literals every match holds, or a byte outside ASCII where that is what every match
+// begins with. Without such literals every line may.
+bool MayMatch(const Compiled& c, std::string_view subject) {
+    const auto* d = reinterpret_cast<const uint8_t*>(subject.data());
+    const auto n = static_cast<int64_t>(subject.size());
+    if (c.nonAscii) return FindHighByte(d, 0, n) >= 0;
+    if (!c.together.empty()) {
+        int which = 0;
+        return FindAnyPattern(d, 0, n, c.together.data(), static_cast<int>(c.together.size()), which) >= 0;
+    }
+    if (c.scans.empty()) return true;
+    for (const LiteralScan& scan : c.scans)
+        if (scan.First(d, n) != NoMatch) return true;
+    return false;
+}
+
 // Every match of one line as the view shows it: the line GetLine gives (translated when
 // asked), the engine on its UTF-8 for UTF-16, columns counted as SearchDocument counts
 // them.
@@ -276,14 +299,17 @@ public:
 
     void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit) override {
         out.clear();
-        if (limit <= 0 || line < 1 || line > doc.Index.LineCount || !doc.Cache.Main) return;
-        if (doc.Cache.FileSize <= doc.Index.TextStart) return;   // as the search: no text, no line
+        if (limit <= 0) return;
+        FetchMatcherLine(doc, line, request_.ebcdic, line_);
+        MatchesIn(line_, out, limit, false);
+    }
+
+    void MatchesIn(MatcherLine& line, std::vector<LineMatch>& out, int limit, bool gateHeld) override {
+        out.clear();
+        if (limit <= 0 || !line.hasText) return;
+        Document& doc = *line.doc;
         c_.doc = &doc;
-        int len = 0;
-        char* text = GetLine(doc, line, len);
-        if (request_.ebcdic && !IsUnicode(doc.Encoding))
-            TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
-        const std::string_view raw(text, static_cast<size_t>(len));
+        const std::string_view raw = line.raw;
         // A literal of a text document never matches across its line end.
         if (c_.literal && doc.Index.IsText && request_.text.find_first_of("\r\n") != std::string_view::npos) return;
         // As the search goes through lines, the fixed-length rows of a Unicode file that
@@ -292,9 +318,14 @@ public:
         const bool decode = (IsUtf16(doc.Encoding) && !c_.literal) || c_.chars;
         std::string_view subject = raw;
         if (decode) {
-            dec_.From(doc.Encoding, raw, c_.chars);
-            subject = dec_.utf8;
+            if (!line.decoded || line.decodedAs != c_.chars) {
+                DecodeLine(doc.Encoding, raw, c_.chars, line.utf8, line.at8, line.atRaw);
+                line.decoded = true;
+                line.decodedAs = c_.chars;
+            }
+            subject = line.utf8;
         }
+        if (!c_.literal && !gateHeld && !MayMatch(c_, subject)) return;
         ShownColumns column{doc, raw, TabSize(doc)};
         // The engine reads UTF-8 for a Unicode document (a literal's match is never empty).
         const bool utf8Subject = !c_.literal && (IsUnicode(request_.encoding) || c_.chars);
@@ -304,8 +335,8 @@ public:
             if (c_.Find(subject, from, b, e) != Regex::Result::Match) break;
             int64_t rb = static_cast<int64_t>(b), re = static_cast<int64_t>(e);
             if (decode) {
-                rb = static_cast<int64_t>(dec_.RawOf(b));
-                re = static_cast<int64_t>(dec_.RawOf(e));
+                rb = static_cast<int64_t>(MapOffset(line.at8, line.atRaw, b));
+                re = static_cast<int64_t>(MapOffset(line.at8, line.atRaw, e));
             }
             LineMatch m{static_cast<int32_t>(rb), static_cast<int32_t>(re - rb)};
             if (unicode) {
@@ -325,14 +356,44 @@ public:
         }
     }
 
+    bool Gate(std::vector<PairPattern>& gate) const override {
+        // The engine's subject must be the raw line: no decoding, and UTF-16 is never paired.
+        if (c_.chars || c_.nonAscii || IsUtf16(request_.encoding) || c_.scans.empty()) return false;
+        const size_t before = gate.size();
+        for (const LiteralScan& scan : c_.scans) {
+            PairPattern p;
+            if (!scan.Pair(p)) {
+                gate.resize(before);
+                return false;
+            }
+            gate.push_back(p);
+        }
+        return true;
+    }
+
 private:
     std::string text_, typed_;
     SearchRequest request_;
     Compiled c_;
-    Decoded dec_;
+    MatcherLine line_;
 };
 
 }   // namespace
+
+void FetchMatcherLine(Document& doc, int64_t line, bool ebcdic, MatcherLine& out) {
+    out.doc = &doc;
+    out.line = line;
+    out.decoded = false;
+    out.raw = {};
+    out.ebcdic = ebcdic && !IsUnicode(doc.Encoding);
+    out.hasText = line >= 1 && line <= doc.Index.LineCount && doc.Cache.Main &&
+                  doc.Cache.FileSize > doc.Index.TextStart;   // as the search: no text, no line
+    if (!out.hasText) return;
+    int len = 0;
+    char* text = GetLine(doc, line, len);
+    if (out.ebcdic) TranslateEbcdicBytes(reinterpret_cast<uint8_t*>(text), static_cast<size_t>(len));
+    out.raw = std::string_view(text, static_cast<size_t>(std::max(len, 0)));
+}
 
 std::unique_ptr<LineMatcher> MakeLineMatcher(const SearchRequest& r) {
     if (r.text.empty() || !r.hex.empty() || r.hexMode) return nullptr;

@@ -145,6 +145,9 @@ inline SearchMatch ViewMatch(const Document& doc, bool unicode, int64_t line, st
     return m;
 }
 
+// The first byte of 0x80 or more in d[from, limit), or -1.
+int64_t FindHighByte(const uint8_t* d, int64_t from, int64_t limit);
+
 // The raw search of a text document that needs no translation (8-bit or UTF-8): forwards
 // from the start of line startLine, its matches beginning at or after byte first, through
 // endLine (0: the last line); backwards from line startLine, whose matches must end at or

@@ -95,20 +95,6 @@ int64_t LineEndAt(const uint8_t* d, int64_t p, int64_t limit) {
     const void* cr = std::memchr(d + p, '\r', static_cast<size_t>(e - p));
     return cr ? static_cast<const uint8_t*>(cr) - d : e;
 }
-// The first byte of 0x80 or more in d[from, limit), or -1: eight bytes at a time.
-int64_t FindHighByte(const uint8_t* d, int64_t from, int64_t limit) {
-    constexpr uint64_t highs = 0x8080808080808080ull;
-    int64_t p = from;
-    for (; limit - p >= 32; p += 32) {
-        uint64_t w[4];
-        std::memcpy(w, d + p, 32);
-        if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0) break;
-    }
-    for (; p < limit; ++p)
-        if (d[p] >= 0x80) return p;
-    return -1;
-}
-
 // Just after the line end before d[p], or floor: eight bytes at a time, looking for a
 // byte that is LF or CR (there is no memrchr everywhere).
 int64_t LineStartAt(const uint8_t* d, int64_t p, int64_t floor) {
@@ -280,6 +266,20 @@ int64_t RightmostCopy(const Compiled& c, const uint8_t* d, int64_t low, int64_t 
 }
 
 }   // namespace
+
+// The first byte of 0x80 or more in d[from, limit), or -1: eight bytes at a time.
+int64_t patternsearch::FindHighByte(const uint8_t* d, int64_t from, int64_t limit) {
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    int64_t p = from;
+    for (; limit - p >= 32; p += 32) {
+        uint64_t w[4];
+        std::memcpy(w, d + p, 32);
+        if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0) break;
+    }
+    for (; p < limit; ++p)
+        if (d[p] >= 0x80) return p;
+    return -1;
+}
 
 int64_t patternsearch::RawForward(Document& doc, const Compiled& c, int64_t startLine, int64_t first, int64_t endLine,
                                   const MatchSink& sink, Walk& w) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "base/bytescan.h"
 #include "document/lineindex.h"
 #include "search/findsettings.h"
 
@@ -100,9 +101,29 @@ struct LineMatch {
     int32_t length;
 };
 
+// One line as the line matchers read it, fetched once so that several matchers run over
+// the same copy: GetLine's bytes (EBCDIC-translated when asked), and the line decoded to
+// UTF-8 for the engine, made by the first matcher that needs it and kept for the others.
+struct MatcherLine {
+    Document* doc = nullptr;
+    int64_t line = 0;
+    bool hasText = false;   // false: no such line, or a document without text
+    bool ebcdic = false;    // raw was translated
+    std::string_view raw;   // valid until the document is read again
+    // The decoded line: its UTF-8, and where each character starts in it and in raw (one
+    // more entry than characters: the ends).
+    bool decoded = false;
+    const ByteCase* decodedAs = nullptr;   // the code page an 8-bit line was read in
+    std::string utf8;
+    std::vector<size_t> at8, atRaw;
+};
+// Line n of doc (from 1) for the matchers, translated from EBCDIC when ebcdic and the
+// document is 8-bit (as the matchers' requests say). The document's position moves.
+void FetchMatcherLine(Document& doc, int64_t line, bool ebcdic, MatcherLine& out);
+
 // A request compiled once and run on single lines, for highlighting every match of the
-// lines in view and for the match list: the same matches, at the same columns, as
-// SearchDocument finds.
+// lines in view, for the match list and for colour rules: the same matches, at the same
+// columns, as SearchDocument finds.
 class LineMatcher {
 public:
     virtual ~LineMatcher() = default;
@@ -112,6 +133,15 @@ public:
     // A zero-length match (regex ^ or \b) is reported with length 0 (the view shows 1
     // column); at most limit matches.
     virtual void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit = 1000) = 0;
+    // The same in a line already fetched with the request's ebcdic; a line that holds none
+    // of the literals every match must hold is passed over without running the engine.
+    // gateHeld: the caller found Gate's literals in the line, so they are not looked for again.
+    virtual void MatchesIn(MatcherLine& line, std::vector<LineMatch>& out, int limit = 1000, bool gateHeld = false) = 0;
+    // The literals one of which every match holds, as the vector scans look for them in a
+    // line's raw bytes (MatcherLine::raw), added to gate; false, adding none, when a line
+    // without them may still match (no such literals, or the engine reads the line decoded).
+    // They point into the matcher: valid while it lives.
+    virtual bool Gate(std::vector<PairPattern>& gate) const = 0;
 };
 // nullptr for an empty pattern, a hex pattern or hex mode, or a pattern that does not
 // compile. The request's text is copied; its start, direction, progress and invert are

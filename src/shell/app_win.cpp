@@ -12,6 +12,7 @@
 #include "document/texts_win.h"
 #include "base/ids.h"
 #include "base/wintext_win.h"
+#include "search/colourrules_win.h"
 #include "search/matchlist_win.h"
 #include "shell/instance_win.h"
 #include "shell/services_win.h"
@@ -112,6 +113,7 @@ HWND Initialise(HINSTANCE instance, const char* commandLine, int showCommand) {
     App.printAndExit = Startup.PrintAndExit;
 
     ReadSettings(Section, Options);
+    ColourRulesChanged();   // the rules read: compiled afresh at the first paint
     ResetButtonTable(Buttons);
     LoadButtonSettings(Buttons, Section);
     PlacementInput in = ScreenForPlacement();

@@ -21,6 +21,7 @@
 #include "shell/marks_win.h"
 #include "shell/tabs_win.h"
 #include "app/message_win.h"
+#include "search/colourrules_win.h"
 #include "search/matchlist_win.h"
 #include "search/search_win.h"
 #include "viewer/encoding_win.h"
@@ -334,6 +335,7 @@ constexpr CommandHandler Handlers[] = {
     {IDM_PREFERENCES, [](HWND h, Tab&, UINT) { RunPreferencesDialog(h); }},
     {IDM_CUSTOMIZEBAR, OnCustomizeBar},
     {IDM_COLOURS, [](HWND h, Tab&, UINT) { RunColoursDialog(h); }},
+    {IDM_COLOURRULES, [](HWND h, Tab&, UINT) { RunColourRulesDialog(h); }},
     {IDM_SETLINELEN, OnSetLineLength},
     {IDM_SAVESETTINGS, [](HWND h, Tab&, UINT) { SaveAllSettings(h); }},
     {IDM_HELPINDEX, OnHelp},

@@ -4,6 +4,7 @@
 
 #include "app/appcontext_win.h"
 #include "print/print_win.h"
+#include "search/colourrules_win.h"
 #include "statusline/statusline_win.h"
 
 void InstallServices() {
@@ -12,4 +13,5 @@ void InstallServices() {
     Services.setMatchMenuState = shell::SetMatchMenuState;
     Services.currentPrinterDC = CurrentPrinterDC;
     Services.setStatusText = [](const char* text) { SetStatusLineText(Frame.status, text); };
+    Services.ruleColours = RuleColoursOf;
 }

@@ -36,7 +36,7 @@ void AddBlankRow(PaintPlan& plan, const ViewState& vs, int64_t row) {
 // A marked piece over already painted text, measured from the row's origin. A piece that
 // starts at the left margin also covers the margin.
 void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t start, int64_t count, int64_t left,
-                    PaintRegion region = PaintRegion::Marked) {
+                    PaintRegion region = PaintRegion::Marked, RuleColours colours = {}) {
     if (count <= 0) return;
     PaintRun run;
     run.planRow = planRow;
@@ -45,6 +45,7 @@ void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t sta
     run.origin = origin;
     run.left = left;
     run.region = region;
+    run.colours = colours;
     plan.runs.push_back(run);
 }
 
@@ -101,7 +102,7 @@ struct RowColumns {
 // The characters [s, e) of a fixed-pitch row marked, drawn from origin within the part
 // of the row from left to right.
 void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols, int64_t s, int64_t e, int64_t origin,
-                         int64_t left, int64_t right, int64_t cw, PaintRegion region) {
+                         int64_t left, int64_t right, int64_t cw, PaintRegion region, RuleColours colours = {}) {
     if (e <= s) return;
     PaintRun piece;
     piece.planRow = planRow;
@@ -112,21 +113,26 @@ void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols
     piece.left = std::max(piece.x, left);
     piece.right = std::min(origin + cw * cols.Of(e), right);
     piece.region = region;
+    piece.colours = colours;
     plan.runs.push_back(piece);
 }
 
 // What one text row needs to know of its line.
 struct TextRow {
     size_t planRow;
-    int64_t line, n;          // the line and its length
-    PaintRegion base, rest;   // the text's region, and the region after the text
+    int64_t line, n;           // the line and its length
+    PaintRegion base, rest;    // the text's region, and the region after the text
+    RuleColours lineColours;   // base or rest Rule: a whole-line rule's colours
     bool selected, matched;
     int64_t lo, hi;                         // the selection's first and last line
     const std::vector<ColumnSpan>* found;   // other matches to mark (Mark all)
+    const std::vector<RuleSpan>* ruled;     // the colour rules' matches
 };
 
 // Text drawn in its own colours, not selected nor a heading: found matches show on it.
-bool Unselected(PaintRegion base) { return base == PaintRegion::Normal || base == PaintRegion::MarkedLine; }
+bool Unselected(PaintRegion base) {
+    return base == PaintRegion::Normal || base == PaintRegion::MarkedLine || base == PaintRegion::Rule;
+}
 
 // A found match as marked: at least one column, cut to the line.
 bool FoundPiece(const ColumnSpan& span, int64_t n, int64_t& start, int64_t& count) {
@@ -146,6 +152,7 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     text.origin = x0;
     text.left = 0;
     text.region = t.base;
+    text.colours = t.lineColours;
     plan.runs.push_back(text);
     PaintRun fill;
     fill.planRow = t.planRow;
@@ -153,8 +160,10 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
     fill.origin = x0;
     fill.right = vs.clientWidth;
     fill.region = t.rest;
+    fill.colours = t.lineColours;
     plan.runs.push_back(fill);
 
+    if (t.ruled && Unselected(t.base)) AddRuleSpans(plan, t.planRow, x0, *t.ruled, kMeasuredOrZero);
     if (t.found && Unselected(t.base)) AddFoundMarks(plan, t.planRow, x0, *t.found, kMeasuredOrZero);
     if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
     if (t.matched) {
@@ -193,16 +202,23 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bo
     body.left = lockedRight;
     body.right = vs.clientWidth;
     body.region = t.rest;
+    body.colours = t.lineColours;
     plan.runs.push_back(body);
 
     // A piece in the heading columns and one in the scrolled rest, each from its own origin.
     const int64_t headEnd = head.start + head.count;
-    auto mark = [&](int64_t s, int64_t e, PaintRegion region) {
+    auto mark = [&](int64_t s, int64_t e, PaintRegion region, RuleColours colours = {}) {
         AddFixedMarkedPiece(plan, t.planRow, cols, std::max(s, head.start), std::min(e, headEnd), head.origin,
-                            ViewState::leftMargin, lockedRight, cw, region);
+                            ViewState::leftMargin, lockedRight, cw, region, colours);
         AddFixedMarkedPiece(plan, t.planRow, cols, std::max(body.start, s), std::min(e, t.n), body.origin, lockedRight,
-                            vs.clientWidth, cw, region);
+                            vs.clientWidth, cw, region, colours);
     };
+    if (t.ruled && Unselected(t.base))
+        for (const RuleSpan& span : *t.ruled) {
+            int64_t start = span.start, count = span.count;
+            Clip(start, count, t.n);
+            if (count > 0) mark(start, start + count, PaintRegion::Rule, span.colours);
+        }
     if (t.found && Unselected(t.base))
         for (const ColumnSpan& span : *t.found) {
             int64_t start = 0, count = 0;
@@ -215,8 +231,8 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bo
 }
 
 void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row, int64_t lineCount,
-                LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked,
-                std::vector<ColumnSpan>& found) {
+                LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked, ColourSource* rules,
+                std::vector<ColumnSpan>& found, LineColouring& coloured) {
     const int64_t line = LineOfRow(vs, row);
     if (line < 1 || line > lineCount) {
         AddBlankRow(plan, vs, row);
@@ -242,6 +258,16 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
         if (t.base == PaintRegion::Normal) t.base = PaintRegion::MarkedLine;
         if (t.rest == PaintRegion::Normal) t.rest = PaintRegion::MarkedLine;
     }
+    t.ruled = nullptr;
+    if (rules && Unselected(t.base)) {
+        rules->Colours(line, coloured);
+        if (coloured.whole) {
+            t.lineColours = coloured.line;
+            if (t.base == PaintRegion::Normal) t.base = PaintRegion::Rule;
+            if (t.rest == PaintRegion::Normal) t.rest = PaintRegion::Rule;
+        }
+        if (!coloured.spans.empty()) t.ruled = &coloured.spans;
+    }
     t.matched = vs.highlightLine != 0 && line == vs.highlightLine;
     t.found = nullptr;
     if (marks) {
@@ -266,6 +292,15 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
     }
 }
 
+void AddRuleSpans(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<RuleSpan>& spans, int64_t left) {
+    const auto n = static_cast<int64_t>(plan.rows[planRow].text.size());
+    for (const RuleSpan& span : spans) {
+        int64_t start = span.start, count = span.count;
+        Clip(start, count, n);
+        AddMarkedPiece(plan, planRow, origin, start, count, left, PaintRegion::Rule, span.colours);
+    }
+}
+
 void BytesToChars(std::string_view bytes, std::u32string& out) {
     out.resize(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
@@ -277,7 +312,8 @@ void CharsToBytes(std::u32string_view chars, std::string& out) {
 }
 
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
-                   int32_t bottom, LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked) {
+                   int32_t bottom, LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked,
+                   ColourSource* rules) {
     plan.rows.clear();
     plan.runs.clear();
     if (vs.lineHeight <= 0 || bottom < top) return;
@@ -285,8 +321,9 @@ void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& s
     const int64_t first = std::max<int32_t>(top, 0) / lh;
     const int64_t last = (int64_t{bottom} + lh - 1) / lh;
     std::vector<ColumnSpan> found;
+    LineColouring coloured;
     for (int64_t row = first; row <= last; ++row)
-        AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, marked, found);
+        AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, marked, rules, found, coloured);
 }
 
 void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t fileSize, int32_t top,

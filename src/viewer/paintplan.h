@@ -10,13 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "base/colourrules.h"
 #include "document/linemarks.h"
 #include "viewer/viewstate.h"
 
 // The colour pair a run is drawn in: Fcolour/Bcolour, MkFcolour/MkBcolour, LkFcolour/LkBcolour,
 // FdFcolour/FdBcolour (every match marked while the match list is open), MlFcolour/MlBcolour
-// (the lines the user marked).
-enum class PaintRegion : uint8_t { Normal, Marked, Locked, Found, MarkedLine };
+// (the lines the user marked); Rule: a colour rule's own colours, held by the run.
+enum class PaintRegion : uint8_t { Normal, Marked, Locked, Found, MarkedLine, Rule };
+
+// A colour rule's colours: palette indexes, RuleDefaultColour for the output window's own.
+struct RuleColours {
+    int8_t fore = RuleDefaultColour;
+    int8_t back = RuleDefaultColour;
+    bool operator==(const RuleColours&) const = default;
+};
 
 // Run positions that depend on the font's text extents, resolved by ResolveRun.
 constexpr int64_t kMeasured = INT64_MIN;             // x: origin + extent of the text before start;
@@ -33,6 +41,7 @@ struct PaintRun {
     int64_t left = kMeasured;   // the opaque rectangle's horizontal edges
     int64_t right = kMeasured;
     PaintRegion region = PaintRegion::Normal;
+    RuleColours colours;   // the colours of a Rule run
 };
 
 struct PlanRow {
@@ -93,11 +102,35 @@ struct MarkSource {
     virtual void Marks(int64_t n, std::vector<ColumnSpan>& spans) = 0;
 };
 
+// What the colour rules make of line n (from 1): the colours of the first whole-line rule
+// that matched, and the matches of the rules that colour only their matches, left to
+// right and not overlapping (where two overlap, the earlier rule's colours stand).
+struct RuleSpan {
+    int64_t start = 0;
+    int64_t count = 0;
+    RuleColours colours;
+};
+struct LineColouring {
+    bool whole = false;   // line holds the whole-line rule's colours
+    RuleColours line;
+    std::vector<RuleSpan> spans;
+};
+struct ColourSource {
+    virtual ~ColourSource() = default;
+    // out is cleared first.
+    virtual void Colours(int64_t n, LineColouring& out) = 0;
+};
+
 // The spans of a plan row's text in Found colours, over what the plan draws before them:
 // each at least one column wide, cut to the text, drawn from origin; left is the pieces'
 // left edge (kMeasured, or kMeasuredOrZero to cover the margin from column 0).
 void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<ColumnSpan>& spans,
                    int64_t left = kMeasured);
+
+// The colour rules' match-only spans of a plan row over what the plan draws before them,
+// cut to the text, drawn from origin; left as AddFoundMarks takes it.
+void AddRuleSpans(PaintPlan& plan, size_t planRow, int64_t origin, const std::vector<RuleSpan>& spans,
+                  int64_t left = kMeasured);
 
 // Text mode: the rows touching the pixel band top..bottom. lineCount is LineCount. marks,
 // when given, adds every match in Found colours under the selection and the highlight.
@@ -105,9 +138,13 @@ void AddFoundMarks(PaintPlan& plan, size_t planRow, int64_t origin, const std::v
 // in a fixed-pitch font), which locked columns then count; else one column a character.
 // marked: the lines the user marked, drawn across the row in MarkedLine colours where
 // neither the selection nor a locked heading covers them.
+// rules: the colour rules, asked only for the lines drawn in their own colours (not the
+// selection's middle lines nor the heading rows). A whole-line rule's colours take the
+// row as a marked line's do, below the user's marks; the matches of the others go over
+// the row's text, under found matches, the selection and the highlight.
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
                    int32_t bottom, LineSource& lines, MarkSource* marks = nullptr, bool cells = false,
-                   const LineMarks* marked = nullptr);
+                   const LineMarks* marked = nullptr, ColourSource* rules = nullptr);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.

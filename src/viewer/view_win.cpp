@@ -249,7 +249,7 @@ void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
     } else if (open) {
         DocumentLines lines(v.doc->doc, ShownTranslation());
         BuildTextPlan(v.plan, v.state, marks, v.doc->doc.Index.LineCount, band.top, band.bottom, lines, v.foundMarks,
-                      UnicodeCell(v) > 0, &v.doc->marks);
+                      UnicodeCell(v) > 0, &v.doc->marks, RuleColoursFor(v.doc->doc));
     } else {
         v.plan.rows.clear();
         v.plan.runs.clear();
@@ -314,10 +314,22 @@ void SetRegionColours(HDC dc, PaintRegion region) {
     SetBkColor(dc, RegionBackground(r));
 }
 
+void SetRunColours(HDC dc, PaintRegion region, RuleColours colours) {
+    if (region != PaintRegion::Rule) {
+        SetRegionColours(dc, region);
+        return;
+    }
+    auto palette = [](int8_t index) { return static_cast<COLORREF>(ColourRef(Palette[static_cast<size_t>(index)])); };
+    const bool ownFore = colours.fore >= 0 && colours.fore < 16, ownBack = colours.back >= 0 && colours.back < 16;
+    SetTextColor(dc, ownFore ? palette(colours.fore) : RegionForeground(RegionOutputWindow));
+    SetBkColor(dc, ownBack ? palette(colours.back) : RegionBackground(RegionOutputWindow));
+}
+
 void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options) {
     // The runs of a row place and draw its characters from one layout of the row.
     const TextExtent extent = [&pen](std::u32string_view prefix) { return pen.Edge(prefix.size()); };
     PaintRegion current = PaintRegion::Normal;
+    RuleColours currentColours;
     size_t laid = SIZE_MAX;
     for (size_t k = 0; k < plan.runs.size(); ++k) {
         const PaintRun& run = plan.runs[k];
@@ -331,9 +343,10 @@ void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, 
             laid = run.planRow;
         }
         const PixelRun px = ResolveRun(vs, plan, run, extent);
-        if (run.region != current) {
-            SetRegionColours(dc, run.region);
+        if (run.region != current || (run.region == PaintRegion::Rule && !(run.colours == currentColours))) {
+            SetRunColours(dc, run.region, run.colours);
             current = run.region;
+            currentColours = run.colours;
         }
         RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
         if (r.right < r.left) r.right = r.left;

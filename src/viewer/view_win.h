@@ -95,6 +95,8 @@ const PaintPlan& LastViewPaint(const ViewWindow& v);
 int UnicodeCell(const ViewWindow& v);
 // The text and background colours of a paint region, as the colour options set them.
 void SetRegionColours(HDC dc, PaintRegion region);
+// A run's colours: its region's, or a Rule run's own (the output window's where it has none).
+void SetRunColours(HDC dc, PaintRegion region, RuleColours colours);
 // One opaque text output per run of the plan, placed by ResolveRun with vs's geometry, in
 // its region's colours; afterwards the colours are the view's own again.
 void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options);

@@ -368,3 +368,36 @@ TEST(HexPages, FailureStopsWithoutEnd) {
 }
 
 }   // namespace
+
+// The colour rules' colours go with each printed row of their line: a wrapped line's later
+// rows and a line after a skipped form feed say where their text begins in the line; lines
+// without colours are written plain, and the rules are asked once a line.
+TEST(TextPages, ColourRulesGoWithTheirRows) {
+    struct Rules final : ColourSource {
+        std::vector<int64_t> asked;
+        void Colours(int64_t n, LineColouring& out) override {
+            asked.push_back(n);
+            out = {};
+            if (n == 2) out.whole = true;
+            if (n == 3) out.spans = {{1, 2, {4, -1}}};
+        }
+    } rules;
+    struct Coloured final : Recorder {
+        void WriteColouredRow(int32_t y, std::u32string_view text, const LineColouring& c, size_t from) override {
+            WriteRow(y, text);
+            pages.back().back() += " [" + std::string(c.whole ? "L" : "") + std::to_string(c.spans.size()) + " from " +
+                                   std::to_string(from) + "]";
+        }
+    } r;
+    PrintDoc d("plain\r\nwhole line here\r\n\fspan\r\n");
+    PrintPass pass = Pass(10);
+    pass.wrap = true;
+    pass.width = 60;   // six characters
+    pass.processFormFeeds = false;
+    pass.rules = &rules;
+    PrintTextPages(d.doc, 1, 3, pass, r);
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(r.pages[0], (std::vector<std::string>{"100:plain", "110:whole [L0 from 0]", "120:line [L0 from 6]",
+                                                    "130:here [L0 from 11]", "140:span [1 from 1]"}));
+    EXPECT_EQ(rules.asked, (std::vector<int64_t>{1, 2, 3}));
+}

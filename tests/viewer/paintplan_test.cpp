@@ -693,3 +693,66 @@ TEST(TextPlan, MarkedLinesTakeTheirColoursUnderTheSelectionAndTheHeadings) {
     EXPECT_EQ(RunsOfLine(plan, 4), (std::vector<RunTuple>{{4, L, 0, 2}, {4, N, 2, 16}}));
     EXPECT_EQ(RunsOfLine(plan, 5), (std::vector<RunTuple>{{5, L, 0, 2}, {5, K, 2, 16}}));
 }
+
+// The colour rules: a whole-line rule's row is drawn in its colours across the width, its
+// match-only spans over the text under found matches and the highlight; they are asked
+// only for the rows drawn in their own colours (not the selection's middle rows nor a
+// heading), and the user's marked line and the selection keep their colours.
+TEST(TextPlan, ColourRulesColourRowsAndSpansUnderTheMarks) {
+    struct Rules final : ColourSource {
+        std::vector<int64_t> asked;
+        void Colours(int64_t n, LineColouring& out) override {
+            asked.push_back(n);
+            out = {};
+            if (n % 2 == 1) {
+                out.whole = true;
+                out.line = {7, 4};
+            }
+            out.spans = {{1, 3, {2, -1}}, {10, 2, {9, 6}}};
+        }
+    } rules;
+    struct Spans final : MarkSource {
+        void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
+            if (n == 3) spans = {{2, 2}};
+        }
+    } found;
+    constexpr PaintRegion R = PaintRegion::Rule;
+    constexpr PaintRegion F = PaintRegion::Found;
+    constexpr PaintRegion K = PaintRegion::MarkedLine;
+    MemoryLines src = TenLines();
+    LineMarks marked;
+    ToggleMark(marked, 5);
+    ViewState vs = View();
+    vs.highlightLine = 3;
+    vs.highlightColumn = 0;
+    vs.highlightLength = 1;
+    PaintPlan plan;
+    const SelectionMarks sel{7, 9, 7, 4, 4};   // line 8 is the selection's middle
+    BuildTextPlan(plan, vs, sel, 10, 0, 159, src, &found, false, &marked, &rules);
+    EXPECT_EQ(rules.asked, (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7, 9, 10}));
+    EXPECT_EQ(RunsOfLine(plan, 2), (std::vector<RunTuple>{{2, N, 0, 18}, {2, N, 18, 0}, {2, R, 1, 3}, {2, R, 10, 2}}));
+    EXPECT_EQ(
+        RunsOfLine(plan, 3),
+        (std::vector<RunTuple>{{3, R, 0, 18}, {3, R, 18, 0}, {3, R, 1, 3}, {3, R, 10, 2}, {3, F, 2, 2}, {3, M, 0, 1}}));
+    EXPECT_EQ(RunsOfLine(plan, 5), (std::vector<RunTuple>{{5, K, 0, 18}, {5, K, 18, 0}, {5, R, 1, 3}, {5, R, 10, 2}}));
+    EXPECT_EQ(RunsOfLine(plan, 8), (std::vector<RunTuple>{{8, M, 0, 18}, {8, N, 18, 0}}));
+    EXPECT_EQ(RunsOfLine(plan, 9),
+              (std::vector<RunTuple>{{9, R, 0, 18}, {9, R, 18, 0}, {9, R, 1, 3}, {9, R, 10, 2}, {9, M, 0, 4}}));
+    // The colours go with the runs: the row's, then each span's.
+    std::vector<RuleColours> row3;
+    for (const PaintRun& run : plan.runs)
+        if (plan.rows[run.planRow].line == 3 && run.region == R) row3.push_back(run.colours);
+    EXPECT_EQ(row3, (std::vector<RuleColours>{{7, 4}, {7, 4}, {2, -1}, {9, 6}}));
+
+    // Locked: the heading row is not asked; the scrolled rest of a row takes the rule's
+    // colours, its spans cut at the heading columns.
+    rules.asked.clear();
+    vs = View();
+    vs.lockedRows = 1;
+    vs.lockedColumns = 2;
+    vs.topLine = 2;   // row 0: heading line 1; rows 1, 2: lines 4, 5
+    BuildTextPlan(plan, vs, {}, 10, 0, 31, src, nullptr, false, nullptr, &rules);
+    EXPECT_EQ(rules.asked, (std::vector<int64_t>{4, 5}));
+    EXPECT_EQ(RunsOfLine(plan, 4),
+              (std::vector<RunTuple>{{4, L, 0, 2}, {4, N, 2, 16}, {4, R, 1, 1}, {4, R, 2, 2}, {4, R, 10, 2}}));
+}
