@@ -510,6 +510,7 @@
 #define IDC_PREF_MAXTEXTSIZE    835
 #define IDC_PREF_RESTORETABS    836
 #define IDC_PREF_SINGLEINSTANCE 841
+#define IDC_PREF_KEEPMARKS      842
 
 // OPENEXTRA: the Open dialog's own part
 #define IDC_OPEN_NEWTAB         840

@@ -1,6 +1,11 @@
 #include "document/linemarks.h"
 
 #include <algorithm>
+#include <string>
+
+#include "base/savedmarks.h"
+#include "document/blockcache.h"
+#include "document/lineindex.h"
 
 bool ToggleMark(LineMarks& marks, int64_t line) {
     if (line < 1) return false;
@@ -45,4 +50,15 @@ MarkStep StepToMark(const LineMarks& marks, int64_t lineCount, int64_t from, boo
     step.line = *it;
     step.place = at(step.line);
     return step;
+}
+
+bool MarksFingerprint(Document& doc, int64_t size, uint32_t& head, uint32_t& tail) {
+    if (size < 0 || size > doc.Cache.FileSize) return false;
+    const int64_t n = std::min(size, MarkCheckBytes);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    if (ReadAt(doc, 0, bytes.data(), n) != n) return false;
+    head = MarkHash(bytes);
+    if (ReadAt(doc, size - n, bytes.data(), n) != n) return false;
+    tail = MarkHash(bytes);
+    return true;
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+struct Document;
+
 struct LineMarks {
     std::vector<int64_t> lines;   // ascending, each line once
 };
@@ -18,6 +20,11 @@ bool ToggleMark(LineMarks& marks, int64_t line);
 bool IsMarked(const LineMarks& marks, int64_t line);
 // The marks of lines past lineCount go (the file read again is shorter than it was).
 void KeepMarksWithin(LineMarks& marks, int64_t lineCount);
+
+// The hashes (MarkHash) of the document's first and of its last MarkCheckBytes bytes up to
+// size, as the file holds them now: a file that only grew since its marks were kept still
+// has both. False when they cannot be read.
+bool MarksFingerprint(Document& doc, int64_t size, uint32_t& head, uint32_t& tail);
 
 // Where a mark stands in the view that steps to it: its line in the text view, the hex row
 // of its first byte in the hex view. It never decreases as the line grows.

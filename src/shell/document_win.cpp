@@ -26,6 +26,7 @@
 #include "shell/follow_win.h"
 #include "shell/incoming.h"
 #include "shell/mainwnd_win.h"
+#include "shell/marks_win.h"
 #include "shell/services_win.h"
 #include "statusline/statusline_win.h"
 #include "viewer/encoding_win.h"
@@ -245,6 +246,7 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
         d->archivePath = request.archivePath;
     }
     ShowNewDocument(owner, t, std::move(d), request);
+    RestoreKeptMarks(t);
     DocumentSession& shown = t.Doc();
     SetLaunchFacts(shown);
     SetDocumentMode(owner, t, request.hexMode || !shown.doc.Index.IsText, true);
@@ -359,6 +361,7 @@ void ToggleCompressedBytes(HWND owner, Tab& t) {
 }
 
 void CloseSession(HWND owner, Tab& t) {
+    KeepMarksOf(t);
     DocumentSession& d = t.Doc();
     if (&t == &ActiveTab()) MatchListDocumentClosing();
     StopFileWatch(owner, t);

@@ -17,5 +17,12 @@ void MarkCurrentLine(Tab& t);
 void GoToMark(Tab& t, bool backwards);
 // IDM_CLEARMARKS: every mark of the document goes.
 void ClearMarks(Tab& t);
+// With KeepMarks on, as the tab's document closes: its marks are kept in the settings file
+// with the file's size, time and fingerprint (a file whose marks all went loses its entry).
+// Archive members and compressed files keep none.
+void KeepMarksOf(Tab& t);
+// With KeepMarks on, after the tab opened a file: the marks kept for it come back when the
+// file is as it was then, or only grew.
+void RestoreKeptMarks(Tab& t);
 
 #endif

@@ -33,6 +33,7 @@ const CheckOption CheckOptions[] = {
     {IDC_PREF_MINONLAUNCH, &Settings::MinOnLaunch},   {IDC_PREF_MAXLAUNCH, &Settings::MaxLaunchApp},
     {IDC_PREF_LOADONDELETE, &Settings::LoadOnDelete}, {IDC_PREF_AUTOZIP, &Settings::AutoZip},
     {IDC_PREF_RESTORETABS, &Settings::RestoreTabs},   {IDC_PREF_SINGLEINSTANCE, &Settings::SingleInstance},
+    {IDC_PREF_KEEPMARKS, &Settings::KeepMarks},
 };
 
 constexpr int TabSizeChars = 2;   // "100" reads as 10

@@ -106,7 +106,7 @@ TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName) {
     // The table keeps its order, first and last rows included.
     EXPECT_STREQ(SettingsTable.front().key, "Fcolour");
     EXPECT_STREQ(SettingsTable[16].key, "FontSize");
-    EXPECT_STREQ(SettingsTable.back().key, "SingleInstance");
+    EXPECT_STREQ(SettingsTable.back().key, "KeepMarks");
 }
 
 TEST_F(SettingsFiles, SizesSignsClampsAndCompaction) {

@@ -306,3 +306,51 @@ TEST_F(MarksTest, HexViewStepsToTheRowsOfTheMarkedLines) {
     PressF2(main, false, true);
     EXPECT_EQ(CurrentLine(TheView()), at30 / 16 + 1);
 }
+
+// KeepMarks: the marks of a file closed (by exit, or by opening another file) come back at
+// its next open when it is as it was or has only grown; a file written again, or shorter,
+// starts without them; with the option off nothing is kept.
+TEST_F(MarksTest, KeptMarksComeBackForTheSameFileOrTheSameFileGrown) {
+    MessageRecorder rec;
+    SetIni("[Lectorix]\r\nKeepMarks=1\r\n");
+    const std::string path = TempFile("kept.log", Entries(1, 300));
+    auto markLines = [](HWND main, std::initializer_list<int64_t> tops) {
+        for (const int64_t top : tops) {
+            ScrollTo(top - 1);
+            PressF2(main, true);
+        }
+    };
+    HWND main = StartApp(path);
+    ASSERT_TRUE(Doc().open);
+    markLines(main, {5, 200});
+    ASSERT_EQ(Marks(), (std::vector<int64_t>{5, 200}));
+    StopApp();
+
+    StartApp(path);
+    EXPECT_EQ(Marks(), (std::vector<int64_t>{5, 200})) << "the same file";
+    // Another file opened in the tab closes this one: its marks are kept again.
+    OpenSession(App.mainWindow, ActiveTab(), OpenRequest{TempFile("other.log", Entries(1, 10))});
+    EXPECT_TRUE(Marks().empty());
+    StopApp();
+    AppendFile(path, Entries(301, 320));
+    StartApp(path);
+    EXPECT_EQ(Marks(), (std::vector<int64_t>{5, 200})) << "the file grown";
+    StopApp();
+
+    // Written again at the same size: the line numbers would point elsewhere.
+    std::string rewritten = Entries(1, 320);
+    rewritten[100] ^= 1;
+    WriteFile(path, rewritten);
+    StartApp(path);
+    EXPECT_TRUE(Marks().empty()) << "the file written again";
+    StopApp();
+
+    SetIni("");
+    main = StartApp(path);
+    markLines(main, {7});
+    StopApp();
+    SetIni("[Lectorix]\r\nKeepMarks=1\r\n");
+    StartApp(path);
+    EXPECT_TRUE(Marks().empty()) << "kept while the option was off";
+    EXPECT_TRUE(rec.messages.empty());
+}
