@@ -16,6 +16,7 @@
 #include "base/wintext_win.h"
 #include "document/compressed.h"
 #include "search/matchlist_win.h"
+#include "search/search_win.h"
 #include "shell/commands_win.h"
 #include "shell/document_win.h"
 #include "shell/follow_win.h"
@@ -315,6 +316,8 @@ bool CreateFirstTab(HWND frame) {
 Tab* AddTab(HWND frame) {
     std::unique_ptr<Tab> t = MakeTab(frame, 0);
     if (!t) return nullptr;
+    // A new tab starts from the Find of the tab in front; from then on each has its own.
+    t->find = Find;
     Tabs.push_back(std::move(t));
     // Named on the strip once its document is shown (DocumentChanged).
     return Tabs.back().get();
@@ -357,6 +360,12 @@ void ActivateTab(HWND frame, size_t i) {
     if (i >= Tabs.size() || i == Active) return;
     CloseMatchList(frame);
     HWND old = Tabs[Active]->view;
+    // Find's texts and options go with the tab; the histories stay the program's.
+    Tabs[Active]->find = Find;
+    FindSettings find = Tabs[i]->find;
+    find.textHistory = std::move(Find.textHistory);
+    find.hexHistory = std::move(Find.hexHistory);
+    Find = std::move(find);
     Active = i;
     Tab& t = ActiveTab();
     t.doc->unseenLines = false;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/appcontext_win.h"
+#include "search/findsettings.h"
 #include "viewer/view_win.h"
 
 struct Tab {
@@ -15,6 +16,9 @@ struct Tab {
     std::unique_ptr<DocumentSession> doc = std::make_unique<DocumentSession>();
     FileWalk walk;
     HWND view = nullptr;
+    // The Find dialog's texts and options as this tab left them, while another tab is in
+    // front (the one in front uses the program's Find; the histories are the program's).
+    FindSettings find;
 
     ViewWindow& View() const { return *ViewOf(view); }
     DocumentSession& Doc() const { return *doc; }

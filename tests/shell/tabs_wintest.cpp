@@ -311,6 +311,44 @@ TEST_F(TabsTest, SwitchingShowsEachTabAsItWasLeft) {
     EXPECT_EQ(&ActiveTab(), &a);
 }
 
+// Each tab keeps its own Find: text and options go with the tab, and Find Next in a tab
+// goes on with that tab's text. A new tab starts from the Find of the tab it opened from.
+TEST_F(TabsTest, EachTabKeepsItsOwnFind) {
+    MessageRecorder rec;
+    HWND main = StartApp(TempFile("alpha.txt", Numbered("alpha", 400)));
+    ASSERT_TRUE(main);
+    Tab& a = TabAt(0);
+    Find.lastSearch = "alpha 15";
+    Find.matchCase = true;
+    ASSERT_TRUE(RunSearch(main, a.View(), Find.lastSearch, 1, 0));
+    Command(IDM_FINDNEXT);
+    EXPECT_EQ(a.View().match.line, 150);
+    Tab& b = OpenBehind(main, TempFile("beta.txt", Numbered("beta", 600)));
+    Command(IDM_NEXTTAB);
+    ASSERT_EQ(&ActiveTab(), &b);
+    EXPECT_EQ(Find.lastSearch, "alpha 15") << "started from the first tab's Find";
+    Find.lastSearch = "beta 2";
+    Find.matchCase = false;
+    Find.backwards = true;
+    ASSERT_TRUE(RunSearch(main, b.View(), Find.lastSearch, 600, 0));
+    EXPECT_EQ(b.View().match.line, 299);
+
+    Command(IDM_PREVTAB);
+    ASSERT_EQ(&ActiveTab(), &a);
+    EXPECT_EQ(Find.lastSearch, "alpha 15");
+    EXPECT_TRUE(Find.matchCase);
+    EXPECT_FALSE(Find.backwards);
+    Command(IDM_FINDNEXT);
+    EXPECT_EQ(a.View().match.line, 151) << "Find Next with this tab's text, forwards";
+
+    Command(IDM_NEXTTAB);
+    EXPECT_EQ(Find.lastSearch, "beta 2");
+    EXPECT_TRUE(Find.backwards);
+    Command(IDM_FINDNEXT);
+    EXPECT_EQ(b.View().match.line, 298) << "Find Next with this tab's text, backwards";
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 // The same file in two tabs, one in hex mode: modes, places and Follow stay apart, and a
 // growth of the file reaches both documents while each view keeps its own mode.
 TEST_F(TabsTest, SameFileInTwoModesKeepsApart) {
