@@ -20,6 +20,14 @@
 
 FindSettings Find;
 
+void SwapFind(FindSettings& leaving, const FindSettings& coming) {
+    leaving = Find;
+    FindSettings next = coming;
+    next.textHistory = std::move(Find.textHistory);
+    next.hexHistory = std::move(Find.hexHistory);
+    Find = std::move(next);
+}
+
 namespace {
 
 // Lines a regular expression gave up on are not silently passed over: the status line

@@ -14,6 +14,9 @@
 // (defined in runsearch_win.cpp, beneath the dialog and the match list that read them).
 // Each view keeps its own last match (ViewWindow::match).
 extern FindSettings Find;
+// Another tab comes to the front: Find's texts and options go to leaving, the tab's that
+// leaves the front, and coming's become Find's; the histories stay the program's.
+void SwapFind(FindSettings& leaving, const FindSettings& coming);
 
 // Searches the view's document in the view's mode and Find's direction from (startLine,
 // startColumn) and shows the result in the view: the match highlighted, or message 117.

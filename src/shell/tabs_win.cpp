@@ -360,12 +360,7 @@ void ActivateTab(HWND frame, size_t i) {
     if (i >= Tabs.size() || i == Active) return;
     CloseMatchList(frame);
     HWND old = Tabs[Active]->view;
-    // Find's texts and options go with the tab; the histories stay the program's.
-    Tabs[Active]->find = Find;
-    FindSettings find = Tabs[i]->find;
-    find.textHistory = std::move(Find.textHistory);
-    find.hexHistory = std::move(Find.hexHistory);
-    Find = std::move(find);
+    SwapFind(Tabs[Active]->find, Tabs[i]->find);
     Active = i;
     Tab& t = ActiveTab();
     t.doc->unseenLines = false;
