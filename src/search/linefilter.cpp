@@ -1,6 +1,8 @@
 #include "search/linefilter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -51,7 +53,74 @@ private:
     std::vector<LineMatch> one_;
 };
 
+// Whether a row can be one alternative of a pattern that joins several rows with '|' and
+// still match exactly the lines it matches alone: ASCII text (no code-page or Unicode
+// reading to share), and a regular expression that sets no options for what follows it,
+// refers to no group by number or name, quotes nothing to its end and holds no verb. A
+// literal joins when case matters (folded, its own search's tables decide).
+bool Joinable(const FilterRow& row) {
+    if (!row.hex.empty()) return false;
+    for (unsigned char c : row.pattern)
+        if (c >= 0x80 || c < 0x20) return false;
+    if (!row.regex) return row.matchCase;
+    const std::string_view p = row.pattern;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        if (p[i] == '\\') {
+            const char e = p[++i];
+            if (std::strchr("QEgkpPXNxo123456789", e)) return false;
+            continue;
+        }
+        if (p[i] != '(' || (p[i + 1] != '?' && p[i + 1] != '*')) continue;
+        if (p[i + 1] == '*') return false;
+        // (?x) and its like, recursion and references, comments, branch resets.
+        size_t j = i + 2;
+        while (j < p.size() && (std::isalpha(static_cast<unsigned char>(p[j])) || p[j] == '-' || p[j] == '^')) ++j;
+        if (j < p.size() && j > i + 2 && (p[j] == ')' || p[j] == ':')) {
+            if (p[j] == ')') return false;
+            continue;
+        }
+        if (i + 2 < p.size() && std::strchr("R0123456789+-&#|P", p[i + 2])) return false;
+    }
+    return true;
+}
+
+// A row's text as one alternative of a joined pattern.
+std::string Alternative(const FilterRow& row) {
+    if (row.regex) return row.pattern;
+    std::string out;
+    for (char c : row.pattern) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 }   // namespace
+
+// The rows that are on, include or exclude, as the searches that find their lines: rows that
+// join, one pattern for each case setting; every other row a search of its own.
+std::vector<FilterRow> LineFilter::Passes(bool exclude) const {
+    std::vector<FilterRow> passes;
+    std::vector<FilterRow> joined[2];   // case: off, on
+    for (const FilterRow& row : rows_) {
+        if (!row.on || row.exclude != exclude || (row.pattern.empty() && row.hex.empty())) continue;
+        if (Joinable(row)) joined[row.matchCase ? 1 : 0].push_back(row);
+        else passes.push_back(row);
+    }
+    for (std::vector<FilterRow>& group : joined) {
+        if (group.size() == 1) passes.push_back(group.front());
+        if (group.size() < 2) continue;
+        FilterRow all = group.front();
+        all.regex = true;
+        all.pattern.clear();
+        for (const FilterRow& row : group) all.pattern += (all.pattern.empty() ? "" : "|") + Alternative(row);
+        all.text = all.pattern;
+        RegexError error;
+        if (CheckRegex(RowRequest(all, base_), error)) passes.push_back(std::move(all));
+        else passes.insert(passes.end(), group.begin(), group.end());
+    }
+    return passes;
+}
 
 LineFilter::LineFilter(std::vector<FilterRow> rows, const SearchRequest& base) : rows_(std::move(rows)), base_(base) {
     base_.progress = nullptr;
@@ -76,7 +145,12 @@ LineFilter::LineFilter(std::vector<FilterRow> rows, const SearchRequest& base) :
     }
     usable_ = on > 0 && badRow_ < 0;
     single_ = on == 1 && includes == 1;
+    anyInclude_ = includes > 0;
     if (!marks->parts.empty()) marks_ = std::move(marks);
+    if (usable_) {
+        includes_ = Passes(false);
+        excludes_ = Passes(true);
+    }
 }
 
 LineFilter::~LineFilter() = default;
@@ -122,24 +196,21 @@ int64_t LineFilter::Search(Document& doc, int64_t from, int64_t through, bool in
     }
 
     // The lines any include row matches (every line when no include row is on)...
-    bool all = true;
+    bool all = !anyInclude_;
     std::vector<int64_t> in, one, both;
     auto unite = [&](std::vector<int64_t>& into) {
         both.clear();
         std::set_union(into.begin(), into.end(), one.begin(), one.end(), std::back_inserter(both));
         into.swap(both);
     };
-    for (const FilterRow& row : rows_) {
-        if (!row.on || row.exclude) continue;
-        all = false;
+    for (const FilterRow& row : includes_) {
         one.clear();
         if (!run(row, from, through, false, [&](int64_t line) { one.push_back(line); })) return 0;
         unite(in);
     }
     // ... less those an exclude row matches, looked for only where an included line lies.
     std::vector<int64_t> ex;
-    for (const FilterRow& row : rows_) {
-        if (!row.on || !row.exclude) continue;
+    for (const FilterRow& row : excludes_) {
         if (!all && in.empty()) break;
         one.clear();
         if (!run(row, all ? from : in.front(), all ? through : in.back(), false,

@@ -57,9 +57,10 @@ public:
     LineMatcher* Marks() const { return marks_.get(); }
 
 private:
-    std::vector<FilterRow> rows_;
+    std::vector<FilterRow> Passes(bool exclude) const;
+    std::vector<FilterRow> rows_, includes_, excludes_;
     SearchRequest base_;
-    bool usable_ = false, single_ = false;
+    bool usable_ = false, single_ = false, anyInclude_ = false;
     int badRow_ = -1;
     std::unique_ptr<LineMatcher> marks_;
 };
