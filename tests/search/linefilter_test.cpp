@@ -113,6 +113,9 @@ TEST(LineFilter, ListsWhatGrepPipelinesPrint) {
         {"one include row is the engine's own search",
          {Row("took 4[0-9]{3} ms", false, true)},
          grep + "E 'took 4[0-9]{3} ms' " + file.path},
+        {"an option set inside one row stays in that row",
+         {Row("(?i)debug", false, true), Row("info", false), Row("request (1)\\1", false, true)},
+         grep + "E '[Dd][Ee][Bb][Uu][Gg]|info|request 11' " + file.path},
         {"an exclude that matches every included line", {Row("WARN", false), Row("W", true)}, "true"},
     };
     for (const Case& c : cases) {
