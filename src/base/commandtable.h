@@ -118,6 +118,9 @@ inline constexpr CommandRow Rows[] = {
     // taken as the menu bar's letters are (WM_SYSCHAR), so the release of Alt stays theirs.
     {.id = IDM_LISTEXCLUDE, .source = Internal, .applies = Always},
     {.id = IDM_LISTCLOSE, .source = Internal, .applies = Always},
+    // Its Filters and Resume buttons: Alt+R and Alt+U, and F5 in the rows.
+    {.id = IDM_LISTFILTERS, .source = Internal, .applies = Always},
+    {.id = IDM_LISTRESUME, .source = Internal, .applies = Always},
     {.id = IDM_GOTO, .applies = Document, .button = 18, .statusHelp = IDS_HELP_GOTO, .bubble = IDS_BUBBLE_GOTO},
     // Times are read from lines: text mode.
     {.id = IDM_GOTOTIME, .applies = ListsLines, .statusHelp = IDS_HELP_GOTOTIME},

@@ -85,6 +85,8 @@
 #define IDM_INTERNALCLOSE   300   // close before the unzip tool runs
 #define IDM_INTERNALREOPEN  301   // open the document's file again
 #define IDM_SELECTFILE      302   // "Select a file" from the walked list (a right double click)
+#define IDM_LISTFILTERS     307   // keys of the match list: its Filters button (the rows of patterns)
+#define IDM_LISTRESUME      308   // ... and its Resume button (a stopped fill goes on)
 #define IDM_TAB1            310   // 310..318: Ctrl+1..9 show tab 1..9
 #define IDM_TAB9            318
 
@@ -337,6 +339,18 @@
 #define IDS_LISTMATCHONE        270   // the heading's words for one line
 #define IDS_LISTNOMATCHONE      271
 #define IDS_LISTSKIPPEDONE      272
+// The match list's rows of patterns: its buttons and the Filters dialog's list.
+#define IDS_LISTFILTERS         320
+#define IDS_LISTRESUME          321
+#define IDS_FILTERINCLUDE       322
+#define IDS_FILTEREXCLUDE       323
+#define IDS_FILTERON            324
+#define IDS_FILTEROFF           325
+#define IDS_FILTERREGEX         326
+#define IDS_FILTERCASE          327
+#define IDS_FILTERHEX           328
+#define IDS_LISTFILTERSCOUNT    329   // the Filters button with the number of rows on
+#define IDS_LISTFINDNOTFOUND    330   // Find in the list's rows found nothing
 #define IDS_TABNOFILE           286   // the name of a tab that shows no file
 #define IDS_SESSIONMISSING      287   // files of the last session that did not open again
 #define IDS_SESSIONMISSINGONE   288
@@ -426,6 +440,19 @@
 #define IDC_COL_SAMPLE          321
 #define IDC_COL_FOREGROUND      322
 #define IDC_COL_BACKGROUND      323
+
+// FILTERS (the match list's rows of patterns)
+#define IDC_FLT_LIST            860
+#define IDC_FLT_TEXT            861
+#define IDC_FLT_INCLUDE         862
+#define IDC_FLT_EXCLUDE         863
+#define IDC_FLT_ON              864
+#define IDC_FLT_REGEX           865
+#define IDC_FLT_CASE            866
+#define IDC_FLT_ADD             867
+#define IDC_FLT_REMOVE          868
+#define IDC_FLT_UP              869
+#define IDC_FLT_DOWN            870
 
 // GOTO
 #define IDC_GOTO_PROMPT         380
@@ -563,6 +590,7 @@
 #define LCX_DLG_COLOURS     "COLOURS"
 #define LCX_DLG_COLOURRULES "COLOURRULES"
 #define LCX_DLG_CONFIRMDEL  "CONFIRMDEL"
+#define LCX_DLG_FILTERS     "FILTERS"
 #define LCX_DLG_FIND        "FIND"
 #define LCX_DLG_FINFO       "FINFO"
 #define LCX_DLG_GOTO        "GOTO"

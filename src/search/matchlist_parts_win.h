@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/appcontext_win.h"
+#include "search/linefilter.h"
 #include "search/matchlist.h"
 #include "search/searchengine.h"
 #include "viewer/paintplan.h"
@@ -19,26 +21,19 @@
 
 namespace matchlist {
 
-// What the list was asked for: kept apart from Find, which the user may change meanwhile.
-struct Query {
-    std::string text;      // as the Find dialog holds it (UTF-8)
-    std::string pattern;   // in the document's encoding
-    std::string hex;
-    bool matchCase = false;
-    bool regex = false;
-};
-
 struct ListState {
-    HWND pane = nullptr, rows = nullptr, exclude = nullptr, close = nullptr;
+    HWND pane = nullptr, rows = nullptr, exclude = nullptr, close = nullptr, filters = nullptr, resume = nullptr;
     HFONT uiFont = nullptr;
     int uiFontDpi = 0;   // the display scale uiFont was made for
     BackBuffer back;     // what a paint of the rows draws before one copy to the window
     bool shown = false;
     int height = 0;   // the pane's height the user chose (0: a third of the window)
-    Query query;
+    // What the list was asked for: kept apart from Find, which the user may change
+    // meanwhile. Find All makes it one include row; the Filters dialog any number.
+    std::vector<FilterRow> query;
     bool excluding = false;
-    bool marked = false;   // the document's marked lines listed, not a find's matches
-    std::unique_ptr<LineMatcher> matcher;
+    bool marked = false;                  // the document's marked lines listed, not a find's matches
+    std::unique_ptr<LineFilter> filter;   // the rows compiled for the document listed
     LineNumbers lines;
     std::optional<ListFiller> filler;
     bool filling = false;

@@ -40,6 +40,8 @@ namespace {
 
 constexpr int kExcludeId = 1;
 constexpr int kCloseId = 2;
+constexpr int kFiltersId = 3;
+constexpr int kResumeId = 4;
 constexpr UINT_PTR kFillTimer = 1;
 constexpr DWORD kSliceMs = 40;   // work done between looks at the queue
 constexpr int64_t kMaxMatchesMarked = 200;
@@ -63,14 +65,10 @@ bool Usable() {
     return v && v->Open() && !v->hexMode && v->doc->doc.Index.LineCount > 0;
 }
 
-SearchRequest RequestFor(const Query& q) {
+// The document's side of every row's search: its encoding and how the view reads it.
+SearchRequest DocumentRequest() {
     SearchRequest r;
-    r.text = q.pattern;
-    r.utf8Text = q.text;
-    r.hex = q.hex;
-    r.matchCase = q.matchCase;
     r.byteCase = &ShownByteCase();
-    r.regex = q.regex && q.hex.empty();
     r.encoding = ListedDoc().doc.Encoding;
     r.ebcdic = EbcdicToAscii;
     r.hexMode = false;
@@ -81,8 +79,8 @@ SearchRequest RequestFor(const Query& q) {
 struct MatcherMarks final : MarkSource {
     std::vector<LineMatch> found;
     void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
-        if (!L.matcher || !ListedDoc().open) return;
-        L.matcher->Matches(ListedDoc().doc, n, found, kMaxMatchesMarked);
+        if (!L.filter || !L.filter->Marks() || !ListedDoc().open) return;
+        L.filter->Marks()->Matches(ListedDoc().doc, n, found, kMaxMatchesMarked);
         for (const LineMatch& m : found) spans.push_back(ColumnSpan{m.column, m.length});
     }
 };
@@ -115,8 +113,26 @@ std::string CountText() {
     return text;
 }
 
+// The heading's buttons as the list stands: Resume while a stopped fill can go on, and
+// Filters saying how many rows are on when there is more than one.
+void UpdateHeadingButtons() {
+    if (L.resume) {
+        const bool resumable = L.stopped && !L.filling && !L.marked && L.filler && L.filter;
+        if (!resumable && GetFocus() == L.resume) SetFocus(L.rows);
+        ShowWindow(L.resume, resumable ? SW_SHOWNA : SW_HIDE);
+    }
+    if (L.filters) {
+        int on = 0;
+        for (const FilterRow& row : L.query) on += row.on ? 1 : 0;
+        const std::string text = on > 1 ? Formatted(IDS_LISTFILTERSCOUNT, on) : LoadText(App.instance, IDS_LISTFILTERS);
+        if (GetItemText(L.pane, kFiltersId, 100) != text) SetWindowTextW(L.filters, Wide(text).c_str());
+        EnableWindow(L.filters, !L.marked);
+    }
+}
+
 void ShowCount() {
     if (!L.pane) return;
+    UpdateHeadingButtons();
     // The heading is the pane's text too, for tools that read what a window says.
     SetWindowTextW(L.pane, Wide(CountText()).c_str());
     RECT r{};
@@ -152,34 +168,25 @@ bool EscapePending() {
 // One slice: lines from the filler's next one, up to about sliceLines of them. True when
 // the fill goes on.
 bool FillSlice() {
-    if (!Usable() || !L.filler) return false;
+    if (!Usable() || !L.filler || !L.filter) return false;
     const int64_t count = ListedDoc().doc.Index.LineCount;
     const int64_t next = L.filler->Next();
     if (next > count) {
         L.searchedCount = count;
         return false;
     }
-    SearchRequest r = RequestFor(L.query);
-    r.startLine = next;
-    r.startColumn = 0;
     const int64_t sliceEnd = std::min(count, next + L.sliceLines - 1);
-    r.endLine = sliceEnd;
-    r.invert = L.excluding;
     bool escape = false;
-    r.progress = [&escape](int64_t, int64_t) {
+    const auto progress = [&escape](int64_t, int64_t) {
         if (EscapePending()) escape = true;
         return !escape;
     };
     SearchOutcome outcome;
     {
         const MutedNotices muted(ListedDoc().doc.Cache);
-        ForEachMatch(
-            ListedDoc().doc, r,
-            [](const SearchMatch& m) {
-                L.filler->Reported(m.line);
-                return true;
-            },
-            &outcome);
+        L.filter->Search(
+            ListedDoc().doc, next, sliceEnd, L.excluding, progress, [](int64_t line) { L.filler->Reported(line); },
+            outcome);
     }
     L.skipped += outcome.skippedLines;
     if (outcome.badPattern) return false;
@@ -234,7 +241,7 @@ void FillWithMarks() {
     StopFill(false);
     L.lines.Clear();
     L.filler.reset();
-    L.matcher.reset();
+    L.filter.reset();
     L.skipped = 0;
     for (int64_t line : ListedDoc().marks.lines)
         if (line <= ListedDoc().doc.Index.LineCount) L.lines.Append(line);
@@ -256,13 +263,14 @@ void Refill() {
     L.leftPixels = 0;
     L.skipped = 0;
     L.searchedCount = 0;
-    L.matcher.reset();
+    L.filter.reset();
     if (Usable()) {
-        L.query.pattern = PatternFor(ListedDoc().doc.Encoding, L.query.text);
-        L.matcher = MakeLineMatcher(RequestFor(L.query));
-        StartFill();
+        for (FilterRow& row : L.query) row.pattern = PatternFor(ListedDoc().doc.Encoding, row.text);
+        L.filter = std::make_unique<LineFilter>(L.query, DocumentRequest());
+        if (L.filter->Usable()) StartFill();
+        else L.filter.reset();
     }
-    MarkInView(L.shown && L.matcher ? &Marks : nullptr);
+    MarkInView(L.shown && L.filter && L.filter->Marks() ? &Marks : nullptr);
     RowsChanged();
 }
 
@@ -274,7 +282,7 @@ void ShowRow(int64_t idx) {
     SearchMatch m;
     m.line = line;
     std::vector<LineMatch> found;
-    if (L.matcher && !L.excluding) L.matcher->Matches(ListedDoc().doc, line, found, 1);
+    if (L.filter && L.filter->Marks() && !L.excluding) L.filter->Marks()->Matches(ListedDoc().doc, line, found, 1);
     if (!found.empty()) {
         m.column = found.front().column;
         m.length = std::max(found.front().length, 1);
@@ -284,7 +292,9 @@ void ShowRow(int64_t idx) {
         m.length = std::max<int32_t>(static_cast<int32_t>(std::min<size_t>(lines.Line(line).size(), INT32_MAX)), 1);
     }
     // Find Next goes on with what the list shows.
-    if (!L.marked) Find.lastSearch = L.query.text;
+    if (!L.marked && L.filter && L.filter->Single())
+        for (const FilterRow& row : L.query)
+            if (row.on && row.hex.empty()) Find.lastSearch = row.text;
     ShowFoundMatch(MainView(), ViewMatch{true, m.line, m.column, m.length}, FoundPlacement());
     RefreshStatus();
 }
@@ -305,9 +315,18 @@ void LayoutPane(HWND hwnd) {
     const int buttonHeight = heading - Scaled(4);
     const int closeWidth = Scaled(60);
     const int excludeWidth = Scaled(170);
-    MoveWindow(L.close, r.right - closeWidth - Scaled(4), top + Scaled(2), closeWidth, buttonHeight, TRUE);
-    MoveWindow(L.exclude, r.right - closeWidth - excludeWidth - Scaled(12), top + Scaled(2), excludeWidth, buttonHeight,
-               TRUE);
+    const int filtersWidth = Scaled(90);
+    const int resumeWidth = Scaled(70);
+    int right = r.right - Scaled(4);
+    auto place = [&](HWND button, int width, int gap) {
+        right -= width;
+        MoveWindow(button, right, top + Scaled(2), width, buttonHeight, TRUE);
+        right -= gap;
+    };
+    place(L.close, closeWidth, Scaled(8));
+    place(L.exclude, excludeWidth, Scaled(8));
+    place(L.filters, filtersWidth, Scaled(6));
+    place(L.resume, resumeWidth, 0);
     MoveWindow(L.rows, 0, top + heading, r.right, std::max<int>(r.bottom - top - heading, 0), TRUE);
     UpdateBars();
 }
@@ -341,6 +360,8 @@ void MakeUiFont() {
         L.uiFont = CreateFontForDpi(ncm.lfMessageFont, Frame.dpi);
     L.uiFontDpi = Frame.dpi;
     if (L.exclude) SendMessageW(L.exclude, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
+    if (L.filters) SendMessageW(L.filters, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
+    if (L.resume) SendMessageW(L.resume, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
     if (L.close) SendMessageW(L.close, WM_SETFONT, reinterpret_cast<WPARAM>(L.uiFont), TRUE);
 }
 
@@ -380,10 +401,18 @@ bool CreatePane(HWND hwnd) {
     L.close = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTCLOSE)).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseId)), App.instance, nullptr);
+    // Resume comes before Filters in the tab order, as it stands left of it; it shows only
+    // while a stopped fill can go on.
+    L.resume = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTRESUME)).c_str(),
+                             WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kResumeId)), App.instance, nullptr);
+    L.filters = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTFILTERS)).c_str(),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, hwnd,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFiltersId)), App.instance, nullptr);
     L.rows = CreateWindowW(L"LctxLr", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0, hwnd,
                            nullptr, App.instance, nullptr);
     MakeUiFont();
-    return L.exclude && L.close && L.rows;
+    return L.exclude && L.close && L.filters && L.resume && L.rows;
 }
 
 // The pane goes: its fill stops and its font and windows are forgotten.
@@ -391,7 +420,7 @@ void DestroyPane(HWND hwnd) {
     KillTimer(hwnd, kFillTimer);
     if (L.uiFont) DeleteObject(L.uiFont);
     L.uiFont = nullptr;
-    L.pane = L.rows = L.exclude = L.close = nullptr;
+    L.pane = L.rows = L.exclude = L.close = L.filters = L.resume = nullptr;
     L.shown = false;
     L.filling = false;
 }
@@ -433,10 +462,12 @@ int MatchListHeight(int clientHeight) {
 
 void OpenMatchList(HWND main) {
     if (!Usable() || (Find.lastSearch.empty() && Find.hexText.empty())) return;
-    L.query.text = Find.lastSearch;
-    L.query.hex = Find.hexText;
-    L.query.matchCase = Find.matchCase;
-    L.query.regex = Find.regex;
+    FilterRow row;
+    row.text = Find.lastSearch;
+    row.hex = Find.hexText;
+    row.matchCase = Find.matchCase;
+    row.regex = Find.regex;
+    L.query.assign(1, row);
     SetMarkedMode(false);
     ShowPane(main, true);
     Refill();
@@ -464,11 +495,33 @@ bool FindAllCommand(HWND main) {
 void CloseMatchList(HWND main) {
     StopFill(false);
     MarkInView(nullptr);
-    L.matcher.reset();
+    L.filter.reset();
     L.lines.Clear();
     L.filler.reset();
     if (L.rows && GetFocus() == L.rows) SetFocus(main);
     ShowPane(main, false);
+}
+
+bool ResumeMatchList() {
+    if (!L.shown || L.filling || !L.stopped || L.marked || !L.filler || !L.filter || !Usable()) return false;
+    if (L.filler->Next() > ListedDoc().doc.Index.LineCount) {
+        L.stopped = false;
+        ShowCount();
+        return false;
+    }
+    StartFill();
+    if (L.rows && GetFocus() == L.resume) SetFocus(L.rows);
+    return true;
+}
+
+const std::vector<FilterRow>& MatchListRows() { return L.query; }
+
+void SetMatchListRows(HWND main, std::vector<FilterRow> rows) {
+    if (!Usable()) return;
+    L.query = std::move(rows);
+    SetMarkedMode(false);
+    ShowPane(main, true);
+    Refill();
 }
 
 bool StopMatchList() {
@@ -491,7 +544,7 @@ void MatchListDocumentClosing() {
     if (!L.shown) return;
     StopFill(false);
     MarkInView(nullptr);
-    L.matcher.reset();
+    L.filter.reset();
     L.lines.Clear();
     L.filler.reset();
     L.cursor = ListCursor{};
@@ -518,8 +571,25 @@ bool FocusMatchList() {
 bool MatchListMnemonic(WPARAM ch) {
     if (!L.shown || !L.pane) return false;
     const wchar_t c = static_cast<wchar_t>(ch | 0x20);
-    if (c != L'l' && c != L'c') return false;
-    PostMessageW(GetParent(L.pane), WM_COMMAND, c == L'l' ? IDM_LISTEXCLUDE : IDM_LISTCLOSE, 0);
+    UINT command = 0;
+    switch (c) {
+    case L'l':
+        command = IDM_LISTEXCLUDE;
+        break;
+    case L'c':
+        command = IDM_LISTCLOSE;
+        break;
+    case L'r':
+        command = IDM_LISTFILTERS;
+        break;
+    case L'u':
+        if (!IsWindowVisible(L.resume)) return false;
+        command = IDM_LISTRESUME;
+        break;
+    default:
+        return false;
+    }
+    PostMessageW(GetParent(L.pane), WM_COMMAND, command, 0);
     return true;
 }
 
@@ -551,6 +621,8 @@ LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         if (LOWORD(wParam) == kCloseId) CloseMatchList(GetParent(hwnd));
         if (LOWORD(wParam) == kExcludeId && HIWORD(wParam) == BN_CLICKED) TakeExcludeBox();
+        if (LOWORD(wParam) == kFiltersId) MatchListFiltersCommand(GetParent(hwnd));
+        if (LOWORD(wParam) == kResumeId) ResumeMatchList();
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <vector>
+
+#include "search/linefilter.h"
 
 LRESULT CALLBACK MATCHLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -37,6 +40,17 @@ int MatchListHeight(int clientHeight);
 void MatchListShowLine(int64_t line);
 // Esc while the list fills: the fill stops and true comes back.
 bool StopMatchList();
+// Resume (its button, Alt+U, F5 in the rows): a fill Esc stopped goes on from the line
+// where it stopped; false when there is none to go on with.
+bool ResumeMatchList();
+// The Filters button (Alt+R): the dialog of the list's rows of patterns; OK lists what
+// they choose.
+void MatchListFiltersCommand(HWND main);
+INT_PTR CALLBACK FILTERSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The rows the list was last asked for (Find All: one include row), and a list made
+// for rows as the Filters dialog's OK makes it.
+const std::vector<FilterRow>& MatchListRows();
+void SetMatchListRows(HWND main, std::vector<FilterRow> rows);
 // The document was opened, closed, re-read or shown in another encoding or mode: the list
 // is filled again for it, or closed when there is nothing it can list.
 void MatchListDocumentChanged(HWND main);

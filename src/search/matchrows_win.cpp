@@ -222,6 +222,9 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         // Esc stops a fill; else the keyboard goes back to the view.
         if (!StopMatchList()) SetFocus(GetParent(GetParent(hwnd)));
         break;
+    case VK_F5:
+        ResumeMatchList();
+        break;
     case VK_TAB:
     case VK_F6:
         SetFocus(GetParent(GetParent(hwnd)));

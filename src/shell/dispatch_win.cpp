@@ -304,6 +304,8 @@ constexpr CommandHandler Handlers[] = {
     {IDM_FINDALL, OnSearch},
     {IDM_LISTEXCLUDE, [](HWND, Tab&, UINT) { ToggleMatchListExclude(); }},
     {IDM_LISTCLOSE, [](HWND h, Tab&, UINT) { CloseMatchList(h); }},
+    {IDM_LISTFILTERS, [](HWND h, Tab&, UINT) { MatchListFiltersCommand(h); }},
+    {IDM_LISTRESUME, [](HWND, Tab&, UINT) { ResumeMatchList(); }},
     {IDM_GOTO, OnSearch},
     {IDM_GOTOTIME, OnSearch},
     {IDM_MARKLINE, [](HWND, Tab& t, UINT) { MarkCurrentLine(t); }},

@@ -4,7 +4,9 @@
 # moves the view to its line and F3 goes on from there; "Lines that do not match" lists
 # what grep -v finds; Ctrl+C copies the chosen rows with their numbers; a regular
 # expression lists what grep -P finds; a followed log's new matching lines join the list;
-# Esc stops the fill of a large file. Screenshots go to build/screenshots. Run by test.sh
+# Esc stops the fill of a large file; Resume goes on with it; Filters (Alt+R) lists three
+# include and two exclude rows as grep -E | grep -v -E does. Screenshots go to
+# build/screenshots. Run by test.sh
 # inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -95,6 +97,27 @@ xdotool key alt+x alt+a
 want=$(grep -cP 'took [0-9]{3} ms\r?$' "$log")
 await_heading 20 "$(count "$want") lines match" || fail "the pattern's list"
 shot matchlist-regex.png
+
+# Filters (Alt+R): the regular expression's row removed (the dialog's Alt+R), three include
+# and two exclude rows typed; the list is what grep -E | grep -v -E prints.
+xdotool key alt+r
+sleep 1
+probe dialog "Match List Filters" | grep -q "Move &Up" || fail "no Filters dialog"
+xdotool key alt+r
+for row in ERROR DEBUG "took 1"; do
+    xdotool key alt+a
+    xdotool type --delay 30 "$row"
+done
+for row in worker-1 worker-2; do
+    xdotool key alt+a
+    xdotool type --delay 30 "$row"
+    xdotool key alt+e
+done
+shot matchlist-filters-dialog.png
+xdotool key Return
+want=$(grep -E 'ERROR|DEBUG|took 1' "$log" | grep -v -E 'worker-1|worker-2' | wc -l)
+await_heading 20 "$(count "$want") lines match" || fail "the list of three include and two exclude rows"
+shot matchlist-filters.png
 probe command 233 >/dev/null
 wait $prog || true
 
@@ -122,6 +145,9 @@ xdotool key Escape
 await_heading 10 "*(stopped)" || fail "Esc did not stop the fill"
 probe windows | grep -q "Lectorix-big.log" || fail "Esc did more than stop the fill"
 shot matchlist-stopped.png
+# Resume (Alt+U) goes on from where the fill stopped, to every line.
+xdotool key alt+u
+await_heading 120 "$(count 2000000) lines match" || fail "Resume did not list the rest"
 probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 kill -0 $prog 2>/dev/null && fail "Exit did not end the program"

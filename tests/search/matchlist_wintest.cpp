@@ -4,9 +4,11 @@
 // and the pane goes in hex mode and with the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/ids.h"
+#include "base/wide_win.h"
 #include "dialog_driver.h"
 #include "search/matchlist.h"
 #include "search/matchlist_win.h"
@@ -325,4 +327,159 @@ TEST_F(MatchListTest, FollowKeepsTheEndAboveThePane) {
     EXPECT_EQ(Doc().doc.Index.LineCount, 401);
     EXPECT_EQ(Vs().topLine, Vs().maxTopLine);
     EXPECT_EQ(Listed().back(), 401);
+}
+
+namespace {
+
+FilterRow TextRow(const std::string& text, bool exclude) {
+    FilterRow r;
+    r.text = text;
+    r.exclude = exclude;
+    r.matchCase = true;
+    return r;
+}
+
+// The lines of Log(n) that hold one of the words and none of the others (ASCII, case as given).
+std::vector<int64_t> LogLines(int n, const std::vector<std::string>& any, const std::vector<std::string>& none) {
+    std::vector<int64_t> out;
+    for (int i = 1; i <= n; ++i) {
+        const std::string line = "line " + std::to_string(i) + (i % 10 == 0 ? " has a Needle in it" : " is hay");
+        auto has = [&line](const std::string& w) { return line.find(w) != std::string::npos; };
+        if (std::any_of(any.begin(), any.end(), has) && std::none_of(none.begin(), none.end(), has)) out.push_back(i);
+    }
+    return out;
+}
+
+}   // namespace
+
+// The Filters dialog with the keyboard's view of it: Find's text is its first row, Add makes
+// a row whose fields change it as they are typed, Exclude and Off turn it, OK lists any
+// include and no exclude, and the heading's button counts the rows on. A pattern that does
+// not compile keeps the dialog open on its row.
+TEST_F(MatchListTest, FiltersDialogListsAnyIncludeAndNoExclude) {
+    HWND main = StartApp(TempFile("hay.log", Log(400)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "Needle";
+    Find.matchCase = true;
+    std::vector<std::string> shown;
+    WhenDialogOpens("Match List Filters", [&shown](HWND dlg) {
+        HWND list = GetDlgItem(dlg, IDC_FLT_LIST);
+        auto rows = [list] {
+            std::vector<std::string> out;
+            const int n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                wchar_t text[300] = {};
+                SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                out.push_back(Narrow(text));
+            }
+            return out;
+        };
+        shown = rows();
+        Press(dlg, IDC_FLT_ADD);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FLT_TEXT));
+        SetDlgItemTextA(dlg, IDC_FLT_TEXT, "line 3");
+        Press(dlg, IDC_FLT_ADD);
+        SetDlgItemTextA(dlg, IDC_FLT_TEXT, "5");
+        SendDlgItemMessageA(dlg, IDC_FLT_EXCLUDE, BM_CLICK, 0, 0);
+        Press(dlg, IDC_FLT_ADD);
+        SetDlgItemTextA(dlg, IDC_FLT_TEXT, "line 4");
+        SendDlgItemMessageA(dlg, IDC_FLT_ON, BM_CLICK, 0, 0);   // off: it counts for nothing
+        const std::vector<std::string> after = rows();
+        shown.insert(shown.end(), after.begin(), after.end());
+        Press(dlg, IDOK);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_LISTFILTERS, 0);
+    AwaitFill();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], "On\tInclude\tNeedle\t(match case)");
+    EXPECT_EQ(shown[3], "On\tExclude\t5\t(match case)");
+    EXPECT_EQ(shown[4], "Off\tInclude\tline 4\t(match case)");
+    ASSERT_EQ(MatchListRows().size(), 4u);
+    const std::vector<int64_t> want = LogLines(400, {"Needle", "line 3"}, {"5"});
+    EXPECT_EQ(Listed(), want);
+    EXPECT_EQ(Heading(), std::to_string(want.size()) + " lines match");
+    EXPECT_EQ(GetFocus(), Rows(main));
+    char button[100] = {};
+    GetWindowTextA(GetDlgItem(Frame.matchList, 3), button, sizeof button);
+    EXPECT_STREQ(button, "Filte&rs (3)...");
+    // Every include row's matches are marked in the view.
+    const std::vector<int64_t> starts = FoundStarts();
+    EXPECT_FALSE(starts.empty());
+
+    // Lines that do not match turns the whole combination over.
+    SendMessageA(main, WM_COMMAND, IDM_LISTEXCLUDE, 0);
+    AwaitFill();
+    EXPECT_EQ(Listed().size(), 400u - want.size());
+
+    // A row's pattern that does not compile: the dialog stays, on that row, and says why.
+    MessageRecorder recorder;
+    int chosen = -1;
+    WhenDialogOpens("Match List Filters", [&chosen](HWND dlg) {
+        SendDlgItemMessageA(dlg, IDC_FLT_LIST, LB_SETCURSEL, 1, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_FLT_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_FLT_LIST)));
+        SetDlgItemTextA(dlg, IDC_FLT_TEXT, "line (3");
+        SendDlgItemMessageA(dlg, IDC_FLT_REGEX, BM_CLICK, 0, 0);
+        SendDlgItemMessageA(dlg, IDC_FLT_LIST, LB_SETCURSEL, 0, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_FLT_LIST, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_FLT_LIST)));
+        Press(dlg, IDOK);
+        chosen = static_cast<int>(SendDlgItemMessageA(dlg, IDC_FLT_LIST, LB_GETCURSEL, 0, 0));
+        EXPECT_TRUE(IsWindow(dlg));
+        Press(dlg, IDCANCEL);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_LISTFILTERS, 0);
+    Pump();
+    EXPECT_EQ(chosen, 1);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].textId, static_cast<UINT>(IDS_BADPATTERN));
+    // Cancel left the list as it was.
+    EXPECT_EQ(MatchListRows()[1].text, "line 3");
+    EXPECT_EQ(Listed().size(), 400u - want.size());
+
+    // Find All makes it one include row again.
+    SendMessageA(main, WM_COMMAND, IDM_LISTEXCLUDE, 0);
+    Find.lastSearch = "Needle";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    AwaitFill();
+    EXPECT_EQ(MatchListRows().size(), 1u);
+    EXPECT_EQ(Heading(), "40 lines match");
+    GetWindowTextA(GetDlgItem(Frame.matchList, 3), button, sizeof button);
+    EXPECT_STREQ(button, "Filte&rs...");
+}
+
+// Esc stops a fill of several rows; Resume (F5 in the rows, or its button, which shows only
+// then) goes on from where it stopped, and the list ends as a fill never stopped would.
+TEST_F(MatchListTest, AStoppedFillResumesWhereItStopped) {
+    constexpr int kLines = 3000000;
+    HWND main = StartApp(TempFile("big.log", Log(kLines)));
+    ASSERT_TRUE(main);
+    SetMatchListRows(main, {TextRow("hay", false), TextRow("Needle", false), TextRow("line 5", true)});
+    // Esc at once: the fill of several rows lists a slice only once it is searched through.
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump(100);
+    ASSERT_FALSE(MatchListFilling());
+    EXPECT_NE(Heading().find("(stopped)"), std::string::npos) << Heading();
+    HWND resume = GetDlgItem(Frame.matchList, 4);
+    ASSERT_TRUE(resume);
+    EXPECT_TRUE(IsWindowVisible(resume));
+    const std::vector<int64_t> before = Listed();
+    ASSERT_LT(before.size(), 2000000u);
+
+    HWND rows = Rows(main);
+    SetFocus(rows);
+    PostMessageA(rows, WM_KEYDOWN, VK_F5, 1);
+    Pump();
+    EXPECT_TRUE(MatchListFilling() || MatchListLines().Size() > static_cast<int64_t>(before.size()));
+    AwaitFill(180000);
+    ASSERT_FALSE(MatchListFilling());
+    EXPECT_EQ(Heading().find("stopped"), std::string::npos) << Heading();
+    EXPECT_FALSE(IsWindowVisible(resume));
+    const std::vector<int64_t> all = Listed();
+    EXPECT_EQ(all, LogLines(kLines, {"hay", "Needle"}, {"line 5"}));
+    // What was listed before the stop stayed as it was: the fill went on, it did not start again.
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), all.begin()));
+
+    // Resume with nothing stopped does nothing; the button is gone again.
+    EXPECT_FALSE(ResumeMatchList());
 }
