@@ -30,9 +30,27 @@ class IncludeMarks final : public LineMatcher {
 public:
     std::vector<std::unique_ptr<LineMatcher>> parts;
     void Matches(Document& doc, int64_t line, std::vector<LineMatch>& out, int limit) override {
+        Merge(out, limit, [&](LineMatcher& p) { p.Matches(doc, line, one_, limit); });
+    }
+    void MatchesIn(MatcherLine& line, std::vector<LineMatch>& out, int limit, bool) override {
+        Merge(out, limit, [&](LineMatcher& p) { p.MatchesIn(line, one_, limit); });
+    }
+    // Every match holds one of some row's literals: the rows' literals together, when each
+    // row has them.
+    bool Gate(std::vector<PairPattern>& gate) const override {
+        std::vector<PairPattern> all;
+        for (const auto& p : parts)
+            if (!p->Gate(all)) return false;
+        gate.insert(gate.end(), all.begin(), all.end());
+        return true;
+    }
+
+private:
+    template <typename Find>
+    void Merge(std::vector<LineMatch>& out, int limit, const Find& find) {
         out.clear();
         for (const auto& p : parts) {
-            p->Matches(doc, line, one_, limit);
+            find(*p);
             out.insert(out.end(), one_.begin(), one_.end());
         }
         if (parts.size() < 2) return;
@@ -48,8 +66,6 @@ public:
         }
         out.resize(std::min(kept, static_cast<size_t>(std::max(limit, 0))));
     }
-
-private:
     std::vector<LineMatch> one_;
 };
 
