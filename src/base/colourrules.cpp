@@ -1,6 +1,6 @@
 #include "base/colourrules.h"
 
-#include <charconv>
+#include "base/numtext.h"
 
 namespace {
 
@@ -9,18 +9,9 @@ std::string RuleKey(size_t number) { return "ColourRule" + std::to_string(number
 // Flags, two colours and their commas, then the text.
 constexpr size_t MaxValueChars = ColourRuleTextMax + 32;
 
-bool NextField(std::string_view& text, std::string_view& field) {
-    const size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return false;
-    field = text.substr(0, comma);
-    text.remove_prefix(comma + 1);
-    return true;
-}
-
 bool ParseColour(std::string_view field, int8_t& colour) {
     int value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size()) return false;
+    if (!WholeNumber(field, value)) return false;
     if (value < RuleDefaultColour || value > 15) return false;
     colour = static_cast<int8_t>(value);
     return true;

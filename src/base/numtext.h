@@ -3,6 +3,7 @@
 #ifndef LECTORIX_BASE_NUMTEXT_H
 #define LECTORIX_BASE_NUMTEXT_H
 
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -39,6 +40,24 @@ constexpr std::string_view TrimBlanks(std::string_view text, std::string_view bl
     const size_t first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The next field of a list the settings file keeps in one value: the text up to the next
+// comma, which is passed over; false (text untouched) without one.
+inline bool NextField(std::string_view& text, std::string_view& field) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    field = text.substr(0, comma);
+    text.remove_prefix(comma + 1);
+    return true;
+}
+
+// field read whole as a decimal number of T: no blanks, no sign for an unsigned T, no
+// other character, within T's range.
+template <typename T>
+bool WholeNumber(std::string_view field, T& value) {
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return !field.empty() && error == std::errc() && end == field.data() + field.size();
 }
 
 inline int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }

@@ -1,8 +1,8 @@
 #include "base/savedmarks.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "base/numtext.h"
 #include "base/pathtext.h"
 
 namespace {
@@ -11,20 +11,6 @@ std::string MarksKey(size_t number) { return "Marks" + std::to_string(number); }
 
 // The numbers of MaxKeptMarks lines, the four before them and the longest path.
 constexpr size_t MaxValueChars = MaxPathChars + 21 * (MaxKeptMarks + 4);
-
-bool NextField(std::string_view& text, std::string_view& field) {
-    const size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return false;
-    field = text.substr(0, comma);
-    text.remove_prefix(comma + 1);
-    return true;
-}
-
-template <typename T>
-bool Number(std::string_view field, T& value) {
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return !field.empty() && error == std::errc() && end == field.data() + field.size();
-}
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -61,12 +47,13 @@ std::optional<SavedMarks> ParseSavedMarks(std::string_view text) {
         !NextField(text, lines))
         return std::nullopt;
     SavedMarks m;
-    if (!Number(size, m.size) || m.size < 0 || !Number(time, m.time) || !Number(head, m.head) || !Number(tail, m.tail))
+    if (!WholeNumber(size, m.size) || m.size < 0 || !WholeNumber(time, m.time) || !WholeNumber(head, m.head) ||
+        !WholeNumber(tail, m.tail))
         return std::nullopt;
     while (!lines.empty()) {
         const size_t blank = lines.find(' ');
         int64_t line = 0;
-        if (!Number(lines.substr(0, blank), line) || line < 1) return std::nullopt;
+        if (!WholeNumber(lines.substr(0, blank), line) || line < 1) return std::nullopt;
         // Ascending, each once: anything else was not written by us.
         if (!m.lines.empty() && line <= m.lines.back()) return std::nullopt;
         if (m.lines.size() == MaxKeptMarks) return std::nullopt;

@@ -1,7 +1,6 @@
 #include "base/savedtabs.h"
 
-#include <charconv>
-
+#include "base/numtext.h"
 #include "base/pathtext.h"
 
 namespace {
@@ -13,15 +12,6 @@ std::string TabKey(size_t number) { return "Tab" + std::to_string(number); }
 // A value longer than the longest path and its numbers is not one of ours; read whole
 // otherwise, so a long path is never cut into another one.
 constexpr size_t MaxValueChars = MaxPathChars + 64;
-
-// The next field, up to the comma after it (which is passed over); false without one.
-bool NextField(std::string_view& text, std::string_view& field) {
-    const size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return false;
-    field = text.substr(0, comma);
-    text.remove_prefix(comma + 1);
-    return true;
-}
 
 }   // namespace
 
@@ -38,9 +28,7 @@ std::optional<SavedTab> ParseSavedTab(std::string_view text) {
     std::string_view line, mode;
     if (!NextField(text, line) || !NextField(text, mode)) return std::nullopt;
     SavedTab tab;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), tab.topLine);
-    if (line.empty() || error != std::errc() || end != line.data() + line.size() || tab.topLine < 0)
-        return std::nullopt;
+    if (!WholeNumber(line, tab.topLine) || tab.topLine < 0) return std::nullopt;
     if (mode != TextWord && mode != HexWord) return std::nullopt;
     tab.hexMode = mode == HexWord;
     if (text.empty() || !PathFits(text)) return std::nullopt;
