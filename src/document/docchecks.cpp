@@ -1,8 +1,10 @@
 // The open document from outside the line index: has its file changed since it was
-// opened, is a Set Line Length field a length, and the fixed length of non-text lines.
+// opened (and the bytes kept to tell), is a Set Line Length field a length, and the fixed
+// length of non-text lines.
 #include "document/lineindex.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/numtext.h"
 
@@ -49,4 +51,30 @@ void SetFixedLineLength(Document& doc, int n) {
         doc.Index.LongestLine = n;
         doc.Index.CurrentLine = 0;
     }
+}
+
+void RememberEndBytes(Document& doc) {
+    LineIndex& x = doc.Index;
+    const int64_t n = std::min<int64_t>(EndBytesKept, doc.Cache.FileSize);
+    x.EndCount = ReadAt(doc, doc.Cache.FileSize - n, x.EndBytes, n) == n ? static_cast<int>(n) : 0;
+    const BlockCache& c = doc.Cache;
+    const auto keep = [&doc](std::vector<uint8_t>& bytes, int64_t from, int64_t to) {
+        bytes.resize(static_cast<size_t>(to - from));
+        if (to > from && ReadAt(doc, from, bytes.data(), to - from) != to - from) bytes.clear();
+    };
+    x.TailFrom = c.FileSize > 0 ? (c.FileSize - 1) / BlockSize * BlockSize : 0;
+    keep(x.HeadBytes, 0, std::min(BlockSize, c.FileSize));
+    keep(x.TailBytes, x.TailFrom, c.FileSize);
+}
+
+bool FileHoldsBytes(Document& doc, int64_t offset, std::span<const uint8_t> bytes) {
+    uint8_t piece[8192];
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = std::min(sizeof piece, bytes.size() - i);
+        if (ReadAt(doc, offset + static_cast<int64_t>(i), piece, static_cast<int64_t>(n)) != static_cast<int64_t>(n) ||
+            std::memcmp(piece, bytes.data() + i, n) != 0)
+            return false;
+        i += n;
+    }
+    return true;
 }

@@ -402,32 +402,6 @@ void SetDocumentEncoding(Document& doc, TextEncoding encoding) {
     ToFirstLine(doc);
 }
 
-void RememberEndBytes(Document& doc) {
-    LineIndex& x = doc.Index;
-    const int64_t n = std::min<int64_t>(EndBytesKept, doc.Cache.FileSize);
-    x.EndCount = ReadAt(doc, doc.Cache.FileSize - n, x.EndBytes, n) == n ? static_cast<int>(n) : 0;
-    const BlockCache& c = doc.Cache;
-    const auto keep = [&doc](std::vector<uint8_t>& bytes, int64_t from, int64_t to) {
-        bytes.resize(static_cast<size_t>(to - from));
-        if (to > from && ReadAt(doc, from, bytes.data(), to - from) != to - from) bytes.clear();
-    };
-    x.TailFrom = c.FileSize > 0 ? (c.FileSize - 1) / BlockSize * BlockSize : 0;
-    keep(x.HeadBytes, 0, std::min(BlockSize, c.FileSize));
-    keep(x.TailBytes, x.TailFrom, c.FileSize);
-}
-
-bool FileHoldsBytes(Document& doc, int64_t offset, std::span<const uint8_t> bytes) {
-    uint8_t piece[8192];
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t n = std::min(sizeof piece, bytes.size() - i);
-        if (ReadAt(doc, offset + static_cast<int64_t>(i), piece, static_cast<int64_t>(n)) != static_cast<int64_t>(n) ||
-            std::memcmp(piece, bytes.data() + i, n) != 0)
-            return false;
-        i += n;
-    }
-    return true;
-}
-
 void SeekLine(Document& doc, int64_t line) {
     BlockCache& c = doc.Cache;
     LineIndex& x = doc.Index;

@@ -51,6 +51,25 @@ struct ListState {
 
 extern ListState L;
 
+constexpr UINT_PTR kFillTimer = 1;   // the pane's timer that runs the fill
+
+// matchlist_fill_win.cpp: the fill.
+void StartFill();
+// Stops the fill; byUser: Esc did, and the heading says the list stopped.
+void StopFill(bool byUser);
+// One run of slices from the fill's timer.
+void OnFillTimer();
+void FillWithMarks();
+// The list from the first line again, for the current document.
+void Refill();
+
+// The heading's count and buttons as the list stands.
+void ShowCount();
+// The matches the view marks besides its highlight while the list is open.
+void MarkInView(MarkSource* marks);
+// The document's side of every row's search: its encoding and how the view reads it.
+SearchRequest DocumentRequest();
+
 // The frame's view: the list lists its document and shows its lines there.
 ViewWindow& MainView();
 DocumentSession& ListedDoc();

@@ -1,0 +1,143 @@
+// The match list's fill: a slice of the document at a time from a timer, so that the
+// window stays usable, until the end or Esc; the marked lines instead when the list shows
+// those.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/trace_win.h"
+#include "search/matchlist_parts_win.h"
+
+namespace matchlist {
+
+namespace {
+
+constexpr DWORD kSliceMs = 40;   // work done between looks at the queue
+
+}   // namespace
+
+void StopFill(bool byUser) {
+    if (L.pane) KillTimer(L.pane, kFillTimer);
+    if (L.filling && byUser) L.stopped = true;
+    L.filling = false;
+    ShowCount();
+}
+
+// An Esc waiting in the queue stops a slice (a slice of a sparse file may search far).
+bool EscapePending() {
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || msg.wParam != VK_ESCAPE) return false;
+    PeekMessageW(&msg, msg.hwnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+    return true;
+}
+
+// One slice: lines from the filler's next one, up to about sliceLines of them. True when
+// the fill goes on.
+bool FillSlice() {
+    if (!Usable() || !L.filler || !L.filter) return false;
+    const int64_t count = ListedDoc().doc.Index.LineCount;
+    const int64_t next = L.filler->Next();
+    if (next > count) {
+        L.searchedCount = count;
+        return false;
+    }
+    const int64_t sliceEnd = std::min(count, next + L.sliceLines - 1);
+    bool escape = false;
+    const auto progress = [&escape](int64_t, int64_t) {
+        if (EscapePending()) escape = true;
+        return !escape;
+    };
+    SearchOutcome outcome;
+    {
+        const MutedNotices muted(ListedDoc().doc.Cache);
+        L.filter->Search(
+            ListedDoc().doc, next, sliceEnd, L.excluding, progress, [](int64_t line) { L.filler->Reported(line); },
+            outcome);
+    }
+    L.skipped += outcome.skippedLines;
+    if (outcome.badPattern) return false;
+    if (escape || outcome.cancelled) {
+        L.stopped = true;
+        return false;
+    }
+    L.filler->SearchedThrough(sliceEnd);
+    if (sliceEnd >= count) {
+        L.searchedCount = count;
+        return false;
+    }
+    return true;
+}
+
+// Slices until the time is up or input waits; then the rest comes after the queue.
+void OnFillTimer() {
+    KillTimer(L.pane, kFillTimer);
+    if (!L.filling) return;
+    const int64_t before = L.lines.Size();
+    const DWORD start = GetTickCount();
+    bool more = true;
+    while (more) {
+        const DWORD t0 = GetTickCount();
+        more = FillSlice();
+        const DWORD took = GetTickCount() - t0;
+        // Slices of about a tenth of the budget each.
+        if (took < kSliceMs / 8) L.sliceLines = std::min<int64_t>(L.sliceLines * 2, int64_t{1} << 24);
+        else if (took > kSliceMs / 2) L.sliceLines = std::max<int64_t>(L.sliceLines / 2, 500);
+        if (GetTickCount() - start >= kSliceMs || HIWORD(GetQueueStatus(QS_INPUT)) != 0) break;
+    }
+    if (!more) L.filling = false;
+    if (before == 0 && L.lines.Size() > 0 && L.started > 0) {
+        TraceListFirst(TraceClock() - L.started);
+        L.started = 0;
+    }
+    if (L.lines.Size() != before || !L.filling) RowsChanged();
+    else ShowCount();
+    if (L.filling) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void StartFill() {
+    if (L.lines.Size() == 0) L.started = TraceClock();
+    L.filling = true;
+    L.stopped = false;
+    if (L.pane) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
+    ShowCount();
+}
+
+// The document's marked lines as they are now; the row chosen stays where it can.
+void FillWithMarks() {
+    StopFill(false);
+    L.lines.Clear();
+    L.filler.reset();
+    L.filter.reset();
+    L.skipped = 0;
+    for (int64_t line : ListedDoc().marks.lines)
+        if (line <= ListedDoc().doc.Index.LineCount) L.lines.Append(line);
+    if (L.cursor.current >= L.lines.Size()) L.cursor = ListCursor{};
+    MarkInView(nullptr);
+    RowsChanged();
+}
+
+// The list from the first line again, for the current document.
+void Refill() {
+    if (L.marked) {
+        FillWithMarks();
+        return;
+    }
+    StopFill(false);
+    L.lines.Clear();
+    L.filler.emplace(L.lines);
+    L.cursor = ListCursor{};
+    L.leftPixels = 0;
+    L.skipped = 0;
+    L.searchedCount = 0;
+    L.filter.reset();
+    if (Usable()) {
+        for (FilterRow& row : L.query) row.pattern = PatternFor(ListedDoc().doc.Encoding, row.text);
+        L.filter = std::make_unique<LineFilter>(L.query, DocumentRequest());
+        if (L.filter->Usable()) StartFill();
+        else L.filter.reset();
+    }
+    MarkInView(L.shown && L.filter && L.filter->Marks() ? &ListMarks() : nullptr);
+    RowsChanged();
+}
+
+}   // namespace matchlist
