@@ -7,6 +7,7 @@
 
 #include "base/trace_win.h"
 #include "search/matchlist_parts_win.h"
+#include "search/search_win.h"
 
 namespace matchlist {
 
