@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int16_t weight : {s.FontWeight, s.HdFontWeight, s.BdFontWeight}) Check(weight >= 0 && weight <= MaxFontWeight);
     Check(s.TabSize >= 2 && s.TabSize <= 16);
     Check(s.FixedLineLen >= 1 && s.FixedLineLen <= 255);
-    Check(s.MaxLineLen >= 80 && s.MaxLineLen <= 1024);
+    Check(s.MaxLineLen == 0 || s.MaxLineLen >= 80);   // 0: no limit; at most INT16_MAX as read
     for (int16_t c : {s.Fcolour, s.Bcolour, s.RlFcolour, s.RlBcolour, s.MkFcolour, s.MkBcolour, s.StFcolour,
                       s.StBcolour, s.LkFcolour, s.LkBcolour})
         Check(c >= 0 && c <= 15);

@@ -87,9 +87,10 @@ for f in wide8 wide16; do
 done
 
 # 3. A runaway pattern on every row of 20 MB of 100,000-character lines.
-python3 -c "import sys; sys.stdout.write(('a' * 100000 + '\n') * 200)" > "$dir/aaaa.txt"
+python3 -c "import sys; sys.stdout.write('\0' + ('a' * 100000 + '\n') * 200)" > "$dir/aaaa.txt"
 start "$dir/aaaa.txt"
-# Lines this long make it no text: it opens in hex, and Ctrl+T shows its rows as text.
+# A zero byte makes it binary, where lines this long are no text: it opens in hex, and
+# Ctrl+T shows its rows as text.
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" || true
 xdotool key ctrl+t
 sleep 1
