@@ -155,11 +155,18 @@ void ColourLine(CompiledRules& compiled, Document& doc, int64_t n, LineColouring
             if (compiled.scratch.empty()) continue;
             out.whole = true;
             out.line = rule.colours;
-            if (i >= compiled.lastMatchOnly) return;   // only whole-line rules follow
+            if (i >= compiled.lastMatchOnly) break;   // only whole-line rules follow
         } else {
             rule.matcher->MatchesIn(compiled.line, compiled.scratch, MaxRuleMatches, rule.gated);
             for (const LineMatch& m : compiled.scratch)
                 AddUncovered(out.spans, m.column, int64_t{m.column} + m.length, rule.colours);
         }
+    }
+    // On a coloured line a match's "window's own" colour is the line's: it does not cut a
+    // hole of the window's colour in it.
+    if (!out.whole) return;
+    for (RuleSpan& span : out.spans) {
+        if (span.colours.fore == RuleDefaultColour) span.colours.fore = out.line.fore;
+        if (span.colours.back == RuleDefaultColour) span.colours.back = out.line.back;
     }
 }

@@ -72,12 +72,14 @@ TEST(ColourRules, FirstWholeLineRuleWins) {
 
 // Match-only rules: every match of a line, left to right, in its rule's colours; where two
 // rules' matches overlap the earlier rule keeps its columns and the later one fills the
-// rest; they go with a whole-line colour on the same line.
+// rest; they go with a whole-line colour on the same line, where a match's "window's own"
+// colour is the line's.
 TEST(ColourRules, MatchOnlySpansAndOverlaps) {
     const ColourRules rules = {Rule("id=", false, 9, -1), Rule("[a-z]+=[0-9]+", false, 1, 6, true),
-                               Rule("WARN", true, 0, 6)};
-    EXPECT_EQ(ShownLines(rules, "x id=42 y id=7\nWARN q=1\nnone\n"),
-              (std::vector<std::string>{"2+3 9/-1 5+2 1/6 10+3 9/-1 13+1 1/6", "L 0/6 5+3 1/6", ""}));
+                               Rule("WARN", true, 0, 6), Rule("ERROR", true, 15, 4)};
+    EXPECT_EQ(ShownLines(rules, "x id=42 y id=7\nWARN q=1\nnone\nERROR id=3\n"),
+              (std::vector<std::string>{"2+3 9/-1 5+2 1/6 10+3 9/-1 13+1 1/6", "L 0/6 5+3 1/6", "",
+                                        "L 15/4 6+3 9/4 9+1 1/6"}));
 }
 
 // Case as the rule says, in 8-bit text (code page letters) and UTF-8; regular expressions
@@ -216,6 +218,11 @@ TEST(ColourRules, SharedLineAgreesWithEachRuleAlone) {
                 }
                 for (const LineMatch& m : found)
                     for (int64_t c = m.column; c < m.column + m.length; ++c) columns.emplace(c, rule.colours);
+            }
+            // On a coloured line a match's window's own colour is the line's.
+            for (auto& [c, colours] : columns) {
+                if (whole && colours.fore == RuleDefaultColour) colours.fore = line.fore;
+                if (whole && colours.back == RuleDefaultColour) colours.back = line.back;
             }
             LineColouring got;
             ColourLine(compiled, d.doc, n, got);
