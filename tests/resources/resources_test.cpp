@@ -27,7 +27,7 @@ struct Resources {
     std::map<std::string, long> defs;
     Script script;
     Resources() {
-        defs = LoadDefines(ReadFile(kSrc + "/base/ids.h"));
+        defs = LoadDefines(ReadFile(kSrc + "/base/ids.h") + ReadFile(kSrc + "/base/controlids.h"));
         script = ParseScript(WithVersion(ExpandIncludes(kSrc + "/resources/lectorix.rc", kSrc)), defs);
     }
     const StringEntry* Str(long id) const {
