@@ -9,25 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/inifile_testutil.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class SavedMarksFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "lcxmarksXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        store = std::make_unique<IniFileStore>((dir / "LECTORIX.INI").string(), (dir / "win.ini").string());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void Write(const std::string& text) { std::ofstream(dir / "LECTORIX.INI", std::ios::binary) << text; }
-    ProfileSection Section() const { return {store.get(), "Lectorix"}; }
-
-    fs::path dir;
-    std::unique_ptr<IniFileStore> store;
-};
+using SavedMarksFiles = IniFileTest;
 
 SavedMarks Marks(const std::string& path, std::vector<int64_t> lines, int64_t size = 1234) {
     SavedMarks m;

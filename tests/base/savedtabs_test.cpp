@@ -10,32 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/inifile_testutil.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class SavedTabsFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "lcxtabsXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        store = std::make_unique<IniFileStore>((dir / "LECTORIX.INI").string(), (dir / "win.ini").string());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void Write(const std::string& text) { std::ofstream(dir / "LECTORIX.INI", std::ios::binary) << text; }
-    std::string Text() const {
-        std::ifstream in(dir / "LECTORIX.INI", std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    ProfileSection Section() const { return {store.get(), "Lectorix"}; }
-
-    fs::path dir;
-    std::unique_ptr<IniFileStore> store;
-};
+using SavedTabsFiles = IniFileTest;
 
 void ExpectSame(const SavedTab& got, const SavedTab& want) {
     EXPECT_EQ(got.path, want.path);
