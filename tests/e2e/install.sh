@@ -135,13 +135,17 @@ check_launches() {
     echo "launch: context menu opened café.txt, shortcut started $target"
 }
 
-# Waits for the uninstaller's first page, which it shows once nothing is in use; leaves
-# what it saw in $page.
-await_uninstall_page() {
+# Chooses Retry in the uninstaller's question, and waits for its first page, which it
+# shows once nothing is in use; leaves what it saw in $page. What held the files may let
+# go of them a moment after its window has gone: a question asked again is answered
+# with Retry again, for up to twenty seconds.
+retry_to_uninstall_page() {
+    probe msgbox "Lectorix Uninstall" 4 >/dev/null || fail "the question had gone before Retry: $(probe windows)"
     page=""
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         page=$(probe dialog "Lectorix Uninstall" 2>/dev/null) || true
         grep -q "Remove settings" <<<"$page" && return 0
+        grep -q "Retry" <<<"$page" && { probe msgbox "Lectorix Uninstall" 4 >/dev/null || true; }
         sleep 0.2
     done
     return 1
@@ -172,7 +176,7 @@ check_running_blocks() {
     grep -q "Retry" <<<"$box" && grep -q "Cancel" <<<"$box" || fail "the question has no Retry and Cancel: $box"
     mkdir -p "$LCX_TOP/build/screenshots"
     import -display "$DISPLAY" -window root -crop 1024x768+0+0 "$LCX_TOP/build/screenshots/e2e-uninstall-running.png" || true
-    probe msgbox "Lectorix Uninstall" 2 >/dev/null   # Cancel
+    probe msgbox "Lectorix Uninstall" 2 >/dev/null || fail "the question had gone before Cancel"   # Cancel
     rc=0; wait $un || rc=$?
     [ $rc -ne 0 ] || fail "Cancel ended the uninstaller with exit code 0"
     check_installed "$root" "$windir" "$menu"
@@ -183,9 +187,8 @@ check_running_blocks() {
     probe msgbox "Lectorix Uninstall" >/dev/null || fail "no question the second time"
     close_program
     wait $prog 2>/dev/null || true
-    probe msgbox "Lectorix Uninstall" 4 >/dev/null   # Retry
-    await_uninstall_page || fail "Retry after closing Lectorix did not go on: $page"
-    probe dlgclick "Lectorix Uninstall" 2 >/dev/null   # Cancel the wizard
+    retry_to_uninstall_page || fail "Retry after closing Lectorix did not go on: $page"
+    probe dlgclick "Lectorix Uninstall" 2 >/dev/null || fail "no page to cancel: $(probe windows)"   # Cancel the wizard
     wait $un 2>/dev/null || true
     check_installed "$root" "$windir" "$menu"
     echo "running: Retry after closing Lectorix went on to the uninstaller's page"
@@ -242,7 +245,7 @@ start_filemanager_with_dll() {
     drive cmd 702 >/dev/null || fail "no File Manager window"
     local about; about=$(probe dialog "About Browse Extension") || fail "File Manager did not load LCXFMX.DLL"
     grep -q "Lectorix File Manager Extension" <<<"$about" || fail "the About box shows '$about'"
-    probe dlgclick "About Browse Extension" 1 >/dev/null
+    probe dlgclick "About Browse Extension" 1 >/dev/null || fail "the About box had gone"
 }
 
 # While File Manager has LCXFMX.DLL loaded, every form of uninstall removes nothing (the
@@ -266,7 +269,7 @@ check_dll_held() {
     [ "$listed" = "LCXFMX.DLL " ] || fail "the question lists '$listed' as in use: $box"
     grep -q "Retry" <<<"$box" && grep -q "Cancel" <<<"$box" || fail "the question has no Retry and Cancel: $box"
     lcx_shot e2e-uninstall-dll-held.png
-    probe msgbox "Lectorix Uninstall" 2 >/dev/null   # Cancel
+    probe msgbox "Lectorix Uninstall" 2 >/dev/null || fail "the question had gone before Cancel"   # Cancel
     rc=0; wait $un || rc=$?
     [ $rc -ne 0 ] || fail "Cancel ended the uninstaller with exit code 0"
     check_installed "$root" "$windir" "$menu"
@@ -284,14 +287,13 @@ check_dll_freed() {
     drive cmd 115 >/dev/null   # File Manager's File > Exit
     wait "$fm" 2>/dev/null || fail "File Manager did not exit"
     fm=""
-    probe msgbox "Lectorix Uninstall" 4 >/dev/null   # Retry
-    await_uninstall_page || fail "Retry after File Manager had gone did not go on: $page"
+    retry_to_uninstall_page || fail "Retry after File Manager had gone did not go on: $page"
     local x y h
     IFS=', ' read -r x y _ h < <(awk -F'\t' '$5 == "&Remove settings" { print $4 }' <<<"$page")
     [ -n "$h" ] || fail "no Remove settings box: $page"
     xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
     sleep 0.5
-    probe dlgclick "Lectorix Uninstall" 1 >/dev/null   # Uninstall
+    probe dlgclick "Lectorix Uninstall" 1 >/dev/null || fail "no page to go on from: $(probe windows)"   # Uninstall
     # The last page's caption has a blank subcaption after the name.
     local caption="Lectorix Uninstall " shown=""
     for _ in $(seq 50); do
@@ -302,7 +304,7 @@ check_dll_freed() {
     done
     lcx_shot e2e-uninstall-interactive.png
     [ -n "$shown" ] || fail "the uninstall did not complete: $(probe windows)"
-    probe dlgclick "$caption" 1 >/dev/null   # Close
+    probe dlgclick "$caption" 1 >/dev/null || fail "the last page had gone"   # Close
     local rc=0; wait $un || rc=$?
     [ $rc -eq 0 ] || fail "once File Manager had gone, the uninstall ended with exit code $rc"
     check_removed_in_place "$windir" "$menu"
