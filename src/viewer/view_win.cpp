@@ -263,6 +263,11 @@ void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
     if (!v.hexMode) DrawMarkSigns(dc, v.state, v.plan);
 }
 
+// What a paint of a view draws before one copy to the window. One serves every view (each
+// tab has one): they paint one at a time, and only the front tab's is on the screen, so a
+// client-sized bitmap for each tab would be memory held for nothing.
+BackBuffer ViewsBackBuffer;
+
 void PaintView(ViewWindow& v) {
     HWND hwnd = v.hwnd;
     PaintDC paint(hwnd);
@@ -271,7 +276,7 @@ void PaintView(ViewWindow& v) {
     RECT client{};
     GetClientRect(hwnd, &client);
     OwnedDC memory(CreateCompatibleDC(paint.dc));
-    HBITMAP bitmap = memory.dc ? v.backBuffer.For(paint.dc, client.right, client.bottom) : nullptr;
+    HBITMAP bitmap = memory.dc ? ViewsBackBuffer.For(paint.dc, client.right, client.bottom) : nullptr;
     if (bitmap) {
         SelectedObject target(memory.dc, bitmap);
         DrawView(v, memory.dc, band);
@@ -529,7 +534,7 @@ LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (HWND frame = GetParent(hwnd)) SetFocus(frame);
         return 0;
     case WM_DESTROY:
-        v.backBuffer.Forget();
+        ViewsBackBuffer.Forget();
         return 0;
     case WM_SIZE:
         OnSize(v, LOWORD(lParam), HIWORD(lParam));

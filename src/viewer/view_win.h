@@ -46,7 +46,6 @@ struct ViewWindow {
     PaintPlan plan;                // the last paint's rows and runs
     ColumnCache columnCache;       // the line ColumnFromX measured last
     unsigned sizeGeneration = 0;   // counts size messages, so a nested one can be noticed
-    BackBuffer backBuffer;         // what a paint draws before one copy to the window
 
     bool Open() const { return doc && doc->open; }
 };
