@@ -297,6 +297,26 @@ std::wstring TabName(const Tab& t) {
 
 bool StripShown() { return TabStripShown(Options.ShowTabs, Tabs.size()); }
 
+// The strip shows the active tab t chosen; renamed: its name lost the unseen mark. Only
+// what changed is drawn again (the strip holds many tabs), and the tips move only when
+// the choice scrolled the row.
+void SelectInStrip(const Tab& t, bool renamed) {
+    HWND strip = Frame.tabStrip;
+    if (!strip) return;
+    if (renamed) {
+        std::wstring name = TabName(t);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = name.data();
+        SendMessageW(strip, TCM_SETITEMW, Active, reinterpret_cast<LPARAM>(&item));
+    }
+    RECT before{}, after{};
+    TabCtrl_GetItemRect(strip, 0, &before);
+    TabCtrl_SetCurSel(strip, static_cast<int>(Active));
+    TabCtrl_GetItemRect(strip, 0, &after);
+    if (!EqualRect(&before, &after)) PlaceTips(strip);
+}
+
 }   // namespace
 
 bool CreateFirstTab(HWND frame) {
@@ -363,6 +383,7 @@ void ActivateTab(HWND frame, size_t i) {
     SwapFind(Tabs[Active]->find, Tabs[i]->find);
     Active = i;
     Tab& t = ActiveTab();
+    const bool renamed = t.doc->unseenLines;
     t.doc->unseenLines = false;
     Frame.view = t.view;
     // One font serves every view: hex mode may need the fixed stand-in, Unicode text
@@ -370,9 +391,11 @@ void ActivateTab(HWND frame, size_t i) {
     FitViewFontToMode(frame, t.View().hexMode);
     MatchViewFontToText(frame);
     Relayout(frame);
-    ShowWindow(t.view, SW_SHOW);
-    ShowWindow(old, SW_HIDE);
-    RefreshTabStrip(frame);
+    // The old view goes without a repaint of what it uncovers: the new one covers it.
+    SetWindowPos(old, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+    SetWindowPos(t.view, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SelectInStrip(t, renamed);
     SetWindowTitle(frame);
     SetListMenuState();
     ShowFollowState(t.doc->followOn);
