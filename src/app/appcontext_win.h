@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <string>
 
+#include "base/handles_win.h"
 #include "base/ids.h"
 #include "base/intl.h"
 #include "base/profile.h"
@@ -80,6 +81,9 @@ struct FileWatchState {
     FileIdentity shown;
     int missing = 0;         // ticks in a row on which the name led to no file
     bool checking = false;   // a check is under way (its message boxes run the timer too)
+    // Signalled when something in the file's folder changed: a tab behind the front one
+    // is looked at then, and otherwise only in its turn.
+    ChangeNotice folderChanged;
 };
 
 // One document: a file opened and everything known of it. Made by opening

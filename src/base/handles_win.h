@@ -89,6 +89,31 @@ struct OwnedDC {
     OwnedDC& operator=(const OwnedDC&) = delete;
 };
 
+// A folder's change notification (FindFirstChangeNotificationW), which has a close of
+// its own. Move-only; INVALID_HANDLE_VALUE means none, as the call gives on failure.
+struct ChangeNotice {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ChangeNotice() = default;
+    explicit ChangeNotice(HANDLE h) : handle(h) {}
+    ~ChangeNotice() { reset(); }
+    ChangeNotice(const ChangeNotice&) = delete;
+    ChangeNotice& operator=(const ChangeNotice&) = delete;
+    ChangeNotice(ChangeNotice&& other) noexcept : handle(other.handle) { other.handle = INVALID_HANDLE_VALUE; }
+    ChangeNotice& operator=(ChangeNotice&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle = other.handle;
+            other.handle = INVALID_HANDLE_VALUE;
+        }
+        return *this;
+    }
+    bool valid() const { return handle && handle != INVALID_HANDLE_VALUE; }
+    void reset() {
+        if (valid()) FindCloseChangeNotification(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+};
+
 // A kernel handle (process, thread, file) its owner closes: a scope, or a structure that
 // keeps it (a file being viewed, a running helper). Null and INVALID_HANDLE_VALUE both
 // mean none, as the calls that make handles give one or the other.

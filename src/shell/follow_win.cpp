@@ -1,14 +1,20 @@
-// The file watch: a 250 ms timer and one attribute query a tick, which costs next to
-// nothing while the file rests and works the same on Windows and under Wine, where change
-// notifications on a folder do not report every append.
+// The file watch: a 250 ms timer. The front tab's file takes one attribute query a tick,
+// which works the same on Windows and under Wine, where change notifications on a folder
+// do not report every append. A tab behind it is looked at when its folder's change
+// notification says something changed there, and besides in turn, one such tab a tick:
+// many tabs at rest cost one wait a tick, and an append the notifications missed is
+// still seen within a tick for each tab.
 #include "shell/follow_win.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "document/filesource.h"
 #include "document/follow.h"
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "base/pathtext_win.h"
 #include "search/matchlist_win.h"
 #include "buttonbar/buttonbar_win.h"
 #include "shell/app_win.h"
@@ -124,6 +130,54 @@ void CheckTab(HWND owner, Tab& t) {
     if (t.doc.get() == &d) d.watch.checking = false;
 }
 
+// The folder of the file at path, as a change notification watches it; empty when the
+// path names none.
+std::wstring FolderOf(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/");
+    if (cut == std::string::npos) return {};
+    return FileCallPath(path.substr(0, cut == 2 && path[1] == ':' ? cut + 1 : cut));
+}
+
+// The background tab whose turn it is to be looked at without a notice.
+size_t BackgroundTurn = 0;
+
+// The tabs to look at this tick: the front one, the background ones whose folder changed,
+// which are missing their file, and the one whose turn it is.
+std::vector<Tab*> TabsDue() {
+    std::vector<Tab*> due;
+    const size_t count = TabCount(), front = ActiveTabIndex();
+    std::vector<HANDLE> notices;
+    std::vector<Tab*> noticed;
+    if (count > 1) BackgroundTurn = (BackgroundTurn + 1) % count;
+    for (size_t i = 0; i < count; ++i) {
+        Tab& t = TabAt(i);
+        const FileWatchState& w = t.doc->watch;
+        if (!w.active) continue;
+        if (i == front || i == BackgroundTurn || w.missing > 0 || t.doc->followWaiting || !w.folderChanged.valid()) {
+            due.push_back(&t);
+        } else {
+            notices.push_back(w.folderChanged.handle);
+            noticed.push_back(&t);
+        }
+    }
+    // Each signalled notice is taken (and armed again) once, in waits of at most
+    // MAXIMUM_WAIT_OBJECTS handles.
+    for (size_t from = 0; from < notices.size();) {
+        const size_t n = std::min<size_t>(notices.size() - from, MAXIMUM_WAIT_OBJECTS);
+        const DWORD r = WaitForMultipleObjects(static_cast<DWORD>(n), notices.data() + from, FALSE, 0);
+        if (r >= WAIT_OBJECT_0 + n) {
+            from += n;
+            continue;
+        }
+        const size_t k = from + (r - WAIT_OBJECT_0);
+        FindNextChangeNotification(notices[k]);
+        due.push_back(noticed[k]);
+        notices.erase(notices.begin() + static_cast<std::ptrdiff_t>(k));
+        noticed.erase(noticed.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    return due;
+}
+
 }   // namespace
 
 void ShowFollowState(bool on) {
@@ -151,6 +205,11 @@ void StartFileWatch(HWND owner, Tab& t) {
         d.watch.shown.size = counted;
         d.watch.shown.ticks = 0;
     }
+    const std::wstring folder = FolderOf(d.path);
+    if (!folder.empty())
+        d.watch.folderChanged = ChangeNotice(FindFirstChangeNotificationW(
+            folder.c_str(), FALSE,
+            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
     // One timer ticks every tab's watch.
     d.watch.active = SetTimer(owner, TIMER_FILEWATCH, FileWatchMs, nullptr) != 0;
     if (d.followOn) GoToEnd(t.View());
@@ -158,6 +217,7 @@ void StartFileWatch(HWND owner, Tab& t) {
 
 void StopFileWatch(HWND, Tab& t) {
     t.doc->watch.active = false;
+    t.doc->watch.folderChanged.reset();
     t.doc->followWaiting = false;
 }
 
@@ -165,11 +225,14 @@ void CheckWatchedFiles(HWND owner) {
     // Not while a dialog or message box is up (the owner is disabled then), nor in a drag
     // or the lock chooser (they hold the capture), nor while busy.
     if (Frame.Busy || !IsWindowEnabled(owner) || GetCapture()) return;
-    bool any = false;
-    for (size_t i = 0; i < TabCount(); ++i) {
-        CheckTab(owner, TabAt(i));
-        if (i < TabCount()) any = any || TabAt(i).doc->watch.active;
+    std::vector<Tab*> due = TabsDue();
+    for (Tab* t : due) {
+        // A check may close tabs (a vanished file): only tabs still there are checked.
+        for (size_t i = 0; i < TabCount(); ++i)
+            if (&TabAt(i) == t) CheckTab(owner, *t);
     }
+    bool any = false;
+    for (size_t i = 0; i < TabCount(); ++i) any = any || TabAt(i).doc->watch.active;
     if (!any) KillTimer(owner, TIMER_FILEWATCH);
 }
 

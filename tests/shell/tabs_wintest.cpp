@@ -521,6 +521,30 @@ TEST_F(TabsTest, ABackgroundTabThatChangedIsMarkedUntilShown) {
     EXPECT_EQ(TabAt(0).doc->doc.Index.LineCount, 3);
 }
 
+// Tabs behind the front one are looked at when their folder's change notice fires (and
+// one of them in turn each tick): with six tabs, each growth of a background file is
+// taken in at the next tick, whichever tab's turn it is.
+TEST_F(TabsTest, ABackgroundFileIsSeenAtTheNextTickAfterItsFolderChanged) {
+    const std::string log = TempFile("watched.log", Numbered("first", 10));
+    HWND main = StartApp(log);
+    ASSERT_TRUE(main);
+    KillTimer(main, TIMER_FILEWATCH);   // the test ticks by itself
+    for (int i = 0; i < 5; ++i) {
+        AnswerOpen(TempFile("rest" + std::to_string(i) + ".log", Numbered("rest", 5)));
+        Command(IDM_OPENTAB);
+    }
+    ASSERT_EQ(TabCount(), 6u);
+    ASSERT_EQ(ActiveTabIndex(), 5u);
+    CheckWatchedFiles(main);
+    Pump();
+    for (int round = 1; round <= 6; ++round) {
+        AppendFile(log, Numbered("more", 1));
+        CheckWatchedFiles(main);
+        Pump();
+        EXPECT_EQ(TabAt(0).doc->doc.Index.LineCount, 10 + round) << "after growth " << round;
+    }
+}
+
 // Ctrl+W closes the active tab and shows its neighbour; a middle click closes the tab
 // under it; the last tab closes its file as Close File does and stays, the window an icon.
 TEST_F(TabsTest, CtrlWAndMiddleClickClose) {
