@@ -5,6 +5,8 @@
 // file too large to count).
 // Usage: bench_gui_reference FILE TEXT [MaxTextSize MB=114]
 //        bench_gui_reference make-log FILE MB LASTLINE  (writes the log bench-gui.sh uses)
+//        bench_gui_reference index-bytes FILE  (the bytes of FILE's line index, counted with
+//                                               no size limit: what a tab of it must keep)
 //        bench_gui_reference  (a generated 100 MB log, its last line as the text)
 #include <cinttypes>
 #include <fstream>
@@ -72,6 +74,14 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "make-log") {
         bench::WriteLogFile(argv[2], std::atoll(argv[3]) * 1000000);
         std::ofstream(argv[2], std::ios::binary | std::ios::app) << argv[4] << "\n";
+        return 0;
+    }
+    if (argc >= 3 && std::string(argv[1]) == "index-bytes") {
+        bench::OpenedDoc o(argv[2]);
+        if (!o.ok) return 1;
+        const LineIndex& x = o.doc.Index;
+        std::printf("%zu\n", x.LineCounts.capacity() * sizeof(uint32_t) + x.LinesThrough.capacity() * sizeof(int64_t) +
+                                 x.StepEnds.capacity() * sizeof(uint16_t));
         return 0;
     }
     if (argc >= 3) return Run(argv[1], argv[2], bench::ArgOr(argc, argv, 3, 114));

@@ -15,6 +15,8 @@
 #   the whole paint (plan and drawing) as the trace times it ("bench-gui.sh colour" runs
 #   it alone).
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
+# "bench-gui.sh tabs" opens fifty tabs of a 1 GB log: memory, each open, Ctrl+Tab, and
+# twenty followed tabs at rest.
 # "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone; "bench-gui.sh settings"
 # times Save Settings into a 64 MB settings file beside cp of the same file.
 set -uo pipefail
@@ -96,7 +98,7 @@ PY
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
 lastline="LAST-LINE-MARKER of the bench log"
-if [ "${1:-}" != unicode ]; then
+if [ "${1:-}" != unicode ] && [ "${1:-}" != tabs ]; then
     "$ref" make-log "$work/log.txt" 100 "$lastline"
     truncate -s 5G "$work/big.bin"
     printf 'MARKER-AT-THE-END' >> "$work/big.bin"
@@ -219,6 +221,64 @@ PY
         "without rules (median of $plain_count, max $plain_max ms)" "$plain_median" 2
 }
 
+# Fifty tabs of a 1 GB log (one file under fifty names): the program's own memory
+# (anonymous pages) with fifty tabs beside one tab, per tab beside the line index the core
+# builds for the file; each tab's open beside the first tab's; Ctrl+Tab's repaint (p99 of
+# 100) beside page downs in the same window; and twenty of the tabs followed, the CPU the
+# program takes in ten idle seconds beside the same with none followed.
+tabs_bench() {
+    "$ref" make-log "$work/big.log" 1000 "$lastline"
+    local names=() i
+    for i in $(seq -w 1 50); do
+        ln "$work/big.log" "$work/log$i.log"
+        names+=("$(winepath_w "$work/log$i.log")")
+    done
+    cat "$work/big.log" > /dev/null
+    local index; index=$("$ref" index-bytes "$work/big.log")
+    lcx_ini_section LcxBenchTabs "WindowSize=0 0 1000 740" "FontName=DejaVu Sans Mono" FontSize=16
+    anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$(pgrep -n -f 'LECTORIX.EXE')/smaps_rollup"; }
+    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$(pgrep -n -f 'LECTORIX.EXE')/stat"; }
+    opens() { tr -d '\r' < "$1" | grep -c '^open '; }
+    start "$work/tab1" -ILcxBenchTabs "${names[0]}"
+    await "$work/tab1" '^first-document-paint' 120 || exit 1
+    sleep 2
+    local one; one=$(anon_kb)
+    local idle0; idle0=$(cpu_ticks); sleep 10; idle0=$(( $(cpu_ticks) - idle0 ))
+    stop
+    start "$work/tab50" -ILcxBenchTabs "${names[@]}"
+    for _ in $(seq 1 1200); do [ "$(opens "$work/tab50")" -ge 50 ] && break; sleep 0.5; done
+    [ "$(opens "$work/tab50")" -ge 50 ] || { echo "bench-gui: $(opens "$work/tab50") of 50 tabs opened"; exit 1; }
+    sleep 3
+    local fifty; fifty=$(anon_kb)
+    focus
+    for _ in $(seq 1 100); do xdotool key --window "$wid" ctrl+Tab; sleep 0.05; done
+    for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.05; done
+    # Follow in twenty tabs (File > Follow, command 277), then ten idle seconds.
+    for _ in $(seq 1 20); do probe send-command 277 >/dev/null; xdotool key --window "$wid" ctrl+Tab; sleep 0.2; done
+    sleep 2
+    local idle20; idle20=$(cpu_ticks); sleep 10; idle20=$(( $(cpu_ticks) - idle20 ))
+    stop
+    local first_open later_open
+    first_open=$(tr -d '\r' < "$work/tab50" | awk '/^open / { for (i = 1; i < NF; ++i) if ($(i + 1) == "ms") { print $i; exit } }')
+    later_open=$(tr -d '\r' < "$work/tab50" | awk '/^open / { n++; if (n > 1) for (i = 1; i < NF; ++i) if ($(i + 1) == "ms") print $i }' |
+        sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    local switches; switches=$(tr -d '\r' < "$work/tab50" | awk '/^command key ctrl\+0x09/ { print $(NF - 1) }' | sort -g)
+    local sw_count sw_p99 sw_median
+    sw_count=$(echo "$switches" | grep -c .)
+    sw_p99=$(echo "$switches" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99 + 0.999); if (i < 1) i = 1; print v[i] }')
+    sw_median=$(echo "$switches" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    read -r page_median page_max page_count <<< "$(page_downs "$work/tab50")"
+    awk -v one="$one" -v fifty="$fifty" -v idxb="$index" 'BEGIN {
+        per = (fifty - one) / 49; idx = idxb / 1024; rest = per - idx
+        printf "bench-gui 50 tabs of a 1 GB log: %.1f MB with 50 tabs, %.1f MB with one; per tab %.0f KB, of which the line index (native) %.0f KB; besides it %.0f KB (goal <= 2048 KB): %s\n",
+            fifty / 1024, one / 1024, per, idx, rest, rest <= 2048 ? "reached" : "NOT reached" }'
+    report "opening a 1 GB log in a new tab (median of 49)" "$later_open" "in the first tab" "$first_open" 1.1
+    report "Ctrl+Tab among 50 tabs, p99 of $sw_count (median $sw_median ms)" "$sw_p99" \
+        "page down there median $page_median ms, max $page_max ms of $page_count" "$page_median" 16 abs
+    echo "bench-gui 20 followed tabs of 50, idle for 10 s: $idle20 CPU ticks; one tab, none followed: $idle0 ticks (goal: no more than a few ticks)"
+    rm -f "$work"/log*.log "$work/big.log"
+}
+
 report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
     awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
         if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
@@ -233,6 +293,10 @@ if [ "${1:-}" = findall ]; then
 fi
 if [ "${1:-}" = unicode ]; then
     unicode_paint
+    exit 0
+fi
+if [ "${1:-}" = tabs ]; then
+    tabs_bench
     exit 0
 fi
 if [ "${1:-}" = colour ]; then
