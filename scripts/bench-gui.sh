@@ -236,8 +236,8 @@ tabs_bench() {
     cat "$work/big.log" > /dev/null
     local index; index=$("$ref" index-bytes "$work/big.log")
     lcx_ini_section LcxBenchTabs "WindowSize=0 0 1000 740" "FontName=DejaVu Sans Mono" FontSize=16
-    anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$(pgrep -n -f 'LECTORIX.EXE')/smaps_rollup"; }
-    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$(pgrep -n -f 'LECTORIX.EXE')/stat"; }
+    anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$(pgrep -n -f "^$exe")/smaps_rollup"; }
+    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$(pgrep -n -f "^$exe")/stat"; }
     opens() { tr -d '\r' < "$1" | grep -c '^open '; }
     start "$work/tab1" -ILcxBenchTabs "${names[0]}"
     await "$work/tab1" '^first-document-paint' 120 || exit 1
@@ -276,7 +276,49 @@ tabs_bench() {
     report "Ctrl+Tab among 50 tabs, p99 of $sw_count (median $sw_median ms)" "$sw_p99" \
         "page down there median $page_median ms, max $page_max ms of $page_count" "$page_median" 16 abs
     echo "bench-gui 20 followed tabs of 50, idle for 10 s: $idle20 CPU ticks; one tab, none followed: $idle0 ticks (goal: no more than a few ticks)"
-    rm -f "$work"/log*.log "$work/big.log"
+
+    # Twenty followed logs in background tabs, each growing by 100 lines a second, and
+    # the 1 GB log in front: its page downs beside the same page downs with nothing
+    # growing (above), and the CPU the program takes meanwhile.
+    local grown=()
+    for i in $(seq -w 1 20); do
+        "$ref" make-log "$work/grow$i.log" 5 "start"
+        grown+=("$(winepath_w "$work/grow$i.log")")
+    done
+    start "$work/grow" -ILcxBenchTabs "${grown[@]}" "${names[0]}"
+    for _ in $(seq 1 600); do [ "$(opens "$work/grow")" -ge 21 ] && break; sleep 0.5; done
+    sleep 2
+    focus
+    for _ in $(seq 1 20); do xdotool key --window "$wid" ctrl+Tab; sleep 0.2; probe send-command 277 >/dev/null; done
+    xdotool key --window "$wid" ctrl+Tab; sleep 1
+    python3 - "$work" 25 <<'PY' &
+import os, sys, time
+files = [open(os.path.join(sys.argv[1], 'grow%02d.log' % i), 'a', buffering=1) for i in range(1, 21)]
+end = time.time() + float(sys.argv[2]); n = 0
+while time.time() < end:
+    for f in files:
+        for _ in range(10):
+            f.write('2026-12-14 10:00:00.000 INFO [writer] appended line %d of the growing log\n' % n); n += 1
+        f.flush()
+    time.sleep(0.1)
+PY
+    local writer=$!
+    sleep 2
+    local busy; busy=$(cpu_ticks)
+    local mark; mark=$(wc -l < "$work/grow")
+    for _ in $(seq 1 100); do xdotool key --window "$wid" Next; sleep 0.1; done
+    busy=$(( $(cpu_ticks) - busy ))
+    wait "$writer"
+    stop
+    tail -n +"$((mark + 1))" "$work/grow" > "$work/grow.keys"
+    local g_p99 g_median g_count
+    read -r g_median g_p99 g_count <<< "$(tr -d '\r' < "$work/grow.keys" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g |
+        awk '{ v[NR] = $1 } END { i = int(NR * 0.99 + 0.999); if (i < 1) i = 1; printf "%s %s %d\n", v[int((NR + 1) / 2)], v[i], NR }')"
+    report "page down with 20 followed tabs growing 100 lines/s each, p99 of $g_count (median $g_median ms)" "$g_p99" \
+        "page down with nothing growing median $page_median ms" "$page_median" 16 abs
+    awk -v t="$busy" -v hz="$(getconf CLK_TCK)" 'BEGIN { pct = t / hz / 10 * 100
+        printf "bench-gui CPU with 20 followed tabs growing 100 lines/s each: %.1f %% of one core over 10 s (goal < 10 %%): %s\n", pct, pct < 10 ? "reached" : "NOT reached" }'
+    rm -f "$work"/log*.log "$work/big.log" "$work"/grow*.log
 }
 
 report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")

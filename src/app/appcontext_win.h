@@ -84,6 +84,8 @@ struct FileWatchState {
     // Signalled when something in the file's folder changed: a tab behind the front one
     // is looked at then, and otherwise only in its turn.
     ChangeNotice folderChanged;
+    bool changeSeen = false;   // the notice fired since the last look
+    DWORD lastLook = 0;        // GetTickCount() at the last look
 };
 
 // One document: a file opened and everything known of it. Made by opening

@@ -111,6 +111,8 @@ void CheckTab(HWND owner, Tab& t) {
     // The active tab's handle may have been let go for the icon: the restore checks it.
     if (&t == &ActiveTab() && Frame.ReopenPending) return;
     d.watch.checking = true;
+    d.watch.changeSeen = false;
+    d.watch.lastLook = GetTickCount();
     FileIdentity now;
     if (!IdentifyPath(d.path.c_str(), now)) {
         // Followed, the last text stays while the name is free; otherwise it closes.
@@ -160,6 +162,15 @@ std::vector<Tab*> TabsDue() {
             noticed.push_back(&t);
         }
     }
+    const DWORD now = GetTickCount();
+    // A tab nobody sees is looked at after a change at most once in BackgroundLookMs: a
+    // folder of busy logs signals at every tick.
+    const auto lookNow = [&due, now](Tab& t) {
+        if (now - t.doc->watch.lastLook >= BackgroundLookMs) due.push_back(&t);
+        else t.doc->watch.changeSeen = true;
+    };
+    for (Tab* t : noticed)
+        if (t->doc->watch.changeSeen) lookNow(*t);
     // Each signalled notice is taken (and armed again) once, in waits of at most
     // MAXIMUM_WAIT_OBJECTS handles.
     for (size_t from = 0; from < notices.size();) {
@@ -171,7 +182,7 @@ std::vector<Tab*> TabsDue() {
         }
         const size_t k = from + (r - WAIT_OBJECT_0);
         FindNextChangeNotification(notices[k]);
-        due.push_back(noticed[k]);
+        if (!noticed[k]->doc->watch.changeSeen) lookNow(*noticed[k]);
         notices.erase(notices.begin() + static_cast<std::ptrdiff_t>(k));
         noticed.erase(noticed.begin() + static_cast<std::ptrdiff_t>(k));
     }

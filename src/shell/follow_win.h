@@ -11,6 +11,8 @@
 #include <windows.h>
 
 constexpr UINT FileWatchMs = 250;
+// The least time between two looks at the file of a tab behind the front one.
+constexpr DWORD BackgroundLookMs = 1000;
 
 struct Tab;
 // After an open: takes what the file is now as what the tab shows, and starts the timer.

@@ -512,9 +512,11 @@ TEST_F(TabsTest, ABackgroundTabThatChangedIsMarkedUntilShown) {
     EXPECT_EQ(StripItem(0), "grow.log");
     EXPECT_EQ(Doc().doc.Index.LineCount, 115);
 
-    // Written anew behind the other tab: read again, and marked.
+    // Written anew behind the other tab: read again, and marked (once a background tab's
+    // least time between looks has passed since it was looked at in front).
     Command(IDM_TAB1 + 1);
     TempFile("grow.log", Numbered("new", 3));
+    Sleep(BackgroundLookMs + 50);
     CheckWatchedFiles(main);
     Pump();
     EXPECT_EQ(StripItem(0), bullet + "grow.log");
@@ -522,8 +524,9 @@ TEST_F(TabsTest, ABackgroundTabThatChangedIsMarkedUntilShown) {
 }
 
 // Tabs behind the front one are looked at when their folder's change notice fires (and
-// one of them in turn each tick): with six tabs, each growth of a background file is
-// taken in at the next tick, whichever tab's turn it is.
+// one of them in turn each tick): with six tabs, a growth of a background file is taken
+// in at the next tick, whichever tab's turn it is, once BackgroundLookMs have passed
+// since the last look; a growth sooner than that waits for them.
 TEST_F(TabsTest, ABackgroundFileIsSeenAtTheNextTickAfterItsFolderChanged) {
     const std::string log = TempFile("watched.log", Numbered("first", 10));
     HWND main = StartApp(log);
@@ -537,12 +540,20 @@ TEST_F(TabsTest, ABackgroundFileIsSeenAtTheNextTickAfterItsFolderChanged) {
     ASSERT_EQ(ActiveTabIndex(), 5u);
     CheckWatchedFiles(main);
     Pump();
-    for (int round = 1; round <= 6; ++round) {
+    for (int round = 1; round <= 4; ++round) {
+        Sleep(BackgroundLookMs + 50);
         AppendFile(log, Numbered("more", 1));
         CheckWatchedFiles(main);
         Pump();
         EXPECT_EQ(TabAt(0).doc->doc.Index.LineCount, 10 + round) << "after growth " << round;
     }
+    // Seen at the next tick after the wait, unless the turn came first.
+    AppendFile(log, Numbered("soon", 1));
+    CheckWatchedFiles(main);
+    Sleep(BackgroundLookMs + 50);
+    CheckWatchedFiles(main);
+    Pump();
+    EXPECT_EQ(TabAt(0).doc->doc.Index.LineCount, 15);
 }
 
 // Ctrl+W closes the active tab and shows its neighbour; a middle click closes the tab
