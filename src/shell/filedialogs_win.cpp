@@ -6,6 +6,7 @@
 // "commdlg_FileNameOK" the hook lists the chosen file's directory under the chosen
 // filter itself, in the dialog's order, and makes that the file list.
 #include <windows.h>
+#include <dlgs.h>
 #include <commdlg.h>
 #include <cderr.h>
 
@@ -168,6 +169,19 @@ UINT_PTR CALLBACK FILEOPENHOOK(HWND hook, UINT message, WPARAM wParam, LPARAM lP
         CheckDlgButton(hook, IDC_OPEN_NEWTAB, NewTabTicked ? BST_CHECKED : BST_UNCHECKED);
         EnableWindow(GetDlgItem(hook, IDC_OPEN_NEWTAB), OfferNewTab);
         return TRUE;
+    }
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        // The box lines up with the dialog's own labels ("File name", "Files of type"),
+        // wherever the system's dialog puts them.
+        HWND label = GetDlgItem(GetParent(hook), stc3);
+        HWND box = GetDlgItem(hook, IDC_OPEN_NEWTAB);
+        RECT at{}, was{};
+        if (label && box && GetWindowRect(label, &at) && GetWindowRect(box, &was)) {
+            MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&at), 2);
+            MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&was), 2);
+            SetWindowPos(box, nullptr, at.left, was.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDC_OPEN_NEWTAB && HIWORD(wParam) == BN_CLICKED) {
         NewTabTicked = IsDlgButtonChecked(hook, IDC_OPEN_NEWTAB) == BST_CHECKED;

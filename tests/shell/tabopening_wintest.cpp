@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dlgs.h>
 #include <string>
 
 #include "base/ids.h"
@@ -43,6 +44,7 @@ HWND NewTabBox(HWND dialog) {
 struct BoxSeen {
     bool found = false, ticked = false, enabled = false;
     std::string text;
+    int leftFromLabel = -1;   // pixels from the "File name" label's left edge to the box's
 };
 
 enum class Box { Leave, Tick, Untick };
@@ -57,6 +59,9 @@ void AnswerOpen(const std::string& path, Box box, BoxSeen& seen, bool ok = true)
             seen.ticked = SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
             seen.enabled = IsWindowEnabled(b) != 0;
             seen.text = GetText(b);
+            RECT at{}, label{};
+            if (GetWindowRect(b, &at) && GetWindowRect(GetDlgItem(dialog, stc3), &label))
+                seen.leftFromLabel = static_cast<int>(at.left - label.left);
             if (box != Box::Leave) {
                 SendMessageW(b, BM_SETCHECK, box == Box::Tick ? BST_CHECKED : BST_UNCHECKED, 0);
                 Press(GetParent(b), IDC_OPEN_NEWTAB);
@@ -100,6 +105,7 @@ TEST_F(TabOpeningTest, OpenDialogsNewTabBox) {
     Command(IDM_OPEN);
     ASSERT_TRUE(seen.found) << "no box in the Open dialog";
     EXPECT_EQ(seen.text, "Open in a new ta&b");
+    EXPECT_EQ(seen.leftFromLabel, 0) << "the box does not line up with the dialog's labels";
     EXPECT_FALSE(seen.ticked) << "the box starts unticked";
     EXPECT_TRUE(seen.enabled);
     ASSERT_EQ(TabCount(), 2u);
