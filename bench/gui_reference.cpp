@@ -5,6 +5,8 @@
 // file too large to count).
 // Usage: bench_gui_reference FILE TEXT [MaxTextSize MB=114]
 //        bench_gui_reference make-log FILE MB LASTLINE  (writes the log bench-gui.sh uses)
+//        bench_gui_reference findall FILE PATTERN [regex]  (the core's Find All: every
+//                                               matching line as the list takes it, best of 3)
 //        bench_gui_reference index-bytes FILE  (the bytes of FILE's line index, counted with
 //                                               no size limit: what a tab of it must keep)
 //        bench_gui_reference  (a generated 100 MB log, its last line as the text)
@@ -13,6 +15,7 @@
 #include "benchdoc.h"
 #include "benchutil.h"
 #include "document/lineindex.h"
+#include "search/linefilter.h"
 #include "search/searchengine.h"
 
 namespace {
@@ -68,6 +71,34 @@ int Run(const std::string& path, const std::string& text, int64_t maxTextSize) {
     return found ? 0 : 1;
 }
 
+// The match list's core on the whole file: the lines one include row lists, and the best
+// of three times.
+int FindAll(const std::string& path, const std::string& text, bool regex) {
+    bench::TimeCommand("cat '" + path + "'", 1);
+    bench::OpenedDoc o(path);
+    if (!o.ok) return 1;
+    FilterRow row;
+    row.text = row.pattern = text;
+    row.regex = regex;
+    SearchRequest base;
+    base.encoding = o.doc.Encoding;
+    const LineFilter filter({row}, base);
+    if (!filter.Usable()) return 1;
+    double best = 1e30;
+    int64_t lines = 0;
+    for (int run = 0; run < 3; ++run) {
+        lines = 0;
+        SearchOutcome out;
+        const double t0 = bench::Now();
+        filter.Search(
+            o.doc, 1, o.doc.Index.LineCount, false, [](int64_t, int64_t) { return true; },
+            [&lines](int64_t) { ++lines; }, out);
+        best = std::min(best, bench::Now() - t0);
+    }
+    std::printf("%" PRId64 " %.3f\n", lines, best * 1e3);
+    return 0;
+}
+
 }   // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +107,7 @@ int main(int argc, char** argv) {
         std::ofstream(argv[2], std::ios::binary | std::ios::app) << argv[4] << "\n";
         return 0;
     }
+    if (argc >= 4 && std::string(argv[1]) == "findall") return FindAll(argv[2], argv[3], argc >= 5);
     if (argc >= 3 && std::string(argv[1]) == "index-bytes") {
         bench::OpenedDoc o(argv[2]);
         if (!o.ok) return 1;
