@@ -184,6 +184,7 @@ int64_t LineFilter::Search(Document& doc, int64_t from, int64_t through, bool in
         r.startLine = a;
         r.endLine = b;
         r.invert = inv;
+        r.linesOnly = true;
         r.progress = progress;
         SearchOutcome o;
         ForEachMatch(

@@ -49,6 +49,7 @@ bool ReadsCharacters(const SearchRequest& r) {
 
 bool Prepare(Compiled& c, const Document* doc, const SearchRequest& r, bool zeroAsBlank) {
     c.unicode = IsUnicode(r.encoding);
+    c.linesOnly = r.linesOnly;
     c.doc = doc;
     if (!r.regex) {
         c.literal.emplace(r);
@@ -165,7 +166,7 @@ int64_t ByLines(Document& doc, const Compiled& c, const SearchRequest& r, bool t
                 e = static_cast<int64_t>(dec.RawOf(h.end));
                 shown = raw;
             }
-            const SearchMatch m = ViewMatch(doc, unicode, line, shown, b, e);
+            const SearchMatch m = ViewMatch(doc, unicode, line, shown, b, e, c.linesOnly);
             ++reported;
             if (!sink(m)) return reported;
         }

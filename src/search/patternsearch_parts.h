@@ -27,6 +27,7 @@ struct Compiled {
     std::vector<PairPattern> together;   // the scans in one pass, when there are several
     bool nonAscii = false;               // instead: a byte of 0x80 or more (UTF-8)
     bool unicode = false;
+    bool linesOnly = false;   // the request's: matches are told by their line alone
     // An 8-bit document's pattern matched in the characters of this code page, line by line.
     const ByteCase* chars = nullptr;
     // A literal: the bytes of a raw 8-bit line it may lie in (the 1024 a line shows), and
@@ -131,10 +132,11 @@ bool MatchLine(const Compiled& c, std::string_view line, bool backwards, size_t 
 // (raw is the line in the document's encoding, offsets its bytes). A zero-length match
 // shows as one column.
 inline SearchMatch ViewMatch(const Document& doc, bool unicode, int64_t line, std::string_view raw, int64_t begin,
-                             int64_t end) {
+                             int64_t end, bool linesOnly = false) {
     SearchMatch m;
     m.exists = true;
     m.line = line;
+    if (linesOnly) return m;
     int64_t col = begin, endCol = end;
     if (unicode) {
         col = ColumnOf(doc, raw, begin);

@@ -209,8 +209,8 @@ struct RawLines {
         Hit h;
         if (MatchLine(c, line, backwards, from, last, h, w, lineOf)) {
             ++reported;
-            const SearchMatch m =
-                ViewMatch(doc, c.unicode, lineOf(), line, static_cast<int64_t>(h.begin), static_cast<int64_t>(h.end));
+            const SearchMatch m = ViewMatch(doc, c.unicode, lineOf(), line, static_cast<int64_t>(h.begin),
+                                            static_cast<int64_t>(h.end), c.linesOnly);
             if (!sink(m)) return false;
         }
         return !w.out.cancelled;

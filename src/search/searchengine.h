@@ -62,6 +62,9 @@ struct SearchRequest {
     // ForEachMatch only, text mode only (hex mode ignores it): report every line without
     // a match instead, whole lines (startColumn is not looked at), in either direction.
     bool invert = false;
+    // ForEachMatch only: the sink reads a match's line alone, so its column and length are
+    // not worked out (0); which matches count is the same.
+    bool linesOnly = false;
     // Told about every half megabyte how many of the bytes to search have been; false stops
     // the search.
     std::function<bool(int64_t done, int64_t total)> progress;

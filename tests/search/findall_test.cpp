@@ -77,7 +77,7 @@ std::vector<int64_t> LinesOf(const std::vector<std::string>& v) {
 }
 
 // What ForEachMatch did for a literal before its one pass: a search from each line after
-// the last match (before it, backwards).
+// the last match (before it, backwards); and the same lines when only lines are asked for.
 std::vector<std::string> SearchByLine(Document& doc, SearchRequest r) {
     std::vector<std::string> out;
     SearchMatch m;
@@ -228,6 +228,10 @@ TEST(MatchList, LiteralsInEveryEncodingAgreeWithSearchingLineByLine) {
                         // Each after a search left the position where its scan ended.
                         const auto byLine = SearchByLine(d.doc, r);
                         EXPECT_EQ(Each(d.doc, r), byLine);
+                        // Told by their lines alone, the same lines.
+                        SearchRequest lines = r;
+                        lines.linesOnly = true;
+                        EXPECT_EQ(LinesOf(Each(d.doc, lines)), LinesOf(byLine)) << "lines only";
                     }
     }
     // EBCDIC: the translated lines.
