@@ -1,7 +1,15 @@
 // Opening a text document: counting its lines block by block, against `wc -l` on the
-// same file. Usage: bench_doc_open [megabytes=100] [runs=5] [json]: json makes the file of
-// JSON lines of 4 to 64 KB instead of log lines of about 100 bytes.
+// same file. Usage: bench_doc_open [megabytes=100] [runs=5] [json|busy]: json makes the
+// file of JSON lines of 4 to 64 KB instead of log lines of about 100 bytes; busy keeps the
+// last core spinning all through, both sides alike, as a build or a browser would on a
+// user's machine.
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
 #include <cinttypes>
+#include <optional>
+#include <thread>
 #include "benchutil.h"
 #include "base/bytescan.h"
 #include "document/lineindex.h"
@@ -12,6 +20,28 @@ int main(int argc, char** argv) {
     bench::TempDir dir;
     const std::string path = (dir.path / "log.txt").string();
     const bool json = argc > 3 && std::string(argv[3]) == "json";
+    const bool busy = argc > 3 && std::string(argv[3]) == "busy";
+    // A thread spinning on the last core while it lives.
+    struct Spinner {
+        std::atomic<bool> on{true};
+        std::thread thread;
+        Spinner() {
+            thread = std::thread([this] {
+                volatile uint64_t n = 0;
+                while (on.load(std::memory_order_relaxed)) n = n + 1;
+            });
+            cpu_set_t last;
+            CPU_ZERO(&last);
+            CPU_SET(static_cast<int>(std::thread::hardware_concurrency()) - 1, &last);
+            pthread_setaffinity_np(thread.native_handle(), sizeof last, &last);
+        }
+        ~Spinner() {
+            on = false;
+            thread.join();
+        }
+    };
+    std::optional<Spinner> spinner;
+    if (busy) spinner.emplace();
     if (json) bench::WriteJsonLinesFile(path, mb * 1048576);
     else bench::WriteLogFile(path, mb * 1048576);
     const double size = static_cast<double>(std::filesystem::file_size(path));
@@ -42,6 +72,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    spinner.reset();
     const int64_t wcLines = bench::CommandNumber("wc -l < '" + path + "'");
     if (wcLines != lines) {
         std::printf("line counts differ: ours %" PRId64 ", wc -l %" PRId64 "\n", lines, wcLines);
@@ -52,8 +83,9 @@ int main(int argc, char** argv) {
                 json ? "JSON lines" : "log lines", lines, doc.Index.LongestLine, doc.Cache.BlockCount);
     // Each thread of the count scans what it has just read: whether that stays in the cache
     // next to its core decides much of the figure.
-    std::printf("caches %s; the count reads %" PRId64 " KB at a time; load average %.2f\n", bench::CacheSizes().c_str(),
-                LineCountRunBytes() / 1024, bench::LoadAverage());
+    std::printf("caches %s; the count reads %" PRId64 " KB at a time; load average %.2f%s\n",
+                bench::CacheSizes().c_str(), LineCountRunBytes() / 1024, bench::LoadAverage(),
+                busy ? "; the last core kept busy by a spinning thread" : "");
     std::printf(
         "bench open: ours %.0f MB/s, reference wc -l %.0f MB/s (process start %.1f ms "
         "taken off), ratio %.2f (%s; byte scans: %s)\n",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench.sh [NAME...]: builds and runs the benchmarks (all, or the named ones). Each
 # prints its figure beside a reference tool run on the same generated file in the same
-# run; files are made in a temporary folder and removed afterwards.
+# run; files are made in a temporary folder and removed afterwards. The count at open
+# runs twice: with the machine as it is, and with its last core kept busy.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" || exit 1
@@ -15,5 +16,10 @@ rc=0
 for n in "${names[@]}"; do
     echo "== bench $n"
     "$top/build/native/bench_$n" || rc=1
+    # The count at open, again with the last core kept busy.
+    if [ "$n" = doc_open ]; then
+        echo "== bench $n (busy)"
+        "$top/build/native/bench_$n" 100 5 busy || rc=1
+    fi
 done
 exit $rc
