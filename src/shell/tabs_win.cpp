@@ -358,7 +358,7 @@ size_t IndexOfTab(const Tab& t) {
 
 void ActivateTab(HWND frame, size_t i) {
     if (i >= Tabs.size() || i == Active) return;
-    CloseMatchList(frame);
+    KeepMatchList(frame, Tabs[Active]->list);
     HWND old = Tabs[Active]->view;
     SwapFind(Tabs[Active]->find, Tabs[i]->find);
     Active = i;
@@ -369,6 +369,7 @@ void ActivateTab(HWND frame, size_t i) {
     // the face made for it.
     FitViewFontToMode(frame, t.View().hexMode);
     MatchViewFontToText(frame);
+    RestoreMatchList(frame, t.list);
     Relayout(frame);
     ShowWindow(t.view, SW_SHOW);
     ShowWindow(old, SW_HIDE);
