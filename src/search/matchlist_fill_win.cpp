@@ -135,6 +135,7 @@ void Refill() {
     L.list->leftPixels = 0;
     L.list->skipped = 0;
     L.list->searchedCount = 0;
+    L.sliceLines = ListState::kFirstSliceLines;
     L.list->filter.reset();
     if (Usable()) {
         for (FilterRow& row : L.list->query) row.pattern = PatternFor(ListedDoc().doc.Encoding, row.text);

@@ -51,7 +51,10 @@ struct ListState {
     // The active tab's list (never null).
     std::unique_ptr<ListContent> list = std::make_unique<ListContent>();
     bool filling = false;
-    int64_t sliceLines = 20000;
+    // Lines a slice of the fill searches, measured as it goes: what suits one pattern and
+    // file may take far longer than a slice should with the next, so a new list starts small.
+    static constexpr int64_t kFirstSliceLines = 20000;
+    int64_t sliceLines = kFirstSliceLines;
     double started = 0;   // when the fill began (TraceClock), until its first line
     // Splitter drag.
     bool dragging = false;
