@@ -27,6 +27,7 @@ void KeepKeyboard() {
 void SearchRows(HWND main, int64_t from, bool reverse) {
     if (!Usable() || L.list->lines.Size() == 0) return;
     const bool backwards = Find.backwards != reverse;
+    L.list->findInRows = true;
     const std::string pattern = PatternFor(ListedDoc().doc.Encoding, Find.lastSearch);
     SearchRequest r = DocumentRequest();
     r.text = pattern;

@@ -39,6 +39,10 @@ struct ListContent {
     int64_t skipped = 0;
     ListCursor cursor;
     int32_t leftPixels = 0;
+    // The last search was Find in the rows: F3 and Shift+F3 in them go on there. A row
+    // shown in the view, or a match the view's own search found, hands them back to the
+    // view, where they went on from before.
+    bool findInRows = false;
 };
 
 struct ListState {

@@ -149,6 +149,7 @@ void RowsChanged() {
 // F3 and Shift+F3 go on from there.
 void ShowRow(int64_t idx) {
     if (!Usable() || idx < 0 || idx >= L.list->lines.Size()) return;
+    L.list->findInRows = false;
     const int64_t line = L.list->lines[idx];
     SearchMatch m;
     m.line = line;

@@ -93,9 +93,13 @@ void MatchListFind(HWND main);
 // Find Next, or Find Previous with reverse, in the rows: from the chosen row on; with
 // nothing to find yet, Find is posted to main (which asks).
 void MatchListFindAgain(HWND main, bool reverse);
-// Ctrl+C, Ctrl+Insert, Ctrl+A, F3 and Shift+F3 in the rows: theirs, not the main menu's
-// accelerators (whose Copy is grayed while the view has nothing selected, and Find Next
-// while the view has no match).
+// F3 and Shift+F3 go to the rows: they have the keyboard and the last search was Find in
+// them. A row shown in the view (double click, Enter) or a match of the view's own Find
+// hands F3 back to the view, which goes on from that match.
+bool MatchListFindsInRows();
+// Ctrl+C, Ctrl+Insert and Ctrl+A in the rows, and F3 and Shift+F3 while they find in the
+// rows: theirs, not the main menu's accelerators (whose Copy is grayed while the view has
+// nothing selected, and Find Next while the view has no match).
 bool MatchListKey(const MSG& msg);
 // Tab, F6 and Ctrl+Tab in the view: the keyboard goes to the rows; false when no list is shown.
 bool FocusMatchList();

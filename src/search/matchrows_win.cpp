@@ -221,7 +221,8 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         ResumeMatchList();
         break;
     case VK_F3:
-        MatchListFindAgain(GetParent(GetParent(hwnd)), shift);
+        // Otherwise F3 is the view's Find Next, which the accelerators took.
+        if (L.list->findInRows) MatchListFindAgain(GetParent(GetParent(hwnd)), shift);
         break;
     case VK_TAB:
     case VK_F6:
@@ -402,18 +403,21 @@ using namespace matchlist;
 
 void MatchListShowLine(int64_t line) {
     if (!L.shown) return;
+    L.list->findInRows = false;
     const int64_t row = L.list->lines.LowerBound(line);
     if (row < L.list->lines.Size() && L.list->lines[row] == line) MoveTo(row, false);
 }
 
 bool MatchListKey(const MSG& msg) {
     if (!L.rows || msg.hwnd != L.rows || msg.message != WM_KEYDOWN) return false;
-    if (msg.wParam == VK_F3) return true;
+    if (msg.wParam == VK_F3) return L.list->findInRows;
     if (GetKeyState(VK_CONTROL) >= 0) return false;
     return msg.wParam == 'C' || msg.wParam == VK_INSERT || msg.wParam == 'A';
 }
 
 bool MatchListHasKeyboard() { return L.shown && L.rows && GetFocus() == L.rows; }
+
+bool MatchListFindsInRows() { return MatchListHasKeyboard() && L.list->findInRows; }
 
 void CopyMatchList(HWND main) { CopyRows(main); }
 

@@ -179,7 +179,7 @@ void OnSaveAs(HWND hwnd, Tab& t, UINT) {
 }
 
 // Copy and Save As while the match list has the keyboard: its lines, not the selection;
-// Find, Find Next and Find Previous: its rows, not the document.
+// Find: its rows, not the document, and then Find Next and Find Previous too.
 bool ToMatchList(HWND hwnd, Tab& t, UINT id) {
     if (!MatchListHasKeyboard()) return false;
     if (id == IDM_FIND) {
@@ -190,7 +190,7 @@ bool ToMatchList(HWND hwnd, Tab& t, UINT id) {
         if (chosen == 2) OpenMatchList(hwnd);
         return true;
     }
-    if (id == IDM_FINDNEXT || id == IDM_FINDPREV) {
+    if ((id == IDM_FINDNEXT || id == IDM_FINDPREV) && MatchListFindsInRows()) {
         MatchListFindAgain(hwnd, id == IDM_FINDPREV);
         return true;
     }

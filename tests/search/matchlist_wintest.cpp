@@ -611,7 +611,8 @@ TEST_F(MatchListTest, AFillPausesBehindAndGoesOnInFront) {
 
 // Find while the rows have the keyboard searches the rows' text, not the document: Ctrl+F
 // asks, F3 and Shift+F3 go on and back from the row chosen, the row found is chosen and
-// brought into view, and "not found" is Find's message with the row left as it was.
+// brought into view, and "not found" is Find's message with the row left as it was. A row
+// shown in the view gives F3 back to the view.
 TEST_F(MatchListTest, FindInTheListChoosesTheRowsThatHoldTheText) {
     MessageRecorder rec;
     HWND main = StartApp(TempFile("hay.log", Log(400)));
@@ -662,8 +663,18 @@ TEST_F(MatchListTest, FindInTheListChoosesTheRowsThatHoldTheText) {
     Command(IDM_FIND);
     EXPECT_EQ(rec.Count(IDS_NOTFOUND), 2);
     EXPECT_EQ(MatchListCursor().current, 38);
-    // The view was never moved by any of it, and its own Find still searches the document.
+    // The view was never moved by any of it.
     EXPECT_EQ(Vs().topLine, viewTop);
+    EXPECT_FALSE(LastMatch().exists);
+    // A row shown in the view hands F3 back to the view: it goes on to the next match
+    // there, and the list's row follows.
+    RowsKey(rows, VK_RETURN);
+    EXPECT_EQ(LastMatch().line, 390);
+    EXPECT_EQ(GetFocus(), rows);
+    RowsKey(rows, VK_F3);
+    EXPECT_EQ(LastMatch().line, 400);
+    EXPECT_EQ(MatchListCursor().current, 39);
+    // Its own Find still searches the document.
     SetFocus(main);
     answer("line 7 is");
     Command(IDM_FIND);
