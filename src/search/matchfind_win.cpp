@@ -25,7 +25,7 @@ void KeepKeyboard() {
 // Searches the rows for Find's text from row `from` in Find's direction (reverse turns it
 // over): the row found is chosen and brought into view, else Find's "not found".
 void SearchRows(HWND main, int64_t from, bool reverse) {
-    if (!Usable() || L.list->lines.Size() == 0) return;
+    if (!Usable()) return;
     const bool backwards = Find.backwards != reverse;
     L.list->findInRows = true;
     const std::string pattern = PatternFor(ListedDoc().doc.Encoding, Find.lastSearch);

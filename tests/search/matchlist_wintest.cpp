@@ -679,6 +679,15 @@ TEST_F(MatchListTest, FindInTheListChoosesTheRowsThatHoldTheText) {
     answer("line 7 is");
     Command(IDM_FIND);
     EXPECT_EQ(LastMatch().line, 7);
+    // A list with no rows holds nothing to find, and says so.
+    Find.lastSearch = "nowhere";
+    Command(IDM_FINDALL);
+    AwaitFill();
+    ASSERT_EQ(MatchListLines().Size(), 0);
+    ASSERT_TRUE(FocusMatchList());
+    answer("line");
+    Command(IDM_FIND);
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 3);
 }
 
 // The list follows a followed file's end: with its last row in view the new rows come
