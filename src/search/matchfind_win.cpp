@@ -67,10 +67,9 @@ void MatchListFind(HWND main) {
     KeepKeyboard();
     if (!Usable()) return;
     // From the top of the list (its end backwards), or on from the chosen row.
-    const int64_t current = L.list->cursor.current;
-    int64_t from = Find.backwards ? L.list->lines.Size() - 1 : 0;
-    if (Find.fromCurrentPosition && current >= 0) from = Find.backwards ? current - 1 : current + 1;
-    SearchRows(main, from, false);
+    SearchRows(main,
+               ListFindStart(L.list->cursor.current, L.list->lines.Size(), Find.backwards, Find.fromCurrentPosition),
+               false);
 }
 
 void MatchListFindAgain(HWND main, bool reverse) {
@@ -81,8 +80,5 @@ void MatchListFindAgain(HWND main, bool reverse) {
         return;
     }
     const bool backwards = Find.backwards != reverse;
-    const int64_t current = L.list->cursor.current;
-    int64_t from = backwards ? L.list->lines.Size() - 1 : 0;
-    if (current >= 0) from = backwards ? current - 1 : current + 1;
-    SearchRows(main, from, reverse);
+    SearchRows(main, ListFindStart(L.list->cursor.current, L.list->lines.Size(), backwards, true), reverse);
 }

@@ -84,6 +84,11 @@ bool RowMatcher::Holds(Document& doc, int64_t line) {
                      false) != NoMatch;
 }
 
+int64_t ListFindStart(int64_t current, int64_t rows, bool backwards, bool fromChosen) {
+    if (fromChosen && current >= 0) return backwards ? current - 1 : current + 1;
+    return backwards ? rows - 1 : 0;
+}
+
 RowFound FindListRow(const LineNumbers& lines, int64_t from, bool backwards,
                      const std::function<bool(int64_t line)>& holds,
                      const std::function<bool(int64_t done, int64_t total)>& progress) {

@@ -95,6 +95,9 @@ private:
     MatcherLine fetched_;
 };
 
+// Where a search of the rows starts: on from the chosen row (current; -1: none), or,
+// with none or fromChosen false, at the first row (the last backwards).
+int64_t ListFindStart(int64_t current, int64_t rows, bool backwards, bool fromChosen);
 // The first row from row `from` on (backwards: from `from` down) whose line holds says
 // holds the pattern; row is -1 when none does. progress is told every few thousand rows
 // how many of those to search have been; false stops the search (cancelled).

@@ -274,6 +274,18 @@ TEST(FindListRow, StartsAtTheRowGivenAndStops) {
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_EQ(stopped.row, -1);
     EXPECT_EQ(looks, 2);
+    // Where Find, F3 and Shift+F3 start: on from the chosen row, else at an end.
+    struct Start {
+        int64_t current;
+        bool backwards, fromChosen;
+        int64_t want;
+    } starts[] = {
+        {5, false, true, 6},  {5, true, true, 4},  {5, false, false, 0}, {5, true, false, 9},
+        {-1, false, true, 0}, {-1, true, true, 9}, {0, true, true, -1},   // before the first: nothing
+    };
+    for (const Start& s : starts)
+        EXPECT_EQ(ListFindStart(s.current, 10, s.backwards, s.fromChosen), s.want)
+            << s.current << (s.backwards ? " back" : " on") << (s.fromChosen ? " from chosen" : "");
 }
 
 // A list showing its last row keeps showing the last as rows come; one scrolled up stays,
