@@ -40,7 +40,8 @@ declare -A window_files=(
              shell/tabs_win.cpp'
     [view]='viewer/encoding_win.cpp viewer/lock_win.cpp viewer/palette_win.cpp viewer/ruler_win.cpp
             viewer/selection_win.cpp viewer/view_win.cpp viewer/match_win.cpp'
-    [match list]='search/matchlist_win.cpp search/matchrows_win.cpp search/matchlist_fill_win.cpp search/filters_win.cpp'
+    [match list]='search/matchlist_win.cpp search/matchrows_win.cpp search/matchlist_fill_win.cpp search/filters_win.cpp
+                  search/matchfind_win.cpp'
 )
 # The deliverables other than the main program are Win32 by nature.
 declare -A win32_folder=([fmext]=1 [unzip]=1 [app]=1)

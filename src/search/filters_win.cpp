@@ -243,7 +243,7 @@ void MatchListFiltersCommand(HWND main) {
     if (!Usable()) return;
     FiltersDialog d;
     // The list's rows; with none yet, Find's text as the first include row.
-    if (L.shown && !L.marked && !L.query.empty()) d.rows = L.query;
+    if (L.shown && !L.list->marked && !L.list->query.empty()) d.rows = L.list->query;
     else if (!Find.lastSearch.empty() || !Find.hexText.empty()) {
         FilterRow row;
         row.text = Find.lastSearch;

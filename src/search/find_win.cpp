@@ -220,7 +220,7 @@ INT_PTR CALLBACK FINDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     return FALSE;
 }
 
-void FindCommand(HWND owner, ViewWindow& v, bool forAll) {
+int AskFind(HWND owner, ViewWindow& v, bool forAll) {
     Find.findText = Find.lastSearch;
     if (!v.hexMode && v.Open() && v.sel.startLine != 0 && v.sel.startLine == v.sel.endLine) {
         Find.findText = SelectedFindText(v);
@@ -229,8 +229,14 @@ void FindCommand(HWND owner, ViewWindow& v, bool forAll) {
     DialogView = &v;
     const INT_PTR chosen = DialogBoxParamW(App.instance, L"" LCX_DLG_FIND, owner, FINDDLGPROC, forAll);
     DialogView = nullptr;
-    if (chosen != 1 && chosen != 2) return;
+    if (chosen != 1 && chosen != 2) return 0;
     Find.lastSearch = Find.findText;
+    return static_cast<int>(chosen);
+}
+
+void FindCommand(HWND owner, ViewWindow& v, bool forAll) {
+    const int chosen = AskFind(owner, v, forAll);
+    if (chosen == 0) return;
     if (chosen == 2) {
         OpenMatchList(owner);
         return;

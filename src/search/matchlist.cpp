@@ -52,6 +52,65 @@ ListCursor MoveCursor(ListCursor c, int64_t to, bool extend, int64_t rows, int64
     return c;
 }
 
+bool LastRowInView(const ListCursor& c, int64_t rows, int64_t visible) {
+    return rows <= 0 || c.top + std::max<int64_t>(visible, 1) >= rows;
+}
+
+ListCursor FollowListEnd(ListCursor c, int64_t before, int64_t now, int64_t visible) {
+    if (now <= before || !LastRowInView(c, before, visible)) return c;
+    c.top = ClampTop(now - std::max<int64_t>(visible, 1), now, visible);
+    return c;
+}
+
+RowMatcher::RowMatcher(const SearchRequest& request) {
+    if (!request.hex.empty()) {
+        if (!ParseHexPattern(request.hex, bytes_)) bytes_.clear();
+        return;
+    }
+    matcher_ = MakeLineMatcher(request);
+}
+
+bool RowMatcher::Holds(Document& doc, int64_t line) {
+    if (matcher_) {
+        matcher_->Matches(doc, line, found_, 1);
+        return !found_.empty();
+    }
+    if (bytes_.empty()) return false;
+    // A byte string is looked for in the line's bytes as the file holds them.
+    FetchMatcherLine(doc, line, false, fetched_);
+    if (!fetched_.hasText) return false;
+    return ScanBytes(reinterpret_cast<const uint8_t*>(fetched_.raw.data()), static_cast<int64_t>(fetched_.raw.size()),
+                     reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<int>(bytes_.size()), 0,
+                     false) != NoMatch;
+}
+
+int64_t ListFindStart(int64_t current, int64_t rows, bool backwards, bool fromChosen) {
+    if (fromChosen && current >= 0) return backwards ? current - 1 : current + 1;
+    return backwards ? rows - 1 : 0;
+}
+
+RowFound FindListRow(const LineNumbers& lines, int64_t from, bool backwards,
+                     const std::function<bool(int64_t line)>& holds,
+                     const std::function<bool(int64_t done, int64_t total)>& progress) {
+    RowFound found;
+    const int64_t rows = lines.Size();
+    if (rows == 0 || (backwards ? from < 0 : from >= rows)) return found;
+    from = std::clamp<int64_t>(from, 0, rows - 1);
+    const int64_t total = backwards ? from + 1 : rows - from;
+    const int64_t step = backwards ? -1 : 1;
+    for (int64_t done = 0, row = from; done < total; ++done, row += step) {
+        if (progress && done % 4096 == 4095 && !progress(done, total)) {
+            found.cancelled = true;
+            return found;
+        }
+        if (holds(lines[row])) {
+            found.row = row;
+            return found;
+        }
+    }
+    return found;
+}
+
 std::string NumberColumn(int64_t line, int64_t highest) {
     const std::string digits = std::to_string(line);
     const size_t width = std::to_string(std::max<int64_t>(highest, 1)).size();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/searchengine.h"
+
 struct Document;
 
 // Ascending line numbers, 8 bytes each, in blocks: growing never copies what is held, so
@@ -65,6 +67,47 @@ struct ListCursor {
 ListCursor MoveCursor(ListCursor c, int64_t to, bool extend, int64_t rows, int64_t visible);
 // The top clamped to the rows (the last page stays full when it can).
 int64_t ClampTop(int64_t top, int64_t rows, int64_t visible);
+
+// Whether the last of rows is in view with the list scrolled to c.top (an empty list is
+// at its end).
+bool LastRowInView(const ListCursor& c, int64_t rows, int64_t visible);
+// The cursor once the rows grew from before to now (a followed file's new lines): a list
+// whose last row was in view scrolls so that the new last row is; a list scrolled up
+// stays where it is. The chosen row stays chosen.
+ListCursor FollowListEnd(ListCursor c, int64_t before, int64_t now, int64_t visible);
+
+// Whether a listed line holds a find's pattern in its text as the list shows it: text and
+// regular expressions through the engine's line matcher (the view's columns, encoding,
+// case and EBCDIC reading), a byte string in the line's own bytes.
+class RowMatcher {
+public:
+    // The request's text or hex, case, regex, encoding, byte case and EBCDIC; its start,
+    // direction and progress are not used.
+    explicit RowMatcher(const SearchRequest& request);
+    // False for nothing to look for, or a pattern that does not compile.
+    bool Usable() const { return matcher_ != nullptr || !bytes_.empty(); }
+    bool Holds(Document& doc, int64_t line);
+
+private:
+    std::unique_ptr<LineMatcher> matcher_;
+    std::string bytes_;
+    std::vector<LineMatch> found_;
+    MatcherLine fetched_;
+};
+
+// Where a search of the rows starts: on from the chosen row (current; -1: none), or,
+// with none or fromChosen false, at the first row (the last backwards).
+int64_t ListFindStart(int64_t current, int64_t rows, bool backwards, bool fromChosen);
+// The first row from row `from` on (backwards: from `from` down) whose line holds says
+// holds the pattern; row is -1 when none does. progress is told every few thousand rows
+// how many of those to search have been; false stops the search (cancelled).
+struct RowFound {
+    int64_t row = -1;
+    bool cancelled = false;
+};
+RowFound FindListRow(const LineNumbers& lines, int64_t from, bool backwards,
+                     const std::function<bool(int64_t line)>& holds,
+                     const std::function<bool(int64_t done, int64_t total)>& progress = {});
 
 // Writes lines first..last (indexes into lines) as the file holds them, line ends
 // included, through write (false: stop). False when a write failed or a line could not be

@@ -19,7 +19,7 @@ constexpr DWORD kSliceMs = 40;   // work done between looks at the queue
 
 void StopFill(bool byUser) {
     if (L.pane) KillTimer(L.pane, kFillTimer);
-    if (L.filling && byUser) L.stopped = true;
+    if (L.filling && byUser) L.list->stopped = true;
     L.filling = false;
     ShowCount();
 }
@@ -35,11 +35,11 @@ bool EscapePending() {
 // One slice: lines from the filler's next one, up to about sliceLines of them. True when
 // the fill goes on.
 bool FillSlice() {
-    if (!Usable() || !L.filler || !L.filter) return false;
+    if (!Usable() || !L.list->filler || !L.list->filter) return false;
     const int64_t count = ListedDoc().doc.Index.LineCount;
-    const int64_t next = L.filler->Next();
+    const int64_t next = L.list->filler->Next();
     if (next > count) {
-        L.searchedCount = count;
+        L.list->searchedCount = count;
         return false;
     }
     const int64_t sliceEnd = std::min(count, next + L.sliceLines - 1);
@@ -51,19 +51,19 @@ bool FillSlice() {
     SearchOutcome outcome;
     {
         const MutedNotices muted(ListedDoc().doc.Cache);
-        L.filter->Search(
-            ListedDoc().doc, next, sliceEnd, L.excluding, progress, [](int64_t line) { L.filler->Reported(line); },
-            outcome);
+        L.list->filter->Search(
+            ListedDoc().doc, next, sliceEnd, L.list->excluding, progress,
+            [](int64_t line) { L.list->filler->Reported(line); }, outcome);
     }
-    L.skipped += outcome.skippedLines;
+    L.list->skipped += outcome.skippedLines;
     if (outcome.badPattern) return false;
     if (escape || outcome.cancelled) {
-        L.stopped = true;
+        L.list->stopped = true;
         return false;
     }
-    L.filler->SearchedThrough(sliceEnd);
+    L.list->filler->SearchedThrough(sliceEnd);
     if (sliceEnd >= count) {
-        L.searchedCount = count;
+        L.list->searchedCount = count;
         return false;
     }
     return true;
@@ -73,7 +73,11 @@ bool FillSlice() {
 void OnFillTimer() {
     KillTimer(L.pane, kFillTimer);
     if (!L.filling) return;
-    const int64_t before = L.lines.Size();
+    const int64_t before = L.list->lines.Size();
+    // A followed file's new lines, once the list has reached the end: a list showing its
+    // last row keeps showing it; one the user scrolled up stays where it is.
+    const bool followEnd = Usable() && ListedDoc().followOn && L.list->searchedCount > 0 &&
+                           LastRowInView(L.list->cursor, before, VisibleRows());
     const DWORD start = GetTickCount();
     bool more = true;
     while (more) {
@@ -86,19 +90,20 @@ void OnFillTimer() {
         if (GetTickCount() - start >= kSliceMs || HIWORD(GetQueueStatus(QS_INPUT)) != 0) break;
     }
     if (!more) L.filling = false;
-    if (before == 0 && L.lines.Size() > 0 && L.started > 0) {
+    if (before == 0 && L.list->lines.Size() > 0 && L.started > 0) {
         TraceListFirst(TraceClock() - L.started);
         L.started = 0;
     }
-    if (L.lines.Size() != before || !L.filling) RowsChanged();
+    if (followEnd) L.list->cursor = FollowListEnd(L.list->cursor, before, L.list->lines.Size(), VisibleRows());
+    if (L.list->lines.Size() != before || !L.filling) RowsChanged();
     else ShowCount();
     if (L.filling) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void StartFill() {
-    if (L.lines.Size() == 0) L.started = TraceClock();
+    if (L.list->lines.Size() == 0) L.started = TraceClock();
     L.filling = true;
-    L.stopped = false;
+    L.list->stopped = false;
     if (L.pane) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);
     ShowCount();
 }
@@ -106,38 +111,39 @@ void StartFill() {
 // The document's marked lines as they are now; the row chosen stays where it can.
 void FillWithMarks() {
     StopFill(false);
-    L.lines.Clear();
-    L.filler.reset();
-    L.filter.reset();
-    L.skipped = 0;
+    L.list->lines.Clear();
+    L.list->filler.reset();
+    L.list->filter.reset();
+    L.list->skipped = 0;
     for (int64_t line : ListedDoc().marks.lines)
-        if (line <= ListedDoc().doc.Index.LineCount) L.lines.Append(line);
-    if (L.cursor.current >= L.lines.Size()) L.cursor = ListCursor{};
+        if (line <= ListedDoc().doc.Index.LineCount) L.list->lines.Append(line);
+    if (L.list->cursor.current >= L.list->lines.Size()) L.list->cursor = ListCursor{};
     MarkInView(nullptr);
     RowsChanged();
 }
 
 // The list from the first line again, for the current document.
 void Refill() {
-    if (L.marked) {
+    if (L.list->marked) {
         FillWithMarks();
         return;
     }
     StopFill(false);
-    L.lines.Clear();
-    L.filler.emplace(L.lines);
-    L.cursor = ListCursor{};
-    L.leftPixels = 0;
-    L.skipped = 0;
-    L.searchedCount = 0;
-    L.filter.reset();
+    L.list->lines.Clear();
+    L.list->filler.emplace(L.list->lines);
+    L.list->cursor = ListCursor{};
+    L.list->leftPixels = 0;
+    L.list->skipped = 0;
+    L.list->searchedCount = 0;
+    L.sliceLines = ListState::kFirstSliceLines;
+    L.list->filter.reset();
     if (Usable()) {
-        for (FilterRow& row : L.query) row.pattern = PatternFor(ListedDoc().doc.Encoding, row.text);
-        L.filter = std::make_unique<LineFilter>(L.query, DocumentRequest());
-        if (L.filter->Usable()) StartFill();
-        else L.filter.reset();
+        for (FilterRow& row : L.list->query) row.pattern = PatternFor(ListedDoc().doc.Encoding, row.text);
+        L.list->filter = std::make_unique<LineFilter>(L.list->query, DocumentRequest());
+        if (L.list->filter->Usable()) StartFill();
+        else L.list->filter.reset();
     }
-    MarkInView(L.shown && L.filter && L.filter->Marks() ? &ListMarks() : nullptr);
+    MarkInView(L.shown && L.list->filter && L.list->filter->Marks() ? &ListMarks() : nullptr);
     RowsChanged();
 }
 

@@ -75,8 +75,8 @@ SearchRequest DocumentRequest() {
 struct MatcherMarks final : MarkSource {
     std::vector<LineMatch> found;
     void Marks(int64_t n, std::vector<ColumnSpan>& spans) override {
-        if (!L.filter || !L.filter->Marks() || !ListedDoc().open) return;
-        L.filter->Marks()->Matches(ListedDoc().doc, n, found, kMaxMatchesMarked);
+        if (!L.list->filter || !L.list->filter->Marks() || !ListedDoc().open) return;
+        L.list->filter->Marks()->Matches(ListedDoc().doc, n, found, kMaxMatchesMarked);
         for (const LineMatch& m : found) spans.push_back(ColumnSpan{m.column, m.length});
     }
 };
@@ -91,21 +91,22 @@ std::string Formatted(int id, T value) {
 }
 
 std::string CountText() {
-    const bool one = L.lines.Size() == 1;
-    if (L.marked)
-        return Formatted(one ? IDS_LISTMARKEDONE : IDS_LISTMARKEDCOUNT, FormatThousands(L.lines.Size()).c_str());
-    const int id =
-        L.excluding ? (one ? IDS_LISTNOMATCHONE : IDS_LISTNOMATCHCOUNT) : (one ? IDS_LISTMATCHONE : IDS_LISTMATCHCOUNT);
-    std::string text = Formatted(id, FormatThousands(L.lines.Size()).c_str());
+    const bool one = L.list->lines.Size() == 1;
+    if (L.list->marked)
+        return Formatted(one ? IDS_LISTMARKEDONE : IDS_LISTMARKEDCOUNT, FormatThousands(L.list->lines.Size()).c_str());
+    const int id = L.list->excluding ? (one ? IDS_LISTNOMATCHONE : IDS_LISTNOMATCHCOUNT)
+                                     : (one ? IDS_LISTMATCHONE : IDS_LISTMATCHCOUNT);
+    std::string text = Formatted(id, FormatThousands(L.list->lines.Size()).c_str());
     if (L.filling && ListedDoc().open) {
         const int64_t count = std::max<int64_t>(ListedDoc().doc.Index.LineCount, 1);
-        const int64_t done = L.filler ? std::min(L.filler->Next() - 1, count) : 0;
+        const int64_t done = L.list->filler ? std::min(L.list->filler->Next() - 1, count) : 0;
         text += Formatted(IDS_LISTSEARCHING, static_cast<int>(done * 100 / count));
-    } else if (L.stopped) {
+    } else if (L.list->stopped) {
         text += LoadText(App.instance, IDS_LISTSTOPPED);
     }
-    if (L.skipped > 0)
-        text += Formatted(L.skipped == 1 ? IDS_LISTSKIPPEDONE : IDS_LISTSKIPPED, FormatThousands(L.skipped).c_str());
+    if (L.list->skipped > 0)
+        text += Formatted(L.list->skipped == 1 ? IDS_LISTSKIPPEDONE : IDS_LISTSKIPPED,
+                          FormatThousands(L.list->skipped).c_str());
     return text;
 }
 
@@ -113,16 +114,16 @@ std::string CountText() {
 // Filters saying how many rows are on when there is more than one.
 void UpdateHeadingButtons() {
     if (L.resume) {
-        const bool resumable = L.stopped && !L.filling && !L.marked && L.filler && L.filter;
+        const bool resumable = L.list->stopped && !L.filling && !L.list->marked && L.list->filler && L.list->filter;
         if (!resumable && GetFocus() == L.resume) SetFocus(L.rows);
         ShowWindow(L.resume, resumable ? SW_SHOWNA : SW_HIDE);
     }
     if (L.filters) {
         int on = 0;
-        for (const FilterRow& row : L.query) on += row.on ? 1 : 0;
+        for (const FilterRow& row : L.list->query) on += row.on ? 1 : 0;
         const std::string text = on > 1 ? Formatted(IDS_LISTFILTERSCOUNT, on) : LoadText(App.instance, IDS_LISTFILTERS);
         if (GetItemText(L.pane, kFiltersId, 100) != text) SetWindowTextW(L.filters, Wide(text).c_str());
-        EnableWindow(L.filters, !L.marked);
+        EnableWindow(L.filters, !L.list->marked);
     }
 }
 
@@ -147,12 +148,14 @@ void RowsChanged() {
 // Moves the view to the line of row idx, its first match highlighted as Find shows one;
 // F3 and Shift+F3 go on from there.
 void ShowRow(int64_t idx) {
-    if (!Usable() || idx < 0 || idx >= L.lines.Size()) return;
-    const int64_t line = L.lines[idx];
+    if (!Usable() || idx < 0 || idx >= L.list->lines.Size()) return;
+    L.list->findInRows = false;
+    const int64_t line = L.list->lines[idx];
     SearchMatch m;
     m.line = line;
     std::vector<LineMatch> found;
-    if (L.filter && L.filter->Marks() && !L.excluding) L.filter->Marks()->Matches(ListedDoc().doc, line, found, 1);
+    if (L.list->filter && L.list->filter->Marks() && !L.list->excluding)
+        L.list->filter->Marks()->Matches(ListedDoc().doc, line, found, 1);
     if (!found.empty()) {
         m.column = found.front().column;
         m.length = std::max(found.front().length, 1);
@@ -162,8 +165,8 @@ void ShowRow(int64_t idx) {
         m.length = std::max<int32_t>(static_cast<int32_t>(std::min<size_t>(lines.Line(line).size(), INT32_MAX)), 1);
     }
     // Find Next goes on with what the list shows.
-    if (!L.marked && L.filter && L.filter->Single())
-        for (const FilterRow& row : L.query)
+    if (!L.list->marked && L.list->filter && L.list->filter->Single())
+        for (const FilterRow& row : L.list->query)
             if (row.on && row.hex.empty()) Find.lastSearch = row.text;
     ShowFoundMatch(MainView(), ViewMatch{true, m.line, m.column, m.length}, FoundPlacement());
     RefreshStatus();
@@ -237,18 +240,18 @@ void MakeUiFont() {
 
 // The box "Lines that do not match" was clicked or its key pressed: the list turns over.
 void TakeExcludeBox() {
-    L.excluding = Button_GetCheck(L.exclude) == BST_CHECKED;
+    L.list->excluding = Button_GetCheck(L.exclude) == BST_CHECKED;
     Refill();
     SetFocus(L.rows);
 }
 
 // The list shows the marked lines, or a find's: "Lines that do not match" is for a find.
 void SetMarkedMode(bool on) {
-    L.marked = on;
+    L.list->marked = on;
     if (!L.exclude) return;
     if (on) {
         Button_SetCheck(L.exclude, BST_UNCHECKED);
-        L.excluding = false;
+        L.list->excluding = false;
     }
     EnableWindow(L.exclude, !on);
 }
@@ -264,7 +267,7 @@ void ShowPane(HWND main, bool show) {
 // cannot be made.
 bool CreatePane(HWND hwnd) {
     L.pane = hwnd;
-    L.excluding = false;   // as the new box shows
+    L.list->excluding = false;   // as the new box shows
     L.exclude = CreateWindowW(L"BUTTON", Wide(LoadText(App.instance, IDS_LISTEXCLUDE)).c_str(),
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kExcludeId)), App.instance, nullptr);
@@ -319,8 +322,82 @@ HWND CreateMatchList(HWND main) {
 }
 
 bool MatchListShown() { return L.shown; }
-const LineNumbers& MatchListLines() { return L.lines; }
+const LineNumbers& MatchListLines() { return L.list->lines; }
 bool MatchListFilling() { return L.filling; }
+MatchListPlace MatchListCursor() { return MatchListPlace{L.list->cursor.top, L.list->cursor.current, VisibleRows()}; }
+
+// What a tab behind keeps of its list.
+struct KeptMatchList {
+    std::unique_ptr<ListContent> list;
+    bool shown = false;
+    bool filling = false;   // paused when the tab went behind
+    bool stale = false;     // its document changed meanwhile
+    int64_t fileSize = 0;   // the document's bytes when the tab went behind
+};
+
+void KeptMatchListFree::operator()(KeptMatchList* kept) const { delete kept; }
+
+void KeepMatchList(HWND main, KeptMatchListPtr& kept) {
+    const bool filling = L.filling;
+    StopFill(false);
+    MarkInView(nullptr);
+    // The keyboard leaves a pane that hides.
+    if (L.pane && IsChild(L.pane, GetFocus())) SetFocus(main);
+    kept.reset(new KeptMatchList);
+    kept->shown = L.shown;
+    kept->filling = filling;
+    kept->fileSize = Usable() ? ListedDoc().doc.Cache.FileSize : 0;
+    kept->list = std::move(L.list);
+    L.list = std::make_unique<ListContent>();
+    ShowPane(main, false);
+}
+
+void RestoreMatchList(HWND main, KeptMatchListPtr& kept) {
+    bool shown = false, filling = false, stale = false, grew = false;
+    if (kept && kept->list) {
+        L.list = std::move(kept->list);
+        shown = kept->shown;
+        filling = kept->filling;
+        stale = kept->stale;
+        grew = Usable() && ListedDoc().doc.Cache.FileSize != kept->fileSize;
+    } else {
+        L.list = std::make_unique<ListContent>();
+    }
+    kept.reset();
+    // The heading's box as this list left it.
+    if (L.exclude) {
+        Button_SetCheck(L.exclude, L.list->excluding ? BST_CHECKED : BST_UNCHECKED);
+        EnableWindow(L.exclude, !L.list->marked);
+    }
+    if (!shown) {
+        L.list = std::make_unique<ListContent>();
+        ShowPane(main, false);
+        return;
+    }
+    if (!Usable()) {
+        CloseMatchList(main);
+        return;
+    }
+    ShowPane(main, true);
+    if (stale) {
+        Refill();
+        return;
+    }
+    MarkInView(L.list->filter && L.list->filter->Marks() ? &ListMarks() : nullptr);
+    if (filling) StartFill();
+    else if (grew) MatchListGrew();
+    RowsChanged();
+}
+
+void KeptMatchListDocumentChanged(KeptMatchList* kept) {
+    if (!kept || !kept->list) return;
+    // Those lines are of what was shown: none are kept, and the list is made again.
+    kept->stale = true;
+    kept->filling = false;
+    kept->list->lines.Clear();
+    kept->list->filler.reset();
+    kept->list->filter.reset();
+}
 
 int MatchListHeight(int clientHeight) {
     if (!L.shown) return 0;
@@ -337,7 +414,7 @@ void OpenMatchList(HWND main) {
     row.hex = Find.hexText;
     row.matchCase = Find.matchCase;
     row.regex = Find.regex;
-    L.query.assign(1, row);
+    L.list->query.assign(1, row);
     SetMarkedMode(false);
     ShowPane(main, true);
     Refill();
@@ -347,12 +424,12 @@ void ListMarkedLines(HWND main) {
     if (!Usable()) return;
     SetMarkedMode(true);
     ShowPane(main, true);
-    L.cursor = ListCursor{};
+    L.list->cursor = ListCursor{};
     FillWithMarks();
 }
 
 void MatchListMarksChanged() {
-    if (L.shown && L.marked && Usable()) FillWithMarks();
+    if (L.shown && L.list->marked && Usable()) FillWithMarks();
 }
 
 bool FindAllCommand(HWND main) {
@@ -365,17 +442,18 @@ bool FindAllCommand(HWND main) {
 void CloseMatchList(HWND main) {
     StopFill(false);
     MarkInView(nullptr);
-    L.filter.reset();
-    L.lines.Clear();
-    L.filler.reset();
+    L.list->filter.reset();
+    L.list->lines.Clear();
+    L.list->filler.reset();
     if (L.rows && GetFocus() == L.rows) SetFocus(main);
     ShowPane(main, false);
 }
 
 bool ResumeMatchList() {
-    if (!L.shown || L.filling || !L.stopped || L.marked || !L.filler || !L.filter || !Usable()) return false;
-    if (L.filler->Next() > ListedDoc().doc.Index.LineCount) {
-        L.stopped = false;
+    if (!L.shown || L.filling || !L.list->stopped || L.list->marked || !L.list->filler || !L.list->filter || !Usable())
+        return false;
+    if (L.list->filler->Next() > ListedDoc().doc.Index.LineCount) {
+        L.list->stopped = false;
         ShowCount();
         return false;
     }
@@ -384,11 +462,11 @@ bool ResumeMatchList() {
     return true;
 }
 
-const std::vector<FilterRow>& MatchListRows() { return L.query; }
+const std::vector<FilterRow>& MatchListRows() { return L.list->query; }
 
 void SetMatchListRows(HWND main, std::vector<FilterRow> rows) {
     if (!Usable()) return;
-    L.query = std::move(rows);
+    L.list->query = std::move(rows);
     SetMarkedMode(false);
     ShowPane(main, true);
     Refill();
@@ -414,22 +492,22 @@ void MatchListDocumentClosing() {
     if (!L.shown) return;
     StopFill(false);
     MarkInView(nullptr);
-    L.filter.reset();
-    L.lines.Clear();
-    L.filler.reset();
-    L.cursor = ListCursor{};
+    L.list->filter.reset();
+    L.list->lines.Clear();
+    L.list->filler.reset();
+    L.list->cursor = ListCursor{};
     RowsChanged();
 }
 
 void MatchListGrew() {
-    if (!L.shown || !Usable() || !L.filler || L.stopped) return;
+    if (!L.shown || !Usable() || !L.list->filler || L.list->stopped) return;
     // The last line searched may have grown: it is searched again.
-    const int64_t last = L.searchedCount;
+    const int64_t last = L.list->searchedCount;
     if (last > 0 && !L.filling) {
-        if (L.lines.Size() > 0 && L.lines.Back() == last) L.lines.PopBack();
-        if (L.filler->Next() > last) L.filler->Restart(last);
+        if (L.list->lines.Size() > 0 && L.list->lines.Back() == last) L.list->lines.PopBack();
+        if (L.list->filler->Next() > last) L.list->filler->Restart(last);
     }
-    if (!L.filling && L.filler->Next() <= ListedDoc().doc.Index.LineCount) StartFill();
+    if (!L.filling && L.list->filler->Next() <= ListedDoc().doc.Index.LineCount) StartFill();
 }
 
 bool FocusMatchList() {
@@ -464,8 +542,8 @@ bool MatchListMnemonic(WPARAM ch) {
 }
 
 void ToggleMatchListExclude() {
-    if (!L.shown || !L.exclude || L.marked) return;
-    Button_SetCheck(L.exclude, L.excluding ? BST_UNCHECKED : BST_CHECKED);
+    if (!L.shown || !L.exclude || L.list->marked) return;
+    Button_SetCheck(L.exclude, L.list->excluding ? BST_UNCHECKED : BST_CHECKED);
     TakeExcludeBox();
 }
 

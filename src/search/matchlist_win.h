@@ -8,6 +8,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "search/linefilter.h"
@@ -34,6 +35,11 @@ bool MatchListShown();
 class LineNumbers;
 const LineNumbers& MatchListLines();
 bool MatchListFilling();
+// The first row shown, the chosen row (-1: none) and the whole rows in view (for tests).
+struct MatchListPlace {
+    int64_t top, current, visible;
+};
+MatchListPlace MatchListCursor();
 // The pane's height in a main window whose client area is clientHeight high (0: closed).
 int MatchListHeight(int clientHeight);
 // A search showed a match on line: the list chooses its row when it holds it.
@@ -59,8 +65,41 @@ void MatchListDocumentChanged(HWND main);
 void MatchListDocumentClosing();
 // A followed file grew: its new lines are searched too.
 void MatchListGrew();
-// Ctrl+C, Ctrl+Insert and Ctrl+A in the rows: theirs, not the main menu's accelerators
-// (whose Copy is grayed while the view has nothing selected).
+// Each tab keeps its own list: what a tab behind the one in front keeps of it (open or
+// closed, its rows of patterns, its line numbers, its chosen row and scroll place), freed
+// with the tab.
+struct KeptMatchList;
+struct KeptMatchListFree {
+    void operator()(KeptMatchList* kept) const;
+};
+using KeptMatchListPtr = std::unique_ptr<KeptMatchList, KeptMatchListFree>;
+// The tab in front goes behind: its list goes into kept and the pane hides. A fill that
+// was going pauses (nothing is searched for a tab not shown) and goes on from where it
+// was when the tab comes back.
+void KeepMatchList(HWND main, KeptMatchListPtr& kept);
+// A tab came to the front (the frame's view is its view): the list it kept comes back as
+// it was left, without being filled again, and takes the lines its document gained
+// meanwhile; with none kept the pane is closed.
+void RestoreMatchList(HWND main, KeptMatchListPtr& kept);
+// The document of a tab behind was opened, closed, re-read or shown in another mode: its
+// kept list holds lines of what was shown before, and is filled again when the tab comes
+// back.
+void KeptMatchListDocumentChanged(KeptMatchList* kept);
+// Find while the rows have the keyboard, once the Find dialog has given Find its text: the
+// rows' text is searched (not the document), from the first row or on from the chosen one
+// as Find's origin says, and the row found chosen and brought into view; "not found" as
+// Find says it. The rows keep the keyboard.
+void MatchListFind(HWND main);
+// Find Next, or Find Previous with reverse, in the rows: from the chosen row on; with
+// nothing to find yet, Find is posted to main (which asks).
+void MatchListFindAgain(HWND main, bool reverse);
+// F3 and Shift+F3 go to the rows: they have the keyboard and the last search was Find in
+// them. A row shown in the view (double click, Enter) or a match of the view's own Find
+// hands F3 back to the view, which goes on from that match.
+bool MatchListFindsInRows();
+// Ctrl+C, Ctrl+Insert and Ctrl+A in the rows, and F3 and Shift+F3 while they find in the
+// rows: theirs, not the main menu's accelerators (whose Copy is grayed while the view has
+// nothing selected, and Find Next while the view has no match).
 bool MatchListKey(const MSG& msg);
 // Tab, F6 and Ctrl+Tab in the view: the keyboard goes to the rows; false when no list is shown.
 bool FocusMatchList();

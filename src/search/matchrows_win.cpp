@@ -55,7 +55,7 @@ void PlanListedRow(PaintPlan& plan, int64_t row, int64_t line, bool chosen, Docu
     }
     plan.runs.push_back(run);
     if (!coloured.spans.empty()) AddRuleSpans(plan, textRow, at.origin, coloured.spans);
-    if (!chosen && !L.excluding) {
+    if (!chosen && !L.list->excluding) {
         std::vector<ColumnSpan> spans;
         ListMarks().Marks(line, spans);
         AddFoundMarks(plan, textRow, at.origin, spans);
@@ -99,20 +99,20 @@ void PaintRows(HWND hwnd) {
         std::u32string digits;
         for (char c : NumberColumn(highest, highest) + " ") digits.push_back(static_cast<char32_t>(c));
         const int64_t gutter = ViewState::leftMargin + pen.Extent(digits);
-        const int64_t origin = gutter + Scaled(4) - L.leftPixels;
+        const int64_t origin = gutter + Scaled(4) - L.list->leftPixels;
 
         PaintPlan plan;
         DocumentLines lines(ListedDoc().doc, ShownTranslation());
         const RowColumns columns{origin, gutter, vs.clientWidth, highest};
-        const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
-        const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
+        const int64_t lo = std::min(L.list->cursor.anchor, L.list->cursor.current);
+        const int64_t hi = std::max(L.list->cursor.anchor, L.list->cursor.current);
         const int64_t visible = client.bottom / MainView().state.lineHeight + 1;
         ColourSource* rules = RuleColoursFor(ListedDoc().doc);
         LineColouring coloured;
-        for (int64_t row = 0; row < visible && L.cursor.top + row < L.lines.Size(); ++row) {
-            const int64_t idx = L.cursor.top + row;
-            PlanListedRow(plan, row, L.lines[idx], L.cursor.current >= 0 && lo <= idx && idx <= hi, lines, columns,
-                          rules, coloured);
+        for (int64_t row = 0; row < visible && L.list->cursor.top + row < L.list->lines.Size(); ++row) {
+            const int64_t idx = L.list->cursor.top + row;
+            PlanListedRow(plan, row, L.list->lines[idx], L.list->cursor.current >= 0 && lo <= idx && idx <= hi, lines,
+                          columns, rules, coloured);
         }
         SetRegionColours(dc, PaintRegion::Normal);
         DrawPlan(dc, vs, plan, pen, ETO_OPAQUE | ETO_CLIPPED);
@@ -122,8 +122,8 @@ void PaintRows(HWND hwnd) {
                paint.ps.rcPaint.bottom - paint.ps.rcPaint.top, memory.dc, paint.ps.rcPaint.left, paint.ps.rcPaint.top,
                SRCCOPY);
     // The keyboard's row, while the rows have the keyboard.
-    if (GetFocus() == hwnd && L.cursor.current >= L.cursor.top && MainView().state.lineHeight > 0) {
-        const int64_t y = (L.cursor.current - L.cursor.top) * MainView().state.lineHeight;
+    if (GetFocus() == hwnd && L.list->cursor.current >= L.list->cursor.top && MainView().state.lineHeight > 0) {
+        const int64_t y = (L.list->cursor.current - L.list->cursor.top) * MainView().state.lineHeight;
         if (y < client.bottom) {
             RECT focus{0, static_cast<LONG>(y), client.right, static_cast<LONG>(y + MainView().state.lineHeight)};
             DrawFocusRect(paint.dc, &focus);
@@ -134,17 +134,17 @@ void PaintRows(HWND hwnd) {
 // ---- Copy and Save As ---------------------------------------------------------------
 
 void CopyRows(HWND owner) {
-    if (!Usable() || L.cursor.current < 0) return;
-    const int64_t lo = std::min(L.cursor.anchor, L.cursor.current);
-    const int64_t hi = std::max(L.cursor.anchor, L.cursor.current);
+    if (!Usable() || L.list->cursor.current < 0) return;
+    const int64_t lo = std::min(L.list->cursor.anchor, L.list->cursor.current);
+    const int64_t hi = std::max(L.list->cursor.anchor, L.list->cursor.current);
     DocumentLines lines(ListedDoc().doc, ShownTranslation());
     const bool unicode = IsUnicode(ListedDoc().doc.Encoding);
     const UINT codePage = ShownCodePage();
     std::wstring units;
     std::string bytes;
     const int64_t highest = ListedDoc().doc.Index.LineCount;
-    for (int64_t i = lo; i <= hi && i < L.lines.Size(); ++i) {
-        const int64_t line = L.lines[i];
+    for (int64_t i = lo; i <= hi && i < L.list->lines.Size(); ++i) {
+        const int64_t line = L.list->lines[i];
         units += Wide(NumberColumn(line, highest) + "  ");
         const std::u32string_view chars = lines.Line(line);
         if (unicode) {
@@ -162,13 +162,8 @@ void CopyRows(HWND owner) {
 
 // ---- the rows window ----------------------------------------------------------------
 
-void MoveTo(int64_t row, bool extend) {
-    L.cursor = MoveCursor(L.cursor, row, extend, L.lines.Size(), VisibleRows());
-    RowsChanged();
-}
-
 void ScrollRowsTo(int64_t top) {
-    L.cursor.top = ClampTop(top, L.lines.Size(), VisibleRows());
+    L.list->cursor.top = ClampTop(top, L.list->lines.Size(), VisibleRows());
     RowsChanged();
 }
 
@@ -180,7 +175,7 @@ void ScrollColumns(int32_t pixels) {
                 std::max(MainView().state.charWidth, 1) -
             r.right / 2,
         0);
-    L.leftPixels = std::clamp(pixels, 0, most);
+    L.list->leftPixels = std::clamp(pixels, 0, most);
     RowsChanged();
 }
 
@@ -188,7 +183,7 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
-    const int64_t at = L.cursor.current < 0 ? L.cursor.top - 1 : L.cursor.current;
+    const int64_t at = L.list->cursor.current < 0 ? L.list->cursor.top - 1 : L.list->cursor.current;
     switch (key) {
     case VK_UP:
         MoveTo(at - 1, shift);
@@ -203,20 +198,20 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         MoveTo(at + page, shift);
         break;
     case VK_HOME:
-        if (control || L.leftPixels == 0) MoveTo(0, shift);
+        if (control || L.list->leftPixels == 0) MoveTo(0, shift);
         else ScrollColumns(0);
         break;
     case VK_END:
-        MoveTo(L.lines.Size() - 1, shift);
+        MoveTo(L.list->lines.Size() - 1, shift);
         break;
     case VK_LEFT:
-        ScrollColumns(L.leftPixels - 8 * std::max(MainView().state.charWidth, 1));
+        ScrollColumns(L.list->leftPixels - 8 * std::max(MainView().state.charWidth, 1));
         break;
     case VK_RIGHT:
-        ScrollColumns(L.leftPixels + 8 * std::max(MainView().state.charWidth, 1));
+        ScrollColumns(L.list->leftPixels + 8 * std::max(MainView().state.charWidth, 1));
         break;
     case VK_RETURN:
-        ShowRow(L.cursor.current);
+        ShowRow(L.list->cursor.current);
         break;
     case VK_ESCAPE:
         // Esc stops a fill; else the keyboard goes back to the view.
@@ -224,6 +219,10 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         break;
     case VK_F5:
         ResumeMatchList();
+        break;
+    case VK_F3:
+        // Otherwise F3 is the view's Find Next, which the accelerators took.
+        if (L.list->findInRows) MatchListFindAgain(GetParent(GetParent(hwnd)), shift);
         break;
     case VK_TAB:
     case VK_F6:
@@ -234,9 +233,9 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
         if (control) CopyRows(GetParent(GetParent(hwnd)));
         break;
     case 'A':
-        if (control && L.lines.Size() > 0) {
-            L.cursor.anchor = 0;
-            MoveTo(L.lines.Size() - 1, true);
+        if (control && L.list->lines.Size() > 0) {
+            L.list->cursor.anchor = 0;
+            MoveTo(L.list->lines.Size() - 1, true);
         }
         break;
     }
@@ -245,7 +244,7 @@ void OnRowsKey(HWND hwnd, WPARAM key) {
 // The rows' vertical scroll bar: up or down by rows or pages, or where the thumb is.
 void ScrollRowsBar(int code, const SCROLLINFO& si) {
     const int64_t page = std::max<int64_t>(VisibleRows() - 1, 1);
-    int64_t top = L.cursor.top;
+    int64_t top = L.list->cursor.top;
     switch (code) {
     case SB_LINEUP:
         --top;
@@ -267,7 +266,7 @@ void ScrollRowsBar(int code, const SCROLLINFO& si) {
         top = 0;
         break;
     case SB_BOTTOM:
-        top = L.lines.Size();
+        top = L.list->lines.Size();
         break;
     default:
         return;
@@ -279,7 +278,7 @@ void ScrollRowsBar(int code, const SCROLLINFO& si) {
 // thumb is.
 void ScrollColumnsBar(int code, const SCROLLINFO& si) {
     const int32_t step = 8 * std::max(MainView().state.charWidth, 1);
-    int32_t x = L.leftPixels;
+    int32_t x = L.list->leftPixels;
     switch (code) {
     case SB_LINELEFT:
         x -= step;
@@ -312,13 +311,15 @@ void OnRowsScroll(int bar, int code) {
     else ScrollColumnsBar(code, si);
 }
 
-int64_t RowAt(int y) { return MainView().state.lineHeight > 0 ? L.cursor.top + y / MainView().state.lineHeight : -1; }
+int64_t RowAt(int y) {
+    return MainView().state.lineHeight > 0 ? L.list->cursor.top + y / MainView().state.lineHeight : -1;
+}
 
 void ShowContextMenu(HWND hwnd, int x, int y) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    const UINT copyFlags = MF_STRING | (L.cursor.current >= 0 ? 0 : MF_GRAYED);
-    const UINT saveFlags = MF_STRING | (L.lines.Size() > 0 ? 0 : MF_GRAYED);
+    const UINT copyFlags = MF_STRING | (L.list->cursor.current >= 0 ? 0 : MF_GRAYED);
+    const UINT saveFlags = MF_STRING | (L.list->lines.Size() > 0 ? 0 : MF_GRAYED);
     AppendMenuW(menu, copyFlags, IDM_COPY, Wide(LoadText(App.instance, IDS_LISTCOPY)).c_str());
     AppendMenuW(menu, saveFlags, IDM_SAVEAS, Wide(LoadText(App.instance, IDS_LISTSAVE)).c_str());
     POINT p{x, y};
@@ -338,28 +339,34 @@ void OnRowsWheel(WPARAM wParam) {
     UINT lines = 3;
     SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
     const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-    ScrollRowsTo(L.cursor.top - notches * static_cast<int64_t>(std::max<UINT>(lines, 1)));
+    ScrollRowsTo(L.list->cursor.top - notches * static_cast<int64_t>(std::max<UINT>(lines, 1)));
 }
 
 // A click on the row at y makes it current (Shift extends the selection); a right click
 // inside the selection keeps it for the context menu.
 void OnRowsClick(bool right, WPARAM wParam, int y) {
     const int64_t row = RowAt(y);
-    if (row < 0 || row >= L.lines.Size()) return;
-    const bool keep = right && L.cursor.current >= 0 && std::min(L.cursor.anchor, L.cursor.current) <= row &&
-                      row <= std::max(L.cursor.anchor, L.cursor.current);
+    if (row < 0 || row >= L.list->lines.Size()) return;
+    const bool keep = right && L.list->cursor.current >= 0 &&
+                      std::min(L.list->cursor.anchor, L.list->cursor.current) <= row &&
+                      row <= std::max(L.list->cursor.anchor, L.list->cursor.current);
     if (!keep) MoveTo(row, !right && (wParam & MK_SHIFT));
 }
 
 // A double click shows the row's line in the view.
 void OnRowsDoubleClick(int y) {
     const int64_t row = RowAt(y);
-    if (row < 0 || row >= L.lines.Size()) return;
+    if (row < 0 || row >= L.list->lines.Size()) return;
     MoveTo(row, false);
     ShowRow(row);
 }
 
 }   // namespace
+
+void MoveTo(int64_t row, bool extend) {
+    L.list->cursor = MoveCursor(L.list->cursor, row, extend, L.list->lines.Size(), VisibleRows());
+    RowsChanged();
+}
 
 int64_t VisibleRows() {
     RECT r{};
@@ -371,14 +378,14 @@ int64_t VisibleRows() {
 void UpdateBars() {
     if (!L.rows) return;
     const int64_t visible = VisibleRows();
-    L.cursor.top = ClampTop(L.cursor.top, L.lines.Size(), visible);
+    L.list->cursor.top = ClampTop(L.list->cursor.top, L.list->lines.Size(), visible);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     si.nMin = 0;
-    si.nMax = static_cast<int>(std::min<int64_t>(std::max<int64_t>(L.lines.Size() - 1, 0), INT32_MAX - 1));
+    si.nMax = static_cast<int>(std::min<int64_t>(std::max<int64_t>(L.list->lines.Size() - 1, 0), INT32_MAX - 1));
     si.nPage = static_cast<UINT>(std::min<int64_t>(visible, INT32_MAX));
-    si.nPos = static_cast<int>(std::min<int64_t>(L.cursor.top, INT32_MAX));
+    si.nPos = static_cast<int>(std::min<int64_t>(L.list->cursor.top, INT32_MAX));
     SetScrollInfo(L.rows, SB_VERT, &si, TRUE);
     RECT r{};
     GetClientRect(L.rows, &r);
@@ -387,7 +394,7 @@ void UpdateBars() {
             std::max(MainView().state.charWidth, 1),
         0);
     si.nPage = static_cast<UINT>(std::max<LONG>(r.right, 1));
-    si.nPos = L.leftPixels;
+    si.nPos = L.list->leftPixels;
     SetScrollInfo(L.rows, SB_HORZ, &si, TRUE);
 }
 }   // namespace matchlist
@@ -396,16 +403,21 @@ using namespace matchlist;
 
 void MatchListShowLine(int64_t line) {
     if (!L.shown) return;
-    const int64_t row = L.lines.LowerBound(line);
-    if (row < L.lines.Size() && L.lines[row] == line) MoveTo(row, false);
+    L.list->findInRows = false;
+    const int64_t row = L.list->lines.LowerBound(line);
+    if (row < L.list->lines.Size() && L.list->lines[row] == line) MoveTo(row, false);
 }
 
 bool MatchListKey(const MSG& msg) {
-    if (!L.rows || msg.hwnd != L.rows || msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
+    if (!L.rows || msg.hwnd != L.rows || msg.message != WM_KEYDOWN) return false;
+    if (msg.wParam == VK_F3) return L.list->findInRows;
+    if (GetKeyState(VK_CONTROL) >= 0) return false;
     return msg.wParam == 'C' || msg.wParam == VK_INSERT || msg.wParam == 'A';
 }
 
 bool MatchListHasKeyboard() { return L.shown && L.rows && GetFocus() == L.rows; }
+
+bool MatchListFindsInRows() { return MatchListHasKeyboard() && L.list->findInRows; }
 
 void CopyMatchList(HWND main) { CopyRows(main); }
 
@@ -460,12 +472,12 @@ LRESULT CALLBACK MATCHROWSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool SaveMatchList(const char* path) {
-    if (!Usable() || L.lines.Size() == 0 || !path || IsViewedFile(ListedDoc(), path)) {
+    if (!Usable() || L.list->lines.Size() == 0 || !path || IsViewedFile(ListedDoc(), path)) {
         SetLastError(0);   // no reason of the system's to give
         return false;
     }
     NewFile file(Wide(path));
     if (!file.valid()) return file.Finish(false);
-    return file.Finish(WriteListedLines(ListedDoc().doc, L.lines, 0, L.lines.Size() - 1,
+    return file.Finish(WriteListedLines(ListedDoc().doc, L.list->lines, 0, L.list->lines.Size() - 1,
                                         [&file](std::string_view piece) { return file.Write(piece); }));
 }

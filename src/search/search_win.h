@@ -36,6 +36,9 @@ INT_PTR CALLBACK GOTOTIMEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARA
 // Each acts on the view given, the frame's own. forAll: the dialog comes for Find All,
 // which is then its default button.
 void FindCommand(HWND owner, ViewWindow& v, bool forAll);
+// The Find dialog for the view v (its one-line selection offered as the text): 0 when
+// cancelled, 1 for Find, 2 for Find All; Find and its lastSearch take what was chosen.
+int AskFind(HWND owner, ViewWindow& v, bool forAll);
 // Find Next, or Find Previous with reverse set.
 void FindAgain(HWND owner, ViewWindow& v, bool reverse);
 void GotoCommand(HWND owner, ViewWindow& v);

@@ -178,9 +178,23 @@ void OnSaveAs(HWND hwnd, Tab& t, UINT) {
     if (!SaveSelection(v, path.c_str())) ShowMessageWithReason(hwnd, GetLastError(), IDS_SAVEFAILED);
 }
 
-// Copy and Save As while the match list has the keyboard: its lines, not the selection.
+// Copy and Save As while the match list has the keyboard: its lines, not the selection;
+// Find: its rows, not the document, and then Find Next and Find Previous too.
 bool ToMatchList(HWND hwnd, Tab& t, UINT id) {
-    if ((id != IDM_COPY && id != IDM_SAVEAS) || !MatchListHasKeyboard()) return false;
+    if (!MatchListHasKeyboard()) return false;
+    if (id == IDM_FIND) {
+        // Find All in the dialog lists its text anew; Find searches the rows.
+        const int chosen = AskFind(hwnd, t.View(), false);
+        if (chosen == 1) MatchListFind(hwnd);
+        else FocusMatchList();
+        if (chosen == 2) OpenMatchList(hwnd);
+        return true;
+    }
+    if ((id == IDM_FINDNEXT || id == IDM_FINDPREV) && MatchListFindsInRows()) {
+        MatchListFindAgain(hwnd, id == IDM_FINDPREV);
+        return true;
+    }
+    if (id != IDM_COPY && id != IDM_SAVEAS) return false;
     if (id == IDM_COPY) {
         CopyMatchList(hwnd);
         return true;

@@ -313,8 +313,12 @@ bool ReloadDocument(HWND owner, Tab& t) {
 void DocumentChanged(HWND owner, Tab& t) {
     RelayoutView(t.View());
     RefreshTabStrip(owner);
-    // The match list lists the active tab's document only.
-    if (&t != &ActiveTab()) return;
+    // The match list lists the active tab's document; a tab behind lists its again when it
+    // comes back.
+    if (&t != &ActiveTab()) {
+        KeptMatchListDocumentChanged(t.list.get());
+        return;
+    }
     MatchListDocumentChanged(owner);
     SetWindowTitle(owner);
     SetListMenuState();
@@ -340,7 +344,10 @@ void SetDocumentMode(HWND owner, Tab& t, bool toHex, bool opening) {
     ApplyLock(v, HeadingLock{});
     StartViewAt(v, top);
     // A tab behind the active one takes the frame's font and layout when it comes forward.
-    if (&t != &ActiveTab()) return;
+    if (&t != &ActiveTab()) {
+        KeptMatchListDocumentChanged(t.list.get());
+        return;
+    }
     Relayout(owner);
     FitViewFontToMode(owner, toHex);
     InvalidateRect(v.hwnd, nullptr, TRUE);
@@ -364,6 +371,7 @@ void CloseSession(HWND owner, Tab& t) {
     KeepMarksOf(t);
     DocumentSession& d = t.Doc();
     if (&t == &ActiveTab()) MatchListDocumentClosing();
+    else KeptMatchListDocumentChanged(t.list.get());
     StopFileWatch(owner, t);
     ReleaseCache(d.doc);
     d.open = false;

@@ -378,7 +378,7 @@ size_t IndexOfTab(const Tab& t) {
 
 void ActivateTab(HWND frame, size_t i) {
     if (i >= Tabs.size() || i == Active) return;
-    CloseMatchList(frame);
+    KeepMatchList(frame, Tabs[Active]->list);
     HWND old = Tabs[Active]->view;
     SwapFind(Tabs[Active]->find, Tabs[i]->find);
     Active = i;
@@ -390,6 +390,7 @@ void ActivateTab(HWND frame, size_t i) {
     // the face made for it.
     FitViewFontToMode(frame, t.View().hexMode);
     MatchViewFontToText(frame);
+    RestoreMatchList(frame, t.list);
     Relayout(frame);
     // The old view goes without a repaint of what it uncovers: the new one covers it.
     SetWindowPos(old, nullptr, 0, 0, 0, 0,

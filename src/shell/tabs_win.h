@@ -8,6 +8,7 @@
 
 #include "app/appcontext_win.h"
 #include "search/findsettings.h"
+#include "search/matchlist_win.h"
 #include "viewer/view_win.h"
 
 struct Tab {
@@ -19,6 +20,9 @@ struct Tab {
     // The Find dialog's texts and options as this tab left them, while another tab is in
     // front (the one in front uses the program's Find; the histories are the program's).
     FindSettings find;
+    // The match list as this tab left it, while another tab is in front (the one in front
+    // has the pane's); freed with the tab.
+    KeptMatchListPtr list;
 
     ViewWindow& View() const { return *ViewOf(view); }
     DocumentSession& Doc() const { return *doc; }
@@ -53,7 +57,7 @@ size_t ActiveTabIndex();
 size_t IndexOfTab(const Tab& t);
 // Tab i becomes the one the frame shows: its view takes the old one's place, and the
 // title, menus, buttons, status line, Follow check and ruler show its state. The match
-// list, which lists the document of the view it marks, closes.
+// list is the tab's own: the one that leaves keeps its list, the one that comes shows its.
 void ActivateTab(HWND frame, size_t i);
 // Tab i goes with its view, its document closed; another tab becomes active when it was.
 // The last tab is never removed (the frame always shows one): false then.

@@ -8,7 +8,8 @@
 # moves and Ctrl+1..9 follow the new order; the Open dialog's box ticked with its key (Alt+B)
 # opens the file in a new tab, and a recent file chosen with Shift+Enter does too while a
 # plain Enter replaces the file in front; with SingleInstance on, a second LECTORIX.EXE
-# hands its file to the first as a tab and ends. Screenshots go to
+# hands its file to the first as a tab and ends; each tab keeps its own match list across
+# Ctrl+Tab, and Ctrl+F and F3 in a list search its rows. Screenshots go to
 # build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
@@ -187,4 +188,72 @@ probe command 233 >/dev/null
 for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
 wait $prog || fail "the single instance exited with an error"
 lcx_ini_section LcxTabsOne
+
+# Each tab its own match list, with real keys: Find All in the tab in front, Ctrl+Tab to the
+# other (no list there), Find All there, Ctrl+Tab back: the first list as it was, and its
+# rows searched with Ctrl+F and F3 (the chosen row copied with Ctrl+C, checked against grep).
+heading() { probe text 5; }
+await_heading() {
+    for _ in $(seq 100); do case "$(heading)" in $1) return 0 ;; esac; sleep 0.1; done
+    echo "heading: '$(heading)'"
+    return 1
+}
+pane() { child LctxLs | cut -f3; }
+find_all() {   # Ctrl+Shift+F asks (nothing found yet in this tab), the text typed, Alt+A
+    press ctrl+shift+f
+    for _ in $(seq 50); do probe dialog Find >/dev/null 2>&1 && break; sleep 0.2; done
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 30 "$1"
+    xdotool key --clearmodifiers alt+a
+}
+timeout 200 "$LCX_WINE" "$exe" "$(winepath_w "$dir/first.log")" "$(winepath_w "$dir/second.log")" &
+prog=$!
+probe wait 30000 >/dev/null || fail "no main window for the lists"
+title_is "Lectorix-second.log" || fail "lists: title '$(probe title)'"
+find_all "line 7"
+n2=$(grep -c "line 7" "$dir/second.log")
+await_heading "$n2 lines match" || fail "the second tab's list"
+[ "$(pane)" = visible ] || fail "no pane in the second tab"
+press ctrl+Tab
+title_is "Lectorix-first.log" || fail "lists: Ctrl+Tab: title '$(probe title)'"
+sleep 0.5
+[ "$(pane)" = hidden ] || fail "the second tab's list shows in the first"
+find_all "line 5"
+n1=$(grep -c "line 5" "$dir/first.log")
+await_heading "$n1 lines match" || fail "the first tab's list"
+sleep 0.5
+shot tabs-list-first.png
+press ctrl+Tab
+title_is "Lectorix-second.log" || fail "lists: Ctrl+Tab back: title '$(probe title)'"
+await_heading "$n2 lines match" || fail "the second tab's list did not come back"
+[ "$(pane)" = visible ] || fail "no pane back in the second tab"
+# Into the rows (Tab), Ctrl+F for "line 77": its row is chosen; F3 goes to line 770.
+xdotool key --clearmodifiers Tab
+sleep 0.3
+xdotool key --clearmodifiers ctrl+f
+for _ in $(seq 50); do probe dialog Find >/dev/null 2>&1 && break; sleep 0.2; done
+probe dialog Find >/dev/null 2>&1 || fail "Ctrl+F in the rows: no Find dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "line 77"
+xdotool key --clearmodifiers Return
+sleep 1
+shot tabs-list-find.png
+row() {   # the chosen row as Ctrl+C copies it, and as grep -n gives that line
+    xdotool key --clearmodifiers ctrl+c
+    sleep 0.5
+    [ "$(probe clipboard | tr -d '\r')" = "$(grep -n "" "$dir/second.log" | sed -n "$1p" | awk -F: '{ n = $1; sub(/^[^:]*:/, ""); printf "%3d  %s", n, $0 }')" ] ||
+        fail "$2: the chosen row is '$(probe clipboard)', not line $1"
+}
+row 77 "Ctrl+F in the list"
+probe title | grep -q "Lectorix-second.log" || fail "Ctrl+F in the list changed the tab"
+xdotool key --clearmodifiers F3
+sleep 0.5
+row 770 "F3 in the list"
+xdotool key --clearmodifiers shift+F3
+sleep 0.5
+row 77 "Shift+F3 in the list"
+shot tabs-list-f3.png
+probe command 233 >/dev/null
+for _ in $(seq 50); do kill -0 $prog 2>/dev/null || break; sleep 0.2; done
+wait $prog || fail "the program with two lists exited with an error"
 echo "tabs: ok"

@@ -8,9 +8,9 @@
 
 #include "command_output.h"
 
-// The line numbers a grep command prints (LC_ALL=C grep -na ARGS PATH | cut -d: -f1).
-inline std::vector<int64_t> GrepLines(const std::string& args, const std::string& path) {
-    const std::string out = CommandOutput("LC_ALL=C grep -na " + args + " " + path + " | cut -d: -f1");
+// The numbers a command prints, one a line.
+inline std::vector<int64_t> GrepNumbers(const std::string& command) {
+    const std::string out = CommandOutput(command);
     std::vector<int64_t> lines;
     size_t start = 0;
     while (start < out.size()) {
@@ -19,6 +19,11 @@ inline std::vector<int64_t> GrepLines(const std::string& args, const std::string
         start = end == std::string::npos ? out.size() : end + 1;
     }
     return lines;
+}
+
+// The line numbers a grep command prints (LC_ALL=C grep -na ARGS PATH | cut -d: -f1).
+inline std::vector<int64_t> GrepLines(const std::string& args, const std::string& path) {
+    return GrepNumbers("LC_ALL=C grep -na " + args + " " + path + " | cut -d: -f1");
 }
 
 #endif

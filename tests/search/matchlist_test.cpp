@@ -192,3 +192,124 @@ TEST(WriteListedLines, SavesTheLinesAsGrepPrintsThem) {
     EXPECT_EQ(saved, "two\nthree");
     EXPECT_FALSE(WriteListedLines(tail.doc, two, 0, 1, [](std::string_view) { return false; }));
 }
+
+namespace {
+
+// Every row RowMatcher finds in the list, walking as F3 walks: from the first row (the
+// last backwards) on from each row found.
+std::vector<int64_t> WalkRows(MemDoc& d, const LineNumbers& rows, const SearchRequest& r, bool backwards) {
+    RowMatcher matcher(r);
+    EXPECT_TRUE(matcher.Usable());
+    std::vector<int64_t> found;
+    int64_t from = backwards ? rows.Size() - 1 : 0;
+    for (;;) {
+        const RowFound f = FindListRow(rows, from, backwards, [&](int64_t line) { return matcher.Holds(d.doc, line); });
+        EXPECT_FALSE(f.cancelled);
+        if (f.row < 0) break;
+        found.push_back(f.row + 1);
+        from = backwards ? f.row - 1 : f.row + 1;
+    }
+    return found;
+}
+
+}   // namespace
+
+// Find in the list searches the rows' text: against grep run over what the list shows (the
+// lines grep listed, piped to a second grep -n, whose numbers are the rows), for a literal
+// with and without case, a pattern and a byte string, forwards and backwards.
+TEST(FindListRow, FindsTheRowsASecondGrepFinds) {
+    const std::string log = SampleLog();
+    TempFile file(log);
+    MemDoc d(log);
+    LineNumbers rows;
+    for (int64_t line : Grep("-F", "DEBUG", file.path)) rows.Append(line);
+    ASSERT_GT(rows.Size(), 1000);
+    struct Case {
+        const char* text;
+        const char* hex;
+        bool matchCase, regex;
+        const char* grep;   // the second grep's options and pattern
+    } cases[] = {
+        {"request 33", "", true, false, "-F 'request 33'"},
+        {"REQUEST 33", "", false, false, "-iF 'REQUEST 33'"},
+        {"REQUEST 33", "", true, false, "-F 'REQUEST 33'"},   // none
+        {"took 4[0-9]{3} ms$", "", true, true, "-P 'took 4[0-9]{3} ms\\r?$'"},
+        {"", "3420", false, false, "-F '4 '"},   // the bytes of "4 "
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grep);
+        SearchRequest r;
+        r.text = c.text;
+        r.hex = c.hex;
+        r.matchCase = c.matchCase;
+        r.regex = c.regex;
+        r.encoding = d.doc.Encoding;
+        const std::vector<int64_t> want =
+            GrepNumbers("LC_ALL=C grep -aF DEBUG " + file.path + " | LC_ALL=C grep -na " + c.grep + " | cut -d: -f1");
+        EXPECT_EQ(want.empty(), std::string(c.text) == "REQUEST 33" && c.matchCase) << "the fixture";
+        EXPECT_EQ(WalkRows(d, rows, r, false), want);
+        EXPECT_EQ(WalkRows(d, rows, r, true), std::vector<int64_t>(want.rbegin(), want.rend()));
+    }
+}
+
+// The edges: a start outside the rows finds nothing, an empty list nothing, and a search
+// its progress stops is cancelled without a row.
+TEST(FindListRow, StartsAtTheRowGivenAndStops) {
+    LineNumbers rows;
+    const auto even = [](int64_t line) { return line % 2 == 0; };
+    EXPECT_EQ(FindListRow(rows, 0, false, even).row, -1);
+    for (int64_t i = 1; i <= 10000; ++i) rows.Append(i);
+    EXPECT_EQ(FindListRow(rows, 0, false, even).row, 1);
+    EXPECT_EQ(FindListRow(rows, 1, false, even).row, 1);   // the start row itself counts
+    EXPECT_EQ(FindListRow(rows, 2, true, even).row, 1);
+    EXPECT_EQ(FindListRow(rows, -1, true, even).row, -1);       // before the first row
+    EXPECT_EQ(FindListRow(rows, 10000, false, even).row, -1);   // past the last
+    int looks = 0;
+    const RowFound stopped = FindListRow(
+        rows, 0, false, [](int64_t) { return false; },
+        [&looks](int64_t done, int64_t total) {
+            EXPECT_LT(done, total);
+            return ++looks < 2;
+        });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.row, -1);
+    EXPECT_EQ(looks, 2);
+    // Where Find, F3 and Shift+F3 start: on from the chosen row, else at an end.
+    struct Start {
+        int64_t current;
+        bool backwards, fromChosen;
+        int64_t want;
+    } starts[] = {
+        {5, false, true, 6},  {5, true, true, 4},  {5, false, false, 0}, {5, true, false, 9},
+        {-1, false, true, 0}, {-1, true, true, 9}, {0, true, true, -1},   // before the first: nothing
+    };
+    for (const Start& s : starts)
+        EXPECT_EQ(ListFindStart(s.current, 10, s.backwards, s.fromChosen), s.want)
+            << s.current << (s.backwards ? " back" : " on") << (s.fromChosen ? " from chosen" : "");
+}
+
+// A list showing its last row keeps showing the last as rows come; one scrolled up stays,
+// and so does the chosen row.
+TEST(FollowListEnd, ScrollsOnlyAListAtItsEnd) {
+    struct Case {
+        ListCursor from;
+        int64_t before, now;
+        int64_t wantTop;
+    } cases[] = {
+        {{90, 95, 95}, 100, 130, 120},   // at the end: the new last row at the bottom
+        {{89, 95, 95}, 100, 130, 89},    // the last row just out of sight: stays
+        {{0, -1, -1}, 0, 25, 15},        // empty: as at its end
+        {{0, 2, 2}, 4, 8, 0},            // all shown, and still all shown
+        {{0, 2, 2}, 4, 12, 2},           // all shown, now more than a page: the end
+        {{40, 45, 45}, 100, 100, 40},    // nothing new
+    };
+    for (const Case& c : cases) {
+        const ListCursor got = FollowListEnd(c.from, c.before, c.now, 10);
+        EXPECT_EQ(got.top, c.wantTop) << c.before << " -> " << c.now << " from top " << c.from.top;
+        EXPECT_EQ(got.current, c.from.current);
+        EXPECT_EQ(got.anchor, c.from.anchor);
+    }
+    EXPECT_TRUE(LastRowInView({90, -1, -1}, 100, 10));
+    EXPECT_FALSE(LastRowInView({89, -1, -1}, 100, 10));
+    EXPECT_TRUE(LastRowInView({0, -1, -1}, 0, 10));
+}

@@ -14,7 +14,9 @@
 #include "search/matchlist_win.h"
 #include "search/search_win.h"
 #include "shell/app_win.h"
+#include "shell/document_win.h"
 #include "shell/mainwnd_win.h"
+#include "shell/tabs_win.h"
 #include "viewer/paintplan.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
@@ -482,4 +484,253 @@ TEST_F(MatchListTest, AStoppedFillResumesWhereItStopped) {
 
     // Resume with nothing stopped does nothing; the button is gone again.
     EXPECT_FALSE(ResumeMatchList());
+}
+
+namespace {
+
+void Command(UINT id) {
+    SendMessageA(App.mainWindow, WM_COMMAND, id, 0);
+    Pump();
+}
+
+// A file opened in a tab behind the one in front.
+Tab& OpenBehind(HWND main, const std::string& path) {
+    Tab* t = AddTab(main);
+    EXPECT_TRUE(t);
+    EXPECT_EQ(OpenSession(main, *t, OpenRequest{path}), OpenOutcome::Opened);
+    return *t;
+}
+
+// A key pressed in the rows as the message loop takes it (accelerators first), with Ctrl
+// and Shift held as told.
+void RowsKey(HWND rows, WPARAM key, bool control = false, bool shift = false) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageA(rows, WM_KEYDOWN, key, 1);
+    Pump();
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+}
+
+// Waits until the tab's document has `lines` lines (the file watch takes what was added).
+void AwaitLines(const Tab& t, int64_t lines) {
+    const DWORD end = GetTickCount() + 5000;
+    while (t.doc->doc.Index.LineCount < lines && GetTickCount() < end) Pump(50);
+}
+
+}   // namespace
+
+// Each tab has its own list: switching away hides it, the other tab shows its own (or
+// none), and switching back shows the first as it was left (rows, chosen row, scroll,
+// the box) without filling it again. A tab closed takes its list with it.
+TEST_F(MatchListTest, EachTabKeepsItsListAcrossSwitches) {
+    HWND main = StartApp(TempFile("hay.log", Log(400)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "needle";
+    Command(IDM_FINDALL);
+    AwaitFill();
+    const std::vector<int64_t> first = Listed();
+    ASSERT_EQ(first.size(), 40u);
+    ASSERT_LT(MatchListCursor().visible, 30);
+    // Row 24 chosen, then the rows scrolled by the bar, so that the place is the user's.
+    MatchListShowLine(250);
+    SendMessageA(Rows(main), WM_VSCROLL, SB_LINEUP, 0);
+    const MatchListPlace place = MatchListCursor();
+    ASSERT_EQ(place.current, 24);
+    ASSERT_GT(place.top, 0);
+
+    Tab& second = OpenBehind(main, TempFile("other.log", Log(60)));
+    EXPECT_TRUE(MatchListShown()) << "a tab opened behind closed the list";
+    Command(IDM_NEXTTAB);
+    ASSERT_EQ(&ActiveTab(), &second);
+    EXPECT_FALSE(MatchListShown());
+    EXPECT_FALSE(IsWindowVisible(Frame.matchList));
+    // The second tab's own list, turned over.
+    Find.lastSearch = "hay";
+    Command(IDM_FINDALL);
+    AwaitFill();
+    Command(IDM_LISTEXCLUDE);
+    AwaitFill();
+    EXPECT_EQ(Heading(), "6 lines do not match");
+
+    Command(IDM_PREVTAB);
+    EXPECT_TRUE(MatchListShown());
+    EXPECT_TRUE(IsWindowVisible(Frame.matchList));
+    EXPECT_FALSE(MatchListFilling()) << "filled again";
+    EXPECT_EQ(Listed(), first);
+    EXPECT_EQ(Heading(), "40 lines match");
+    EXPECT_EQ(MatchListCursor().top, place.top);
+    EXPECT_EQ(MatchListCursor().current, place.current);
+    EXPECT_EQ(IsDlgButtonChecked(Frame.matchList, 1), UINT{BST_UNCHECKED});
+    // The view marks this list's matches again.
+    EXPECT_FALSE(FoundStarts().empty());
+
+    Command(IDM_NEXTTAB);
+    EXPECT_EQ(Heading(), "6 lines do not match");
+    EXPECT_EQ(IsDlgButtonChecked(Frame.matchList, 1), UINT{BST_CHECKED});
+    EXPECT_EQ(Listed(), (std::vector<int64_t>{10, 20, 30, 40, 50, 60}));
+    // Closed in one tab, it stays open in the other.
+    Command(IDM_LISTCLOSE);
+    Command(IDM_PREVTAB);
+    EXPECT_TRUE(MatchListShown());
+    Command(IDM_NEXTTAB);
+    EXPECT_FALSE(MatchListShown());
+    // The tab in front closes: the first comes back with its list.
+    Command(IDM_CLOSETAB);
+    ASSERT_EQ(TabCount(), 1u);
+    EXPECT_TRUE(MatchListShown());
+    EXPECT_EQ(Listed(), first);
+    EXPECT_EQ(MatchListCursor().current, place.current);
+}
+
+// A fill going on when its tab goes behind pauses there and goes on from where it was
+// when the tab comes back; the list ends whole, each line once.
+TEST_F(MatchListTest, AFillPausesBehindAndGoesOnInFront) {
+    HWND main = StartApp(TempFile("big.log", Log(3000000)));
+    ASSERT_TRUE(main);
+    OpenBehind(main, TempFile("small.log", Log(20)));
+    Find.lastSearch = "hay";
+    SendMessageA(main, WM_COMMAND, IDM_FINDALL, 0);
+    const DWORD end = GetTickCount() + 20000;
+    while (MatchListLines().Size() == 0 && MatchListFilling() && GetTickCount() < end) Pump(1);
+    ASSERT_TRUE(MatchListFilling()) << "the fill ended in its first turn";
+    Command(IDM_NEXTTAB);
+    EXPECT_FALSE(MatchListFilling());
+    EXPECT_FALSE(MatchListShown());
+    Command(IDM_PREVTAB);
+    EXPECT_TRUE(MatchListShown());
+    EXPECT_TRUE(MatchListFilling() || MatchListLines().Size() == 2700000);
+    AwaitFill(60000);
+    const LineNumbers& lines = MatchListLines();
+    ASSERT_EQ(lines.Size(), 2700000);
+    for (int64_t i = 0; i < lines.Size(); ++i) ASSERT_EQ(lines[i], i + 1 + i / 9) << "row " << i;
+}
+
+// Find while the rows have the keyboard searches the rows' text, not the document: Ctrl+F
+// asks, F3 and Shift+F3 go on and back from the row chosen, the row found is chosen and
+// brought into view, and "not found" is Find's message with the row left as it was. A row
+// shown in the view gives F3 back to the view.
+TEST_F(MatchListTest, FindInTheListChoosesTheRowsThatHoldTheText) {
+    MessageRecorder rec;
+    HWND main = StartApp(TempFile("hay.log", Log(400)));
+    ASSERT_TRUE(main);
+    Find.lastSearch = "needle";
+    Command(IDM_FINDALL);
+    AwaitFill();
+    HWND rows = Rows(main);
+    ASSERT_TRUE(FocusMatchList());
+    const int64_t viewTop = Vs().topLine;
+    // "line 2" is in lines 20, 200, 210, ... 290: rows 1, 19, 20, ... 28.
+    static std::string typed;
+    const auto answer = [](const std::string& text) {
+        typed = text;
+        WhenDialogOpens("Find", [](HWND dlg) {
+            SetDlgItemTextA(dlg, IDC_FIND_TEXT, typed.c_str());
+            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_FIND_TEXT, CBN_EDITCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_FIND_TEXT)));
+            SendMessageA(dlg, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+        });
+    };
+    answer("LINE 2");   // Match case off
+    RowsKey(rows, 'F', true);
+    EXPECT_EQ(MatchListCursor().current, 1);
+    EXPECT_EQ(GetFocus(), rows);
+    RowsKey(rows, VK_F3);
+    EXPECT_EQ(MatchListCursor().current, 19);
+    const MatchListPlace at = MatchListCursor();
+    EXPECT_TRUE(at.top <= 19 && 19 < at.top + at.visible) << at.top;
+    RowsKey(rows, VK_F3);
+    EXPECT_EQ(MatchListCursor().current, 20);
+    RowsKey(rows, VK_F3, false, true);
+    EXPECT_EQ(MatchListCursor().current, 19);
+    RowsKey(rows, VK_F3, false, true);
+    EXPECT_EQ(MatchListCursor().current, 1);
+    EXPECT_FALSE(rec.Saw(IDS_NOTFOUND));
+    RowsKey(rows, VK_F3, false, true);
+    EXPECT_TRUE(rec.Saw(IDS_NOTFOUND));
+    EXPECT_EQ(MatchListCursor().current, 1);
+    // The Find command from the menu, while the rows have the keyboard: a line far down.
+    answer("line 390 ");
+    Command(IDM_FIND);
+    EXPECT_EQ(MatchListCursor().current, 38);
+    EXPECT_GE(38, MatchListCursor().top);
+    EXPECT_LT(38, MatchListCursor().top + MatchListCursor().visible);
+    // Text only the document holds, not the rows: not found.
+    answer("is hay");
+    Command(IDM_FIND);
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 2);
+    EXPECT_EQ(MatchListCursor().current, 38);
+    // The view was never moved by any of it.
+    EXPECT_EQ(Vs().topLine, viewTop);
+    EXPECT_FALSE(LastMatch().exists);
+    // A row shown in the view hands F3 back to the view: it goes on to the next match
+    // there, and the list's row follows.
+    RowsKey(rows, VK_RETURN);
+    EXPECT_EQ(LastMatch().line, 390);
+    EXPECT_EQ(GetFocus(), rows);
+    RowsKey(rows, VK_F3);
+    EXPECT_EQ(LastMatch().line, 400);
+    EXPECT_EQ(MatchListCursor().current, 39);
+    // Its own Find still searches the document.
+    SetFocus(main);
+    answer("line 7 is");
+    Command(IDM_FIND);
+    EXPECT_EQ(LastMatch().line, 7);
+    // A list with no rows holds nothing to find, and says so.
+    Find.lastSearch = "nowhere";
+    Command(IDM_FINDALL);
+    AwaitFill();
+    ASSERT_EQ(MatchListLines().Size(), 0);
+    ASSERT_TRUE(FocusMatchList());
+    answer("line");
+    Command(IDM_FIND);
+    EXPECT_EQ(rec.Count(IDS_NOTFOUND), 3);
+}
+
+// The list follows a followed file's end: with its last row in view the new rows come
+// into view; scrolled up it stays where it is; a tab behind takes its new lines when it
+// comes back.
+TEST_F(MatchListTest, TheListFollowsTheEndOfAFollowedFile) {
+    const std::string path = TempFile("grow.log", Log(400));
+    HWND main = StartApp(path);
+    ASSERT_TRUE(main);
+    Command(IDM_FOLLOW);
+    Find.lastSearch = "needle";
+    Command(IDM_FINDALL);
+    AwaitFill();
+    HWND rows = Rows(main);
+    const int64_t visible = MatchListCursor().visible;
+    ASSERT_LT(visible, 40);
+    // At the top: it stays there.
+    ASSERT_EQ(MatchListCursor().top, 0);
+    AppendFile(path, Log(420).substr(Log(400).size()));
+    AwaitLines(ActiveTab(), 420);
+    AwaitFill();
+    ASSERT_EQ(Listed().back(), 420);
+    EXPECT_EQ(MatchListCursor().top, 0);
+    // At the end: the new last row comes into view.
+    RowsKey(rows, VK_END);
+    ASSERT_EQ(MatchListCursor().top, 42 - visible);
+    AppendFile(path, Log(450).substr(Log(420).size()));
+    AwaitLines(ActiveTab(), 450);
+    AwaitFill();
+    ASSERT_EQ(Listed().back(), 450);
+    EXPECT_EQ(MatchListCursor().top, 45 - visible);
+    EXPECT_EQ(MatchListCursor().current, 41) << "the chosen row stays";
+
+    // Behind another tab the file grows; back in front the list has the new lines, at its end.
+    Tab& first = ActiveTab();
+    OpenBehind(main, TempFile("other.log", Log(10)));
+    Command(IDM_NEXTTAB);
+    AppendFile(path, Log(470).substr(Log(450).size()));
+    AwaitLines(first, 470);
+    ASSERT_EQ(first.doc->doc.Index.LineCount, 470);
+    Command(IDM_PREVTAB);
+    AwaitFill();
+    EXPECT_EQ(Listed().back(), 470);
+    EXPECT_EQ(Listed().size(), 47u);
+    EXPECT_EQ(MatchListCursor().top, 47 - visible);
 }

@@ -595,7 +595,7 @@ TEST_F(TabsTest, CtrlWAndMiddleClickClose) {
 }
 
 // With one tab Ctrl+Tab takes the keyboard to the Find All pane and back, as it did before
-// tabs; with two it switches, and the pane (which lists one document) closes.
+// tabs; with two it switches, and the pane hides for a tab that has no list of its own.
 TEST_F(TabsTest, CtrlTabGoesToTheMatchListWithOneTabAndSwitchesWithTwo) {
     HWND main = StartApp(TempFile("listed.txt", Numbered("needle", 40)));
     ASSERT_TRUE(main);
