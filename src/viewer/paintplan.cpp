@@ -134,7 +134,7 @@ struct TextRow {
     size_t planRow;
     int64_t line, n;           // the line and the length of the row's text
     int64_t from, lineLength;  // the line's first character in the row, and the line's length
-    int64_t hlStart, hlCount;  // the highlight in the row's characters (matched)
+    int64_t hlStart = 0, hlCount = 0;   // the highlight in the row's characters (matched)
     PaintRegion base, rest;    // the text's region, and the region after the text
     RuleColours lineColours;   // base or rest Rule: a whole-line rule's colours
     bool selected, matched;

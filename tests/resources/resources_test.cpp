@@ -208,7 +208,8 @@ TEST(StringTable, BubbleTextsFollowTheButtonOrder) {
                              "Increase font size",
                              "Decrease font size",
                              "Follow file",
-                             "Find all"};
+                             "Find all",
+                             "Wrap long lines"};
     static_assert(std::size(bubbles) == ButtonCount);
     for (int n = 0; n < ButtonCount; ++n) {
         auto* s = R().Str(500 + n);

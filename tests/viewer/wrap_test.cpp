@@ -245,12 +245,12 @@ TEST(WrapPlan, RowsHoldTheirPartOfTheLineAndItsMarks) {
     EXPECT_FALSE(plan.rows[4].continued);
     EXPECT_EQ(plan.rows[3].column, 17);
     // The highlight: "gamma " in row 2 and "delta" in row 3, each from the row's own start.
-    std::vector<std::pair<size_t, std::pair<int64_t, int64_t>>> marked;
+    std::vector<std::pair<int64_t, std::pair<int64_t, int64_t>>> marked;
     for (const PaintRun& run : plan.runs) {
         if (run.region == PaintRegion::Marked) marked.push_back({plan.rows[run.planRow].row, {run.start, run.count}});
         EXPECT_EQ(run.origin, ViewState::leftMargin);
     }
-    using P = std::pair<size_t, std::pair<int64_t, int64_t>>;
+    using P = std::pair<int64_t, std::pair<int64_t, int64_t>>;
     EXPECT_EQ(marked, (std::vector<P>{{2, {0, 6}}, {3, {0, 5}}}));
     // A selection from column 8 of line 1 to column 1 of line 2: row 1 from its character 2.
     const SelectionMarks sel{1, 2, 1, 8, 1};
