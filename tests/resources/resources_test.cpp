@@ -318,6 +318,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&View", 275, "&Increase font size\tNum+", true, false},
         {"&View", 276, "&Decrease font size\tNum-", true, false},
         {"&View", 0, "", false, false},
+        {"&View", 279, "&Wrap long lines", false, false},
         {"&View", 277, "&Follow file", false, false},
         {"&View", 278, "&Compressed bytes", true, false},
         {"&View", 0, "", false, false},
