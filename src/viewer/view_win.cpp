@@ -610,6 +610,7 @@ void MakeBreaks(ViewWindow& v, int64_t line, RowBreaks& out) {
         WindowDC dc(v.hwnd);
         SelectedObject font(dc.dc, ViewFont.viewFont);
         CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
+        pen.measuredPiece = 16384;
         pen.Lay(text);
         for (size_t i = 0; i <= text.size(); ++i) edges[i] = pen.Edge(i);
     }
