@@ -8,6 +8,7 @@
 
 #include "app/appcontext_win.h"
 #include "base/ids.h"
+#include "buttonbar/buttonbar_win.h"
 #include "dialog_driver.h"
 #include "search/search_win.h"
 #include "shell/mainwnd_win.h"
@@ -211,6 +212,7 @@ TEST_F(WrapTest, TheCommandTurnsItAndTheSettingKeepsIt) {
     EXPECT_FALSE(Vs().wrap);
     EXPECT_EQ(Vs().topRow, 0);
     EXPECT_FALSE(MenuChecked(GetMenu(main), IDM_WRAP));
+    EXPECT_FALSE(BarButtonLatched(ButtonForCommand(Buttons, IDM_WRAP)));
     EXPECT_NE(IniText().find("WrapLines=0"), std::string::npos);
     std::vector<const PlanRow*> rows = TextRows(RepaintAll());
     ASSERT_FALSE(rows.empty());
@@ -219,6 +221,7 @@ TEST_F(WrapTest, TheCommandTurnsItAndTheSettingKeepsIt) {
     EXPECT_GT(Vs().maxLeftColumn, 0) << "the long line scrolls sideways again";
     SendMessageA(main, WM_COMMAND, IDM_WRAP, 0);
     EXPECT_TRUE(Vs().wrap);
+    EXPECT_TRUE(BarButtonLatched(ButtonForCommand(Buttons, IDM_WRAP))) << "its button stays down";
     EXPECT_NE(IniText().find("WrapLines=1"), std::string::npos);
     // Hex view never wraps.
     SendMessageA(main, WM_COMMAND, IDM_HEXMODE, 0);
