@@ -132,11 +132,11 @@ void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols
 // What one text row needs to know of its line.
 struct TextRow {
     size_t planRow;
-    int64_t line, n;           // the line and the length of the row's text
-    int64_t from, lineLength;  // the line's first character in the row, and the line's length
+    int64_t line, n;                    // the line and the length of the row's text
+    int64_t from, lineLength;           // the line's first character in the row, and the line's length
     int64_t hlStart = 0, hlCount = 0;   // the highlight in the row's characters (matched)
-    PaintRegion base, rest;    // the text's region, and the region after the text
-    RuleColours lineColours;   // base or rest Rule: a whole-line rule's colours
+    PaintRegion base, rest;             // the text's region, and the region after the text
+    RuleColours lineColours;            // base or rest Rule: a whole-line rule's colours
     bool selected, matched;
     int64_t lo, hi;                         // the selection's first and last line
     const std::vector<ColumnSpan>* found;   // other matches to mark (Mark all)

@@ -46,12 +46,12 @@ struct PaintRun {
 };
 
 struct PlanRow {
-    int64_t row = 0;       // window row, counted from 0; drawn at y = row * lineHeight
-    int64_t line = 0;      // line (text) or hex row (from 1) shown; 0 for a blank row
-    std::u32string text;   // the characters the row shows: decoded, translated or formatted
-    bool marked = false;   // a line the user marked: its sign goes in the left margin
-    int64_t column = 0;      // the line's character the text begins with (a wrapped row)
-    bool continued = false;  // a wrapped line's row after its first: the margin shows a mark
+    int64_t row = 0;          // window row, counted from 0; drawn at y = row * lineHeight
+    int64_t line = 0;         // line (text) or hex row (from 1) shown; 0 for a blank row
+    std::u32string text;      // the characters the row shows: decoded, translated or formatted
+    bool marked = false;      // a line the user marked: its sign goes in the left margin
+    int64_t column = 0;       // the line's character the text begins with (a wrapped row)
+    bool continued = false;   // a wrapped line's row after its first: the margin shows a mark
 };
 
 struct PaintPlan {

@@ -253,8 +253,8 @@ void DrawContinuationMarks(HDC dc, const ViewState& vs, const PaintPlan& plan) {
 // there, or the hex view.
 bool MarginClick(ViewWindow& v, int x, int y) {
     if (x >= ViewState::leftMargin || x < 0 || v.hexMode || !v.Open() || v.state.lineHeight <= 0) return false;
-    const int64_t line = Wrapped(v) ? WrapHit(v, x, y).line
-                                    : LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
+    const int64_t line =
+        Wrapped(v) ? WrapHit(v, x, y).line : LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
     if (line < 1 || line > v.doc->doc.Index.LineCount) return false;
     if (v.sel.startLine) {
         ClearSelection(v, v.sel.startLine, v.sel.endLine);
@@ -616,7 +616,8 @@ void MakeBreaks(ViewWindow& v, int64_t line, RowBreaks& out) {
     }
     const auto n = static_cast<int64_t>(text.size());
     const auto edge = [&edges](int64_t i) { return edges[static_cast<size_t>(i)]; };
-    BreakRows(text, [&](int64_t start) { return FitByEdges(edge, n, start, width); }, out);
+    BreakRows(
+        text, [&](int64_t start) { return FitByEdges(edge, n, start, width); }, out);
 }
 
 }   // namespace
@@ -689,9 +690,9 @@ WrapPoint WrapHit(ViewWindow& v, int32_t x, int32_t y) {
     pen.Lay(part);
     ViewState flat = v.state;
     flat.leftColumn = 0;
-    hit.column = static_cast<int32_t>(start + ColumnFromX(flat, static_cast<int64_t>(part.size()), x, [&pen](int64_t m) {
-                                          return pen.Edge(static_cast<size_t>(m));
-                                      }));
+    hit.column =
+        static_cast<int32_t>(start + ColumnFromX(flat, static_cast<int64_t>(part.size()), x,
+                                                 [&pen](int64_t m) { return pen.Edge(static_cast<size_t>(m)); }));
     return hit;
 }
 

@@ -44,12 +44,12 @@ struct ViewWindow {
     MarkSource* foundMarks = nullptr;   // matches marked besides the highlight
 
     // What painting keeps between paints.
-    PaintPlan plan;                // the last paint's rows and runs
-    ColumnCache columnCache;       // the line ColumnFromX measured last
-    unsigned sizeGeneration = 0;   // counts size messages, so a nested one can be noticed
-    BackBuffer backBuffer;         // what a paint draws before one copy to the window
-    WrapCache wrapCache;           // the rows of the wrapped lines broken last
-    unsigned wrapGeneration = 0;   // counts what makes the kept rows stale (a document, a mode)
+    PaintPlan plan;                      // the last paint's rows and runs
+    ColumnCache columnCache;             // the line ColumnFromX measured last
+    unsigned sizeGeneration = 0;         // counts size messages, so a nested one can be noticed
+    BackBuffer backBuffer;               // what a paint draws before one copy to the window
+    WrapCache wrapCache;                 // the rows of the wrapped lines broken last
+    unsigned wrapGeneration = 0;         // counts what makes the kept rows stale (a document, a mode)
     std::vector<ScreenRow> screenRows;   // scratch of WrapHit
 
     bool Open() const { return doc && doc->open; }

@@ -45,7 +45,8 @@ void BreakRows(std::u32string_view text, const RowFit& fit, RowBreaks& breaks) {
 
 void BreakFixed(std::u32string_view text, int64_t columns, RowBreaks& breaks) {
     const int64_t c = std::max<int64_t>(columns, 1);
-    BreakRows(text, [c](int64_t) { return c; }, breaks);
+    BreakRows(
+        text, [c](int64_t) { return c; }, breaks);
 }
 
 int64_t FitByEdges(const std::function<int64_t(int64_t i)>& edge, int64_t n, int64_t start, int64_t width) {
@@ -65,7 +66,9 @@ int64_t WrapColumns(const ViewState& vs) {
     return std::max<int64_t>(WrapPixels(vs) / vs.charWidth, 1);
 }
 
-int64_t WrapPixels(const ViewState& vs) { return std::max<int64_t>(int64_t{vs.clientWidth} - ViewState::leftMargin, 1); }
+int64_t WrapPixels(const ViewState& vs) {
+    return std::max<int64_t>(int64_t{vs.clientWidth} - ViewState::leftMargin, 1);
+}
 
 int64_t RowOfColumn(const RowBreaks& breaks, int64_t column) {
     const int64_t rows = RowsIn(breaks);

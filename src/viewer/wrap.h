@@ -69,11 +69,11 @@ RowPos TopForRow(const ViewState& vs, int64_t line, int64_t column, int64_t rows
 
 // One window row of a wrapped view.
 struct ScreenRow {
-    int64_t line = 0;     // from 1; 0: below the document
-    int64_t start = 0;    // the line's first character in the row
-    int64_t end = 0;      // one past the last
-    int64_t row = 0;      // the row within the line
-    bool heading = false; // a locked heading row: the line unwrapped
+    int64_t line = 0;       // from 1; 0: below the document
+    int64_t start = 0;      // the line's first character in the row
+    int64_t end = 0;        // one past the last
+    int64_t row = 0;        // the row within the line
+    bool heading = false;   // a locked heading row: the line unwrapped
 };
 
 // Window rows 0..count-1: the heading rows (their lines whole), then the rows from the top

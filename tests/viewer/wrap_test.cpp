@@ -28,8 +28,8 @@ std::string RowsText(const std::string& line, const RowBreaks& b) {
 // Lines of words and runs of blanks, some words longer than any row.
 std::vector<std::string> SampleLines() {
     std::mt19937 rng(7);
-    std::vector<std::string> lines = {"", "a", "abcd efgh ijkl", "abc defgh", "ab  cd", "   leading", "trailing   ",
-                                      std::string(300, 'x')};
+    std::vector<std::string> lines = {"",       "a",          "abcd efgh ijkl", "abc defgh",
+                                      "ab  cd", "   leading", "trailing   ",    std::string(300, 'x')};
     for (int k = 0; k < 40; ++k) {
         std::string line;
         const int words = 1 + static_cast<int>(rng() % 60);
@@ -71,7 +71,8 @@ TEST(WrapBreak, MeasuredRowsFitTheirPixels) {
     for (size_t i = 0; i < text.size(); ++i) edges[i + 1] = edges[i] + (text[i] == U'i' ? 3 : 10);
     const auto edge = [&](int64_t i) { return edges[static_cast<size_t>(i)]; };
     RowBreaks b;
-    BreakRows(text, [&](int64_t start) { return FitByEdges(edge, static_cast<int64_t>(text.size()), start, 40); }, b);
+    BreakRows(
+        text, [&](int64_t start) { return FitByEdges(edge, static_cast<int64_t>(text.size()), start, 40); }, b);
     EXPECT_EQ(b, (RowBreaks{0, 13, 21, 25, 29, 34, 35}));
     for (size_t r = 0; r + 1 < b.size(); ++r) EXPECT_LE(edges[b[r + 1]] - edges[b[r]], 40) << r;
     // A character wider than the row still takes one row.
@@ -125,7 +126,7 @@ TEST(WrapScroll, StepsRowsAcrossLines) {
         RowPos to;
         int64_t moved;
     } cases[] = {
-        {{1, 0}, 1, {1, 1}, 1},   {{1, 2}, 1, {2, 0}, 1},  {{1, 0}, 4, {3, 0}, 4},  {{1, 1}, 100, {4, 3}, 7},
+        {{1, 0}, 1, {1, 1}, 1},   {{1, 2}, 1, {2, 0}, 1},   {{1, 0}, 4, {3, 0}, 4},   {{1, 1}, 100, {4, 3}, 7},
         {{4, 3}, -5, {2, 0}, -5}, {{2, 0}, -1, {1, 2}, -1}, {{3, 0}, -9, {1, 0}, -4}, {{4, 3}, 1, {4, 3}, 0},
     };
     for (const Case& c : cases) {
@@ -176,9 +177,9 @@ TEST(WrapScroll, TopForRowAndRowsInSight) {
     // Column 25 of line 3 is its row 2: two rows above it go at the top.
     EXPECT_EQ(TopForRow(vs, 3, 25, 2, 5, breaks), (RowPos{3, 0}));
     EXPECT_EQ(TopForRow(vs, 3, 5, 2, 5, breaks), (RowPos{2, 2}));
-    EXPECT_EQ(TopForRow(vs, 1, 0, 2, 5, breaks), (RowPos{1, 0}));     // held at the start
-    EXPECT_EQ(TopForRow(vs, 5, 34, 0, 5, breaks), (RowPos{4, 3}));    // and at the end
-    vs.topLine = 1;   // rows (2,0) .. (3,0) on screen
+    EXPECT_EQ(TopForRow(vs, 1, 0, 2, 5, breaks), (RowPos{1, 0}));    // held at the start
+    EXPECT_EQ(TopForRow(vs, 5, 34, 0, 5, breaks), (RowPos{4, 3}));   // and at the end
+    vs.topLine = 1;                                                  // rows (2,0) .. (3,0) on screen
     EXPECT_TRUE(RowInSight(vs, 2, 0, 5, breaks));
     EXPECT_TRUE(RowInSight(vs, 3, 9, 5, breaks));
     EXPECT_FALSE(RowInSight(vs, 3, 10, 5, breaks));
@@ -195,8 +196,8 @@ TEST(WrapScroll, ScreenRowsUnderLockedHeadings) {
     struct Want {
         int64_t line, start, end, row;
         bool heading;
-    } want[] = {{1, 0, 5, 0, true}, {2, 10, 20, 1, false}, {2, 20, 25, 2, false}, {3, 0, 10, 0, false},
-                {3, 10, 12, 1, false}, {4, 0, 3, 0, false}, {0, 0, 0, 0, false}};
+    } want[] = {{1, 0, 5, 0, true},    {2, 10, 20, 1, false}, {2, 20, 25, 2, false}, {3, 0, 10, 0, false},
+                {3, 10, 12, 1, false}, {4, 0, 3, 0, false},   {0, 0, 0, 0, false}};
     ASSERT_EQ(rows.size(), 7u);
     for (size_t r = 0; r < rows.size(); ++r) {
         EXPECT_EQ(rows[r].line, want[r].line) << r;
