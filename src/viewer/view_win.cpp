@@ -67,7 +67,11 @@ void OnSize(ViewWindow& v, int width, int height) {
         // The last top position comes from the rows of the last lines at the new size.
         v.state.clientWidth = width;
         v.state.clientHeight = height;
-        const RowPos last = LastTopRow(v.state, content.lineCount, BreaksOf(v));
+        // A compressed file's last lines would be decompressed at every size message: its
+        // view may scroll until the last row is at the top instead.
+        const bool compressed = v.doc->compression.Kind != Compression::None;
+        const RowPos last = compressed ? RowPos{std::max<int64_t>(content.lineCount, 1), INT32_MAX}
+                                       : LastTopRow(v.state, content.lineCount, BreaksOf(v));
         content.wrap = true;
         content.lastTopLine = last.line;
         content.lastTopRow = last.row;
