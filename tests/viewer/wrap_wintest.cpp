@@ -12,7 +12,10 @@
 #include "dialog_driver.h"
 #include "search/search_win.h"
 #include "shell/mainwnd_win.h"
+#include "viewer/encoding_win.h"
 #include "viewer/paintplan.h"
+#include "viewer/palette_win.h"
+#include "viewer/textout_win.h"
 #include "viewer/selection_win.h"
 #include "viewer/view_win.h"
 #include "wintest_support.h"
@@ -230,6 +233,57 @@ TEST_F(WrapTest, TheCommandTurnsItAndTheSettingKeepsIt) {
     ASSERT_FALSE(rows.empty());
     EXPECT_FALSE(rows[0]->continued);
     EXPECT_EQ(rows[1]->line, 2) << "hex rows follow one another";
+}
+
+// Pixel width of a row's characters as the view lays them out.
+int64_t RowPixels(const PlanRow& row, bool wide) {
+    HDC dc = GetDC(Frame.view);
+    HGDIOBJ old = SelectObject(dc, ViewFont.viewFont);
+    CharPen pen(dc, wide, ShownCodePage());
+    const int64_t width = pen.Extent(row.text);
+    SelectObject(dc, old);
+    ReleaseDC(Frame.view, dc);
+    return width;
+}
+
+// A proportional font breaks by measured widths: narrow and wide letters, 8-bit and UTF-8
+// text, every row within the window and the next row's first word too wide to have joined
+// it; a fixed-pitch font by counts of characters.
+TEST_F(WrapTest, RowsFillTheWidthTheFontMeasures) {
+    struct Case {
+        const char* name;
+        const char* font;
+        std::string word;
+        bool wide;
+    } cases[] = {
+        {"narrow.txt", "", "illi ", false},
+        {"broad.txt", "", "WMWM ", false},
+        {"cyrillic.txt", "", "\xD0\x96\xD0\x96\xD1\x8B\xD0\xB9 ", true},
+        {"mono.txt", "FontName=DejaVu Sans Mono\r\n", "abcde ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetIni(std::string("[Lectorix]\r\nWindowSize=0 0 800 600\r\nWrapLines=1\r\n") + c.font);
+        std::string line;
+        while (line.size() < 6000) line += c.word;
+        Open(c.name, line + "\r\n");
+        const int64_t room = Vs().clientWidth - ViewState::leftMargin;
+        const std::vector<const PlanRow*> rows = TextRows(RepaintAll());
+        ASSERT_GT(rows.size(), 3u);
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            const int64_t used = RowPixels(*rows[r], c.wide);
+            EXPECT_LE(used, room) << r;
+            PlanRow more = *rows[r];
+            more.text += rows[r + 1]->text.substr(0, rows[r + 1]->text.find(U' ') + 1);
+            EXPECT_GT(RowPixels(more, c.wide), room) << r << ": the next word would have fitted";
+        }
+        if (c.font[0]) {
+            ASSERT_TRUE(ViewFont.fixedPitch);
+            EXPECT_EQ(rows[0]->text.size() / 6 * 6, rows[0]->text.size()) << "whole words";
+            EXPECT_EQ(static_cast<int64_t>(rows[0]->text.size()), room / Vs().charWidth / 6 * 6);
+        }
+        StopApp();
+    }
 }
 
 TEST_F(WrapTest, LockedHeadingRowsStayWholeAboveTheWrappedRows) {
