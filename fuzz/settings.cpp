@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int16_t c : {s.Fcolour, s.Bcolour, s.RlFcolour, s.RlBcolour, s.MkFcolour, s.MkBcolour, s.StFcolour,
                       s.StBcolour, s.LkFcolour, s.LkBcolour})
         Check(c >= 0 && c <= 15);
-    for (int16_t flag : {s.Ptabs, s.Ruler, s.StatusLine, s.ButtonBar, s.ScrollBars, s.AutoZip, s.LoadOnDelete})
+    for (int16_t flag :
+         {s.Ptabs, s.Ruler, s.StatusLine, s.ButtonBar, s.ScrollBars, s.AutoZip, s.LoadOnDelete, s.WrapLines})
         Check(flag == 0 || flag == 1);
     // Texts are kept by characters (a font name) or by the system's path limit in UTF-16
     // units (the editor, the recent files), never by bytes.

@@ -14,6 +14,9 @@
 #   page downs over a log with 20 colour rules beside the same page downs without rules,
 #   the whole paint (plan and drawing) as the trace times it ("bench-gui.sh colour" runs
 #   it alone).
+#   page downs with Wrap long lines over a file of 64 KB lines, in a fixed-pitch and in a
+#   proportional font, beside the same page downs without wrapping in the same font
+#   ("bench-gui.sh wrap" runs it alone): p50 and p99, the goal p99 <= 16 ms.
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
 # "bench-gui.sh tabs" opens fifty tabs of a 1 GB log: memory, each open, Ctrl+Tab, and
 # twenty followed tabs at rest.
@@ -98,7 +101,7 @@ PY
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
 lastline="LAST-LINE-MARKER of the bench log"
-if [ "${1:-}" != unicode ] && [ "${1:-}" != tabs ]; then
+if [ "${1:-}" != unicode ] && [ "${1:-}" != tabs ] && [ "${1:-}" != wrap ]; then
     "$ref" make-log "$work/log.txt" 100 "$lastline"
     truncate -s 5G "$work/big.bin"
     printf 'MARKER-AT-THE-END' >> "$work/big.bin"
@@ -321,6 +324,56 @@ PY
     rm -f "$work"/log*.log "$work/big.log" "$work"/grow*.log
 }
 
+# p50 and p99 of the page downs (key 0x22) a trace holds, and their count.
+page_pcts() {
+    tr -d '\r' < "$1" | awk '/^command key 0x22/ { print $(NF - 1) }' | sort -g |
+        awk '{ v[NR] = $1 } END { k = int(NR * 0.99 + 0.999); if (k < 1) k = 1; printf "%s %s %d\n", v[int((NR + 1) / 2)], v[k], NR }'
+}
+
+# Wrap long lines: 60 page downs over a file of 3000 lines of 64 KB (about 200 MB), with
+# wrapping and without, in DejaVu Sans Mono (rows by character counts) and DejaVu Sans
+# (rows by measured widths). Without wrapping a page down shows the next 40-odd lines;
+# with it, the next rows of the same line.
+wrap_paint() {
+    python3 - "$work/wide.log" <<'PY'
+import random, sys
+random.seed(11)
+words = "alpha beta gamma delta error warning request response timeout user session cache".split()
+base = ""
+while len(base) < 200000:
+    base += random.choice(words) + " " + ("id=%d " % random.randrange(100000) if random.random() < 0.2 else "")
+with open(sys.argv[1], 'w', newline='') as f:
+    for i in range(3000):
+        head = "%05d " % (i + 1)
+        start = (i * 977) % 100000
+        f.write(head + base[start:start + 65536 - len(head) - 2] + "\r\n")
+PY
+    cat "$work/wide.log" > /dev/null
+    local common=(FontSize=16 "WindowSize=0 0 1000 740" MaxTextSize=260)
+    lcx_ini_section LcxBenchMono "${common[@]}" "FontName=DejaVu Sans Mono" WrapLines=0
+    lcx_ini_section LcxBenchMonoWrap "${common[@]}" "FontName=DejaVu Sans Mono" WrapLines=1
+    lcx_ini_section LcxBenchProp "${common[@]}" "FontName=DejaVu Sans" WrapLines=0
+    lcx_ini_section LcxBenchPropWrap "${common[@]}" "FontName=DejaVu Sans" WrapLines=1
+    local s
+    for s in Mono MonoWrap Prop PropWrap; do
+        start "$work/w-$s" "-ILcxBench$s" "$(winepath_w "$work/wide.log")"
+        await "$work/w-$s" '^first-document-paint' 120 || exit 1
+        sleep 1
+        focus
+        for _ in $(seq 1 60); do xdotool key --window "$wid" Next; sleep 0.05; done
+        sleep 1
+        stop
+    done
+    local f p50 p99 n r50 r99 rn
+    for f in Mono Prop; do
+        read -r p50 p99 n <<< "$(page_pcts "$work/w-${f}Wrap")"
+        read -r r50 r99 rn <<< "$(page_pcts "$work/w-$f")"
+        printf 'bench-gui wrapped page down, 64 KB lines, %s font: p50 %s ms, p99 %s ms (%d); without wrapping p50 %s ms, p99 %s ms (%d)\n' \
+            "$([ $f = Mono ] && echo fixed-pitch || echo proportional)" "$p50" "$p99" "$n" "$r50" "$r99" "$rn"
+        report "wrapped page down p99, $f" "$p99" "without wrapping p99 $r99 ms" 16 16 abs
+    done
+}
+
 report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
     awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
         if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
@@ -343,6 +396,10 @@ if [ "${1:-}" = tabs ]; then
 fi
 if [ "${1:-}" = colour ]; then
     colour_paint
+    exit 0
+fi
+if [ "${1:-}" = wrap ]; then
+    wrap_paint
     exit 0
 fi
 # Wine's start of an empty window, best of three.
@@ -419,4 +476,5 @@ report "Find of the marker ending the 5 GB sparse file ($bytes_big bytes, best o
     "$(field "$native_big" Find)" 1.5
 unicode_paint
 colour_paint
+wrap_paint
 findall_sparse

@@ -43,6 +43,7 @@ enum class CommandRule : uint8_t {
     TextMode,
     HexMode,
     StoredBytes,   // a compressed file's own bytes are shown
+    Wrapped,       // the WrapLines option is on
 };
 
 constexpr int NoButton = -1;
@@ -146,6 +147,8 @@ inline constexpr CommandRow Rows[] = {
      .bubble = IDS_BUBBLE_FONTBIGGER},
     {.id = IDM_FONTSMALLER, .applies = Document, .button = 23, .statusHelp = IDS_HELP_FONTSMALLER,
      .bubble = IDS_BUBBLE_FONTSMALLER},
+    {.id = IDM_WRAP, .applies = Always, .checked = Wrapped, .button = 26, .statusHelp = IDS_HELP_WRAP,
+     .bubble = IDS_BUBBLE_WRAP},
     {.id = IDM_FOLLOW, .applies = Always, .button = 24, .statusHelp = IDS_HELP_FOLLOW, .bubble = IDS_BUBBLE_FOLLOW},
     {.id = IDM_COMPRESSEDBYTES, .applies = Compressed, .checked = StoredBytes, .statusHelp = IDS_HELP_COMPRESSEDBYTES},
     {.id = IDM_ENC_AUTO, .applies = Always, .statusHelp = IDS_HELP_ENC_AUTO},

@@ -62,6 +62,7 @@
 #define IDM_FONTSMALLER     276
 #define IDM_FOLLOW          277
 #define IDM_COMPRESSEDBYTES 278   // a compressed file's own bytes, or what they hold
+#define IDM_WRAP            279   // long lines shown in rows of the window's width
 
 #define IDM_SELECTFONT      280
 #define IDM_PREFERENCES     281
@@ -192,6 +193,7 @@
 #define IDS_HELP_FONTSMALLER    76
 #define IDS_HELP_FOLLOW         77
 #define IDS_HELP_COMPRESSEDBYTES 78
+#define IDS_HELP_WRAP           79
 #define IDS_HELP_SELECTFONT     80
 #define IDS_HELP_PREFERENCES    81
 #define IDS_HELP_CUSTOMIZEBAR   82
@@ -395,7 +397,8 @@
 #define IDS_BUBBLE_FONTSMALLER  523
 #define IDS_BUBBLE_FOLLOW       524
 #define IDS_BUBBLE_FINDALL      525
-#define IDS_BUBBLE_LAST         525
+#define IDS_BUBBLE_WRAP         526
+#define IDS_BUBBLE_LAST         526
 
 // ---- Dialog controls: base/controlids.h ----
 #include "base/controlids.h"

@@ -6,7 +6,7 @@
 #include "base/numtext.h"
 #include "base/pathtext.h"
 
-const std::array<SettingRow, 46> SettingsTable = {{
+const std::array<SettingRow, 47> SettingsTable = {{
     {"Fcolour", 7, &Settings::Fcolour},
     {"Bcolour", 1, &Settings::Bcolour},
     {"RlFcolour", 0, &Settings::RlFcolour},
@@ -53,6 +53,7 @@ const std::array<SettingRow, 46> SettingsTable = {{
     {"RestoreTabs", 0, &Settings::RestoreTabs},
     {"SingleInstance", 0, &Settings::SingleInstance},
     {"KeepMarks", 0, &Settings::KeepMarks},
+    {"WrapLines", 0, &Settings::WrapLines},
 }};
 
 namespace {
@@ -67,7 +68,7 @@ bool IsFlag(int16_t Settings::*v) {
         &Settings::ButtonBar,    &Settings::ScrollBars,   &Settings::SuppressMenu, &Settings::IconOnTop,
         &Settings::ExitOnEsc,    &Settings::OemToAnsi,    &Settings::AutoZip,      &Settings::MinOnLaunch,
         &Settings::MaxLaunchApp, &Settings::LoadOnDelete, &Settings::RestoreTabs,  &Settings::SingleInstance,
-        &Settings::KeepMarks,
+        &Settings::KeepMarks,    &Settings::WrapLines,
     };
     for (auto f : flags)
         if (f == v) return true;

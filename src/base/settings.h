@@ -35,6 +35,7 @@ struct Settings {
     int16_t RestoreTabs = 0;      // 1: the tabs open at exit open again at the next start
     int16_t SingleInstance = 0;   // 1: a later start hands its files to the program running
     int16_t KeepMarks = 0;        // 1: a file's marks are kept when it closes, for its next open
+    int16_t WrapLines = 0;        // 1: text mode shows long lines in rows of the window's width
 
     std::string FontName;     // at most 31 characters
     std::string FilterSpec;   // at most 127 characters; only read
@@ -51,7 +52,7 @@ struct SettingRow {
 };
 
 // The order of reading and writing.
-extern const std::array<SettingRow, 46> SettingsTable;
+extern const std::array<SettingRow, 47> SettingsTable;
 
 // The largest font height kept (pixels): 72 points, the font dialog's largest listed
 // size, at 144 dots per inch. A far larger one makes the system build glyphs of gigabytes.

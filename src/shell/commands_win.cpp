@@ -46,6 +46,7 @@ std::string ExtensionOf(const std::string& path) {
 DocumentMenuInputs CurrentMenuInputs() {
     DocumentMenuInputs in;
     in.editorNameEmpty = Options.EditorName.empty();
+    in.wrapLines = Options.WrapLines != 0;
     if (TabCount() == 0) return in;
     const Tab& t = ActiveTab();
     const DocumentSession& d = t.Doc();
@@ -72,6 +73,8 @@ void ApplyMenuState() {
     HMENU menu = MainMenu();
     for (const CommandRow& row : CommandTable) {
         if (row.button != NoButton) EnableBarButton(row.button, RuleHolds(row.applies, MenuInputs));
+        // Wrap long lines is an option: its button stays down while it is on.
+        if (row.id == IDM_WRAP) LatchBarButton(row.button, RuleHolds(row.checked, MenuInputs));
         if (!menu || row.source != CommandSource::MainMenu) continue;
         const UINT item = static_cast<UINT>(row.id);
         EnableMenuItem(menu, item, MF_BYCOMMAND | (ItemEnabled(row, MenuInputs) ? MF_ENABLED : MF_GRAYED));

@@ -121,6 +121,16 @@ void SaveAllSettings(HWND hwnd) {
                               Section.store->writeFailure.file.c_str());
 }
 
+// View > Wrap long lines: the option turns, is kept in the settings file at once, and
+// every view lays its text out again from its top line.
+void ToggleWrapLines() {
+    Options.WrapLines = Options.WrapLines ? 0 : 1;
+    if (Section.store) WriteSetting(Section, "WrapLines", Options.WrapLines);
+    ForEachView([](ViewWindow& v) { WrapChanged(v); });
+    SetListMenuState();
+    RefreshStatus();
+}
+
 INT_PTR CALLBACK ABOUTPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
@@ -334,6 +344,7 @@ constexpr CommandHandler Handlers[] = {
     {IDM_LOCK, OnLock},
     {IDM_FONTBIGGER, [](HWND h, Tab&, UINT id) { StepFontSize(h, id); }},
     {IDM_FONTSMALLER, [](HWND h, Tab&, UINT id) { StepFontSize(h, id); }},
+    {IDM_WRAP, [](HWND, Tab&, UINT) { ToggleWrapLines(); }},
     {IDM_FOLLOW, [](HWND h, Tab& t, UINT) { ToggleFollow(h, t); }},
     {IDM_COMPRESSEDBYTES, [](HWND h, Tab& t, UINT) { ToggleCompressedBytes(h, t); }},
     {IDM_ENC_AUTO, OnEncoding},

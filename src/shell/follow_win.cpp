@@ -35,11 +35,16 @@ void SetWaiting(DocumentSession& d, bool on) {
     if (Frame.status) SendMessageW(Frame.status, UM_STATUSREFRESH, 0, 0);
 }
 
-bool ViewAtEnd(const ViewWindow& v) { return v.state.topLine >= v.state.maxTopLine; }
+// Wrapped, the end is a row within the last top line.
+bool ViewAtEnd(const ViewWindow& v) {
+    const ViewState& vs = v.state;
+    return vs.topLine > vs.maxTopLine || (vs.topLine == vs.maxTopLine && (!vs.wrap || vs.topRow >= vs.maxTopRow));
+}
 
 void GoToEnd(ViewWindow& v) {
-    if (v.state.topLine < v.state.maxTopLine)
-        SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(v.state.maxTopLine));
+    if (ViewAtEnd(v)) return;
+    if (v.state.wrap) SendMessageW(v.hwnd, UM_SCROLLTO, ScrollBottom, 0);
+    else SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(v.state.maxTopLine));
 }
 
 // A tab not shown has new lines: its name on the strip says so until it is shown.

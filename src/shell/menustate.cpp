@@ -39,6 +39,8 @@ bool RuleHolds(CommandRule rule, const DocumentMenuInputs& in) {
         return in.hexMode;
     case CommandRule::StoredBytes:
         return open && in.compressed && in.storedBytesShown;
+    case CommandRule::Wrapped:
+        return in.wrapLines;
     }
     return false;
 }

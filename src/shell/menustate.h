@@ -19,6 +19,7 @@ struct DocumentMenuInputs {
     bool matchExists = false;   // the last search since the open or mode switch found a match
     bool compressed = false;    // the file is compressed (what it holds or its own bytes shown)
     bool storedBytesShown = false;
+    bool wrapLines = false;   // the WrapLines option
 };
 
 // Whether rule holds in the state in; None never does.

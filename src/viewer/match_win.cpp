@@ -31,6 +31,11 @@ void RepaintHighlight(ViewWindow& v, bool erase) {
     const ViewState& vs = v.state;
     const int64_t line = vs.highlightLine;
     const int64_t h = vs.lineHeight > 0 ? vs.clientHeight / vs.lineHeight : 0;
+    if (line != 0 && Wrapped(v)) {
+        // Which rows hold it depends on the rows above: the window is painted again.
+        InvalidateRect(v.hwnd, nullptr, erase);
+        return;
+    }
     if (line == 0 || !(vs.topLine < line && line <= vs.topLine + h)) return;
     RECT r = MatchRect(v, line, vs.highlightColumn, vs.highlightLength);
     InvalidateRect(v.hwnd, &r, erase);
@@ -57,6 +62,20 @@ void ScrollToColumns(ViewWindow& v, int64_t line, int64_t column, int32_t length
         SendMessageW(v.hwnd, WM_HSCROLL,
                      MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(std::min<int64_t>(pos, 0xFFFF))), 0);
     }
+}
+
+// Wrapped: brings the row that holds the match's start into sight (two rows below the
+// headings), or where placement asks.
+void ScrollToRow(ViewWindow& v, int64_t line, int32_t column, MatchPlacement placement) {
+    const ViewState& vs = v.state;
+    const LineBreaks breaks = BreaksOf(v);
+    const int64_t count = v.doc->doc.Index.LineCount;
+    const int64_t h = vs.lineHeight > 0 ? vs.clientHeight / vs.lineHeight : 0;
+    if (placement == MatchPlacement::IntoSight && RowInSight(vs, line, column, count, breaks)) return;
+    const int64_t above = placement == MatchPlacement::Top      ? 0
+                          : placement == MatchPlacement::Middle ? std::max<int64_t>(h / 2 - vs.lockedRows, 0)
+                                                                : 1;
+    ShowRowAtTop(v, TopForRow(vs, line, column, above, count, breaks));
 }
 
 // Brings the match's line into sight, or where placement asks.
@@ -90,8 +109,12 @@ void ShowFoundMatch(ViewWindow& v, const ViewMatch& m, MatchPlacement placement)
         ClearSelection(v, v.sel.startLine, v.sel.endLine);
         AnnounceSelection(v, false);
     }
-    ScrollToColumns(v, m.line, m.column, m.length);
-    ScrollToLine(v, m.line, placement);
+    if (Wrapped(v)) {
+        ScrollToRow(v, m.line, m.column, placement);
+    } else {
+        ScrollToColumns(v, m.line, m.column, m.length);
+        ScrollToLine(v, m.line, placement);
+    }
     RepaintHighlight(v, FALSE);
     if (v.hwnd == Frame.view) SetMatchMenuState(true);
 }

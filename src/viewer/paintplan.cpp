@@ -49,9 +49,20 @@ void AddMarkedPiece(PaintPlan& plan, size_t planRow, int64_t origin, int64_t sta
     plan.runs.push_back(run);
 }
 
-// Selection edge of line `line` (lo or hi of the selection), n characters long.
+// The part of the line's columns [start, end) that falls in the row holding the line's
+// characters [from, from + n), as a span of the row's own characters.
+bool InRow(int64_t start, int64_t end, int64_t from, int64_t n, int64_t& rowStart, int64_t& rowCount) {
+    const int64_t s = std::clamp<int64_t>(start - from, 0, n);
+    const int64_t e = std::clamp<int64_t>(end - from, 0, n);
+    rowStart = s;
+    rowCount = e - s;
+    return rowCount > 0;
+}
+
+// Selection edge of line `line` (lo or hi of the selection), lineLength characters long, in
+// the row holding its characters [from, from + n).
 void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const SelectionMarks& sel, int64_t line,
-                      int64_t n) {
+                      int64_t lineLength, int64_t from, int64_t n) {
     const int64_t lo = std::min(sel.startLine, sel.endLine);
     const int64_t hi = std::max(sel.startLine, sel.endLine);
     const int64_t edge = line == sel.anchorLine ? sel.anchorColumn : sel.endColumn;
@@ -60,14 +71,15 @@ void AddSelectionEdge(PaintPlan& plan, size_t planRow, int64_t origin, const Sel
         start = std::min(sel.anchorColumn, sel.endColumn);
         count = std::abs(int64_t{sel.anchorColumn} - sel.endColumn);
     } else if (line == lo) {
-        start = std::min(edge, n);
-        count = n - start;
+        start = std::min(edge, lineLength);
+        count = lineLength - start;
     } else {
         start = 0;
-        count = std::min(n, edge);
+        count = std::min(lineLength, edge);
     }
-    Clip(start, count, n);
-    AddMarkedPiece(plan, planRow, origin, start, count, kMeasuredOrZero);
+    Clip(start, count, lineLength);
+    if (InRow(start, start + count, from, n, start, count))
+        AddMarkedPiece(plan, planRow, origin, start, count, kMeasuredOrZero);
 }
 
 // Where the characters of a fixed-pitch row stand, in columns: one a character, or, for
@@ -120,9 +132,11 @@ void AddFixedMarkedPiece(PaintPlan& plan, size_t planRow, const RowColumns& cols
 // What one text row needs to know of its line.
 struct TextRow {
     size_t planRow;
-    int64_t line, n;           // the line and its length
-    PaintRegion base, rest;    // the text's region, and the region after the text
-    RuleColours lineColours;   // base or rest Rule: a whole-line rule's colours
+    int64_t line, n;                    // the line and the length of the row's text
+    int64_t from, lineLength;           // the line's first character in the row, and the line's length
+    int64_t hlStart = 0, hlCount = 0;   // the highlight in the row's characters (matched)
+    PaintRegion base, rest;             // the text's region, and the region after the text
+    RuleColours lineColours;            // base or rest Rule: a whole-line rule's colours
     bool selected, matched;
     int64_t lo, hi;                         // the selection's first and last line
     const std::vector<ColumnSpan>* found;   // other matches to mark (Mark all)
@@ -165,12 +179,9 @@ void AddWholeLine(PaintPlan& plan, const ViewState& vs, const SelectionMarks& se
 
     if (t.ruled && Unselected(t.base)) AddRuleSpans(plan, t.planRow, x0, *t.ruled, kMeasuredOrZero);
     if (t.found && Unselected(t.base)) AddFoundMarks(plan, t.planRow, x0, *t.found, kMeasuredOrZero);
-    if (t.selected && (t.line == t.lo || t.line == t.hi)) AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.n);
-    if (t.matched) {
-        int64_t start = vs.highlightColumn, count = std::max<int64_t>(vs.highlightLength, 0);
-        Clip(start, count, t.n);
-        AddMarkedPiece(plan, t.planRow, x0, start, count, kMeasuredOrZero);
-    }
+    if (t.selected && (t.line == t.lo || t.line == t.hi))
+        AddSelectionEdge(plan, t.planRow, x0, sel, t.line, t.lineLength, t.from, t.n);
+    if (t.matched) AddMarkedPiece(plan, t.planRow, x0, t.hlStart, t.hlCount, kMeasuredOrZero);
 }
 
 // Locked columns (fixed pitch): the heading columns, then the scrolled rest of the row,
@@ -224,28 +235,38 @@ void AddLockedColumns(PaintPlan& plan, const ViewState& vs, const TextRow& t, bo
             int64_t start = 0, count = 0;
             if (FoundPiece(span, t.n, start, count)) mark(start, start + count, PaintRegion::Found);
         }
-    if (!t.matched) return;
-    const int64_t hlStart = vs.highlightColumn;
-    const int64_t hlEnd = hlStart + std::max<int64_t>(vs.highlightLength, 0);
-    mark(hlStart, hlEnd, PaintRegion::Marked);
+    if (t.matched) mark(t.hlStart, t.hlStart + t.hlCount, PaintRegion::Marked);
 }
 
-void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row, int64_t lineCount,
-                LineSource& lines, MarkSource* marks, bool cells, const LineMarks* marked, ColourSource* rules,
-                std::vector<ColumnSpan>& found, LineColouring& coloured) {
-    const int64_t line = LineOfRow(vs, row);
-    if (line < 1 || line > lineCount) {
-        AddBlankRow(plan, vs, row);
-        return;
-    }
+// What a text row needs besides its line: the scratch of the marks and the colour rules.
+struct RowInputs {
+    LineSource& lines;
+    MarkSource* marks;
+    bool cells;
+    const LineMarks* marked;
+    ColourSource* rules;
+    std::vector<ColumnSpan> found, foundInRow;
+    std::vector<RuleSpan> ruledInRow;
+    LineColouring coloured;
+};
+
+// Window row `row` showing the characters [from, to) of line (to -1: the line's end) out of
+// text, the whole line. A heading row is locked.
+void AddLineRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row, int64_t line,
+                std::u32string_view text, int64_t from, int64_t to, bool locked, RowInputs& in) {
+    const auto lineLength = static_cast<int64_t>(text.size());
+    from = std::clamp<int64_t>(from, 0, lineLength);
+    to = to < 0 ? lineLength : std::clamp<int64_t>(to, from, lineLength);
     TextRow t;
     t.planRow = AddRow(plan, row, line);
     PlanRow& pr = plan.rows[t.planRow];
-    pr.text.assign(lines.Line(line));
+    pr.text.assign(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    pr.column = from;
     t.line = line;
-    t.n = static_cast<int64_t>(pr.text.size());
+    t.n = to - from;
+    t.from = from;
+    t.lineLength = lineLength;
 
-    const bool locked = IsLockedRow(vs, row);
     t.selected = HasSelection(sel);
     t.lo = std::min(sel.startLine, sel.endLine);
     t.hi = std::max(sel.startLine, sel.endLine);
@@ -253,31 +274,59 @@ void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel,
     if (t.selected && t.lo < line && line < t.hi) t.base = PaintRegion::Marked;
     else if (locked) t.base = PaintRegion::Locked;
     t.rest = locked ? PaintRegion::Locked : PaintRegion::Normal;
-    pr.marked = marked && IsMarked(*marked, line);
+    pr.marked = in.marked && IsMarked(*in.marked, line);
     if (pr.marked) {
         if (t.base == PaintRegion::Normal) t.base = PaintRegion::MarkedLine;
         if (t.rest == PaintRegion::Normal) t.rest = PaintRegion::MarkedLine;
     }
     t.ruled = nullptr;
-    if (rules && Unselected(t.base)) {
-        rules->Colours(line, coloured);
-        if (coloured.whole) {
-            t.lineColours = coloured.line;
+    if (in.rules && Unselected(t.base)) {
+        in.rules->Colours(line, in.coloured);
+        if (in.coloured.whole) {
+            t.lineColours = in.coloured.line;
             if (t.base == PaintRegion::Normal) t.base = PaintRegion::Rule;
             if (t.rest == PaintRegion::Normal) t.rest = PaintRegion::Rule;
         }
-        if (!coloured.spans.empty()) t.ruled = &coloured.spans;
+        in.ruledInRow.clear();
+        for (const RuleSpan& span : in.coloured.spans) {
+            int64_t start = span.start, count = span.count;
+            Clip(start, count, lineLength);
+            if (InRow(start, start + count, from, t.n, start, count))
+                in.ruledInRow.push_back({start, count, span.colours});
+        }
+        if (!in.ruledInRow.empty()) t.ruled = &in.ruledInRow;
     }
     t.matched = vs.highlightLine != 0 && line == vs.highlightLine;
+    if (t.matched) {
+        int64_t start = vs.highlightColumn, count = std::max<int64_t>(vs.highlightLength, 0);
+        Clip(start, count, lineLength);
+        InRow(start, start + count, from, t.n, t.hlStart, t.hlCount);
+    }
     t.found = nullptr;
-    if (marks) {
-        found.clear();
-        marks->Marks(line, found);
-        if (!found.empty()) t.found = &found;
+    if (in.marks) {
+        in.found.clear();
+        in.marks->Marks(line, in.found);
+        in.foundInRow.clear();
+        for (const ColumnSpan& span : in.found) {
+            int64_t start = 0, count = 0;
+            if (FoundPiece(span, lineLength, start, count) && InRow(start, start + count, from, t.n, start, count))
+                in.foundInRow.push_back({start, count});
+        }
+        if (!in.foundInRow.empty()) t.found = &in.foundInRow;
     }
 
     if (vs.lockedColumns <= 0) AddWholeLine(plan, vs, sel, t);
-    else AddLockedColumns(plan, vs, t, cells);
+    else AddLockedColumns(plan, vs, t, in.cells);
+}
+
+void AddTextRow(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t row, int64_t lineCount,
+                RowInputs& in) {
+    const int64_t line = LineOfRow(vs, row);
+    if (line < 1 || line > lineCount) {
+        AddBlankRow(plan, vs, row);
+        return;
+    }
+    AddLineRow(plan, vs, sel, row, line, in.lines.Line(line), 0, -1, IsLockedRow(vs, row), in);
 }
 
 }   // namespace
@@ -320,10 +369,42 @@ void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& s
     const int64_t lh = vs.lineHeight;
     const int64_t first = std::max<int32_t>(top, 0) / lh;
     const int64_t last = (int64_t{bottom} + lh - 1) / lh;
-    std::vector<ColumnSpan> found;
-    LineColouring coloured;
-    for (int64_t row = first; row <= last; ++row)
-        AddTextRow(plan, vs, sel, row, lineCount, lines, marks, cells, marked, rules, found, coloured);
+    RowInputs in{lines, marks, cells, marked, rules, {}, {}, {}, {}};
+    for (int64_t row = first; row <= last; ++row) AddTextRow(plan, vs, sel, row, lineCount, in);
+}
+
+void BuildWrappedPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
+                      int32_t bottom, LineSource& lines, const LineBreaks& breaks, MarkSource* marks,
+                      const LineMarks* marked, ColourSource* rules) {
+    plan.rows.clear();
+    plan.runs.clear();
+    if (vs.lineHeight <= 0 || bottom < top) return;
+    const int64_t lh = vs.lineHeight;
+    const int64_t first = std::max<int32_t>(top, 0) / lh;
+    const int64_t last = (int64_t{bottom} + lh - 1) / lh;
+    std::vector<ScreenRow> screen;
+    LayScreenRows(vs, lineCount, last + 1, breaks, screen);
+    // Rows start at the left margin, and locked columns do not hold: the rows are the line.
+    ViewState flat = vs;
+    flat.leftColumn = 0;
+    flat.lockedColumns = 0;
+    RowInputs in{lines, marks, false, marked, rules, {}, {}, {}, {}};
+    // The rows of one line share one fetch of it.
+    int64_t fetched = 0;
+    std::u32string_view text;
+    for (int64_t row = first; row <= last; ++row) {
+        const ScreenRow& s = screen[static_cast<size_t>(row)];
+        if (s.line < 1) {
+            AddBlankRow(plan, vs, row);
+            continue;
+        }
+        if (s.line != fetched) {
+            text = lines.Line(s.line);
+            fetched = s.line;
+        }
+        AddLineRow(plan, flat, sel, row, s.line, text, s.start, s.heading ? -1 : s.end, s.heading, in);
+        plan.rows.back().continued = !s.heading && s.row > 0;
+    }
 }
 
 void BuildHexPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t fileSize, int32_t top,

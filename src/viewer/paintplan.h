@@ -13,6 +13,7 @@
 #include "base/colourrules.h"
 #include "document/linemarks.h"
 #include "viewer/viewstate.h"
+#include "viewer/wrap.h"
 
 // The colour pair a run is drawn in: Fcolour/Bcolour, MkFcolour/MkBcolour, LkFcolour/LkBcolour,
 // FdFcolour/FdBcolour (every match marked while the match list is open), MlFcolour/MlBcolour
@@ -45,10 +46,12 @@ struct PaintRun {
 };
 
 struct PlanRow {
-    int64_t row = 0;       // window row, counted from 0; drawn at y = row * lineHeight
-    int64_t line = 0;      // line (text) or hex row (from 1) shown; 0 for a blank row
-    std::u32string text;   // the characters the row shows: decoded, translated or formatted
-    bool marked = false;   // a line the user marked: its sign goes in the left margin
+    int64_t row = 0;          // window row, counted from 0; drawn at y = row * lineHeight
+    int64_t line = 0;         // line (text) or hex row (from 1) shown; 0 for a blank row
+    std::u32string text;      // the characters the row shows: decoded, translated or formatted
+    bool marked = false;      // a line the user marked: its sign goes in the left margin
+    int64_t column = 0;       // the line's character the text begins with (a wrapped row)
+    bool continued = false;   // a wrapped line's row after its first: the margin shows a mark
 };
 
 struct PaintPlan {
@@ -145,6 +148,13 @@ void AddRuleSpans(PaintPlan& plan, size_t planRow, int64_t origin, const std::ve
 void BuildTextPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
                    int32_t bottom, LineSource& lines, MarkSource* marks = nullptr, bool cells = false,
                    const LineMarks* marked = nullptr, ColourSource* rules = nullptr);
+
+// Text mode with wrapped lines: the rows touching the band, each a row of its line as
+// breaks gives them (LayScreenRows), the heading rows their lines whole. The selection,
+// the highlight and the marks fall in the rows that hold their columns.
+void BuildWrappedPlan(PaintPlan& plan, const ViewState& vs, const SelectionMarks& sel, int64_t lineCount, int32_t top,
+                      int32_t bottom, LineSource& lines, const LineBreaks& breaks, MarkSource* marks = nullptr,
+                      const LineMarks* marked = nullptr, ColourSource* rules = nullptr);
 
 // Hex mode: the rows touching the band, then blank rows down to bottom. source may be
 // null (no document): the band is blanked.

@@ -72,10 +72,43 @@ void ScrollLines(ViewWindow& v, int64_t step) {
     RefreshStatus();
 }
 
+// Wrapped: one row up or down towards a mouse above or below the view, silent at the ends.
+void StepWrappedRow(ViewWindow& v, int64_t step) {
+    const ViewState& vs = v.state;
+    RowPos to = TopOf(vs);
+    StepRows(to, step, v.doc->doc.Index.LineCount, BreaksOf(v));
+    const RowPos last{vs.maxTopLine + 1, vs.maxTopRow}, first{vs.lockedFirstLine + 1, 0};
+    ShowRowAtTop(v, std::clamp(to, first, last));
+}
+
+// Wrapped: the selection's end follows the mouse to the line and column under it, the view
+// stepping a row at a time while the mouse is above or below it.
+void WrappedMouseMove(ViewWindow& v, int x, int y) {
+    Selection& sel = v.sel;
+    const int bottom = std::max(v.state.clientHeight - 1, 0);
+    const int64_t step = y < 0 ? -1 : y > bottom ? 1 : 0;
+    if (step != 0) StepWrappedRow(v, step);
+    const WrapPoint hit = WrapHit(v, x, std::clamp(y, 0, bottom));
+    if (hit.line < 1) return;
+    sel.endColumn = hit.column;
+    UpdateSelection(v, hit.line);
+    if (step != 0) {
+        UpdateWindow(v.hwnd);
+        if (!sel.autoScrolling && SetTimer(v.hwnd, AutoScrollTimerId, 40, nullptr)) sel.autoScrolling = true;
+    } else {
+        StopAutoScroll(v);
+    }
+}
+
 }   // namespace
 
 void UpdateSelection(ViewWindow& v, int64_t newEnd) {
     const SelectionRepaint r = UpdateSelectionArea(v.sel, v.state, v.hexMode, newEnd);
+    if (Wrapped(v)) {
+        // A line's rows are not the window's rows: what moved is painted again whole.
+        InvalidateRect(v.hwnd, nullptr, FALSE);
+        return;
+    }
     if (!r.any) return;
     RECT rc{ClampLong(r.left), ClampLong(r.top), ClampLong(r.right), ClampLong(r.bottom)};
     InvalidateRect(v.hwnd, &rc, FALSE);
@@ -86,8 +119,11 @@ void SelectionButtonDown(ViewWindow& v, int x, int y) {
     if (sel.startLine != 0) ClearSelection(v, sel.startLine, sel.endLine);
     const int64_t last = LastLine(v);
     // The line clicked is the current line for the marks, a locked view's too.
+    const bool wrapped = Wrapped(v);
+    const WrapPoint hit = wrapped ? WrapHit(v, x, static_cast<uint16_t>(y)) : WrapPoint{};
     if (last > 0 && v.state.lineHeight > 0)
-        v.pointedLine = std::min(LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight), last);
+        v.pointedLine =
+            wrapped ? hit.line : std::min(LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight), last);
     if (ViewLocked(v.state) || last == 0) {
         // The old selection is gone: its commands go with it.
         AnnounceSelection(v, false);
@@ -98,8 +134,13 @@ void SelectionButtonDown(ViewWindow& v, int x, int y) {
     SetCapture(v.hwnd);
     SetCursor(LoadCursor(nullptr, IDC_IBEAM));
     // y comes from a 16-bit word: taken as unsigned, so a press can never anchor above line 1.
-    sel.anchorLine = LineAtY(v.state, static_cast<uint16_t>(y), last);
-    sel.anchorColumn = sel.endColumn = ColumnFromX(v, sel.anchorLine, x);
+    if (wrapped) {
+        sel.anchorLine = std::clamp<int64_t>(hit.line, 1, last);
+        sel.anchorColumn = sel.endColumn = hit.column;
+    } else {
+        sel.anchorLine = LineAtY(v.state, static_cast<uint16_t>(y), last);
+        sel.anchorColumn = sel.endColumn = ColumnFromX(v, sel.anchorLine, x);
+    }
     sel.prevEndColumn = sel.endColumn;
     sel.lastMouseX = sel.prevMouseX = x;
     sel.prevBottomLine = 0;
@@ -112,6 +153,10 @@ void SelectionMouseMove(ViewWindow& v, int x, int y) {
     ClearHighlight(v);
     if (sel.endLine == 0) sel.startLine = sel.endLine = sel.anchorLine;
     sel.lastMouseX = x;
+    if (Wrapped(v)) {
+        WrappedMouseMove(v, x, y);
+        return;
+    }
 
     const DragTarget t = DragTargetAt(v.state, x, y, LastLine(v));
     if (t.inside) {

@@ -7,14 +7,6 @@
 #include "base/wide_win.h"
 #include "viewer/paintplan.h"
 
-namespace {
-
-// Units measured at once: a row of ordinary length in one call, and a long one measured
-// little past the window's edge.
-constexpr size_t kMeasuredPiece = 256;
-
-}   // namespace
-
 void CharPen::Convert(std::u32string_view chars) {
     const size_t n = chars.size();
     units.clear();
@@ -79,7 +71,7 @@ void CharPen::Lay(std::u32string_view chars, int64_t limit) {
     size_t done = 0;
     int64_t base = 0;
     while (done < count && base < limit) {
-        size_t end = std::min(count, done + kMeasuredPiece);
+        size_t end = std::min(count, done + std::max<size_t>(measuredPiece, 2));
         if (end < count && IS_HIGH_SURROGATE(units[end - 1])) ++end;
         SIZE size{};
         GetTextExtentExPointW(dc, Units() + done, static_cast<int>(end - done), 0, nullptr, extents.data() + done,

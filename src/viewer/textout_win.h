@@ -29,6 +29,10 @@ struct CharPen {
     // then takes DisplayWidth columns (a combining mark none, a CJK character two), in
     // what is measured and in what is drawn alike. 0: the font's own advances.
     int cell = 0;
+    // Units measured by one call of the font's extents: a row of ordinary length at once,
+    // and a long one measured little past the limit. A whole line measured for its rows
+    // goes in far fewer calls, each of which costs a trip through the system's GDI.
+    size_t measuredPiece = 256;
 
     CharPen(HDC d, bool w, UINT cp = CP_ACP) : dc(d), wide(w), codePage(cp) {}
 

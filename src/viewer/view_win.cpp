@@ -23,6 +23,7 @@
 #include "viewer/selection_win.h"
 #include "viewer/textout_win.h"
 #include "base/translate.h"
+#include "base/unicode.h"
 
 // The portable view takes the scroll bars' codes as they arrive.
 static_assert(ScrollLineUp == SB_LINEUP && ScrollLineDown == SB_LINEDOWN && ScrollPageUp == SB_PAGEUP &&
@@ -61,7 +62,21 @@ void OnSize(ViewWindow& v, int width, int height) {
     HWND hwnd = v.hwnd;
     const unsigned generation = ++v.sizeGeneration;
     const bool bars = Options.ScrollBars != 0;
-    const ScrollBarSetup s = ResizeView(v.state, Content(v), width, height, bars);
+    ViewContent content = Content(v);
+    if (Wrapped(v)) {
+        // The last top position comes from the rows of the last lines at the new size.
+        v.state.clientWidth = width;
+        v.state.clientHeight = height;
+        // A compressed file's last lines would be decompressed at every size message: its
+        // view may scroll until the last row is at the top instead.
+        const bool compressed = v.doc->compression.Kind != Compression::None;
+        const RowPos last = compressed ? RowPos{std::max<int64_t>(content.lineCount, 1), INT32_MAX}
+                                       : LastTopRow(v.state, content.lineCount, BreaksOf(v));
+        content.wrap = true;
+        content.lastTopLine = last.line;
+        content.lastTopRow = last.row;
+    }
+    const ScrollBarSetup s = ResizeView(v.state, content, width, height, bars);
     // Showing or hiding a bar changes the client area: the size message that causes has
     // already set everything from the new size, so this one stops.
     SetScrollRange(hwnd, SB_VERT, s.vMin, s.vMax, FALSE);
@@ -110,7 +125,9 @@ void MoveRows(ViewWindow& v, const ScrollStep& step) {
 
 void OnVerticalScroll(ViewWindow& v, int code, int64_t arg) {
     HWND hwnd = v.hwnd;
-    const ScrollStep step = VerticalScroll(v.state, code, arg);
+    const int64_t oldTopLine = v.state.topLine, oldTopRow = v.state.topRow;
+    const ScrollStep step = Wrapped(v) ? WrapVerticalScroll(v.state, code, arg, v.doc->doc.Index.LineCount, BreaksOf(v))
+                                       : VerticalScroll(v.state, code, arg);
     // The indicator goes before the text moves.
     if (step.destroyIndicator) CloseScrollIndicator();
     switch (step.outcome) {
@@ -128,7 +145,9 @@ void OnVerticalScroll(ViewWindow& v, int code, int64_t arg) {
     // A compressed file decompresses as far as the new top first, showing the progress of
     // a long way there; stopped by Esc, the view stays where it was.
     if (v.Open() && !MakeRowReady(v.doc->doc, v.state.topLine, v.hexMode)) {
-        v.state.topLine -= step.delta;
+        // A wrapped step's delta counts rows: the place it left is put back whole.
+        v.state.topLine = oldTopLine;
+        v.state.topRow = oldTopRow;
         return;
     }
     MoveRows(v, step);
@@ -155,6 +174,21 @@ void OnHorizontalScroll(ViewWindow& v, int code, int64_t arg) {
 
 void OnLeftDoubleClick(ViewWindow& v, int y) {
     if (!v.Open()) return;
+    if (Wrapped(v)) {
+        // The row clicked goes below the headings, and its line becomes the bookmark.
+        const int64_t rows = v.state.lineHeight > 0 ? y / v.state.lineHeight - v.state.lockedRows : 0;
+        if (rows <= 0) return;
+        RowPos to = TopOf(v.state);
+        StepRows(to, rows, v.doc->doc.Index.LineCount, BreaksOf(v));
+        const RowPos last{v.state.maxTopLine + 1, v.state.maxTopRow};
+        if (to > last) {
+            MessageBeep(0);
+            return;
+        }
+        ShowRowAtTop(v, to);
+        v.state.bookmarkLine = v.state.returnLine = v.state.toggleLine = v.state.topLine;
+        return;
+    }
     const ScrollStep step = DoubleClickRow(v.state, y);
     if (step.outcome == ScrollOutcome::Beep) MessageBeep(0);
     if (step.outcome == ScrollOutcome::Moved) MoveRows(v, step);
@@ -182,7 +216,7 @@ void DrawMarkSigns(HDC dc, const ViewState& vs, const PaintPlan& plan) {
     SelectedObject brush(dc, GetStockObject(DC_BRUSH));
     SelectedObject pen(dc, GetStockObject(DC_PEN));
     for (const PlanRow& row : plan.rows) {
-        if (!row.marked) continue;
+        if (!row.marked || row.continued) continue;
         const int top = ClampInt(row.row * lh);
         RECT margin{0, top, ViewState::leftMargin, top + lh};
         SetDCBrushColor(dc, RegionBackground(RegionMarkedLines));
@@ -195,12 +229,36 @@ void DrawMarkSigns(HDC dc, const ViewState& vs, const PaintPlan& plan) {
     }
 }
 
+// The mark of a wrapped line's row after its first, in the left margin: a small arrow
+// that comes down and turns right into the row, drawn with lines so that it shows in
+// any font.
+void DrawContinuationMarks(HDC dc, const ViewState& vs, const PaintPlan& plan) {
+    const int lh = vs.lineHeight;
+    if (lh <= 0) return;
+    SelectedObject pen(dc, GetStockObject(DC_PEN));
+    SetDCPenColor(dc, RegionForeground(RegionOutputWindow));
+    for (const PlanRow& row : plan.rows) {
+        if (!row.continued) continue;
+        const int top = ClampInt(row.row * lh);
+        const int mid = top + lh / 2;
+        const int x0 = 1, x1 = ViewState::leftMargin - 2;
+        const int reach = std::min(3, lh / 4);
+        MoveToEx(dc, x0, mid - reach, nullptr);
+        LineTo(dc, x0, mid);
+        LineTo(dc, x1 + 1, mid);
+        MoveToEx(dc, x1 - 2, mid - 2, nullptr);
+        LineTo(dc, x1, mid);
+        LineTo(dc, x1 - 3, mid + 3);
+    }
+}
+
 // A left click in the margin of a line marks it or takes its mark away, through Mark Line
 // with the line made current (the selection goes, as with any click). False: no line
 // there, or the hex view.
 bool MarginClick(ViewWindow& v, int x, int y) {
     if (x >= ViewState::leftMargin || x < 0 || v.hexMode || !v.Open() || v.state.lineHeight <= 0) return false;
-    const int64_t line = LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
+    const int64_t line =
+        Wrapped(v) ? WrapHit(v, x, y).line : LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
     if (line < 1 || line > v.doc->doc.Index.LineCount) return false;
     if (v.sel.startLine) {
         ClearSelection(v, v.sel.startLine, v.sel.endLine);
@@ -246,6 +304,10 @@ void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
         if (open) rows.emplace(v.doc->doc);
         BuildHexPlan(v.plan, v.state, marks, open ? v.doc->doc.Cache.FileSize : 0, band.top, band.bottom,
                      rows ? &*rows : nullptr, HexRowFormatter(EbcdicToAscii));
+    } else if (open && Wrapped(v)) {
+        DocumentLines lines(v.doc->doc, ShownTranslation());
+        BuildWrappedPlan(v.plan, v.state, marks, v.doc->doc.Index.LineCount, band.top, band.bottom, lines, BreaksOf(v),
+                         v.foundMarks, &v.doc->marks, RuleColoursFor(v.doc->doc));
     } else if (open) {
         DocumentLines lines(v.doc->doc, ShownTranslation());
         BuildTextPlan(v.plan, v.state, marks, v.doc->doc.Index.LineCount, band.top, band.bottom, lines, v.foundMarks,
@@ -261,6 +323,7 @@ void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
     // Locked columns are cells of a fixed-pitch font; each piece stays in its own cell.
     DrawPlan(dc, v.state, v.plan, pen, ETO_OPAQUE | (!v.hexMode && v.state.lockedColumns > 0 ? ETO_CLIPPED : 0));
     if (!v.hexMode) DrawMarkSigns(dc, v.state, v.plan);
+    if (!v.hexMode) DrawContinuationMarks(dc, v.state, v.plan);
 }
 
 // What a paint of a view draws before one copy to the window. One serves every view (each
@@ -423,6 +486,8 @@ void ResetForDocument(ViewWindow& v) {
 
 void StartViewAt(ViewWindow& v, int64_t top) {
     v.state.topLine = top;
+    v.state.topRow = 0;
+    ++v.wrapGeneration;
     v.state.leftColumn = v.state.lockedFirstColumn;
     ClearHighlight(v);
 }
@@ -453,6 +518,10 @@ void DropSelection(ViewWindow& v) {
 void ClearSelection(ViewWindow& v, int64_t a, int64_t b) {
     v.sel.startLine = 0;
     v.sel.endLine = 0;
+    if (Wrapped(v)) {
+        InvalidateRect(v.hwnd, nullptr, FALSE);
+        return;
+    }
     const SelectionRepaint area = ClearSelectionArea(v.state, a, b);
     if (!area.any) return;
     RECT r{0, ClampInt(area.top), ClampInt(area.right), ClampInt(area.bottom)};
@@ -461,12 +530,15 @@ void ClearSelection(ViewWindow& v, int64_t a, int64_t b) {
 
 void SetViewMode(ViewWindow& v, bool hex) {
     v.hexMode = hex;
+    v.state.topRow = 0;
+    ++v.wrapGeneration;
     v.match = ViewMatch{};
     v.pointedLine = 0;   // a line in one view is a row in the other
     if (v.hwnd == Frame.view) SetMatchMenuState(false);
 }
 
 void RelayoutView(ViewWindow& v) {
+    ++v.wrapGeneration;   // the lines may have changed (a followed file grew, a reload)
     SendMessageW(v.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(v.state.clientWidth, v.state.clientHeight));
     InvalidateRect(v.hwnd, nullptr, TRUE);
 }
@@ -490,11 +562,147 @@ void ShowCurrentLine(ViewWindow& v, int64_t line) {
     }
     v.pointedLine = line;
     const ViewState& vs = v.state;
+    if (Wrapped(v)) {
+        const LineBreaks breaks = BreaksOf(v);
+        const int64_t count = v.doc->doc.Index.LineCount;
+        if (!RowInSight(vs, line, 0, count, breaks)) ShowRowAtTop(v, TopForRow(vs, line, 0, 2, count, breaks));
+        return;
+    }
     if (LineInSight(vs, line)) return;
     // Into sight as Find brings a match: the second row below the headings.
     const int64_t target = std::clamp<int64_t>(line - 2 - vs.lockedRows, vs.lockedFirstLine,
                                                std::max<int64_t>(vs.maxTopLine, vs.lockedFirstLine));
     SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(target));
+}
+
+bool Wrapped(const ViewWindow& v) { return Options.WrapLines && !v.hexMode && v.Open() && v.doc->doc.Index.IsText; }
+
+namespace {
+
+// What the kept rows were broken for: the width, the font and the document as shown.
+uint64_t WrapKey(const ViewWindow& v) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+    mix(static_cast<uint64_t>(v.state.clientWidth));
+    mix(static_cast<uint64_t>(v.state.charWidth));
+    mix(reinterpret_cast<uintptr_t>(ViewFont.viewFont));
+    mix(ViewFont.fixedPitch);
+    mix(v.wrapGeneration);
+    mix(reinterpret_cast<uintptr_t>(v.doc));
+    if (v.Open()) {
+        const Document& d = v.doc->doc;
+        mix(static_cast<uint64_t>(d.Index.LineCount));
+        mix(static_cast<uint64_t>(d.Cache.FileSize));
+        mix(static_cast<uint64_t>(d.Encoding));
+        mix(static_cast<uint64_t>(d.Settings.Ptabs * 256 + d.Settings.TabSize));
+        mix(Options.OemToAnsi * 2 + EbcdicToAscii);
+    }
+    return h;
+}
+
+// Breaks line into rows at the view's width: a fixed-pitch font by character counts (a
+// Unicode line by the columns each character takes), any other by the font's measures.
+void MakeBreaks(ViewWindow& v, int64_t line, RowBreaks& out) {
+    DocumentLines lines(v.doc->doc, ShownTranslation());
+    const std::u32string_view text = lines.Line(line);
+    const int cell = UnicodeCell(v);
+    if (ViewFont.fixedPitch && cell == 0) {
+        BreakFixed(text, WrapColumns(v.state), out);
+        return;
+    }
+    std::vector<int64_t> edges(text.size() + 1, 0);
+    int64_t width = WrapPixels(v.state);
+    if (cell > 0) {
+        for (size_t i = 0; i < text.size(); ++i) edges[i + 1] = edges[i] + DisplayWidth(text[i]);
+        width = WrapColumns(v.state);
+    } else {
+        WindowDC dc(v.hwnd);
+        SelectedObject font(dc.dc, ViewFont.viewFont);
+        CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
+        pen.measuredPiece = 16384;
+        pen.Lay(text);
+        for (size_t i = 0; i <= text.size(); ++i) edges[i] = pen.Edge(i);
+    }
+    const auto n = static_cast<int64_t>(text.size());
+    const auto edge = [&edges](int64_t i) { return edges[static_cast<size_t>(i)]; };
+    BreakRows(
+        text, [&](int64_t start) { return FitByEdges(edge, n, start, width); }, out);
+}
+
+}   // namespace
+
+LineBreaks BreaksOf(ViewWindow& v) {
+    const uint64_t key = WrapKey(v);
+    if (key != v.wrapCache.key) v.wrapCache.Forget(key);
+    ViewWindow* w = &v;
+    return [w](int64_t line) -> const RowBreaks& {
+        return w->wrapCache.Get(line, [w](int64_t n, RowBreaks& out) { MakeBreaks(*w, n, out); });
+    };
+}
+
+void WrapChanged(ViewWindow& v) {
+    v.state.topRow = 0;
+    v.state.leftColumn = 0;
+    ++v.wrapGeneration;
+    RelayoutView(v);
+    RulerFollows(v);
+}
+
+void ShowRowAtTop(ViewWindow& v, RowPos p) {
+    ViewState& vs = v.state;
+    const RowPos old = TopOf(vs);
+    if (p == old || !v.Open()) return;
+    vs.topLine = p.line - 1;
+    vs.topRow = p.row;
+    // A compressed file decompresses as far as the new top first; stopped, the view stays.
+    if (!MakeRowReady(v.doc->doc, vs.topLine, false)) {
+        vs.topLine = old.line - 1;
+        vs.topRow = old.row;
+        return;
+    }
+    ScrollStep step;
+    step.areaTop = vs.lockedPixelHeight;
+    step.barPos = static_cast<int32_t>(vs.topLine / std::max<int64_t>(vs.scrollScale, 1));
+    MoveRows(v, step);
+}
+
+WrapPoint WrapHit(ViewWindow& v, int32_t x, int32_t y) {
+    WrapPoint hit;
+    if (!v.Open() || v.state.lineHeight <= 0) return hit;
+    const int64_t count = v.doc->doc.Index.LineCount;
+    if (count <= 0) return hit;
+    const int64_t row = std::max<int64_t>(y, 0) / v.state.lineHeight;
+    LayScreenRows(v.state, count, row + 1, BreaksOf(v), v.screenRows);
+    ScreenRow s = v.screenRows[static_cast<size_t>(row)];
+    if (s.line < 1) {
+        // Below the document's last row: the end of the last line.
+        for (auto it = v.screenRows.rbegin(); it != v.screenRows.rend(); ++it)
+            if (it->line >= 1 && !it->heading) {
+                hit.line = it->line;
+                hit.column = static_cast<int32_t>(it->end);
+                return hit;
+            }
+        hit.line = count;
+        hit.column = 0;
+        return hit;
+    }
+    hit.line = s.line;
+    DocumentLines lines(v.doc->doc, ShownTranslation());
+    const std::u32string_view text = CachedLine(v.columnCache, lines, s.line);
+    const auto end = std::min<int64_t>(s.end, static_cast<int64_t>(text.size()));
+    const auto start = std::min<int64_t>(s.start, end);
+    const std::u32string_view part = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    WindowDC dc(v.hwnd);
+    SelectedObject font(dc.dc, ViewFont.viewFont);
+    CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
+    pen.cell = UnicodeCell(v);
+    pen.Lay(part);
+    ViewState flat = v.state;
+    flat.leftColumn = 0;
+    hit.column =
+        static_cast<int32_t>(start + ColumnFromX(flat, static_cast<int64_t>(part.size()), x,
+                                                 [&pen](int64_t m) { return pen.Edge(static_cast<size_t>(m)); }));
+    return hit;
 }
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include "viewer/selection.h"
 #include "viewer/textout_win.h"
 #include "viewer/viewstate.h"
+#include "viewer/wrap.h"
 
 // The match a search showed last in a view: Find Next and Find Previous go on from it.
 struct ViewMatch {
@@ -43,9 +44,12 @@ struct ViewWindow {
     MarkSource* foundMarks = nullptr;   // matches marked besides the highlight
 
     // What painting keeps between paints.
-    PaintPlan plan;                // the last paint's rows and runs
-    ColumnCache columnCache;       // the line ColumnFromX measured last
-    unsigned sizeGeneration = 0;   // counts size messages, so a nested one can be noticed
+    PaintPlan plan;                      // the last paint's rows and runs
+    ColumnCache columnCache;             // the line ColumnFromX measured last
+    unsigned sizeGeneration = 0;         // counts size messages, so a nested one can be noticed
+    WrapCache wrapCache;                 // the rows of the wrapped lines broken last
+    unsigned wrapGeneration = 0;         // counts what makes the kept rows stale (a document, a mode)
+    std::vector<ScreenRow> screenRows;   // scratch of WrapHit
 
     bool Open() const { return doc && doc->open; }
 };
@@ -121,6 +125,23 @@ ShownSpan ShownColumns(ViewWindow& v, int64_t line, int64_t column, int64_t leng
 // Empties ColumnFromX's one-line cache (at every left button press: the line may have
 // been scrolled or translated differently since).
 void ForgetMeasuredLine(ViewWindow& v);
+
+// Long lines are wrapped in the view: the WrapLines option is on, and the view shows a text
+// document as text (hex rows and fixed-length records never wrap).
+bool Wrapped(const ViewWindow& v);
+// The rows of the view's lines at its width and font, broken as they are first asked for.
+LineBreaks BreaksOf(ViewWindow& v);
+// The WrapLines option changed: the view keeps its top line and lays itself out again.
+void WrapChanged(ViewWindow& v);
+// Wrapped: the view's top goes to p (a row within a line), scroll bar and rows following.
+void ShowRowAtTop(ViewWindow& v, RowPos p);
+// Wrapped: the line and column under pixel (x, y) of the view, the line held to the
+// document (0 without a document).
+struct WrapPoint {
+    int64_t line = 0;
+    int32_t column = 0;
+};
+WrapPoint WrapHit(ViewWindow& v, int32_t x, int32_t y);
 
 // Every view window of the program, for what changes them all (the font, the colours).
 void ForEachView(const std::function<void(ViewWindow& v)>& fn);

@@ -8,9 +8,6 @@ namespace {
 
 // Scroll-bar positions stay below this, whatever the document's length.
 constexpr int64_t kScrollUnits = 32000;
-// Above this many lines a dragged thumb shows the position indicator instead of
-// moving the text live.
-constexpr int64_t kLiveThumbLimit = 5000;
 constexpr int64_t kHexRowChars = HexLineWidth;
 constexpr int64_t kHexOffsetDigits = 8;
 
@@ -70,27 +67,38 @@ ScrollBarSetup ResizeView(ViewState& vs, const ViewContent& doc, int32_t width, 
     vs.clientHeight = height;
     vs.lockedPixelHeight = static_cast<int32_t>(int64_t{vs.lockedRows} * vs.lineHeight);
 
-    vs.maxTopLine = std::max<int64_t>(ContentRows(doc) - VisibleRows(vs), 0);
+    vs.wrap = doc.wrap && !doc.hexMode;
+    if (vs.wrap) {
+        vs.maxTopLine = std::max<int64_t>(doc.lastTopLine - 1, 0);
+        vs.maxTopRow = std::max<int64_t>(doc.lastTopRow, 0);
+        if (vs.topLine > vs.maxTopLine || (vs.topLine == vs.maxTopLine && vs.topRow > vs.maxTopRow)) {
+            vs.topLine = vs.maxTopLine;
+            vs.topRow = vs.maxTopRow;
+        }
+    } else {
+        vs.maxTopLine = std::max<int64_t>(ContentRows(doc) - VisibleRows(vs), 0);
+        vs.maxTopRow = vs.topRow = 0;
+    }
     vs.scrollScale = vs.maxTopLine / kScrollUnits + 1;
     vs.topLine = std::min(vs.topLine, vs.maxTopLine);
 
     // A font not measured yet has no width: no horizontal extent rather than a division by 0.
     int64_t maxLeft = 0;
-    if (vs.maxCharWidth > 0) {
+    if (vs.maxCharWidth > 0 && !vs.wrap) {
         const int64_t chars = doc.hexMode ? HexRowWidth(doc.fileSize) : std::max(doc.longestLine, vs.widestShown);
         const int64_t over = (chars * vs.maxCharWidth - width) / vs.maxCharWidth;
         maxLeft = doc.hexMode ? over : over + 2;
     }
     vs.maxLeftColumn = static_cast<int32_t>(std::clamp<int64_t>(maxLeft, 0, INT32_MAX));
     vs.leftColumn = std::min(vs.leftColumn, vs.maxLeftColumn);
-    if (!doc.hexMode) vs.leftColumn = std::max(vs.leftColumn, vs.lockedFirstColumn);
+    if (!doc.hexMode && !vs.wrap) vs.leftColumn = std::max(vs.leftColumn, vs.lockedFirstColumn);
 
     ScrollBarSetup bars;
     if (showScrollBars) {
         bars.vMin = static_cast<int32_t>(vs.lockedFirstLine / vs.scrollScale);
         bars.vMax = static_cast<int32_t>(vs.maxTopLine / vs.scrollScale);
         bars.vPos = static_cast<int32_t>(vs.topLine / vs.scrollScale);
-        bars.hMin = doc.hexMode ? 0 : vs.lockedFirstColumn;
+        bars.hMin = doc.hexMode || vs.wrap ? 0 : vs.lockedFirstColumn;
         bars.hMax = vs.maxLeftColumn;
         bars.hPos = vs.leftColumn;
     }
@@ -176,6 +184,7 @@ ScrollStep HorizontalScroll(ViewState& vs, int code, int64_t arg) {
     default:
         return step;   // the view follows a dragged thumb only when it is released
     }
+    if (vs.wrap) return step;   // wrapped rows never scroll sideways
 
     delta = std::min<int64_t>(delta, int64_t{vs.maxLeftColumn} - vs.leftColumn);
     delta = std::max<int64_t>(delta, int64_t{vs.lockedFirstColumn} - vs.leftColumn);

@@ -25,6 +25,12 @@ struct ViewState {
 
     int64_t topLine = 0;   // lines (or hex rows) scrolled off the top
     int64_t maxTopLine = 0;
+    // Long lines wrapped (text mode): a line takes rows of the window's width, the view
+    // scrolls by rows and never sideways. topRow: the rows of line topLine + 1 above the
+    // window; maxTopRow: with maxTopLine, the last top position.
+    bool wrap = false;
+    int64_t topRow = 0;
+    int64_t maxTopRow = 0;
     int64_t scrollScale = 1;   // lines per vertical scroll-bar unit
     int32_t leftColumn = 0;    // columns scrolled off the left
     int32_t maxLeftColumn = 0;
@@ -79,7 +85,16 @@ struct ViewContent {
     int64_t lineCount = 0;     // text mode
     int64_t fileSize = 0;      // hex mode: (fileSize + HexRowBytes - 1) / HexRowBytes rows
     int64_t longestLine = 0;   // text mode, in characters
+    // Lines wrapped: the last top position (line from 1, row within it), which the caller
+    // finds from the rows of the last lines (wrap.h, LastTopRow).
+    bool wrap = false;
+    int64_t lastTopLine = 1;
+    int64_t lastTopRow = 0;
 };
+
+// Above this many lines a dragged thumb shows the position indicator instead of moving
+// the text live.
+constexpr int64_t kLiveThumbLimit = 5000;
 
 // Ranges and positions for the two scroll bars; a range of 0..0 removes the bar.
 struct ScrollBarSetup {

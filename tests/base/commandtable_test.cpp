@@ -24,7 +24,7 @@ TEST(CommandTable, EveryNumberOfARangeFindsItsRow) {
     ASSERT_NE(tabs, nullptr);
     for (int id = IDM_TAB1; id <= IDM_TAB9; ++id) EXPECT_EQ(FindCommandRow(id), tabs) << id;
     // The numbers between the commands, and the system's own commands.
-    for (int id : {0, 99, 102, 219, 238, 239, 249, 268, 269, 279, 287, 289, 299, 303, 309, 319, 0xF060})
+    for (int id : {0, 99, 102, 219, 238, 239, 249, 268, 269, 287, 289, 299, 303, 309, 319, 0xF060})
         EXPECT_EQ(FindCommandRow(id), nullptr) << id;
 }
 

@@ -106,7 +106,7 @@ TEST_F(SettingsFiles, DefaultsFromEmptyFileMissingSectionAndEmptyName) {
     // The table keeps its order, first and last rows included.
     EXPECT_STREQ(SettingsTable.front().key, "Fcolour");
     EXPECT_STREQ(SettingsTable[16].key, "FontSize");
-    EXPECT_STREQ(SettingsTable.back().key, "KeepMarks");
+    EXPECT_STREQ(SettingsTable.back().key, "WrapLines");
 }
 
 TEST_F(SettingsFiles, SizesSignsClampsAndCompaction) {
@@ -159,7 +159,8 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
     Spit(dir / "LECTORIX.INI",
          "[Lectorix]\r\nFontSize=32767\r\nHdFontSize=-32768\r\nBdFontSize=144\r\n"
          "FontWeight=32767\r\nHdFontWeight=-5\r\nPtabs=7\r\nRuler=-1\r\nAutoZip=0\r\n"
-         "MaxLineLen=99999\r\nStBcolour=99\r\nShowTabs=3\r\nRestoreTabs=5\r\nSingleInstance=-2\r\n");
+         "MaxLineLen=99999\r\nStBcolour=99\r\nShowTabs=3\r\nRestoreTabs=5\r\nSingleInstance=-2\r\n"
+         "WrapLines=9\r\n");
     IniFileStore store = Store("");
     const ProfileSection section{&store, "Lectorix"};
     Settings s;
@@ -182,6 +183,7 @@ TEST_F(SettingsFiles, OutOfRangeNumbersAreClampedAndNeverWrittenBack) {
         {&Settings::ShowTabs, 1},   // not one of its three choices: the default
         {&Settings::RestoreTabs, 1},
         {&Settings::SingleInstance, 1},
+        {&Settings::WrapLines, 1},
     };
     for (const Expect& e : expects) EXPECT_EQ(s.*e.value, e.held);
 

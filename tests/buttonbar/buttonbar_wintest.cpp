@@ -338,7 +338,7 @@ TEST_F(ButtonBarTest, CustomizeDialogChangesAndStoresTheLayout) {
     SendMessageA(main, WM_COMMAND, IDM_CUSTOMIZEBAR, 0);
     EXPECT_EQ(onBar, (std::vector<int>{18, 17, 6, 1, 0}));
     EXPECT_EQ(available,
-              (std::vector<int>{2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 25}));
+              (std::vector<int>{2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 25, 26}));
     const std::vector<int> expected{3, 18, 17, 6, 1, 2};
     EXPECT_EQ(afterMoves, expected);
     EXPECT_EQ(std::vector<int>(Buttons.slots.button.begin(), Buttons.slots.button.begin() + Buttons.slots.count),

@@ -43,7 +43,8 @@ TEST_F(ButtonTableTest, LayoutTextGivesTheBar) {
         {"1817060100", {18, 17, 6, 1, 0}},
         {"2322", {23, 22}},
         {"181", {18}},                // an odd last character is ignored
-        {"18xx2699-117", {18, 17}},   // groups that are no button are dropped
+        {"18xx2799-117", {18, 17}},   // groups that are no button are dropped
+        {"2617", {26, 17}},
         {"2417", {24, 17}},
         {"0505050101", {5, 1}},   // a repeat would give one button two slots
         {"000102030405060708091011121314151617181920212223",
@@ -82,10 +83,10 @@ TEST_F(ButtonTableTest, InitialTable) {
         EXPECT_EQ(ButtonForCommand(buttons, buttons.table[b].command), b);
     }
     EXPECT_EQ(ButtonForCommand(buttons, IDM_FINDPREV), -1);
-    const int enabled[] = {0, 8, 9, 11, 12, 13, 16, 17, 24};
+    const int enabled[] = {0, 8, 9, 11, 12, 13, 16, 17, 24, 26};
     int n = 0;
     for (const BarButton& b : buttons.table) n += b.enabled;
-    EXPECT_EQ(n, 9);
+    EXPECT_EQ(n, 10);
     for (int b : enabled) EXPECT_EQ(buttons.table[b].enabled, 1) << b;
 }
 

@@ -2,8 +2,9 @@
 # The real LECTORIX.EXE on a log of JSON lines of 4 to 64 KB each: it opens as text (not
 # as a program's fixed-length rows), File Information counts the lines wc -l counts,
 # Ctrl+End reaches the end, Find All lists the lines grep -c counts, the view scrolls to
-# the end of the longest line, and a line of 20 MB in the middle of another log is passed
-# at once. Screenshots go to build/screenshots. Run by test.sh inside its Wine environment.
+# the end of the longest line, with Wrap long lines a page down shows the rows that follow
+# (read back through a selection and Copy), and a line of 20 MB in the middle of another
+# log is passed at once. Screenshots go to build/screenshots. Run by test.sh inside its Wine environment.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/wine-env.sh"
 exe="$LCX_TOP/build/mingw/LECTORIX.EXE"
@@ -92,6 +93,53 @@ probe dlgtext Find 350 '"level":"ERROR"' >/dev/null
 probe dlgclick Find 348 >/dev/null   # Find All
 heading_shows "^$(count "$errors") lines match" || fail "Find All: heading '$(heading)', grep finds $errors"
 shot longlines-findall.png
+stop
+
+# Wrap long lines: the longest line's first row at the top (Goto), a drag from its top
+# left corner to the left edge of the bottom row copies the rows above that row, the
+# line's start; after a page down a drag from the top row copies the rows that follow:
+# they begin where the first copy ended, or one row later where the bottom row was
+# whole. No line end comes between rows.
+line="$dir/line.txt"
+sed -n "${far}p" "$log" > "$line"
+start "$log"
+status_shows "^Line 1 " || fail "not opened as text: status line '$(status)'"
+probe send-command 279 >/dev/null   # View > Wrap long lines
+probe command 263 >/dev/null
+for _ in $(seq 50); do probe dialog "Goto Line/Offset" >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext "Goto Line/Offset" 381 "$far" >/dev/null
+probe dlgclick "Goto Line/Offset" 1 >/dev/null
+# The setting is kept in the settings file: it goes off again before any check can fail.
+status_shows "^Line $(count "$far") " || { probe send-command 279 >/dev/null; fail "wrapped Goto: '$(status)'"; }
+IFS=, read -r vx vy vw vh < <(child LctxMn | cut -f4)
+copy_drag() {   # x0 y0 x1 y1 file
+    xdotool mousemove "$1" "$2" mousedown 1 mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) \
+        mousemove "$3" "$4" mouseup 1
+    sleep 0.5
+    probe command 250 >/dev/null   # Edit > Copy
+    sleep 0.3
+    probe clipboard | tr -d '\r' > "$5"
+}
+copy_drag $((vx + 3)) $((vy + 4)) $((vx + 3)) $((vy + vh - 6)) "$dir/rows1.txt"
+shot longlines-wrapped.png
+xdotool key --clearmodifiers Next
+sleep 1
+shot longlines-wrapped-next.png
+copy_drag $((vx + 3)) $((vy + 4)) $((vx + 3)) $((vy + vh / 3)) "$dir/rows2.txt"
+probe send-command 279 >/dev/null   # wrapping off again, as the settings had it
+python3 - "$line" "$dir/rows1.txt" "$dir/rows2.txt" "$vw" <<'PY' || fail "wrapped page down"
+import sys
+line = open(sys.argv[1]).read().rstrip('\n')
+first, second = open(sys.argv[2]).read(), open(sys.argv[3]).read()
+width = int(sys.argv[4])
+print("wrapped: first copy %d characters, second %d" % (len(first), len(second)))
+assert len(first) > 1000 and '\n' not in first, "the first rows: %r" % first[:80]
+assert line.startswith(first), "the first rows are not the line's start"
+assert len(second) > 100 and '\n' not in second, "the rows after the page down: %r" % second[:80]
+at = line.find(second, 1)
+assert at >= len(first), "the page down shows rows already shown (at %d, first copy %d)" % (at, len(first))
+assert at <= len(first) + width // 4, "the page down skipped rows (at %d, first copy %d)" % (at, len(first))
+PY
 stop
 
 # One line of 20 MB between short ones: the lines after it show at once.

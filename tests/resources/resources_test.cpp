@@ -208,7 +208,8 @@ TEST(StringTable, BubbleTextsFollowTheButtonOrder) {
                              "Increase font size",
                              "Decrease font size",
                              "Follow file",
-                             "Find all"};
+                             "Find all",
+                             "Wrap long lines"};
     static_assert(std::size(bubbles) == ButtonCount);
     for (int n = 0; n < ButtonCount; ++n) {
         auto* s = R().Str(500 + n);
@@ -317,6 +318,7 @@ TEST(Menu, MatchesTheCommandTableInOrder) {
         {"&View", 275, "&Increase font size\tNum+", true, false},
         {"&View", 276, "&Decrease font size\tNum-", true, false},
         {"&View", 0, "", false, false},
+        {"&View", 279, "&Wrap long lines", false, false},
         {"&View", 277, "&Follow file", false, false},
         {"&View", 278, "&Compressed bytes", true, false},
         {"&View", 0, "", false, false},

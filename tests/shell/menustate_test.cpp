@@ -8,13 +8,13 @@
 namespace {
 
 // Enabled whatever the state.
-const std::set<int> AlwaysItems = {220, 230, 231, 233, 234, 253, 254, 255, 256, 257, 258, 259, 270,
-                                   271, 277, 280, 281, 282, 283, 284, 285, 286, 290, 291, 292, 293};
-const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24};
+const std::set<int> AlwaysItems = {220, 230, 231, 233, 234, 253, 254, 255, 256, 257, 258, 259, 270, 271,
+                                   277, 279, 280, 281, 282, 283, 284, 285, 286, 290, 291, 292, 293};
+const std::set<int> AlwaysButtons = {0, 8, 9, 11, 12, 13, 16, 17, 24, 26};
 const std::set<int> AllItems = {220, 221, 222, 223, 224, 225, 226, 229, 230, 231, 232, 233, 234, 250,
                                 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262, 263, 264,
-                                265, 270, 271, 272, 273, 274, 275, 276, 277, 278, 280, 281, 282, 283,
-                                284, 285, 286, 290, 291, 292, 293, 294, 295, 296, 297, 298};
+                                265, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282,
+                                283, 284, 285, 286, 290, 291, 292, 293, 294, 295, 296, 297, 298};
 
 DocumentMenuInputs OpenText() {
     DocumentMenuInputs in;
@@ -137,6 +137,10 @@ TEST(MenuState, EnablingRules) {
         EXPECT_EQ(Checked(IDM_TEXTMODE, c.in), !c.in.hexMode);
         EXPECT_EQ(Checked(IDM_HEXMODE, c.in), c.in.hexMode);
         EXPECT_EQ(Checked(IDM_COMPRESSEDBYTES, c.in), c.in.documentOpen && c.in.storedBytesShown);
+        EXPECT_FALSE(Checked(IDM_WRAP, c.in));
+        DocumentMenuInputs wrapped = c.in;
+        wrapped.wrapLines = true;
+        EXPECT_TRUE(Checked(IDM_WRAP, wrapped));
     }
 }
 
@@ -166,13 +170,13 @@ TEST(MenuState, EveryCommandRunsInSomeState) {
     EXPECT_FALSE(ItemEnabled(close, DocumentMenuInputs{}));
 }
 
-// Only Text Mode, Hex Mode and Compressed bytes take their check from the state; Follow
-// file and the encodings keep theirs elsewhere.
+// Only Text Mode, Hex Mode, Compressed bytes and Wrap long lines take their check from the
+// state; Follow file and the encodings keep theirs elsewhere.
 TEST(MenuState, ChecksKeptByTheMenuState) {
     std::set<int> checked;
     for (const CommandRow& row : CommandTable)
         if (row.checked != CommandRule::None) checked.insert(row.id);
-    EXPECT_EQ(checked, (std::set<int>{IDM_TEXTMODE, IDM_HEXMODE, IDM_COMPRESSEDBYTES}));
+    EXPECT_EQ(checked, (std::set<int>{IDM_TEXTMODE, IDM_HEXMODE, IDM_COMPRESSEDBYTES, IDM_WRAP}));
     EXPECT_FALSE(RuleHolds(CommandRule::None, OpenText()));
 }
 
