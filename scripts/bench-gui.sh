@@ -18,6 +18,8 @@
 #   proportional font, beside the same page downs without wrapping in the same font
 #   ("bench-gui.sh wrap" runs it alone): p50 and p99, the goal p99 <= 16 ms.
 # Prints each figure with its reference and goal. Needs both builds (scripts/build.sh).
+# "bench-gui.sh findall-patterns" times Find All for six patterns beside rg -n and the
+# core's own fill.
 # "bench-gui.sh tabs" opens fifty tabs of a 1 GB log: memory, each open, Ctrl+Tab, and
 # twenty followed tabs at rest.
 # "bench-gui.sh unicode" runs the UTF-8 against ANSI part alone; "bench-gui.sh settings"
@@ -101,7 +103,7 @@ PY
 best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 
 lastline="LAST-LINE-MARKER of the bench log"
-if [ "${1:-}" != unicode ] && [ "${1:-}" != tabs ] && [ "${1:-}" != wrap ]; then
+case "${1:-}" in unicode | tabs | wrap | findall-patterns) ;; *)
     "$ref" make-log "$work/log.txt" 100 "$lastline"
     truncate -s 5G "$work/big.bin"
     printf 'MARKER-AT-THE-END' >> "$work/big.bin"
@@ -109,7 +111,8 @@ if [ "${1:-}" != unicode ] && [ "${1:-}" != tabs ] && [ "${1:-}" != wrap ]; then
     # a cat of the file): the first read of a new sparse file's holes fills pages with
     # zeros, which would cost the program several times its own Find.
     cat "$work/log.txt" "$work/big.bin" > /dev/null
-fi
+    ;;
+esac
 
 # Text mode for a 100 MB file takes a MaxTextSize above it: a section of our own.
 lcx_ini_section LcxBench MaxTextSize=114
@@ -374,6 +377,65 @@ PY
     done
 }
 
+# Find All in the program for six patterns, from 0 to over 300,000 matching lines of a
+# 100 MB UTF-8 log: the time from the command to the last row listed (the trace's
+# list-done), best of three starts, beside rg -n writing every matching line to a file
+# and beside the core's own fill of the same rows (bench_gui_reference findall), with
+# each count checked against rg's.
+findall_patterns() {
+    python3 - "$work/fa.log" <<'PY'
+import random, sys
+random.seed(7)
+users = ['bob', 'alice', 'carol', 'dave', 'bobby']
+ends = ['ok', 'connection reset by peer', 'Timeout waiting', 'done', 'TIMEOUT', 'retry']
+levels = ['INFO', 'INFO', 'DEBUG', 'WARN', 'ERROR', 'INFO', 'INFO', 'DEBUG']
+with open(sys.argv[1], 'w', encoding='utf-8') as f:
+    i = 0
+    while f.tell() < 100 * 1000 * 1000:
+        f.write('2026-12-14 10:%02d:%02d.%03d %s [req] id=%d user=%s %s Привет мир\n' % (
+            i // 60 % 60, i % 60, i % 1000, random.choice(levels), random.randint(0, 99999),
+            random.choice(users), random.choice(ends)))
+        i += 1
+PY
+    cat "$work/fa.log" > /dev/null
+    local patterns=('ERROR' 'user=bob\b' '\bconnection\s+reset\b' 'id=\d{4}\b' '(?i)timeout' 'zzqqxxabsent')
+    local p regex ours rows core core_rows rg rg_rows t
+    for p in "${patterns[@]}"; do
+        regex=1
+        [ "$p" = ERROR ] || [ "$p" = zzqqxxabsent ] && regex=""
+        ours=""
+        for _ in 1 2 3; do
+            start "$work/fa" -ILcxBench "$(winepath_w "$work/fa.log")"
+            await "$work/fa" '^first-document-paint' 60 || exit 1
+            sleep 1
+            probe command 260 >/dev/null
+            probe dialog Find >/dev/null || exit 1
+            probe dlgtext Find 351 "" >/dev/null
+            probe dlgtext Find 350 "$p" >/dev/null
+            if [ -n "$regex" ]; then
+                xdotool windowactivate --sync "$(xdotool search --name '^Find$' | head -n 1)" 2>/dev/null || true
+                xdotool key alt+x
+            fi
+            probe dlgclick Find 348 >/dev/null
+            await "$work/fa" '^list-done' 120 || exit 1
+            t=$(ms "$work/fa" '^list-done')
+            rows=$(tr -d '\r' < "$work/fa" | awk '/^list-done/ { print $2 }')
+            ours=$(best "$ours" "$t")
+            stop
+        done
+        read -r core_rows core <<< "$("$ref" findall "$work/fa.log" "$p" $regex)"
+        rg=""
+        for _ in 1 2 3; do
+            t=$( { /usr/bin/time -f %e rg -n "$p" "$work/fa.log" > "$work/rg.out"; } 2>&1 | tail -n 1)
+            rg=$(best "$rg" "$(awk -v s="$t" 'BEGIN { print s * 1000 }')")
+        done
+        rg_rows=$(wc -l < "$work/rg.out")
+        [ "$rows" = "$rg_rows" ] && [ "$core_rows" = "$rg_rows" ] || echo "bench-gui Find All $p: $rows rows in the program, $core_rows in the core, $rg_rows by rg"
+        report "Find All '$p' ($rows rows, best of 3)" "$ours" "rg -n" "$rg" 1.0
+        report "Find All '$p' beside the core" "$ours" "the core's fill" "$core" 1.25
+    done
+}
+
 report() {   # name, ours, reference text, reference value, goal factor (or absolute limit with "abs")
     awk -v n="$1" -v o="$2" -v rt="$3" -v r="$4" -v g="$5" -v kind="${6:-ratio}" 'BEGIN {
         if (kind == "abs") { ok = (o + 0 <= g + 0); printf "bench-gui %s: %.1f ms (goal <= %s ms; %s): %s\n", n, o, g, rt, ok ? "reached" : "NOT reached"; exit }
@@ -388,6 +450,10 @@ if [ "${1:-}" = findall ]; then
 fi
 if [ "${1:-}" = unicode ]; then
     unicode_paint
+    exit 0
+fi
+if [ "${1:-}" = findall-patterns ]; then
+    findall_patterns
     exit 0
 fi
 if [ "${1:-}" = tabs ]; then

@@ -1,7 +1,8 @@
 // The timing trace: a line an event, "first-paint 123.4 ms" (and "first-document-paint"
 // once the view shows a document), "command key 0x22 3.1 ms", "open 100000034 bytes
-// 35.2 ms", "search 5368709120 bytes 4120.5 ms found", written straight to the file so
-// that a tool can read it while the program runs.
+// 35.2 ms", "search 5368709120 bytes 4120.5 ms found", "list-first 12.0 ms", "list-done
+// 115284 rows 480.2 ms", written straight to the file so that a tool can read it while the
+// program runs.
 #include "base/trace_win.h"
 
 #include <cstdio>
@@ -123,6 +124,13 @@ void TraceListFirst(double seconds) {
     if (!TraceOn()) return;
     char line[80];
     std::snprintf(line, sizeof line, "list-first %.3f ms\r\n", seconds * 1e3);
+    Write(line);
+}
+
+void TraceListDone(int64_t rows, double seconds) {
+    if (!TraceOn()) return;
+    char line[80];
+    std::snprintf(line, sizeof line, "list-done %lld rows %.3f ms\r\n", static_cast<long long>(rows), seconds * 1e3);
     Write(line);
 }
 

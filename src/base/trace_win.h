@@ -21,6 +21,8 @@ void TraceSearch(int64_t bytes, double seconds, bool found, bool cancelled);
 void TraceOpen(int64_t bytes, double seconds, bool cancelled);
 // The match list's first line, seconds after the list began to fill.
 void TraceListFirst(double seconds);
+// The match list filled to the document's end: its rows, seconds after it began to fill.
+void TraceListDone(int64_t rows, double seconds);
 // A long job stopped by Esc, ms after the key was pressed.
 void TraceCancel(unsigned long ms);
 // Seconds on a steady clock.

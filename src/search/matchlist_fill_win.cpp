@@ -89,7 +89,11 @@ void OnFillTimer() {
         else if (took > kSliceMs / 2) L.sliceLines = std::max<int64_t>(L.sliceLines / 2, 500);
         if (GetTickCount() - start >= kSliceMs || HIWORD(GetQueueStatus(QS_INPUT)) != 0) break;
     }
-    if (!more) L.filling = false;
+    if (!more) {
+        L.filling = false;
+        if (L.fillBegan > 0 && !L.list->stopped) TraceListDone(L.list->lines.Size(), TraceClock() - L.fillBegan);
+        L.fillBegan = 0;
+    }
     if (before == 0 && L.list->lines.Size() > 0 && L.started > 0) {
         TraceListFirst(TraceClock() - L.started);
         L.started = 0;
@@ -101,7 +105,7 @@ void OnFillTimer() {
 }
 
 void StartFill() {
-    if (L.list->lines.Size() == 0) L.started = TraceClock();
+    if (L.list->lines.Size() == 0) L.started = L.fillBegan = TraceClock();
     L.filling = true;
     L.list->stopped = false;
     if (L.pane) SetTimer(L.pane, kFillTimer, USER_TIMER_MINIMUM, nullptr);

@@ -59,7 +59,8 @@ struct ListState {
     // file may take far longer than a slice should with the next, so a new list starts small.
     static constexpr int64_t kFirstSliceLines = 20000;
     int64_t sliceLines = kFirstSliceLines;
-    double started = 0;   // when the fill began (TraceClock), until its first line
+    double started = 0;     // when the fill began (TraceClock), until its first line
+    double fillBegan = 0;   // when the fill from the first line began, until it ends
     // Splitter drag.
     bool dragging = false;
     int dragStartY = 0, dragStartHeight = 0;
