@@ -446,6 +446,7 @@
 #define LCX_DLG_SELECTLIST  "SELECTLIST"
 #define LCX_DLG_SETLEN      "SETLEN"
 #define LCX_DLG_ZIPLIST     "ZIPLIST"
+#define LCX_DLG_TARLIST     "TARLIST"
 #define LCX_DLG_ZIPWAIT     "ZIPWAIT"
 
 // clang-format on

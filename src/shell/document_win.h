@@ -18,7 +18,7 @@ enum class OpenOrigin {
     Name,            // a name or a wild-card: the command line, a drop, the lists, a reopen
     Dialog,          // the Open dialog chose the file (OpenFromDialog): a recent file from now on
     Reload,          // the file changed under the document
-    ArchiveMember,   // an expanded archive member, deleted again when it is closed
+    ArchiveMember,   // an archive member: an expanded copy (deleted again when it is closed) or in place
 };
 
 // One request to show a file. Whatever asks, the same steps run: the old document
@@ -33,6 +33,8 @@ struct OpenRequest {
     bool reportFailure = true;           // a file that cannot be opened is reported by name
     std::string archivePath{};           // an archive member's archive
     std::string chosenName{};            // the name the Open dialog showed for the file
+    // A member viewed in place: path is its archive, and this the stretch of it shown.
+    std::optional<MemberRange> member{};
 };
 
 enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotStat };
