@@ -172,8 +172,8 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
                            "OS/2 2.x Executable",       "DOS Executable",
                            "Self Extracting ZIP",       "Zip File",
                            "Compressed File",           "Windows 64 bit Executable",
-                           "COFF Object File"};
-    for (int kind = 1; kind <= 13; ++kind) {
+                           "COFF Object File",          "Tar Archive"};
+    for (int kind = 1; kind <= 14; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
         EXPECT_EQ(s->text, names[kind - 1]) << "kind " << kind;
