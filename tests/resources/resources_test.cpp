@@ -642,6 +642,16 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
           {404, ""},
           {405, "&View"},
           {2, "Cancel"}}},
+        {"TARLIST",
+         "Tar Archive Contents",
+         {{103, "Total size (K bytes)"},
+          {400, ""},
+          {401, ""},
+          {402, nullptr},
+          {403, nullptr},
+          {404, ""},
+          {405, "&View"},
+          {2, "Cancel"}}},
         {"ZIPWAIT", "Nosey !", {{406, ""}, {2, "Cancel"}}},
         {"FILTERS",
          "Match List Filters",
@@ -702,6 +712,8 @@ TEST(Dialogs, DefaultButtonsAndHiddenControls) {
     EXPECT_EQ(ctl("CONFIRMDEL", 2).type, "DEFPUSHBUTTON");   // Enter must not delete
     EXPECT_EQ(ctl("CONFIRMDEL", 1).type, "PUSHBUTTON");
     EXPECT_EQ(ctl("ZIPLIST", 2).type, "DEFPUSHBUTTON");
+    EXPECT_EQ(ctl("TARLIST", 2).type, "DEFPUSHBUTTON");                               // Enter in the list does not view
+    EXPECT_NE(ctl("TARLIST", 403).rest.find("LBS_USETABSTOPS"), std::string::npos);   // the columns
     EXPECT_EQ(ctl("SELECTLIST", 1).type, "DEFPUSHBUTTON");
     for (auto [dlg, id] : {std::pair{"FINFO", 421L}, {"FINFO", 417L}, {"SELECTLIST", 607L}})
         EXPECT_NE(ctl(dlg, id).rest.find("NOT WS_VISIBLE"), std::string::npos) << dlg << " " << id;
