@@ -2,7 +2,7 @@
 # The real LECTORIX.EXE on a .tar.gz that GNU tar wrote: the archive's list shows its
 # members (a folder, a log, a link), the log is viewed in place (the title names the
 # archive and the member; nothing is written to TEMP), Ctrl+End goes to its last line,
-# Find finds a word near its end, a selection copied is the member's text, Redisplay
+# Find finds a word near its end, a selection copied and saved is the member's text, Redisplay
 # brings the list back with the log selected, and a link cannot be viewed. Run by
 # test.sh inside its Wine environment. With LCX_SHOTS set to a folder, a screenshot of
 # each step is saved there.
@@ -103,6 +103,15 @@ sleep 0.5
 probe clipboard | sed 's/\r$//' > "$work/clip.txt"
 [ -s "$work/clip.txt" ] || fail "nothing copied"
 head -n 1 "$work/clip.txt" | cmp -s - <(head -n 1 "$work/in/logs/app.log") || fail "the copy is not the member's first line"
+# Save As writes the same selection: the member's own text, nothing of the archive's.
+probe command 221 >/dev/null
+for _ in $(seq 50); do probe dialog "Save As" >/dev/null 2>&1 && break; sleep 0.2; done
+probe dlgtext "Save As" 1148 "$(winepath_w "$work/saved.txt")" >/dev/null \
+    || probe dlgtext "Save As" 1152 "$(winepath_w "$work/saved.txt")" >/dev/null
+probe dlgclick "Save As" 1 >/dev/null
+for _ in $(seq 50); do [ -s "$work/saved.txt" ] && break; sleep 0.2; done
+[ -s "$work/saved.txt" ] || fail "nothing saved"
+[ "$(tr -d '\r' < "$work/saved.txt")" = "$(tr -d '\r' < "$work/clip.txt")" ] || fail "saved and copied differ"
 
 # Redisplay: the archive again and its list, the log selected.
 probe command 273 >/dev/null
