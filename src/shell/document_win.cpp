@@ -300,6 +300,16 @@ OpenOutcome OpenFromDialog(HWND owner, Tab& t, bool alwaysNewTab) {
 }
 
 bool ReloadDocument(HWND owner, Tab& t) {
+    if (t.doc->memberInPlace) {
+        // The archive changed under a member shown in place: the member may lie elsewhere
+        // in it now, or be gone, so the archive itself is shown again, as Redisplay shows it.
+        const std::string archive = t.doc->archivePath;
+        t.walk.at.Resume(FileListCount(t.walk.files));
+        if (OpenSession(owner, t, OpenRequest{archive, OpenOrigin::Reload}) == OpenOutcome::Opened) return true;
+        if (t.doc->open) CloseSession(owner, t);
+        ShowNoDocument(t);
+        return false;
+    }
     const ViewWindow& v = t.View();
     const ViewState& vs = v.state;
     OpenRequest request{t.doc->path, OpenOrigin::Reload};
@@ -308,7 +318,6 @@ bool ReloadDocument(HWND owner, Tab& t) {
     request.hexMode = v.hexMode;
     request.storedBytes = t.doc->compression.Stored;
     request.archivePath = t.doc->archivePath;
-    if (t.doc->memberInPlace) request.member = t.doc->member;
     // The marks stay when the same file is read again, as far as it still has lines; a
     // new file under the name (a rotated log) starts without.
     LineMarks marks = t.doc->marks;

@@ -53,6 +53,7 @@ OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request, FileWalk walk =
 OpenOutcome OpenFromDialog(HWND owner, Tab& t, bool alwaysNewTab);
 // The file changed under the tab's document: it is read again at the same place, in the
 // same mode, with the same headings locked. False (and nothing shown) when it cannot be.
+// A member shown in place gives way to its archive, which changed under it.
 bool ReloadDocument(HWND owner, Tab& t);
 // Closes the tab's document (its watch, its cache, an archive member's expanded copy).
 void CloseSession(HWND owner, Tab& t);

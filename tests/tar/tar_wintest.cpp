@@ -146,6 +146,29 @@ TEST_F(TarViewTest, ATarGzIsListedAndItsMemberViewedInPlaceWithFindInside) {
     EXPECT_EQ(Title(main).rfind("Lectorix-logs.tgz", 0), 0u);
 }
 
+// The archive rewritten under a member shown in place: the member's bytes may lie
+// elsewhere now, so the archive itself is shown again rather than a stretch of other bytes.
+TEST_F(TarViewTest, AnArchiveRewrittenUnderItsMemberIsShownAgain) {
+    const auto archiveOf = [](const std::string& text) {
+        return tarbuild::Gzip(
+            tarbuild::Tar({{"first.txt", "padding\r\n", '0', "", 1700000000}, {"log.txt", text, '0', "", 1700000000}}));
+    };
+    const std::string path = TempFile("rewritten.tgz", archiveOf("old text\r\n"));
+    HWND main = StartApp("\"" + path + "\"");
+    ASSERT_TRUE(Doc().open);
+    ShowTarList(main, 1);
+    Pump(300);
+    ASSERT_TRUE(Doc().memberInPlace);
+    EXPECT_EQ(Doc().doc.Cache.FileSize, 10);
+    Pump(1100);   // a new modification time
+    WriteFile(path, archiveOf("a longer, new text\r\n"));
+    for (int i = 0; i < 60 && Doc().memberInPlace; ++i) Pump(100);
+    EXPECT_FALSE(Doc().memberInPlace);
+    EXPECT_TRUE(Doc().open);
+    EXPECT_EQ(Doc().kind.Archive, ArchiveFormat::Tar);
+    EXPECT_EQ(Title(main).rfind("Lectorix-rewritten.tgz (gzip", 0), 0u) << Title(main);
+}
+
 TEST_F(TarViewTest, ADamagedArchiveListsWhatComesBeforeTheDamageAndSaysWhere) {
     std::string tar = tarbuild::Tar({{"a.txt", "alpha\r\n", '0', "", 1700000000},
                                      {"b.txt", "beta\r\n", '0', "", 1700000000},
