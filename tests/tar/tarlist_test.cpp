@@ -1,6 +1,7 @@
 // The tar list against the real tar: archives made by GNU tar (and bsdtar when it is
 // installed), listed as `tar tvf` lists them, every member's bytes read in place and
-// compared with `tar xOf`; the same through gzip and zstd; cut and damaged archives.
+// compared with `tar xOf`; the same through gzip, zstd, xz and bzip2; cut and damaged
+// archives.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -213,12 +214,18 @@ TEST_F(TarList, ListsAndReadsWhatGnuTarMakesInEachFormatPlainAndCompressed) {
         IdentifyFile(a.source, &st, info);
         EXPECT_EQ(info.Archive, ArchiveFormat::Tar);
         EXPECT_EQ(info.Kind, TarArchive);
-        for (const std::string tool : {"gzip -kn", "zstd -q"}) {
-            SCOPED_TRACE(tool);
-            ASSERT_EQ(std::system((tool + " " + Quote(tar.string())).c_str()), 0);
-            const fs::path packed = tar.string() + (tool[0] == 'g' ? ".gz" : ".zst");
+        // (tar knows these by their bytes, as the reference must; an lz4 one it knows only by name.)
+        struct Packer {
+            const char* command;   // keeps the tar, writes tar + suffix
+            const char* suffix;
+        };
+        for (const Packer packer : {Packer{"gzip -kn", ".gz"}, Packer{"zstd -q", ".zst"}, Packer{"xz -kq", ".xz"},
+                                    Packer{"bzip2 -kq", ".bz2"}}) {
+            SCOPED_TRACE(packer.command);
+            ASSERT_EQ(std::system((std::string(packer.command) + " " + Quote(tar.string())).c_str()), 0);
+            const fs::path packed = tar.string() + packer.suffix;
             // Named as nothing in particular: it is known by what it holds.
-            const fs::path renamed = dir / (std::string(c.format) + (tool[0] == 'g' ? "-g.bin" : "-z.bin"));
+            const fs::path renamed = dir / (std::string(c.format) + "-packed" + packer.suffix + ".bin");
             fs::rename(packed, renamed);
             ExpectAsTarReadsIt(renamed, count);
             OpenArchive p(renamed);
