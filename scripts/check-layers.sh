@@ -24,7 +24,7 @@ mingw=${2:-$top/build/mingw}
 # files are held to that, and the folder graph must stay free of cycles.
 declare -A layer=(
     [base]=0 [document]=1 [app]=2
-    [viewer]=3 [search]=3 [print]=3 [zip]=3 [statusline]=3 [buttonbar]=3
+    [viewer]=3 [search]=3 [print]=3 [zip]=3 [tar]=3 [statusline]=3 [buttonbar]=3
     [shell]=4 [fmext]=4 [unzip]=4
 )
 # Besides the folders below it, a layer-3 folder may use viewer/ (never the other way).

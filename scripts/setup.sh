@@ -11,6 +11,8 @@ packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev googletest
 # bzip2 and lz4 logs: the libraries (the MinGW build compiles the same versions from
 # Debian's source packages) and the tools the tests and benchmarks compare with.
 packages+=(libbz2-dev bzip2 pbzip2 liblz4-dev lz4)
+# tar archives: the tar tests compare with GNU tar and list archives bsdtar made.
+packages+=(tar libarchive-tools)
 # PCRE2 runs Find's regular expressions (the MinGW build compiles the same version from
 # Debian's source package); ripgrep is the regular-expression benchmark's reference.
 packages+=(libpcre2-dev ripgrep)

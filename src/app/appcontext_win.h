@@ -22,6 +22,7 @@
 #include "document/filesource.h"
 #include "document/lineindex.h"
 #include "document/linemarks.h"
+#include "document/rangesource.h"
 #include "document/timestamps.h"
 #include <memory>
 
@@ -101,7 +102,11 @@ struct DocumentSession {
     std::string displayName;   // file-name part of the open document; empty when none
     std::string archivePath;   // the archive the shown member came from
     bool viewingArchiveMember = false;
-    std::string memberCopy;                     // the expanded copy of the member shown: ours, deleted with it
+    std::string memberCopy;   // the expanded copy of the member shown: ours, deleted with it
+    // A member viewed in place: path is its archive's, and the document reads this stretch
+    // of the archive's stream (what a compressed archive decompresses to).
+    bool memberInPlace = false;
+    MemberRange member;
     bool openedFromDialog = false;              // the file was chosen in the Open dialog
     CompressionFacts compression;               // a compressed file's sizes, as the open left them
     int64_t textTop = 0;                        // shown as its own bytes: the line its text showed

@@ -249,7 +249,7 @@
 #define IDS_BADTABSIZE          139
 #define IDS_CANTREOPEN          140
 #define IDS_FILEDELETED         141
-#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..13)
+#define IDS_KIND_BASE           141   // name of file kind k is IDS_KIND_BASE + k (k 1..14)
 #define IDS_KIND_WIN16PROGRAM   142
 #define IDS_KIND_WIN16DLL       143
 #define IDS_KIND_VXDDRIVER      144
@@ -263,6 +263,7 @@
 #define IDS_KIND_COMPRESSED     152
 #define IDS_KIND_WIN64PROGRAM   153
 #define IDS_KIND_COFFOBJECT     154
+#define IDS_KIND_TARARCHIVE     155
 #define IDS_REGION_OUTPUT       162   // colour regions 0..4: IDS_REGION_OUTPUT + region
 #define IDS_REGION_RULER        163
 #define IDS_REGION_MARKED       164
@@ -322,6 +323,16 @@
 #define IDS_RULE_MATCHES        721
 #define IDS_RULE_OFF            722
 #define IDS_RULE_SAMPLE         723
+// A tar archive's list: its group, where it stops, a member that cannot be viewed.
+#define IDS_TARLISTGROUP        740
+#define IDS_TARLISTGROUPONE     741
+#define IDS_TARNOFILES          742
+#define IDS_TARCUT              743
+#define IDS_TARCHECKSUM         744
+#define IDS_TARBADHEADER        745
+#define IDS_TARTOOMANY          746
+#define IDS_TARNOTVIEWABLE      747
+#define IDS_TARCUTMEMBER        748
 #define IDS_COLOURNAME_DEFAULT  700   // 700: the window's own colour; 701..716: palette 0..15
 // Next Mark and Previous Mark on the status line.
 #define IDS_NOMARKS             244
@@ -438,6 +449,7 @@
 #define LCX_DLG_SELECTLIST  "SELECTLIST"
 #define LCX_DLG_SETLEN      "SETLEN"
 #define LCX_DLG_ZIPLIST     "ZIPLIST"
+#define LCX_DLG_TARLIST     "TARLIST"
 #define LCX_DLG_ZIPWAIT     "ZIPWAIT"
 
 // clang-format on

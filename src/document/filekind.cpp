@@ -1,5 +1,5 @@
 // File identification: the ZIP end record near the end, then the program headers at the
-// start. A few reads, whatever the file's size.
+// start, then a tar's first header. A few reads, whatever the file's size.
 #include "document/filekind.h"
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "document/littleendian.h"
 #include "document/pedetails.h"
 #include "document/programdetails.h"
+#include "document/tarheader.h"
 
 namespace {
 
@@ -169,5 +170,12 @@ void IdentifyFile(ByteReader& file, const FileStat* st, FileKindInfo& info, Prog
     if (info.Archive == ArchiveFormat::Zip) {
         const bool stub = info.Kind == DosProgram || info.Kind == Win32Program || info.Kind == Win64Program;
         info.Kind = stub ? SelfExtractingZip : ZipArchive;
+        return;
+    }
+    // A tar is known by its first header; what a compressed file holds is read here, so
+    // a .tar.gz is a tar too.
+    if (info.Kind == NotIdentified && LooksLikeTar(file)) {
+        info.Archive = ArchiveFormat::Tar;
+        info.Kind = TarArchive;
     }
 }

@@ -23,12 +23,14 @@ enum FileKind : uint16_t {
     CompressedFile = 11,
     Win64Program = 12,   // PE32+, libraries too
     CoffObject = 13,     // a compiler's object file for x86, x64 or ARM64
+    TarArchive = 14,     // a tar archive, or what a compressed file holds is one
 };
 
 // The archive formats whose members the program lists and expands.
 enum class ArchiveFormat : uint8_t {
     None,
     Zip,   // ArchiveOffset: the end-of-central-directory record
+    Tar,   // ArchiveOffset 0: the first header
 };
 
 struct FileKindInfo {

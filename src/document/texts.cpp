@@ -27,6 +27,7 @@ constexpr Entry Defaults[] = {
     {IDS_KIND_BASE + CompressedFile, "Compressed File"},
     {IDS_KIND_BASE + Win64Program, "Windows 64 bit Executable"},
     {IDS_KIND_BASE + CoffObject, "COFF Object File"},
+    {IDS_KIND_BASE + TarArchive, "Tar Archive"},
     {IDS_NOTAVAILABLE, "N/A"},
     {IDS_ATTR_READONLY, "Read-only"},
     {IDS_ATTR_ARCHIVE, "Archive"},

@@ -1,11 +1,13 @@
 #include "shell/archives_win.h"
 
+#include "tar/tar_win.h"
 #include "zip/zip_win.h"
 
 namespace {
 
 const ArchiveHandler Handlers[] = {
-    {ArchiveFormat::Zip, ExtractZipMember, TakeExpandedMember, ListArchiveAgain},
+    {ArchiveFormat::Zip, ExtractZipMember, TakeExpandedMember, nullptr, ListArchiveAgain},
+    {ArchiveFormat::Tar, ChooseTarMember, nullptr, TakeTarMember, ListTarAgain},
 };
 
 }   // namespace

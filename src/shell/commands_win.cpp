@@ -87,7 +87,8 @@ void ApplyMenuState() {
 
 void SetLaunchFacts(DocumentSession& d) {
     d.launch = LaunchFacts{};
-    if (!d.open) return;
+    // A member viewed in place has no file of its own to start or edit.
+    if (!d.open || d.memberInPlace) return;
     const std::string ext = ExtensionOf(d.path);
     const bool editable = d.doc.Index.IsText && !Options.EditorName.empty();
     std::string bare = ext.size() > 1 ? ext.substr(1) : std::string();
@@ -116,6 +117,8 @@ void shell::SetSelectionMenuState(bool) { ApplyMenuState(); }
 void SetWindowTitle(HWND window) {
     const DocumentSession& d = ActiveTab().Doc();
     std::string title = d.displayName.empty() ? std::string("Lectorix") : "Lectorix-" + d.displayName;
+    // A member viewed in place: its archive, then its name in the archive.
+    if (d.open && d.memberInPlace) title = "Lectorix-" + FileNamePart(d.archivePath) + " > " + d.member.name;
     const std::string compression = CompressionSummary(d.compression);
     if (!d.displayName.empty() && !compression.empty()) title += " (" + compression + ")";
     SetText(window, title);

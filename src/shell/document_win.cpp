@@ -13,6 +13,7 @@
 #include "document/compressed.h"
 #include "document/filelist.h"
 #include "document/filesource.h"
+#include "document/rangesource.h"
 #include "document/format.h"
 #include "document/timelines.h"
 #include "app/message_win.h"
@@ -125,11 +126,20 @@ TimeContext TimeContextOf(const Document& doc) {
 OpenOutcome MakeDocument(HWND owner, const OpenRequest& request, const std::string& full, DocumentSession& d) {
     d.doc.Settings = CurrentDocumentSettings();
     d.kind.WantDetails = 1;   // File Information describes a program's parts
-    d.source = std::make_unique<CompressedSource>(MakeFileSource());
-    d.source->ShowStoredBytes(request.storedBytes);
     // A far jump decompresses as far as there with progress, and Esc stops it.
-    d.source->SetLongDecodeProgress(
-        [](int64_t done, int64_t total) { return LongWorkStep(IDS_DECOMPRESSING, done, total); });
+    const auto progress = [](int64_t done, int64_t total) { return LongWorkStep(IDS_DECOMPRESSING, done, total); };
+    if (request.member) {
+        // A member in place: a stretch of what the archive's file decompresses to (the
+        // archive's own bytes when it is not compressed), itself read as any file is.
+        auto archive = std::make_unique<CompressedSource>(MakeFileSource());
+        archive->SetLongDecodeProgress(progress);
+        d.source =
+            std::make_unique<CompressedSource>(std::make_unique<RangeSource>(std::move(archive), *request.member));
+    } else {
+        d.source = std::make_unique<CompressedSource>(MakeFileSource());
+    }
+    d.source->ShowStoredBytes(request.storedBytes);
+    d.source->SetLongDecodeProgress(progress);
     d.doc.Cache.Source = d.source.get();
     d.doc.Cache.StatusText = StatusText;
     if (!PrepareCache(d.doc)) {
@@ -221,6 +231,8 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
         if (target.empty()) return OpenOutcome::NothingToOpen;
         d->displayName = FileNamePart(target);
     }
+    // A member in place is named by its own name; the title adds its archive's.
+    if (request.member) d->displayName = FileNamePart(request.member->name);
     // A name the system would cut short is refused: it would open another file. A file
     // that cannot be opened leaves the document shown as it is.
     const std::string full = LosesTrailingDotOrBlank(target) ? std::string() : FullPath(target);
@@ -240,10 +252,15 @@ OpenOutcome OpenSession(HWND owner, Tab& t, const OpenRequest& request) {
     // Kept as the system qualified it: a path re-cased by other rules than the file
     // system's could name another file.
     d->path = full;
-    if (request.origin == OpenOrigin::ArchiveMember) {
+    if (request.origin == OpenOrigin::ArchiveMember || request.member) {
         d->viewingArchiveMember = true;
-        d->memberCopy = full;
         d->archivePath = request.archivePath;
+        if (request.member) {
+            d->memberInPlace = true;
+            d->member = *request.member;
+        } else {
+            d->memberCopy = full;
+        }
     }
     ShowNewDocument(owner, t, std::move(d), request);
     RestoreKeptMarks(t);
@@ -283,6 +300,16 @@ OpenOutcome OpenFromDialog(HWND owner, Tab& t, bool alwaysNewTab) {
 }
 
 bool ReloadDocument(HWND owner, Tab& t) {
+    if (t.doc->memberInPlace) {
+        // The archive changed under a member shown in place: the member may lie elsewhere
+        // in it now, or be gone, so the archive itself is shown again, as Redisplay shows it.
+        const std::string archive = t.doc->archivePath;
+        t.walk.at.Resume(FileListCount(t.walk.files));
+        if (OpenSession(owner, t, OpenRequest{archive, OpenOrigin::Reload}) == OpenOutcome::Opened) return true;
+        if (t.doc->open) CloseSession(owner, t);
+        ShowNoDocument(t);
+        return false;
+    }
     const ViewWindow& v = t.View();
     const ViewState& vs = v.state;
     OpenRequest request{t.doc->path, OpenOrigin::Reload};
@@ -360,6 +387,10 @@ void ToggleCompressedBytes(HWND owner, Tab& t) {
     if (!d.open || d.compression.Kind == Compression::None) return;
     OpenRequest request{d.path};
     request.storedBytes = !d.compression.Stored;
+    if (d.memberInPlace) {
+        request.member = d.member;
+        request.archivePath = d.archivePath;
+    }
     // Back from the file's own bytes, the text shows where it was left.
     const int64_t textTop = request.storedBytes ? t.View().state.topLine : 0;
     if (!request.storedBytes) request.topLine = d.textTop;
@@ -389,6 +420,7 @@ void CloseSession(HWND owner, Tab& t) {
     v.match = ViewMatch{};
     if (!d.memberCopy.empty()) DeleteMemberCopy(owner, d);
     d.viewingArchiveMember = false;
+    d.memberInPlace = false;
     if (&t == &ActiveTab()) {
         SetListMenuState();
         if (owner) SetWindowTitle(owner);
@@ -410,6 +442,17 @@ void ListArchive(HWND owner, Tab& t) {
 
 void OnArchiveMemberReady(HWND owner, Tab& t) {
     if (!ShownArchive) return;
+    if (ShownArchive->takeRange) {
+        // Viewed in place: the archive stays shown until the member opens over it.
+        MemberRange range;
+        if (!t.doc->open || !ShownArchive->takeRange(owner, range)) return;
+        OpenRequest request{t.doc->path, OpenOrigin::ArchiveMember};
+        request.archivePath = t.doc->path;
+        request.member = range;
+        t.walk.at.Suspend();
+        if (OpenSession(owner, t, request) != OpenOutcome::Opened) t.walk.at.Resume(FileListCount(t.walk.files));
+        return;
+    }
     const std::string member = ShownArchive->takeMember(owner);
     if (member.empty()) {
         // Nothing to show: the archive comes back as it was.
@@ -429,6 +472,7 @@ void OnArchiveMemberReady(HWND owner, Tab& t) {
 void ReopenDocument(HWND owner, Tab& t) {
     OpenRequest request{t.doc->path};
     request.archivePath = t.doc->archivePath;
+    if (t.doc->memberInPlace) request.member = t.doc->member;
     OpenSession(owner, t, request);
     RefreshStatus();
 }

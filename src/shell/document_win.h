@@ -18,7 +18,7 @@ enum class OpenOrigin {
     Name,            // a name or a wild-card: the command line, a drop, the lists, a reopen
     Dialog,          // the Open dialog chose the file (OpenFromDialog): a recent file from now on
     Reload,          // the file changed under the document
-    ArchiveMember,   // an expanded archive member, deleted again when it is closed
+    ArchiveMember,   // an archive member: an expanded copy (deleted again when it is closed) or in place
 };
 
 // One request to show a file. Whatever asks, the same steps run: the old document
@@ -33,6 +33,8 @@ struct OpenRequest {
     bool reportFailure = true;           // a file that cannot be opened is reported by name
     std::string archivePath{};           // an archive member's archive
     std::string chosenName{};            // the name the Open dialog showed for the file
+    // A member viewed in place: path is its archive, and this the stretch of it shown.
+    std::optional<MemberRange> member{};
 };
 
 enum class OpenOutcome { Opened, NothingToOpen, NoBuffers, CannotOpen, CannotStat };
@@ -51,6 +53,7 @@ OpenOutcome OpenInNewTab(HWND owner, const OpenRequest& request, FileWalk walk =
 OpenOutcome OpenFromDialog(HWND owner, Tab& t, bool alwaysNewTab);
 // The file changed under the tab's document: it is read again at the same place, in the
 // same mode, with the same headings locked. False (and nothing shown) when it cannot be.
+// A member shown in place gives way to its archive, which changed under it.
 bool ReloadDocument(HWND owner, Tab& t);
 // Closes the tab's document (its watch, its cache, an archive member's expanded copy).
 void CloseSession(HWND owner, Tab& t);

@@ -81,7 +81,7 @@ void Reload(HWND owner, Tab& t) {
 
 // What a compressed file holds is not followed: any change to the file reads it again.
 bool ShowsDecompressed(const DocumentSession& d) {
-    return d.compression.Kind != Compression::None && !d.compression.Stored;
+    return d.memberInPlace || (d.compression.Kind != Compression::None && !d.compression.Stored);
 }
 
 // The file that is shown, changed: its new bytes are taken in, or it has to be read again.
@@ -216,7 +216,10 @@ void StartFileWatch(HWND owner, Tab& t) {
     d.followWaiting = false;
     if (!d.open || !IdentifyPath(d.path.c_str(), d.watch.shown)) return;
     // Changed between the count and now: the first tick compares what was counted.
-    const int64_t counted = ShowsDecompressed(d) ? d.compression.StoredSize : d.doc.Cache.FileSize;
+    // A member in place is watched as its archive: what was identified is what was read.
+    const int64_t counted = d.memberInPlace        ? d.watch.shown.size
+                            : ShowsDecompressed(d) ? d.compression.StoredSize
+                                                   : d.doc.Cache.FileSize;
     if (d.watch.shown.size != counted) {
         d.watch.shown.size = counted;
         d.watch.shown.ticks = 0;

@@ -75,6 +75,11 @@ void TakeBackFileHandle(HWND owner, Tab& t) {
 void LaunchOrEdit(HWND owner, Tab& t, UINT command) {
     DocumentSession& d = t.Doc();
     if (!d.open || d.path.empty()) return;   // an empty path would start the editor on "."
+    // A member viewed in place has no file of its own: its path is the archive's.
+    if (d.memberInPlace) {
+        MessageBeep(0);
+        return;
+    }
     const bool useEditor = d.launch.inEditor || command == IDM_EDITFILE;
     // A value that names a program whole is that program, blanks and all: the profile
     // reader strips the quotes of EditorName="c:\my tools\ed.exe". Otherwise the

@@ -214,7 +214,8 @@ TEST(Texts, DefaultsAndAReplacementSource) {
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 0), "");   // kind 0 has no name
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 12), "Windows 64 bit Executable");
     EXPECT_EQ(LoadText(IDS_KIND_BASE + 13), "COFF Object File");
-    EXPECT_EQ(LoadText(IDS_KIND_BASE + 14), "");
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 14), "Tar Archive");
+    EXPECT_EQ(LoadText(IDS_KIND_BASE + 15), "");
 
     SetTextSource(FakeStringTable);
     EXPECT_EQ(LoadText(151, 39), "Archive from the string table, longer t");

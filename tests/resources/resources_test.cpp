@@ -172,8 +172,8 @@ TEST(StringTable, FileKindNamesFollowTheKindNumber) {
                            "OS/2 2.x Executable",       "DOS Executable",
                            "Self Extracting ZIP",       "Zip File",
                            "Compressed File",           "Windows 64 bit Executable",
-                           "COFF Object File"};
-    for (int kind = 1; kind <= 13; ++kind) {
+                           "COFF Object File",          "Tar Archive"};
+    for (int kind = 1; kind <= 14; ++kind) {
         auto* s = R().Str(R().defs.at("IDS_KIND_BASE") + kind);
         ASSERT_NE(s, nullptr) << "kind " << kind;
         EXPECT_EQ(s->text, names[kind - 1]) << "kind " << kind;
@@ -644,6 +644,16 @@ TEST(Dialogs, EachTemplateHasItsCaptionAndControls) {
           {404, ""},
           {405, "&View"},
           {2, "Cancel"}}},
+        {"TARLIST",
+         "Tar Archive Contents",
+         {{103, "Total size (K bytes)"},
+          {400, ""},
+          {401, ""},
+          {402, nullptr},
+          {403, nullptr},
+          {404, ""},
+          {405, "&View"},
+          {2, "Cancel"}}},
         {"ZIPWAIT", "Nosey !", {{406, ""}, {2, "Cancel"}}},
         {"FILTERS",
          "Match List Filters",
@@ -704,6 +714,8 @@ TEST(Dialogs, DefaultButtonsAndHiddenControls) {
     EXPECT_EQ(ctl("CONFIRMDEL", 2).type, "DEFPUSHBUTTON");   // Enter must not delete
     EXPECT_EQ(ctl("CONFIRMDEL", 1).type, "PUSHBUTTON");
     EXPECT_EQ(ctl("ZIPLIST", 2).type, "DEFPUSHBUTTON");
+    EXPECT_EQ(ctl("TARLIST", 2).type, "DEFPUSHBUTTON");                               // Enter in the list does not view
+    EXPECT_NE(ctl("TARLIST", 403).rest.find("LBS_USETABSTOPS"), std::string::npos);   // the columns
     EXPECT_EQ(ctl("SELECTLIST", 1).type, "DEFPUSHBUTTON");
     for (auto [dlg, id] : {std::pair{"FINFO", 421L}, {"FINFO", 417L}, {"SELECTLIST", 607L}})
         EXPECT_NE(ctl(dlg, id).rest.find("NOT WS_VISIBLE"), std::string::npos) << dlg << " " << id;
