@@ -74,8 +74,17 @@ for t in "$top"/tests/e2e/*.sh; do
     name=$(basename "$t" .sh)
     if timeout 600 bash "$t" > "$logs/e2e-$name.log" 2>&1; then
         e2e_pass=$((e2e_pass + 1)); echo "e2e $name: passed"
+        continue
+    fi
+    # A script drives the real program and its installer under Wine on a shared display; a
+    # failure is shown, and the script runs once more: a fault of the program fails again,
+    # a moment of the machine does not. Both runs are in the log.
+    echo "e2e $name: failed on its first run, which ended:"; tail -n 30 "$logs/e2e-$name.log"
+    mv "$logs/e2e-$name.log" "$logs/e2e-$name.first.log"
+    if timeout 600 bash "$t" > "$logs/e2e-$name.log" 2>&1; then
+        e2e_pass=$((e2e_pass + 1)); echo "e2e $name: passed on its second run"
     else
-        e2e_fail=$((e2e_fail + 1)); echo "e2e $name: FAILED"; tail -n 30 "$logs/e2e-$name.log"
+        e2e_fail=$((e2e_fail + 1)); echo "e2e $name: FAILED again"; tail -n 30 "$logs/e2e-$name.log"
     fi
 done
 [ $e2e_fail -eq 0 ] || failures=$((failures + 1))

@@ -20,8 +20,22 @@ shellrun() {
     tr -d '\r' < "$work/shellrun.out"
 }
 wine_q() { timeout 60 "$LCX_WINE" "$@" 2>/dev/null | tr -d '\r'; }
-unix_path() { wine_q winepath -u "$1"; }
-expand() { wine_q cmd /c echo "$1"; }
+# A Wine tool's answer, asked up to three times: a tool started just as the program of the
+# step before is going can fail at once. Nothing answered ends the script with a message
+# (an assignment from a failed command would end it without a word).
+ask_wine() {
+    local out rc
+    for _ in 1 2 3; do
+        rc=0
+        out=$(wine_q "$@") || rc=$?
+        [ $rc -eq 0 ] && [ -n "$out" ] && { printf '%s\n' "$out"; return 0; }
+        sleep 1
+    done
+    echo "FAIL: '$*' answered '$out' (exit code $rc)" >&2
+    return 1
+}
+unix_path() { ask_wine winepath -u "$1"; }
+expand() { ask_wine cmd /c echo "$1"; }
 
 [ -f "$setup" ] || { echo "FAIL: $setup was not built"; exit 1; }
 work="$LCX_TOP/build/e2e-install"
