@@ -1,9 +1,9 @@
 // The file watch: a 250 ms timer. The front tab's file takes one attribute query a tick,
 // which works the same on Windows and under Wine, where change notifications on a folder
 // do not report every append. A tab behind it is looked at when its folder's change
-// notification says something changed there, and besides in turn, one such tab a tick:
-// many tabs at rest cost one wait a tick, and an append the notifications missed is
-// still seen within a tick for each tab.
+// notification says something changed there (at most once in BackgroundLookMs), and
+// besides in turn, one tab a tick: many tabs at rest cost one wait a tick, and an append
+// the notifications missed is still seen within as many ticks as there are tabs.
 #include "shell/follow_win.h"
 
 #include <algorithm>
