@@ -39,8 +39,9 @@ declare -A window_files=(
              shell/launch_win.cpp shell/mainwnd_win.cpp shell/preferences_win.cpp shell/services_win.cpp
              shell/tabs_win.cpp'
     [view]='viewer/encoding_win.cpp viewer/lock_win.cpp viewer/palette_win.cpp viewer/ruler_win.cpp
-            viewer/selection_win.cpp viewer/view_win.cpp viewer/match_win.cpp'
-    [match list]='search/matchlist_win.cpp search/matchrows_win.cpp search/matchlist_fill_win.cpp search/filters_win.cpp
+            viewer/selection_win.cpp viewer/view_win.cpp viewer/match_win.cpp viewer/margin_win.cpp viewer/drawplan_win.cpp
+            viewer/wrap_win.cpp'
+    [match list]='search/matchlist_win.cpp search/matchlist_kept_win.cpp search/matchrows_win.cpp search/matchlist_fill_win.cpp search/filters_win.cpp
                   search/matchfind_win.cpp'
 )
 # The deliverables other than the main program are Win32 by nature.

@@ -82,6 +82,8 @@ void Refill();
 
 // The heading's count and buttons as the list stands.
 void ShowCount();
+// Shows or hides the pane, and lays the frame out again.
+void ShowPane(HWND main, bool show);
 // The matches the view marks besides its highlight while the list is open.
 void MarkInView(MarkSource* marks);
 // The document's side of every row's search: its encoding and how the view reads it.

@@ -16,6 +16,7 @@
 #include "base/handles_win.h"
 #include "viewer/encoding_win.h"
 #include "viewer/lock_win.h"
+#include "viewer/margin_win.h"
 #include "viewer/paintsource.h"
 #include "viewer/palette_win.h"
 #include "viewer/ruler_win.h"
@@ -55,8 +56,6 @@ void RulerFollows(const ViewWindow& v) {
     if (Options.Ruler && ViewFont.fixedPitch && Frame.ruler && v.hwnd == Frame.view)
         InvalidateRect(Frame.ruler, nullptr, TRUE);
 }
-
-int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
 
 void OnSize(ViewWindow& v, int width, int height) {
     HWND hwnd = v.hwnd;
@@ -208,87 +207,6 @@ void OnRightClickTimer(ViewWindow& v) {
     }
 }
 
-// The sign of a marked line in the left margin: a small arrow at the line, on the marked
-// lines' background, over whatever a row scrolled sideways shows there.
-void DrawMarkSigns(HDC dc, const ViewState& vs, const PaintPlan& plan) {
-    const int lh = vs.lineHeight;
-    const int half = std::clamp(lh / 2 - 2, 1, ViewState::leftMargin / 2);
-    SelectedObject brush(dc, GetStockObject(DC_BRUSH));
-    SelectedObject pen(dc, GetStockObject(DC_PEN));
-    for (const PlanRow& row : plan.rows) {
-        if (!row.marked || row.continued) continue;
-        const int top = ClampInt(row.row * lh);
-        RECT margin{0, top, ViewState::leftMargin, top + lh};
-        SetDCBrushColor(dc, RegionBackground(RegionMarkedLines));
-        FillRect(dc, &margin, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-        const int mid = top + lh / 2;
-        const POINT arrow[3] = {{1, mid - half}, {1, mid + half}, {1 + half, mid}};
-        SetDCBrushColor(dc, RegionForeground(RegionMarkedLines));
-        SetDCPenColor(dc, RegionForeground(RegionMarkedLines));
-        Polygon(dc, arrow, 3);
-    }
-}
-
-// The mark of a wrapped line's row after its first, in the left margin: a small arrow
-// that comes down and turns right into the row, drawn with lines so that it shows in
-// any font.
-void DrawContinuationMarks(HDC dc, const ViewState& vs, const PaintPlan& plan) {
-    const int lh = vs.lineHeight;
-    if (lh <= 0) return;
-    SelectedObject pen(dc, GetStockObject(DC_PEN));
-    SetDCPenColor(dc, RegionForeground(RegionOutputWindow));
-    for (const PlanRow& row : plan.rows) {
-        if (!row.continued) continue;
-        const int top = ClampInt(row.row * lh);
-        const int mid = top + lh / 2;
-        const int x0 = 1, x1 = ViewState::leftMargin - 2;
-        const int reach = std::min(3, lh / 4);
-        MoveToEx(dc, x0, mid - reach, nullptr);
-        LineTo(dc, x0, mid);
-        LineTo(dc, x1 + 1, mid);
-        MoveToEx(dc, x1 - 2, mid - 2, nullptr);
-        LineTo(dc, x1, mid);
-        LineTo(dc, x1 - 3, mid + 3);
-    }
-}
-
-// A left click in the margin of a line marks it or takes its mark away, through Mark Line
-// with the line made current (the selection goes, as with any click). False: no line
-// there, or the hex view.
-bool MarginClick(ViewWindow& v, int x, int y) {
-    if (x >= ViewState::leftMargin || x < 0 || v.hexMode || !v.Open() || v.state.lineHeight <= 0) return false;
-    const int64_t line =
-        Wrapped(v) ? WrapHit(v, x, y).line : LineOfRow(v.state, static_cast<uint16_t>(y) / v.state.lineHeight);
-    if (line < 1 || line > v.doc->doc.Index.LineCount) return false;
-    if (v.sel.startLine) {
-        ClearSelection(v, v.sel.startLine, v.sel.endLine);
-        AnnounceSelection(v, false);
-    }
-    v.pointedLine = line;
-    SendMessageW(GetParent(v.hwnd), WM_COMMAND, IDM_MARKLINE, 0);
-    return true;
-}
-
-// The button goes down: in the margin a click may follow, which marks on release.
-void NoteMarginPress(ViewWindow& v, int x, int y) {
-    v.marginPressed = !v.hexMode && v.Open() && x >= 0 && x < ViewState::leftMargin;
-    v.marginPress = {x, y};
-}
-
-// Moved farther than a drag begins: the press in the margin is a selection, not a click.
-void NoteMarginMove(ViewWindow& v, int x, int y) {
-    if (v.marginPressed && (std::abs(x - v.marginPress.x) > GetSystemMetrics(SM_CXDRAG) ||
-                            std::abs(y - v.marginPress.y) > GetSystemMetrics(SM_CYDRAG)))
-        v.marginPressed = false;
-}
-
-// Let go: a click in the margin marks the line it was pressed at.
-void TakeMarginClick(ViewWindow& v) {
-    if (!v.marginPressed) return;
-    v.marginPressed = false;
-    MarginClick(v, v.marginPress.x, v.marginPress.y);
-}
-
 // Builds the plan of the band's rows and draws it on dc, which holds the view's pixels at
 // their client coordinates.
 void DrawView(ViewWindow& v, HDC dc, const RECT& band) {
@@ -370,58 +288,6 @@ const PaintPlan& LastViewPaint(const ViewWindow& v) { return v.plan; }
 // proportional font keeps its own advances.
 int UnicodeCell(const ViewWindow& v) {
     return ViewFont.fixedPitch && v.Open() && IsUnicode(v.doc->doc.Encoding) ? v.state.charWidth : 0;
-}
-
-void SetRegionColours(HDC dc, PaintRegion region) {
-    int r = RegionOutputWindow;
-    if (region == PaintRegion::Marked) r = RegionMarkedText;
-    if (region == PaintRegion::Locked) r = RegionLockedText;
-    if (region == PaintRegion::Found) r = RegionFoundText;
-    if (region == PaintRegion::MarkedLine) r = RegionMarkedLines;
-    SetTextColor(dc, RegionForeground(r));
-    SetBkColor(dc, RegionBackground(r));
-}
-
-void SetRunColours(HDC dc, PaintRegion region, RuleColours colours) {
-    if (region != PaintRegion::Rule) {
-        SetRegionColours(dc, region);
-        return;
-    }
-    auto palette = [](int8_t index) { return static_cast<COLORREF>(ColourRef(Palette[static_cast<size_t>(index)])); };
-    const bool ownFore = colours.fore >= 0 && colours.fore < 16, ownBack = colours.back >= 0 && colours.back < 16;
-    SetTextColor(dc, ownFore ? palette(colours.fore) : RegionForeground(RegionOutputWindow));
-    SetBkColor(dc, ownBack ? palette(colours.back) : RegionBackground(RegionOutputWindow));
-}
-
-void DrawPlan(HDC dc, const ViewState& vs, const PaintPlan& plan, CharPen& pen, UINT options) {
-    // The runs of a row place and draw its characters from one layout of the row.
-    const TextExtent extent = [&pen](std::u32string_view prefix) { return pen.Edge(prefix.size()); };
-    PaintRegion current = PaintRegion::Normal;
-    RuleColours currentColours;
-    size_t laid = SIZE_MAX;
-    for (size_t k = 0; k < plan.runs.size(); ++k) {
-        const PaintRun& run = plan.runs[k];
-        const std::u32string_view text = plan.rows[run.planRow].text;
-        if (run.planRow != laid) {
-            // Measured as far as the window shows it from the row's leftmost origin.
-            int64_t origin = run.origin;
-            for (size_t j = k + 1; j < plan.runs.size() && plan.runs[j].planRow == run.planRow; ++j)
-                origin = std::min(origin, plan.runs[j].origin);
-            pen.Lay(text, vs.clientWidth - origin);
-            laid = run.planRow;
-        }
-        const PixelRun px = ResolveRun(vs, plan, run, extent);
-        if (run.region != current || (run.region == PaintRegion::Rule && !(run.colours == currentColours))) {
-            SetRunColours(dc, run.region, run.colours);
-            current = run.region;
-            currentColours = run.colours;
-        }
-        RECT r{ClampInt(px.left), ClampInt(px.top), ClampInt(px.right), ClampInt(px.bottom)};
-        if (r.right < r.left) r.right = r.left;
-        pen.Draw(ClampInt(px.x), ClampInt(px.y), options, &r, static_cast<size_t>(run.start),
-                 static_cast<size_t>(run.start + run.count));
-    }
-    if (current != PaintRegion::Normal) SetRegionColours(dc, PaintRegion::Normal);
 }
 
 void SetFoundMarks(ViewWindow& v, MarkSource* marks) {
@@ -575,71 +441,6 @@ void ShowCurrentLine(ViewWindow& v, int64_t line) {
     SendMessageW(v.hwnd, UM_SCROLLTO, ScrollAbsolute, static_cast<LPARAM>(target));
 }
 
-bool Wrapped(const ViewWindow& v) { return Options.WrapLines && !v.hexMode && v.Open() && v.doc->doc.Index.IsText; }
-
-namespace {
-
-// What the kept rows were broken for: the width, the font and the document as shown.
-uint64_t WrapKey(const ViewWindow& v) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
-    mix(static_cast<uint64_t>(v.state.clientWidth));
-    mix(static_cast<uint64_t>(v.state.charWidth));
-    mix(reinterpret_cast<uintptr_t>(ViewFont.viewFont));
-    mix(ViewFont.fixedPitch);
-    mix(v.wrapGeneration);
-    mix(reinterpret_cast<uintptr_t>(v.doc));
-    if (v.Open()) {
-        const Document& d = v.doc->doc;
-        mix(static_cast<uint64_t>(d.Index.LineCount));
-        mix(static_cast<uint64_t>(d.Cache.FileSize));
-        mix(static_cast<uint64_t>(d.Encoding));
-        mix(static_cast<uint64_t>(d.Settings.Ptabs * 256 + d.Settings.TabSize));
-        mix(Options.OemToAnsi * 2 + EbcdicToAscii);
-    }
-    return h;
-}
-
-// Breaks line into rows at the view's width: a fixed-pitch font by character counts (a
-// Unicode line by the columns each character takes), any other by the font's measures.
-void MakeBreaks(ViewWindow& v, int64_t line, RowBreaks& out) {
-    DocumentLines lines(v.doc->doc, ShownTranslation());
-    const std::u32string_view text = lines.Line(line);
-    const int cell = UnicodeCell(v);
-    if (ViewFont.fixedPitch && cell == 0) {
-        BreakFixed(text, WrapColumns(v.state), out);
-        return;
-    }
-    std::vector<int64_t> edges(text.size() + 1, 0);
-    int64_t width = WrapPixels(v.state);
-    if (cell > 0) {
-        for (size_t i = 0; i < text.size(); ++i) edges[i + 1] = edges[i] + DisplayWidth(text[i]);
-        width = WrapColumns(v.state);
-    } else {
-        WindowDC dc(v.hwnd);
-        SelectedObject font(dc.dc, ViewFont.viewFont);
-        CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
-        pen.measuredPiece = 16384;
-        pen.Lay(text);
-        for (size_t i = 0; i <= text.size(); ++i) edges[i] = pen.Edge(i);
-    }
-    const auto n = static_cast<int64_t>(text.size());
-    const auto edge = [&edges](int64_t i) { return edges[static_cast<size_t>(i)]; };
-    BreakRows(
-        text, [&](int64_t start) { return FitByEdges(edge, n, start, width); }, out);
-}
-
-}   // namespace
-
-LineBreaks BreaksOf(ViewWindow& v) {
-    const uint64_t key = WrapKey(v);
-    if (key != v.wrapCache.key) v.wrapCache.Forget(key);
-    ViewWindow* w = &v;
-    return [w](int64_t line) -> const RowBreaks& {
-        return w->wrapCache.Get(line, [w](int64_t n, RowBreaks& out) { MakeBreaks(*w, n, out); });
-    };
-}
-
 void WrapChanged(ViewWindow& v) {
     v.state.topRow = 0;
     v.state.leftColumn = 0;
@@ -664,45 +465,6 @@ void ShowRowAtTop(ViewWindow& v, RowPos p) {
     step.areaTop = vs.lockedPixelHeight;
     step.barPos = static_cast<int32_t>(vs.topLine / std::max<int64_t>(vs.scrollScale, 1));
     MoveRows(v, step);
-}
-
-WrapPoint WrapHit(ViewWindow& v, int32_t x, int32_t y) {
-    WrapPoint hit;
-    if (!v.Open() || v.state.lineHeight <= 0) return hit;
-    const int64_t count = v.doc->doc.Index.LineCount;
-    if (count <= 0) return hit;
-    const int64_t row = std::max<int64_t>(y, 0) / v.state.lineHeight;
-    LayScreenRows(v.state, count, row + 1, BreaksOf(v), v.screenRows);
-    ScreenRow s = v.screenRows[static_cast<size_t>(row)];
-    if (s.line < 1) {
-        // Below the document's last row: the end of the last line.
-        for (auto it = v.screenRows.rbegin(); it != v.screenRows.rend(); ++it)
-            if (it->line >= 1 && !it->heading) {
-                hit.line = it->line;
-                hit.column = static_cast<int32_t>(it->end);
-                return hit;
-            }
-        hit.line = count;
-        hit.column = 0;
-        return hit;
-    }
-    hit.line = s.line;
-    DocumentLines lines(v.doc->doc, ShownTranslation());
-    const std::u32string_view text = CachedLine(v.columnCache, lines, s.line);
-    const auto end = std::min<int64_t>(s.end, static_cast<int64_t>(text.size()));
-    const auto start = std::min<int64_t>(s.start, end);
-    const std::u32string_view part = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-    WindowDC dc(v.hwnd);
-    SelectedObject font(dc.dc, ViewFont.viewFont);
-    CharPen pen(dc.dc, IsUnicode(v.doc->doc.Encoding), ShownCodePage());
-    pen.cell = UnicodeCell(v);
-    pen.Lay(part);
-    ViewState flat = v.state;
-    flat.leftColumn = 0;
-    hit.column =
-        static_cast<int32_t>(start + ColumnFromX(flat, static_cast<int64_t>(part.size()), x,
-                                                 [&pen](int64_t m) { return pen.Edge(static_cast<size_t>(m)); }));
-    return hit;
 }
 
 LRESULT CALLBACK CHILDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

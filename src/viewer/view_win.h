@@ -5,6 +5,8 @@
 #define LECTORIX_VIEWER_VIEW_WIN_H
 
 #include <windows.h>
+
+#include <algorithm>
 #include <functional>
 #include "app/appcontext_win.h"
 #include "viewer/paintplan.h"
@@ -53,6 +55,10 @@ struct ViewWindow {
 
     bool Open() const { return doc && doc->open; }
 };
+
+// A pixel offset of the view as GDI takes it: far rows and columns held where the calls
+// still add to them safely.
+inline int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
 
 // The view window's state; null when hwnd is not a view window.
 ViewWindow* ViewOf(HWND hwnd);
